@@ -1,0 +1,80 @@
+# Shared build helpers.
+#
+# quarvin_library(NAME [SHARED] LINKS ...): one target per folder, built from
+# every .cpp of the folder (new files are picked up without editing the list).
+# quarvin_tests(NAME LINKS ...): one GoogleTest executable per test folder.
+
+if(QUARVIN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QUARVIN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+function(quarvin_library name)
+  cmake_parse_arguments(Q "SHARED" "" "LINKS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT _src)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} INTERFACE ${Q_LINKS})
+    return()
+  endif()
+  if(Q_SHARED)
+    add_library(${name} SHARED ${_src} ${_hdr})
+  else()
+    add_library(${name} STATIC ${_src} ${_hdr})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC ${Q_LINKS})
+endfunction()
+
+function(quarvin_tests name)
+  cmake_parse_arguments(Q "" "" "LINKS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE ${Q_LINKS} quarvin_testsupport GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    QUARVIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# quarvin_fuzzer(NAME SOURCE LINKS ...): a libFuzzer target, run by ctest of
+# the fuzz build for a bounded time on its seed folder.
+function(quarvin_fuzzer name source)
+  cmake_parse_arguments(Q "" "SECONDS" "LINKS" ${ARGN})
+  if(NOT Q_SECONDS)
+    set(Q_SECONDS ${QUARVIN_FUZZ_SECONDS})
+  endif()
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${Q_LINKS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(_seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
+  set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
+  file(MAKE_DIRECTORY ${_corpus})
+  if(EXISTS ${_seeds})
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${Q_SECONDS}
+             -rss_limit_mb=2048 -timeout=10 ${_corpus} ${_seeds})
+  else()
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${Q_SECONDS}
+             -rss_limit_mb=2048 -timeout=10 ${_corpus})
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       TIMEOUT 300)
+endfunction()
+
+# Adds each listed folder that has a CMakeLists.txt, in the order given.
+macro(quarvin_add_folders)
+  foreach(_d ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
+      add_subdirectory(${_d})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,21 @@
+#pragma once
+// The one application object of the process. Everything that shows a window,
+// draws text or runs a timer needs it; the program and the test main create it
+// first thing.
+
+namespace pf {
+
+// Creates the application object once; later calls do nothing. Under test the
+// caller sets QT_QPA_PLATFORM=offscreen so no display is needed.
+void InitApplication(int& argc, char** argv);
+
+// True once InitApplication has run.
+bool ApplicationExists();
+
+// Runs the event loop until the application quits; answers its exit code.
+int RunEventLoop();
+
+// Dispatches the events waiting now (and timers that are due), then returns.
+void PumpEvents();
+
+}  // namespace pf
