@@ -1,0 +1,226 @@
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include "platform/Text_qt.h"
+
+namespace pf {
+
+// ---------------------------------------------------------------- binary file
+
+BinaryFile::~BinaryFile() {
+    Close();
+}
+
+bool BinaryFile::Open(std::string_view path, Mode mode) {
+    Close();
+    const std::string native = ToNativePath(path);
+    if (native.empty()) return false;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case Mode::ReadExclusive:
+        case Mode::ReadShared:
+            flags |= O_RDONLY;
+            break;
+        // Not truncated on open: the file is emptied only once the lock is
+        // held, so a file locked by someone else is left as it is.
+        case Mode::WriteReplace:
+            flags |= O_WRONLY | O_CREAT;
+            break;
+    }
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int lock = mode == Mode::ReadShared ? LOCK_SH : LOCK_EX;
+    if (::flock(fd, lock | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (mode == Mode::WriteReplace && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void BinaryFile::Close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);  // closing releases the lock
+        m_fd = -1;
+    }
+}
+
+std::size_t BinaryFile::Read(void* buffer, std::size_t count) {
+    if (m_fd < 0 || buffer == nullptr) return 0;
+    auto* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::size_t BinaryFile::Write(const void* buffer, std::size_t count) {
+    if (m_fd < 0 || buffer == nullptr) return 0;
+    const auto* p = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(m_fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool BinaryFile::Seek(std::int64_t position) {
+    if (m_fd < 0 || position < 0) return false;
+    return ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) == position;
+}
+
+std::int64_t BinaryFile::Tell() const {
+    if (m_fd < 0) return -1;
+    return ::lseek(m_fd, 0, SEEK_CUR);
+}
+
+std::int64_t BinaryFile::Size() const {
+    if (m_fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) return -1;
+    return st.st_size;
+}
+
+// ------------------------------------------------- little-endian field access
+
+float GetF32(const void* p) {
+    const std::uint32_t bits = GetU32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+double GetF64(const void* p) {
+    const std::uint64_t bits = GetU64(p);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void PutF32(void* p, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    PutU32(p, bits);
+}
+
+void PutF64(void* p, double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    PutU64(p, bits);
+}
+
+// ---------------------------------------------------------------- text stream
+
+TextFile::~TextFile() {
+    Close();
+}
+
+bool TextFile::Open(std::string_view path, Mode mode) {
+    Close();
+    const std::string native = ToNativePath(path);
+    if (native.empty()) return false;
+    const char* how = mode == Mode::Read ? "rbe" : mode == Mode::ReadWrite ? "w+be" : "wbe";
+    m_file = std::fopen(native.c_str(), how);
+    if (m_file == nullptr) return false;
+    struct stat st {};
+    if (::fstat(fileno(m_file), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool TextFile::Close() {
+    if (m_file == nullptr) return true;
+    const bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    return ok;
+}
+
+bool TextFile::ReadLine(std::string& out, std::size_t maxChars) {
+    out.clear();
+    if (m_file == nullptr || maxChars == 0) return false;
+    while (out.size() < maxChars) {
+        int c = std::getc(m_file);
+        if (c == EOF) break;
+        if (c == '\r') {
+            const int next = std::getc(m_file);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, m_file);
+            }
+        }
+        out.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    return !out.empty();
+}
+
+bool TextFile::Write(std::string_view text) {
+    if (m_file == nullptr) return false;
+    if (text.empty()) return true;
+    return std::fwrite(text.data(), 1, text.size(), m_file) == text.size();
+}
+
+bool TextFile::Printf(const char* format, ...) {
+    if (m_file == nullptr || format == nullptr) return false;
+    va_list args;
+    va_start(args, format);
+    const int n = std::vfprintf(m_file, format, args);
+    va_end(args);
+    return n >= 0;
+}
+
+bool TextFile::Flush() {
+    return m_file != nullptr && std::fflush(m_file) == 0;
+}
+
+std::int64_t TextFile::Tell() const {
+    if (m_file == nullptr) return -1;
+    return ::ftello(m_file);
+}
+
+bool TextFile::Seek(std::int64_t position) {
+    if (m_file == nullptr || position < 0) return false;
+    return ::fseeko(m_file, static_cast<off_t>(position), SEEK_SET) == 0;
+}
+
+bool TextFile::AtEnd() const {
+    if (m_file == nullptr) return true;
+    const int c = std::getc(m_file);
+    if (c == EOF) return true;
+    std::ungetc(c, m_file);
+    return false;
+}
+
+}  // namespace pf

@@ -1,0 +1,58 @@
+#pragma once
+// Questions to the file system and the process's surroundings: existence and
+// kind of a path, deleting and renaming, the current folder, the program's
+// folder, the settings folder, environment variables and the listing of one
+// folder by a wildcard pattern.
+//
+// Paths are the model's Windows-1252 bytes, converted to the file system's
+// UTF-8 form here; paths answered are converted back.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+// True when a file or folder of that path exists.
+bool PathExists(std::string_view path);
+// True when the path exists and may be written; false for a read-only file.
+bool IsWritable(std::string_view path);
+bool IsDirectory(std::string_view path);
+bool IsRegularFile(std::string_view path);
+
+// Deletes a file (not a folder); true on success.
+bool DeleteFile(std::string_view path);
+// Renames in one step: an existing target is replaced atomically.
+bool RenameFile(std::string_view from, std::string_view to);
+
+// The current working folder, without a trailing separator; empty when it
+// cannot be read.
+std::string CurrentDirectory();
+bool SetCurrentDirectory(std::string_view path);
+
+// The folder of the running executable, ending in '/'.
+std::string ProgramFolder();
+// Makes ProgramFolder answer `folder` (a '/' is added when missing); an
+// empty text returns to the executable's folder. Tests use it to run against
+// a fixture folder laid out like an installed program.
+void SetProgramFolder(std::string_view folder);
+
+// The per-user settings folder, ending in '/':
+// ${XDG_CONFIG_HOME:-$HOME/.config}/quarvin/. Answered whether it exists or
+// not; EnsureSettingsFolder creates it (and its parents) when needed.
+std::string SettingsFolder();
+bool EnsureSettingsFolder();
+
+// The value of an environment variable, or nothing when it is not set.
+std::optional<std::string> GetEnvironmentVariable(std::string_view name);
+
+// True when `name` matches a pattern of '*' (any run of characters) and '?'
+// (one character), ignoring letter case: "*.WFX" matches "chem.wfx".
+bool MatchesWildcard(std::string_view name, std::string_view pattern);
+
+// The regular files of one folder whose names match the pattern, as names
+// without the folder, sorted by byte value. An unreadable folder gives an
+// empty list.
+std::vector<std::string> FindFiles(std::string_view folder, std::string_view pattern);
+
+}  // namespace pf

@@ -1,0 +1,147 @@
+#include "platform/Text.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Text_qt.h"
+
+namespace pf {
+namespace {
+
+// Code points of 0x80..0x9F. The undefined bytes keep their own number.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Decodes one UTF-8 sequence at text[pos]; answers the code point and sets
+// `length`, or answers -1 (length 1) for a malformed sequence: overlong
+// forms, surrogates and values past U+10FFFF are malformed too.
+long DecodeUtf8(std::string_view text, std::size_t pos, std::size_t& length) {
+    const auto b0 = static_cast<unsigned char>(text[pos]);
+    length = 1;
+    if (b0 < 0x80) return b0;
+    std::size_t need;
+    char32_t cp;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) {
+        need = 1, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        need = 2, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        need = 3, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return -1;
+    }
+    if (text.size() - pos <= need) return -1;
+    for (std::size_t i = 1; i <= need; ++i) {
+        const auto b = static_cast<unsigned char>(text[pos + i]);
+        if ((b & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    length = need + 1;
+    return static_cast<long>(cp);
+}
+
+}  // namespace
+
+char32_t Cp1252ToUnicode(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+    return byte;
+}
+
+int UnicodeToCp1252(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        return static_cast<int>(codePoint);
+    }
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == codePoint) return static_cast<int>(0x80 + i);
+    }
+    return -1;
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (char c : text) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Utf8ToCp1252(std::string_view text, char replacement) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t length = 1;
+        const long cp = DecodeUtf8(text, pos, length);
+        const int byte = cp < 0 ? -1 : UnicodeToCp1252(static_cast<char32_t>(cp));
+        out.push_back(byte < 0 ? replacement : static_cast<char>(byte));
+        pos += length;
+    }
+    return out;
+}
+
+bool IsCp1252Representable(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        std::size_t length = 1;
+        const long cp = DecodeUtf8(utf8, pos, length);
+        if (cp < 0 || UnicodeToCp1252(static_cast<char32_t>(cp)) < 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
+QString ToQString(std::string_view cp1252) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(cp1252.size()));
+    // Every code point of the table lies in the basic plane: one UTF-16 unit.
+    for (char c : cp1252) {
+        out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(c)))));
+    }
+    return out;
+}
+
+std::string FromQString(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const int byte = UnicodeToCp1252(cp);
+        out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    }
+    return out;
+}
+
+std::string ToNativePath(std::string_view cp1252Path) {
+    return Cp1252ToUtf8(cp1252Path);
+}
+
+std::string FromNativePath(std::string_view nativePath) {
+    return Utf8ToCp1252(nativePath);
+}
+
+}  // namespace pf

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "TempFolder.h"
+#include "platform/File.h"
+
+namespace {
+
+using pf::BinaryFile;
+using pf::TextFile;
+
+TEST(BinaryFile, ShortReadIsSeenAndPositionsAreAbsolute) {
+    pftest::TempFolder dir;
+    const std::string path = dir.File("a.bin");
+    {
+        BinaryFile f;
+        ASSERT_TRUE(f.Open(path, BinaryFile::Mode::WriteReplace));
+        EXPECT_EQ(f.Write("0123456789", 10), 10u);
+        EXPECT_EQ(f.Tell(), 10);
+        EXPECT_TRUE(f.Seek(2));
+        EXPECT_EQ(f.Write("ab", 2), 2u);
+        EXPECT_EQ(f.Size(), 10);
+    }
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path, BinaryFile::Mode::ReadExclusive));
+    char buffer[16] = {};
+    EXPECT_EQ(f.Read(buffer, sizeof buffer), 10u);  // asked 16, only 10 there
+    EXPECT_EQ(std::string(buffer, 10), "01ab456789");
+    EXPECT_EQ(f.Read(buffer, 1), 0u);
+    EXPECT_TRUE(f.Seek(8));
+    EXPECT_EQ(f.Read(buffer, 4), 2u);
+    EXPECT_FALSE(f.Seek(-1));
+    // A write on a file opened for reading moves nothing.
+    EXPECT_EQ(f.Write("x", 1), 0u);
+}
+
+TEST(BinaryFile, OpeningFailuresAndLocks) {
+    pftest::TempFolder dir;
+    BinaryFile f;
+    EXPECT_FALSE(f.Open(dir.File("missing"), BinaryFile::Mode::ReadExclusive));
+    EXPECT_FALSE(f.Open(dir.Path(), BinaryFile::Mode::ReadShared));  // a folder
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.Tell(), -1);
+
+    const std::string path = dir.Write("map.ztm", "old content");
+    BinaryFile shared1, shared2, exclusive, writer;
+    ASSERT_TRUE(shared1.Open(path, BinaryFile::Mode::ReadShared));
+    EXPECT_TRUE(shared2.Open(path, BinaryFile::Mode::ReadShared));
+    EXPECT_FALSE(exclusive.Open(path, BinaryFile::Mode::ReadExclusive));
+    // A writer refused by the lock must not have emptied the file.
+    EXPECT_FALSE(writer.Open(path, BinaryFile::Mode::WriteReplace));
+    EXPECT_EQ(pftest::TempFolder::Read(path), "old content");
+    shared1.Close();
+    shared2.Close();
+    ASSERT_TRUE(exclusive.Open(path, BinaryFile::Mode::ReadExclusive));
+    EXPECT_FALSE(shared1.Open(path, BinaryFile::Mode::ReadShared));
+    exclusive.Close();
+    ASSERT_TRUE(writer.Open(path, BinaryFile::Mode::WriteReplace));
+    EXPECT_EQ(writer.Size(), 0);  // replaced
+}
+
+TEST(BinaryFile, LittleEndianFields) {
+    unsigned char b[8];
+    pf::PutU16(b, 0x1234);
+    EXPECT_EQ(std::memcmp(b, "\x34\x12", 2), 0);
+    EXPECT_EQ(pf::GetI16(b), 0x1234);
+    pf::PutI16(b, -2);
+    EXPECT_EQ(pf::GetU16(b), 0xFFFE);
+    EXPECT_EQ(pf::GetI16(b), -2);
+    pf::PutI32(b, -1000000);
+    EXPECT_EQ(std::memcmp(b, "\xC0\xBD\xF0\xFF", 4), 0);
+    EXPECT_EQ(pf::GetI32(b), -1000000);
+    EXPECT_EQ(pf::GetU32(b), 0xFFF0BDC0u);
+    pf::PutF32(b, 1.5f);
+    EXPECT_EQ(std::memcmp(b, "\x00\x00\xC0\x3F", 4), 0);
+    EXPECT_EQ(pf::GetF32(b), 1.5f);
+    pf::PutF64(b, -2.5);
+    EXPECT_EQ(std::memcmp(b, "\x00\x00\x00\x00\x00\x00\x04\xC0", 8), 0);
+    EXPECT_EQ(pf::GetF64(b), -2.5);
+}
+
+TEST(TextFile, LinesArriveInPiecesAndCrLfReadsAsLf) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("t.txt", "Sequence 1302\r\n    String 7 = abcdefgh\nlast");
+    TextFile f;
+    ASSERT_TRUE(f.Open(path, TextFile::Mode::Read));
+    std::string line;
+    ASSERT_TRUE(f.ReadLine(line, 254));
+    EXPECT_EQ(line, "Sequence 1302\n");
+    const std::int64_t mark = f.Tell();
+    EXPECT_EQ(mark, 15);  // the byte position, CR included
+    std::string pieces;
+    int count = 0;
+    while (f.ReadLine(line, 8)) {
+        EXPECT_LE(line.size(), 8u);
+        pieces += line;
+        ++count;
+    }
+    EXPECT_EQ(pieces, "    String 7 = abcdefgh\nlast");
+    EXPECT_EQ(count, 4);  // three pieces of 8 (the last ends the line), then "last"
+    EXPECT_TRUE(f.AtEnd());
+    ASSERT_TRUE(f.Seek(mark));
+    ASSERT_TRUE(f.ReadLine(line, 254));
+    EXPECT_EQ(line, "    String 7 = abcdefgh\n");
+    ASSERT_TRUE(f.Rewind());
+    ASSERT_TRUE(f.ReadLine(line, 5));
+    EXPECT_EQ(line, "Seque");
+    EXPECT_FALSE(f.ReadLine(line, 0));
+}
+
+TEST(TextFile, WriteThenReadBack) {
+    pftest::TempFolder dir;
+    const std::string path = dir.File("w.txt");
+    TextFile f;
+    ASSERT_TRUE(f.Open(path, TextFile::Mode::ReadWrite));
+    EXPECT_TRUE(f.Write("Sequence"));
+    EXPECT_TRUE(f.Printf(" %d\n%s %s\n", 1302, "End", "Sequence"));
+    EXPECT_EQ(f.Tell(), 27);
+    ASSERT_TRUE(f.Rewind());
+    std::string line;
+    ASSERT_TRUE(f.ReadLine(line, 254));
+    EXPECT_EQ(line, "Sequence 1302\n");
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(pftest::TempFolder::Read(path), "Sequence 1302\nEnd Sequence\n");
+    EXPECT_FALSE(f.Open(dir.File("none/x.txt"), TextFile::Mode::Write));
+    EXPECT_FALSE(f.Open(dir.File("missing.txt"), TextFile::Mode::Read));
+}
+
+}  // namespace
