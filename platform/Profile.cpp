@@ -1,0 +1,401 @@
+#include "platform/Profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/Text_qt.h"
+
+namespace pf {
+namespace {
+
+// --------------------------------------------------------------- comparisons
+
+// Letter case of Windows-1252: ASCII, the Latin-1 letters (not the
+// multiplication and division signs) and the pairs of the 0x80 range.
+unsigned char Fold(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+    switch (c) {
+        case 0x8A:
+            return 0x9A;  // S caron
+        case 0x8C:
+            return 0x9C;  // OE
+        case 0x8E:
+            return 0x9E;  // Z caron
+        case 0x9F:
+            return 0xFF;  // Y diaeresis
+        default:
+            return c;
+    }
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// --------------------------------------------------------------- file model
+
+struct Line {
+    std::string text;  // without its line end
+    enum Kind { kOther, kSection, kKey } kind = kOther;
+    std::string name;   // section or key name
+    std::string value;  // key value
+};
+
+void Classify(Line& line) {
+    line.kind = Line::kOther;
+    const std::string_view t = Trim(line.text);
+    if (t.empty() || t.front() == ';') return;
+    if (t.front() == '[') {
+        std::string_view name = t.substr(1);
+        // A header without its ']' still opens a section, so that its keys
+        // are not taken for keys of the section before it.
+        if (const auto close = name.find(']'); close != std::string_view::npos) {
+            name = name.substr(0, close);
+        }
+        line.kind = Line::kSection;
+        line.name = std::string(Trim(name));
+        return;
+    }
+    const auto eq = t.find('=');
+    if (eq == std::string_view::npos) return;
+    const std::string_view key = Trim(t.substr(0, eq));
+    if (key.empty()) return;
+    line.kind = Line::kKey;
+    line.name = std::string(key);
+    line.value = std::string(Trim(t.substr(eq + 1)));
+}
+
+struct ProfileFile {
+    std::vector<Line> lines;
+    bool crlf = false;        // the file's line ends are CR LF
+    bool endsInBreak = true;  // the last line had a line end
+};
+
+// Reads and splits the file. Nothing when it cannot be read or is too large;
+// an empty model when it does not exist (and `missingIsEmpty`).
+std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty) {
+    ProfileFile file;
+    const std::string native = ToNativePath(path);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT && missingIsEmpty) return file;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > kMaxProfileFileSize) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxProfileFileSize) {  // grew while being read
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos < bytes.size()) {
+        const auto nl = bytes.find('\n', pos);
+        Line line;
+        if (nl == std::string::npos) {
+            line.text = bytes.substr(pos);
+            file.endsInBreak = false;
+            pos = bytes.size();
+        } else {
+            line.text = bytes.substr(pos, nl - pos);
+            pos = nl + 1;
+            if (!line.text.empty() && line.text.back() == '\r') {
+                line.text.pop_back();
+                if (first) file.crlf = true;
+            }
+            first = false;
+        }
+        file.lines.push_back(std::move(line));
+    }
+    for (auto& line : file.lines) Classify(line);
+    return file;
+}
+
+// Index of the first header of `section`, or -1.
+long FindSection(const ProfileFile& file, std::string_view section) {
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        if (file.lines[i].kind == Line::kSection && SameName(file.lines[i].name, section)) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+// The end (exclusive) of the section whose header is at `header`.
+std::size_t SectionEnd(const ProfileFile& file, std::size_t header) {
+    std::size_t i = header + 1;
+    while (i < file.lines.size() && file.lines[i].kind != Line::kSection) ++i;
+    return i;
+}
+
+long FindKey(const ProfileFile& file, std::size_t header, std::string_view key) {
+    const std::size_t end = SectionEnd(file, header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (file.lines[i].kind == Line::kKey && SameName(file.lines[i].name, key)) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+// Writes the model to a new file beside the target and renames it over the
+// target, so a reader sees either the old or the new file.
+bool Store(std::string_view fileName, const std::string& path, const ProfileFile& file) {
+    const bool bare = fileName.find('/') == std::string_view::npos;
+    if (bare && !EnsureSettingsFolder()) return false;
+    const char* eol = file.crlf ? "\r\n" : "\n";
+    std::string bytes;
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        bytes += file.lines[i].text;
+        if (i + 1 < file.lines.size() || file.endsInBreak) bytes += eol;
+    }
+    if (bytes.size() > kMaxProfileFileSize) return false;
+
+    const std::string native = ToNativePath(path);
+    const std::string temp = native + ".new" + std::to_string(::getpid());
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(native.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+    }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), native.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
+
+// ------------------------------------------------------------ system profile
+
+bool ReadIntl(std::string_view key, std::string& value) {
+    // Fixed values, not the process's locale, so that a new map gets the
+    // same settings on every machine and under test.
+    static const std::pair<const char*, const char*> kValues[] = {
+        {"sCurrency", "$"}, {"iCurrency", "0"}, {"iCurrDigits", "2"}, {"iNegCurr", "0"},
+        {"sThousand", ","}, {"sDecimal", "."},  {"iDigits", "2"},     {"iLzero", "1"},
+    };
+    for (const auto& [name, text] : kValues) {
+        if (SameName(key, name)) {
+            value = text;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct SectionReader {
+    std::string section;
+    SystemProfileReader reader;
+};
+
+std::vector<SectionReader>& SystemReaders() {
+    static auto* readers = new std::vector<SectionReader>{{"intl", &ReadIntl}};
+    return *readers;
+}
+
+std::optional<std::string> ReadSystemProfile(std::string_view section, std::string_view key) {
+    for (const auto& entry : SystemReaders()) {
+        if (!SameName(entry.section, section)) continue;
+        std::string value;
+        if (entry.reader(key, value)) return std::string(Trim(value));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadValue(std::string_view section, std::string_view key,
+                                     std::string_view fileName) {
+    if (IsSystemProfile(fileName)) return ReadSystemProfile(section, key);
+    if (fileName.empty()) return std::nullopt;
+    const auto file = Load(ResolveProfilePath(fileName), false);
+    if (!file) return std::nullopt;
+    const long header = FindSection(*file, Trim(section));
+    if (header < 0) return std::nullopt;
+    const long line = FindKey(*file, static_cast<std::size_t>(header), Trim(key));
+    if (line < 0) return std::nullopt;
+    return std::string(file->lines[static_cast<std::size_t>(line)].value);
+}
+
+}  // namespace
+
+std::string ResolveProfilePath(std::string_view file) {
+    if (file.find('/') == std::string_view::npos) return SettingsFolder() + std::string(file);
+    return std::string(file);
+}
+
+bool IsSystemProfile(std::string_view file) {
+    return SameName(file, "WIN.INI");
+}
+
+void SetSystemProfileReader(std::string_view section, SystemProfileReader reader) {
+    auto& readers = SystemReaders();
+    for (auto it = readers.begin(); it != readers.end(); ++it) {
+        if (SameName(it->section, section)) {
+            readers.erase(it);
+            break;
+        }
+    }
+    if (reader != nullptr) readers.push_back({std::string(section), reader});
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, std::string_view file) {
+    auto value = ReadValue(section, key, file);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                  std::string_view file) {
+    const auto value = ReadValue(section, key, file);
+    if (!value || value->empty()) return defaultValue;
+    std::size_t i = 0;
+    bool negative = false;
+    if ((*value)[0] == '-' || (*value)[0] == '+') {
+        negative = (*value)[0] == '-';
+        i = 1;
+    }
+    long long n = 0;
+    for (; i < value->size() && (*value)[i] >= '0' && (*value)[i] <= '9'; ++i) {
+        n = n * 10 + ((*value)[i] - '0');
+        if (n > static_cast<long long>(INT_MAX) + 1) n = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) n = -n;
+    if (n > INT_MAX) n = INT_MAX;
+    if (n < INT_MIN) n = INT_MIN;
+    return static_cast<int>(n);
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view fileName) {
+    section = Trim(section);
+    key = Trim(key);
+    if (IsSystemProfile(fileName) || fileName.empty() || section.empty() || key.empty()) {
+        return false;
+    }
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+        key.front() == '[' || key.front() == ';') {
+        return false;
+    }
+    const std::string path = ResolveProfilePath(fileName);
+    auto file = Load(path, true);
+    if (!file) return false;
+    Line line;
+    long header = FindSection(*file, section);
+    if (header < 0) {
+        // A new section goes to the end, after a blank line when the file
+        // already holds something.
+        if (!file->lines.empty() && !Trim(file->lines.back().text).empty()) {
+            file->lines.push_back(Line{});
+        }
+        Line head;
+        head.text = "[" + std::string(section) + "]";
+        file->lines.push_back(std::move(head));
+        header = static_cast<long>(file->lines.size()) - 1;
+    }
+    const long found = FindKey(*file, static_cast<std::size_t>(header), key);
+    if (found >= 0) {
+        // The key keeps the spelling it has in the file.
+        Line& old = file->lines[static_cast<std::size_t>(found)];
+        old.text = old.name + "=" + std::string(value);
+    } else {
+        // After the section's last non-blank line, so that the blank line
+        // before the next section stays where it is.
+        std::size_t at = static_cast<std::size_t>(header) + 1;
+        const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
+        for (std::size_t i = at; i < end; ++i) {
+            if (!Trim(file->lines[i].text).empty()) at = i + 1;
+        }
+        line.text = std::string(key) + "=" + std::string(value);
+        file->lines.insert(file->lines.begin() + static_cast<long>(at), std::move(line));
+    }
+    file->endsInBreak = true;
+    return Store(fileName, path, *file);
+}
+
+bool DeleteProfileKey(std::string_view section, std::string_view key, std::string_view fileName) {
+    if (IsSystemProfile(fileName) || fileName.empty()) return false;
+    const std::string path = ResolveProfilePath(fileName);
+    auto file = Load(path, true);
+    if (!file) return false;
+    const long header = FindSection(*file, Trim(section));
+    if (header < 0) return true;
+    const long found = FindKey(*file, static_cast<std::size_t>(header), Trim(key));
+    if (found < 0) return true;
+    file->lines.erase(file->lines.begin() + found);
+    return Store(fileName, path, *file);
+}
+
+bool DeleteProfileSection(std::string_view section, std::string_view fileName) {
+    if (IsSystemProfile(fileName) || fileName.empty()) return false;
+    const std::string path = ResolveProfilePath(fileName);
+    auto file = Load(path, true);
+    if (!file) return false;
+    const long header = FindSection(*file, Trim(section));
+    if (header < 0) return true;
+    const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
+    file->lines.erase(file->lines.begin() + header, file->lines.begin() + static_cast<long>(end));
+    return Store(fileName, path, *file);
+}
+
+}  // namespace pf

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TempFolder.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+
+namespace {
+
+// Points the settings folder at a temporary folder for one test.
+class SettingsHome {
+public:
+    SettingsHome() {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_old = old, m_had = true;
+        ::setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+    }
+    ~SettingsHome() {
+        if (m_had) {
+            ::setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    const pftest::TempFolder& Dir() const { return m_dir; }
+
+private:
+    pftest::TempFolder m_dir;
+    std::string m_old;
+    bool m_had = false;
+};
+
+const std::string kLong(300, 'v');
+
+std::string SampleFile() {
+    return "; settings of the editor\n"
+           "orphan=before any section\n"
+           "[General]\n"
+           "  Name =  Plan A  \t\n"
+           "Empty=\n"
+           "Long=" +
+           kLong +
+           "\n"
+           "not a key line\n"
+           "=no key\n"
+           "\n"
+           "[Recent File List]\n"
+           "File1=/maps/a.ztm\n"
+           "File1=/maps/duplicate.ztm\n";
+}
+
+TEST(Profile, ReadsTrimmedCaseInsensitiveWholeValues) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("ZTS.INI", SampleFile());
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"General", "Name", "Plan A"},  // blanks and tabs around it removed
+        {"GENERAL", "name", "Plan A"},  // letter case ignored
+        {" general ", " NAME ", "Plan A"},
+        {"General", "Empty", ""},    // present and empty: not the default
+        {"General", "Long", kLong},  // 300 characters, whole
+        {"General", "Missing", "<default>"},
+        {"Nowhere", "Name", "<default>"},
+        {"General", "orphan", "<default>"},  // keys before the first section count nowhere
+        {"General", "not a key line", "<default>"},
+        {"recent file list", "file1", "/maps/a.ztm"},  // the first of two wins
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pf::GetProfileString(c.section, c.key, "<default>", path), c.expected)
+            << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(pf::GetProfileString("General", "Name", "d", dir.File("missing.ini")), "d");
+    EXPECT_EQ(pf::GetProfileString("General", "Name", "d", dir.Path()), "d");  // a folder
+}
+
+TEST(Profile, IntegersFromDecimalText) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("w.wix",
+                                       "[General]\nIconNum=-3\nMajor=12abc\nWord=abc\n"
+                                       "Empty=\nHuge=99999999999999\nNeg=-99999999999999\n");
+    EXPECT_EQ(pf::GetProfileInt("General", "IconNum", 5, path), -3);
+    EXPECT_EQ(pf::GetProfileInt("General", "Major", 5, path), 12);
+    EXPECT_EQ(pf::GetProfileInt("General", "Word", 5, path), 0);
+    EXPECT_EQ(pf::GetProfileInt("General", "Empty", 5, path), 5);
+    EXPECT_EQ(pf::GetProfileInt("General", "Missing", -1, path), -1);
+    EXPECT_EQ(pf::GetProfileInt("General", "Huge", 0, path), 2147483647);
+    EXPECT_EQ(pf::GetProfileInt("General", "Neg", 0, path), -2147483647 - 1);
+}
+
+TEST(Profile, WritingKeepsEveryOtherLineInItsOrder) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("ZTS.INI", SampleFile());
+    ASSERT_TRUE(pf::WriteProfileString("general", "NAME", "Plan B", path));  // replaced in place
+    ASSERT_TRUE(pf::WriteProfileString("General", "Added", "1", path));      // end of section
+    ASSERT_TRUE(pf::WriteProfileString("Toolbar", "Visible", "yes", path));  // new section
+    const std::string expected =
+        "; settings of the editor\n"
+        "orphan=before any section\n"
+        "[General]\n"
+        "Name=Plan B\n"
+        "Empty=\n"
+        "Long=" +
+        kLong +
+        "\n"
+        "not a key line\n"
+        "=no key\n"
+        "Added=1\n"
+        "\n"
+        "[Recent File List]\n"
+        "File1=/maps/a.ztm\n"
+        "File1=/maps/duplicate.ztm\n"
+        "\n"
+        "[Toolbar]\n"
+        "Visible=yes\n";
+    EXPECT_EQ(pftest::TempFolder::Read(path), expected);
+    EXPECT_EQ(pf::GetProfileString("General", "Name", "", path), "Plan B");
+
+    ASSERT_TRUE(pf::DeleteProfileKey("General", "added", path));
+    ASSERT_TRUE(pf::DeleteProfileSection("toolbar", path));
+    EXPECT_EQ(pf::GetProfileString("Toolbar", "Visible", "gone", path), "gone");
+    EXPECT_EQ(pf::GetProfileString("General", "Added", "gone", path), "gone");
+    EXPECT_TRUE(pf::DeleteProfileSection("Never there", path));
+}
+
+TEST(Profile, CrLfFilesStayCrLfAndALastLineWithoutBreakIsKept) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("a.ini", "[S]\r\nA=1\r\nB=2");
+    EXPECT_EQ(pf::GetProfileString("S", "B", "", path), "2");
+    ASSERT_TRUE(pf::WriteProfileString("S", "C", "3", path));
+    EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\r\nA=1\r\nB=2\r\nC=3\r\n");
+}
+
+TEST(Profile, BareNameLivesInTheSettingsFolderCreatedOnWrite) {
+    SettingsHome home;
+    EXPECT_EQ(pf::ResolveProfilePath("ZTS.INI"), home.Dir().Path() + "/quarvin/ZTS.INI");
+    EXPECT_EQ(pf::GetProfileString("Options", "Zoom", "none", "ZTS.INI"), "none");
+    EXPECT_FALSE(pf::IsDirectory(pf::SettingsFolder()));
+    ASSERT_TRUE(pf::WriteProfileString("Options", "Zoom", "  4  ", "ZTS.INI"));
+    EXPECT_EQ(pftest::TempFolder::Read(home.Dir().Path() + "/quarvin/ZTS.INI"),
+              "[Options]\nZoom=  4  \n");
+    EXPECT_EQ(pf::GetProfileString("options", "zoom", "", "ZTS.INI"), "4");
+    EXPECT_EQ(pf::GetProfileInt("Options", "Zoom", 0, "ZTS.INI"), 4);
+}
+
+TEST(Profile, WritesThatWouldNotReadBackAreRefused) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("a.ini", "[S]\nA=1\n");
+    EXPECT_FALSE(pf::WriteProfileString("S", "A", "two\n[Injected]", path));
+    EXPECT_FALSE(pf::WriteProfileString("S", "A=B", "x", path));
+    EXPECT_FALSE(pf::WriteProfileString("S]", "A", "x", path));
+    EXPECT_FALSE(pf::WriteProfileString("", "A", "x", path));
+    EXPECT_FALSE(pf::WriteProfileString("S", " ", "x", path));
+    EXPECT_FALSE(pf::WriteProfileString("S", "[K", "x", path));
+    EXPECT_FALSE(pf::WriteProfileString("S", "A", "x", dir.File("no/such/folder.ini")));
+    EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\nA=1\n");
+}
+
+TEST(Profile, DamagedLinesAreSkipped) {
+    pftest::TempFolder dir;
+    std::string bytes = "[Broken\nA=in broken\n[]\nB=in unnamed\n[Good]\n";
+    bytes += std::string("C=with\0nul", 10) + "\n\xFF\xFE=odd\n";
+    const std::string path = dir.Write("d.ini", bytes);
+    // A header without ']' still opens its section.
+    EXPECT_EQ(pf::GetProfileString("Broken", "A", "", path), "in broken");
+    EXPECT_EQ(pf::GetProfileString("", "B", "", path), "in unnamed");
+    EXPECT_EQ(pf::GetProfileString("Good", "C", "", path), std::string("with\0nul", 8));
+    EXPECT_EQ(pf::GetProfileString("Good", "\xFF\xFE", "", path), "odd");
+}
+
+TEST(Profile, SystemProfileAnswersIntlAndRegisteredSections) {
+    EXPECT_TRUE(pf::IsSystemProfile("win.ini"));
+    EXPECT_FALSE(pf::IsSystemProfile("/etc/WIN.INI"));
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"sCurrency", "$"}, {"iCurrency", "0"}, {"iCurrDigits", "2"},
+                          {"iNegCurr", "0"},  {"sThousand", ","}, {"sDecimal", "."},
+                          {"iDigits", "2"},   {"iLzero", "1"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pf::GetProfileString("intl", c.key, "?", "WIN.INI"), c.value) << c.key;
+    }
+    EXPECT_EQ(pf::GetProfileInt("INTL", "ICURRDIGITS", 9, "WIN.INI"), 2);
+    EXPECT_EQ(pf::GetProfileString("intl", "sUnknown", "d", "WIN.INI"), "d");
+    EXPECT_FALSE(pf::WriteProfileString("intl", "sCurrency", "EUR", "WIN.INI"));
+
+    EXPECT_EQ(pf::GetProfileString("windows", "Device", "none", "WIN.INI"), "none");
+    pf::SetSystemProfileReader("windows", [](std::string_view key, std::string& value) {
+        if (key != "Device") return false;
+        value = "PDF,pdf,file";
+        return true;
+    });
+    EXPECT_EQ(pf::GetProfileString("Windows", "Device", "none", "WIN.INI"), "PDF,pdf,file");
+    pf::SetSystemProfileReader("windows", nullptr);
+    EXPECT_EQ(pf::GetProfileString("windows", "Device", "none", "WIN.INI"), "none");
+}
+
+}  // namespace
