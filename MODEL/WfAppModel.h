@@ -1,0 +1,108 @@
+#pragma once
+// The one application-wide model object of the editor. The application builds
+// it once at start-up and deletes it at the end; documents and processes
+// reach it through their own pointer.
+//
+// This file holds its settings half: the application options (AppOptions),
+// the named display option sets, the six default fonts, the default map
+// author and folder, and the recently used map files, all kept in the
+// settings file "ZTS.INI" under the section "Zantiro Process Quarvin".
+// The processes of the open documents, the process components, the script
+// extensions and the two base templates are added beside these fields.
+
+#include <cstdint>
+
+#include "MODEL/AppOptions.h"
+#include "MODEL/GeneralSettings.h"
+#include "foundation/VObject.h"
+#include "foundation/VOrdCollect.h"
+#include "foundation/VPathString.h"
+#include "foundation/VString.h"
+
+class WfAppModel : public VObject {
+    QUARVIN_DECLARE_CLASS(WfAppModel)
+
+public:
+    // Builds the model on the run's one options record, reading the settings
+    // file and then the recent-file list.
+    WfAppModel();
+    // The same on a given options record (a test's own, for one).
+    explicit WfAppModel(AppOptions& options);
+    ~WfAppModel() override;
+    WfAppModel(const WfAppModel&) = delete;
+    WfAppModel& operator=(const WfAppModel&) = delete;
+
+    int32_t Free() override;
+
+    AppOptions& Options() { return m_options; }
+    const AppOptions& Options() const { return m_options; }
+
+    // ------------------------------------------------------ main section
+    // Reads every key of the main section into the options, MapAuthor and
+    // MapPath; a missing key leaves its field as it is. Runs the component
+    // scan right after "WorkflowType".
+    void LoadSettings();
+    // SaveGeneral, SaveOptions, SaveFonts and SavePageSetup, in this order.
+    void SaveAllSettings();
+    // "WorkflowType", "InputCompletion", "MapAuthor", "MapPath".
+    void SaveGeneral();
+    // Editor window, option-set list, display, workflow defaults and the
+    // general keys that SaveGeneral does not write.
+    void SaveOptions();
+    // The 30 font keys.
+    void SaveFonts();
+    // "Border", "Header", "Footer", the four margins and "PrintZoom".
+    void SavePageSetup();
+
+    // ------------------------------------------------ display option sets
+    // Reads the thirteen display keys of the section named record.name, in
+    // their fixed order. Stops at the first missing key and answers 0 (the
+    // values read before it stay set); answers 1 when all were present.
+    int32_t LoadOptionSet(GeneralSettings& record);
+    // Writes the thirteen keys into the section named record.name.
+    void SaveOptionSet(const GeneralSettings& record);
+
+    // ---------------------------------------------------- components
+    // Finds the process components of the component folder; LoadSettings
+    // runs it right after "WorkflowType". The scan comes with the
+    // component-library code; until it is added, this step finds nothing.
+    void ScanMolecules();
+
+    // ------------------------------------------------------ recent files
+    // The model is the only writer of "LastFiles" and "LastFile1".."LastFile4":
+    // the shell's recent-file menu shows this list and changes it only
+    // through AddRecentFile and RemoveRecentFile.
+    static constexpr int32_t kMaxRecentFiles = 4;
+    // Empties the list, then reads "LastFiles" and "LastFile1".."LastFile4".
+    int32_t LoadRecentFiles();
+    // Writes "LastFiles" and one key per entry, in list order.
+    int32_t SaveRecentFiles();
+    // Puts the path at the front (an entry equal to it ignoring case goes
+    // first), keeps at most four entries and saves the list.
+    void AddRecentFile(const char* path);
+    // Takes out the first entry equal to the path ignoring case and saves.
+    void RemoveRecentFile(const char* path);
+    // Most recent first; VPathString entries owned by the model.
+    const VOrdCollect& GetRecentFiles() const { return recentFiles; }
+
+    // The settings file's name, the environment variable that may name its
+    // folder, and the main section.
+    static constexpr const char* kSettingsFile = "ZTS.INI";
+    static constexpr const char* kSettingsVariable = "QUARVIN";
+    static constexpr const char* kMainSection = "Zantiro Process Quarvin";
+    // The template file of new processes when the settings name none.
+    static constexpr const char* kDefaultTemplateFile = "default.ztt";
+
+    // Default folder of map files and author of new processes.
+    VString MapPath;
+    VString MapAuthor;
+
+private:
+    void Construct();
+    // The template path as the settings give it, made full: a bare name or a
+    // path without a full directory is taken from the program's folder.
+    static void ResolveTemplateFile(VString& path);
+
+    AppOptions& m_options;
+    VOrdCollect recentFiles;  // of VPathString, owned
+};
