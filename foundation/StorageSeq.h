@@ -1,0 +1,264 @@
+#pragma once
+// The item stream: an ordered list of typed items under numeric tags, where
+// an item may itself be a nested sequence. Every stored class writes its
+// fields into a sequence and reads them back by tag. The tree has three
+// forms: the binary file form (map and object files), the memory-block form
+// (clipboard blocks, embedded copies) and the readable text form.
+//
+// Stored layout of a sequence (little-endian, no padding): id (2), item-block
+// size (4), item count (4), the items with their 10-byte headers, then the
+// nested sequences of the 1006 items in item order, depth first. A 1006
+// item's payload is the offset of its nested sequence from the start of the
+// file or block.
+//
+// The readers take outside data. Every read is bounded by the bytes there
+// are; a nested sequence must lie after everything read before it (so no
+// nesting can point back into itself, and no byte is read twice); nesting
+// deeper than kMaxNesting is refused. A damaged stream fails the read (-1)
+// and leaves the sequence empty.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "foundation/SeqItem.h"
+#include "foundation/VObject.h"
+#include "foundation/VOrdCollect.h"
+#include "foundation/VString.h"
+#include "platform/Memory.h"
+
+class KelFile;
+class VContainer;
+namespace pf {
+class BinaryFile;
+class TextFile;
+}  // namespace pf
+
+// An integer read the way the text form's numbers are read: leading blanks,
+// a sign, "0x" hexadecimal, a leading-0 octal, else decimal; the value taken
+// modulo 2^32. False (value 0) when no digit is there.
+bool SeqParseInteger(std::string_view text, int32_t& value);
+
+class StorageSeq : public VObject {
+    QUARVIN_DECLARE_CLASS(StorageSeq)
+
+public:
+    // Format version of the data being read now, for every record loader.
+    // Set from the root of each file read, and by paste operations before
+    // they read a block.
+    static int16_t LoadVersion;
+    static constexpr int16_t kCurrentVersion = 784;     // 0x310
+    static constexpr int16_t kConversionVersion = 768;  // 0x300: older records are converted
+    // Deepest nesting a reader accepts (and a writer produces).
+    static constexpr int32_t kMaxNesting = 256;
+    static constexpr uint32_t kHeaderSize = 10;
+    // First size of a memory block, and the step of its growth.
+    static constexpr size_t kBlockStep = 32535;
+
+    StorageSeq();
+    explicit StorageSeq(KelFile* context);
+    // Reads the binary form at an absolute offset of an open file (ReadFrom).
+    StorageSeq(pf::BinaryFile& file, int64_t offset, KelFile* context);
+    // Parses the text form from the stream's position (ParseText).
+    StorageSeq(pf::TextFile& stream, KelFile* context);
+    // Reads the memory form at the offset of a block (FromGlobal); the
+    // offset becomes the one just after the sequence's item block.
+    StorageSeq(pf::MemHandle block, int32_t& offset, KelFile* context);
+    // The same at offset 0.
+    StorageSeq(pf::MemHandle block, KelFile* context);
+    StorageSeq(const StorageSeq&) = delete;
+    StorageSeq& operator=(const StorageSeq&) = delete;
+    ~StorageSeq() override;
+
+    int32_t Free() override;
+
+    // What the reading constructor's read answered (1 for the others).
+    int32_t ReadResult() const { return m_readResult; }
+
+    int16_t GetId() const { return m_id; }
+    void SetId(int16_t id) { m_id = id; }
+    KelFile* GetContext() const { return m_context; }
+    int32_t GetCount() const { return m_items.GetCount(); }
+    uint32_t GetRunningSize() const { return m_runningSize; }
+    int32_t GetCursor() const { return m_cursor; }
+
+    // A new empty sequence with this context; the caller owns it until
+    // PutSeq takes it.
+    StorageSeq* NewSequence() const;
+
+    // Adding items: each appends a new item with this context and answers 1.
+    int32_t PutChar(char value, int32_t tag);
+    // Keeps the low 16 bits of the value.
+    int32_t PutShort(int32_t value, int32_t tag);
+    int32_t PutLong(int32_t value, int32_t tag);
+    int32_t PutFloat(float value, int32_t tag);
+    int32_t PutDouble(double value, int32_t tag);
+    int32_t PutText(const char* text, int32_t tag);
+    int32_t PutString(const VString& string, int32_t tag);
+    int32_t PutCString(const std::string& string, int32_t tag);
+    int32_t PutBinary(const VContainer& block, int32_t tag);
+    // Takes the item over (a 1006 item with its nested sequence).
+    int32_t AppendItem(SeqItem* item);
+    // Takes the nested sequence over; its id becomes the tag. Null adds
+    // nothing and answers 0.
+    int32_t PutSeq(StorageSeq* nested, int32_t tag);
+
+    // Stored objects: any class with Store and Load taking the sequence
+    // (by pointer or by reference).
+    template <class Object>
+    int32_t PutObject(Object* object, int32_t tag);
+    // Each element of the collection (of the stored class given), in order,
+    // under the id its Store gives its sequence.
+    template <class Object>
+    int32_t PutObjects(const VOrdCollect& collection);
+    template <class Object>
+    int32_t PutObjectOne(Object* object);
+    // Loads the object from the nested sequence of the tag: 0 when absent,
+    // else 1 whatever the load answers.
+    template <class Object>
+    int32_t GetObject(Object* object, int32_t tag);
+
+    // Reading by tag: 0 and the output untouched when the tag is absent,
+    // else the converted value and 1.
+    int32_t GetChar(char& out, int32_t tag);
+    int32_t GetShort(int16_t& out, int32_t tag);
+    // The 16-bit value into the low half of out; the high half stays.
+    int32_t GetShortLow(int32_t& out, int32_t tag);
+    int32_t GetLong(int32_t& out, int32_t tag);
+    int32_t GetFloat(float& out, int32_t tag);
+    int32_t GetDouble(double& out, int32_t tag);
+    // Copies the text into a buffer of `size` bytes, cut so that it ends
+    // with a terminator.
+    int32_t GetText(char* buffer, int32_t tag, int32_t size);
+    int32_t GetString(VString& string, int32_t tag);
+    int32_t GetCString(std::string& string, int32_t tag);
+    // The bytes into the container from element 0; it grows to hold them and
+    // keeps any further elements.
+    int32_t GetBinary(VContainer& block, int32_t tag);
+    StorageSeq* GetSeq(int32_t tag);
+
+    // The item with the tag, searched from the cursor to the end and then
+    // from the start; the cursor stays on the hit.
+    SeqItem* FindItem(int32_t tag);
+    // Appends, for each item with the tag in order, its pointer value: the
+    // nested sequence of a 1006 item, the object a 1002 item refers to (or
+    // null). Answers the collection's count.
+    int32_t GetAll(VOrdCollect& collection, int32_t tag);
+    // The same with the items themselves.
+    int32_t GetAllItems(VOrdCollect& collection, int32_t tag);
+
+    // Destroy the item (and a 1006 item's nested sequence); 1, or 0 when
+    // there is no such item.
+    int32_t RemoveItemAt(int32_t index);
+    int32_t RemoveItem(SeqItem* item);
+
+    // Cursor walks.
+    SeqItem* ItemAt(int32_t index);
+    SeqItem* First();
+    SeqItem* Next();
+    SeqItem* Prev();
+    SeqItem* Last() const;
+
+    // Moves every item of the other sequence to the end of this one, gives
+    // them this context, destroys the other sequence; answers 1.
+    int32_t MoveItemsFrom(StorageSeq* other);
+    // Context of this sequence, its items and every nested sequence.
+    void SetContext(KelFile* context);
+
+    // Binary file form. WriteTo answers the offset just past the tree, or -1
+    // on a short write (or a tree that cannot be stored); ReadFrom answers 1,
+    // or -1 for a damaged or truncated file.
+    int32_t WriteTo(pf::BinaryFile& file, int64_t offset);
+    int32_t ReadFrom(pf::BinaryFile& file, int64_t offset);
+
+    // Memory form. ToGlobal answers a new block holding the tree, exactly as
+    // large as it, or null when it cannot be had. WriteMem writes the tree at
+    // the cursor's position into a block, growing it before each copy, and
+    // answers the end offset or -1. FromGlobal reads the tree at the offset
+    // and answers the offset just after the item block, or -1.
+    pf::MemHandle ToGlobal();
+    int32_t WriteMem(pf::MemHandle block, int32_t offset);
+    int32_t FromGlobal(pf::MemHandle block, int32_t offset);
+    // The memory form from plain bytes (a clipboard payload, a test).
+    int32_t ReadBytes(const uint8_t* data, size_t size, size_t offset, bool extension);
+
+    // Text form. Dump answers the position after the last line, or -1 when
+    // the opening line could not be written. ParseText answers 1, 0 when the
+    // text holds no non-blank line, or -1 for nesting beyond kMaxNesting.
+    int32_t Dump(pf::TextFile& stream, int32_t depth);
+    int32_t Dump(SeqTextSink& sink, int32_t depth);
+    // The text form as it goes to a file (CR LF line ends).
+    std::string DumpText();
+    int32_t ParseText(pf::TextFile& stream);
+    int32_t ParseText(std::string_view text);
+
+    // The bytes of the tree's stored form as written from offset 0.
+    int32_t WriteBytes(std::string& out);
+
+private:
+    friend class SeqTreeWriter;
+    friend class SeqTreeReader;
+    friend class SeqTextParser;
+
+    void Append(SeqItem* item);
+    void DestroyItems();
+    void ApplyContext(KelFile* context);
+    SeqItem* At(int32_t index) const;
+
+    template <class Object, class Seq>
+    static auto StoreInto(Object* object, Seq* seq) -> decltype(object->Store(seq), void()) {
+        object->Store(seq);
+    }
+    template <class Object, class Seq>
+    static auto StoreInto(Object* object, Seq* seq) -> decltype(object->Store(*seq), void()) {
+        object->Store(*seq);
+    }
+    template <class Object, class Seq>
+    static auto LoadFrom(Object* object, Seq* seq) -> decltype(object->Load(seq), void()) {
+        object->Load(seq);
+    }
+    template <class Object, class Seq>
+    static auto LoadFrom(Object* object, Seq* seq) -> decltype(object->Load(*seq), void()) {
+        object->Load(*seq);
+    }
+
+    int16_t m_id = 0;
+    uint32_t m_runningSize = 0;
+    int32_t m_cursor = 0;
+    KelFile* m_context = nullptr;  // not owned
+    VOrdCollect m_items;           // owned items
+    int32_t m_readResult = 1;
+};
+
+template <class Object>
+int32_t StorageSeq::PutObject(Object* object, int32_t tag) {
+    if (object == nullptr) return 0;
+    StorageSeq* nested = NewSequence();
+    StoreInto(object, nested);
+    return PutSeq(nested, tag);
+}
+
+template <class Object>
+int32_t StorageSeq::PutObjectOne(Object* object) {
+    if (object == nullptr) return 0;
+    StorageSeq* nested = NewSequence();
+    StoreInto(object, nested);
+    return PutSeq(nested, nested->GetId());
+}
+
+template <class Object>
+int32_t StorageSeq::PutObjects(const VOrdCollect& collection) {
+    for (int32_t i = 0; i < collection.GetCount(); ++i) {
+        if (VObject* element = collection.At(i)) PutObjectOne(static_cast<Object*>(element));
+    }
+    return 1;
+}
+
+template <class Object>
+int32_t StorageSeq::GetObject(Object* object, int32_t tag) {
+    StorageSeq* nested = GetSeq(tag);
+    if (nested == nullptr || object == nullptr) return 0;
+    LoadFrom(object, nested);
+    return 1;
+}

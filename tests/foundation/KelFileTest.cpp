@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "StorageSeqTestTree.h"
+#include "foundation/KelFile.h"
+#include "foundation/StorageSeq.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using seqtest::Bytes;
+
+class KelFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("quarvin_kelfile_" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_savedVersion = StorageSeq::LoadVersion;
+    }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+        StorageSeq::LoadVersion = m_savedVersion;
+    }
+
+    std::string PathOf(const char* name) const { return (m_dir / name).string(); }
+    void Put(const char* name, const std::string& bytes) const {
+        std::ofstream(m_dir / name, std::ios::binary) << bytes;
+    }
+    std::string Get(const char* name) const {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    bool Has(const char* name) const { return fs::exists(m_dir / name); }
+
+    // Writes a map file with one long under tag 1 through a container; the
+    // answer of Commit.
+    int32_t Save(const char* name, int32_t value) const {
+        KelFile file(PathOf(name).c_str(), KelFile::kWrite);
+        if (file.Open(0) != 1) return -9;
+        StorageSeq* root = file.GetSequence();
+        root->PutLong(value, 1);
+        const int32_t end = file.Write();
+        file.Close();
+        return file.Commit(end >= 0 ? 1 : 0);
+    }
+
+    int32_t Load(const char* name) const {
+        KelFile file(PathOf(name).c_str(), KelFile::kRead);
+        if (file.Open(0) != 1) return -9;
+        StorageSeq* root = file.GetSequence();
+        int32_t value = -8;
+        if (root != nullptr) root->GetLong(value, 1);
+        return value;
+    }
+
+    fs::path m_dir;
+    int16_t m_savedVersion = 0;
+};
+
+TEST_F(KelFileTest, WritingGoesThroughTheWorkFileAndLeavesOnlyTheTarget) {
+    KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
+    ASSERT_EQ(file.Open(0), 1);
+    EXPECT_STREQ(file.GetWorkPath().GetText(), PathOf("plan.wrk").c_str());
+    EXPECT_TRUE(Has("plan.wrk"));
+    StorageSeq* root = file.GetSequence();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetContext(), &file);
+    root->PutShort(1, 32020);
+    StorageSeq* process = root->NewSequence();
+    EXPECT_EQ(process->GetContext(), &file);
+    root->PutSeq(process, 1004);
+    EXPECT_EQ(file.Write(), 74);
+    file.Close();
+    EXPECT_FALSE(Has("plan.ztm"));
+    EXPECT_EQ(file.Commit(1), 1);
+    EXPECT_TRUE(Has("plan.ztm"));
+    EXPECT_FALSE(Has("plan.wrk"));
+    EXPECT_FALSE(Has("plan.bak"));
+    const std::string bytes = Get("plan.ztm");
+    ASSERT_EQ(bytes.size(), 74u);
+    EXPECT_EQ(bytes.substr(0, 10), Bytes({0x16, 0x05, 54, 0, 0, 0, 4, 0, 0, 0}));
+    EXPECT_EQ(bytes.substr(10, 16),
+              Bytes({0xED, 0x03, 0x0A, 0x7D, 0, 0, 6, 0, 0, 0, 'Z', 'T', 'S', 'K', 'E', 'L'}));
+
+    // Read back: the version of the file goes to the loaders.
+    StorageSeq::LoadVersion = 1;
+    KelFile reader(PathOf("plan.ztm").c_str(), KelFile::kRead);
+    ASSERT_EQ(reader.Open(0), 1);
+    EXPECT_EQ(reader.GetTextFlag(), 0);
+    EXPECT_EQ(reader.GetExtension(), 0);
+    StorageSeq* back = reader.GetSequence();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetContext(), &reader);
+    EXPECT_EQ(StorageSeq::LoadVersion, 784);
+    ASSERT_NE(back->GetSeq(1004), nullptr);
+    EXPECT_EQ(back->GetSeq(1004)->GetContext(), &reader);
+}
+
+TEST_F(KelFileTest, CommitReplacesTheTargetAndClearsAStaleBackup) {
+    ASSERT_EQ(Save("plan.ztm", 1), 1);
+    Put("plan.bak", "left from an earlier failed save");
+    ASSERT_EQ(Save("plan.ztm", 2), 1);
+    EXPECT_EQ(Load("plan.ztm"), 2);
+    EXPECT_FALSE(Has("plan.bak"));
+    EXPECT_FALSE(Has("plan.wrk"));
+}
+
+TEST_F(KelFileTest, FailedWritesAndFailedCommitsKeepTheOldFile) {
+    ASSERT_EQ(Save("plan.ztm", 1), 1);
+    const std::string old = Get("plan.ztm");
+
+    // Commit(0) after a failed write: the work file goes, the target stays.
+    {
+        KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
+        ASSERT_EQ(file.Open(0), 1);
+        file.GetSequence()->PutLong(2, 1);
+        file.Write();
+        file.Close();
+        EXPECT_TRUE(Has("plan.wrk"));
+        EXPECT_EQ(file.Commit(0), 0);
+    }
+    EXPECT_FALSE(Has("plan.wrk"));
+    EXPECT_EQ(Get("plan.ztm"), old);
+
+    // The work file cannot be moved to the target (here it has gone): the
+    // commit fails and the target keeps its content; the backup made on the
+    // way holds the old content too.
+    {
+        KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
+        ASSERT_EQ(file.Open(0), 1);
+        file.GetSequence();
+        ASSERT_GE(file.Write(), 0);
+        file.Close();
+        fs::remove(m_dir / "plan.wrk");
+        EXPECT_EQ(file.Commit(1), 0);
+    }
+    EXPECT_EQ(Get("plan.ztm"), old);
+    EXPECT_EQ(Get("plan.bak"), old);
+
+    // A target that is a folder cannot be replaced: failure, work file kept.
+    fs::create_directory(m_dir / "folder.ztm");
+    {
+        KelFile file(PathOf("folder.ztm").c_str(), KelFile::kWrite);
+        ASSERT_EQ(file.Open(0), 1);
+        file.GetSequence();
+        ASSERT_GE(file.Write(), 0);
+        file.Close();
+        EXPECT_EQ(file.Commit(1), 0);
+    }
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder.ztm"));
+    EXPECT_TRUE(Has("folder.wrk"));
+
+    // No work file can be created in a missing folder: the open fails.
+    KelFile nowhere(PathOf("missing/plan.ztm").c_str(), KelFile::kWrite);
+    EXPECT_EQ(nowhere.Open(0), 0);
+    EXPECT_EQ(nowhere.GetError(), 1);
+    EXPECT_EQ(nowhere.GetSequence(), nullptr);
+}
+
+TEST_F(KelFileTest, BinaryRecogniserAndTheExtensionFlag) {
+    // Root id with bit 15: a count byte (1) and one byte to skip follow it.
+    Put("ext.ztm", Bytes({0x16, 0x85, 1,    0xCC, 12, 0, 0, 0, 1, 0, 0,    0,   0xE9,
+                          0x83, 0x00, 0x7D, 0,    0,  0, 2, 0, 0, 0, 0xFF, 0x02}));
+    KelFile file(PathOf("ext.ztm").c_str(), KelFile::kRead);
+    ASSERT_EQ(file.Open(0), 1);
+    EXPECT_EQ(file.GetExtension(), 1);
+    StorageSeq* root = file.GetSequence();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetId(), 1302);
+    EXPECT_EQ(StorageSeq::LoadVersion, 767);
+
+    Put("plain.ztm", Bytes({0x16, 0x05, 0, 0, 0, 0, 0, 0, 0, 0}));
+    KelFile plain(PathOf("plain.ztm").c_str(), KelFile::kRead);
+    ASSERT_EQ(plain.Open(0), 1);
+    EXPECT_EQ(plain.GetExtension(), 0);
+    ASSERT_NE(plain.GetSequence(), nullptr);
+    EXPECT_EQ(StorageSeq::LoadVersion, 784);  // no version tag: current
+
+    // A damaged binary file is recognised but gives no root.
+    Put("cut.ztm", Bytes({0x16, 0x05, 14, 0, 0, 0, 1, 0, 0, 0, 0xEA, 0x03}));
+    KelFile cut(PathOf("cut.ztm").c_str(), KelFile::kRead);
+    ASSERT_EQ(cut.Open(0), 1);
+    EXPECT_EQ(cut.GetSequence(), nullptr);
+
+    KelFile missing(PathOf("none.ztm").c_str(), KelFile::kRead);
+    EXPECT_EQ(missing.Open(0), 0);
+    EXPECT_EQ(missing.GetError(), 1);
+}
+
+TEST_F(KelFileTest, TextRecogniserAndWrongIds) {
+    Put("text.ztm",
+        "\r\n   \r\n   SEQUENCE 1302\r\n    Short 32000 = 767\r\n    Long 1 = 42\r\nEnd "
+        "Sequence\r\n");
+    KelFile text(PathOf("text.ztm").c_str(), KelFile::kRead);
+    ASSERT_EQ(text.Open(0), 1);
+    EXPECT_EQ(text.GetTextFlag(), 1);
+    StorageSeq* root = text.GetSequence();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetId(), 1302);
+    EXPECT_EQ(StorageSeq::LoadVersion, 767);
+    int32_t v = 0;
+    EXPECT_EQ(root->GetLong(v, 1), 1);
+    EXPECT_EQ(v, 42);
+
+    // The wrong id is refused, unless forced, when it is opened as binary.
+    Put("wrong.ztm", "Sequence 1300\nEnd Sequence\n");
+    KelFile wrong(PathOf("wrong.ztm").c_str(), KelFile::kRead);
+    EXPECT_EQ(wrong.Open(0), 0);
+    EXPECT_EQ(wrong.GetError(), 1);
+    KelFile forced(PathOf("wrong.ztm").c_str(), KelFile::kRead);
+    EXPECT_EQ(forced.Open(1), 1);
+    EXPECT_EQ(forced.GetTextFlag(), 0);
+    EXPECT_FALSE(forced.IsBinaryFile());
+    EXPECT_EQ(forced.GetSequence(), nullptr);
+
+    Put("empty.ztm", "");
+    KelFile empty(PathOf("empty.ztm").c_str(), KelFile::kRead);
+    EXPECT_EQ(empty.Open(0), 0);
+    Put("one.ztm", "\x16");
+    KelFile one(PathOf("one.ztm").c_str(), KelFile::kRead);
+    EXPECT_EQ(one.Open(0), 0);
+}
+
+TEST_F(KelFileTest, EveryTypeTreeSurvivesTheContainer) {
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    std::string bytes;
+    ASSERT_GT(tree->WriteBytes(bytes), 0);
+    {
+        KelFile file(PathOf("tree.ztm").c_str(), KelFile::kWrite);
+        ASSERT_EQ(file.Open(0), 1);
+        StorageSeq* root = file.GetSequence();
+        // A copy of the tree's items goes after the header.
+        auto* copy = new StorageSeq();
+        ASSERT_GT(
+            copy->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false),
+            0);
+        root->MoveItemsFrom(copy);
+        ASSERT_GT(file.Write(), 0);
+        file.Close();
+        ASSERT_EQ(file.Commit(1), 1);
+    }
+    KelFile reader(PathOf("tree.ztm").c_str(), KelFile::kRead);
+    ASSERT_EQ(reader.Open(0), 1);
+    StorageSeq* root = reader.GetSequence();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetCount(), tree->GetCount() + 2);
+    // Drop the header and compare the rest.
+    root->RemoveItemAt(0);
+    root->RemoveItemAt(0);
+    root->SetId(tree->GetId());
+    seqtest::ExpectSameTree(*tree, *root, "container");
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "StorageSeqTestTree.h"
+#include "foundation/KelFile.h"
+#include "foundation/StorageSeq.h"
+#include "foundation/VContainer.h"
+#include "platform/File.h"
+#include "platform/Memory.h"
+
+namespace {
+
+using seqtest::Bytes;
+
+// The map-file root of the worked example: signature, version, file kind and
+// one nested sequence.
+std::unique_ptr<StorageSeq> ExampleRoot() {
+    auto root = std::make_unique<StorageSeq>();
+    root->SetId(1302);
+    root->PutText("ZTSKEL", 32010);
+    root->PutShort(784, 32000);
+    root->PutShort(1, 32020);
+    root->PutSeq(root->NewSequence(), 1004);
+    return root;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+int32_t ReadStored(StorageSeq& seq, const std::string& bytes, bool extension = true) {
+    return seq.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0,
+                         extension);
+}
+
+TEST(StorageSeq, MapFileRootIsWrittenByteForByte) {
+    auto root = ExampleRoot();
+    const std::string expected =
+        Bytes({0x16, 0x05, 54,   0,    0, 0, 4, 0, 0, 0,                                  // header
+               0xED, 0x03, 0x0A, 0x7D, 0, 0, 6, 0, 0, 0, 'Z',  'T',  'S', 'K', 'E', 'L',  // 32010
+               0xE9, 0x03, 0x00, 0x7D, 0, 0, 2, 0, 0, 0, 0x10, 0x03,                      // 32000
+               0xE9, 0x03, 0x14, 0x7D, 0, 0, 2, 0, 0, 0, 1,    0,                         // 32020
+               0xEE, 0x03, 0xEC, 0x03, 0, 0, 4, 0, 0, 0, 64,   0,    0,   0,  // 1004 -> 64
+               0xEC, 0x03, 0,    0,    0, 0, 0, 0, 0, 0});                    // nested at 64
+    std::string bytes;
+    EXPECT_EQ(root->WriteBytes(bytes), 74);
+    EXPECT_EQ(bytes, expected);
+
+    // Through a file at offset 0: the same bytes, and the answer is the end.
+    const auto path = std::filesystem::temp_directory_path() / "quarvin_seq_example.ztm";
+    {
+        pf::BinaryFile file;
+        ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::WriteReplace));
+        EXPECT_EQ(root->WriteTo(file, 0), 74);
+    }
+    EXPECT_EQ(ReadWhole(path), expected);
+
+    // Writing changed nothing in memory: the 1006 item still holds its sequence.
+    auto* link = static_cast<LongItem*>(root->ItemAt(3));
+    ASSERT_NE(link->GetSequence(), nullptr);
+    EXPECT_EQ(link->GetSequence()->GetId(), 1004);
+    EXPECT_EQ(link->GetLong(), 0);
+
+    pf::BinaryFile file;
+    ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::ReadShared));
+    StorageSeq back(file, 0, nullptr);
+    EXPECT_EQ(back.ReadResult(), 1);
+    seqtest::ExpectSameTree(*root, back, "root");
+    file.Close();
+    std::filesystem::remove(path);
+}
+
+TEST(StorageSeq, NestedSequencesFollowDepthFirst) {
+    StorageSeq parent;
+    parent.SetId(1);
+    StorageSeq* a = parent.NewSequence();
+    StorageSeq* a1 = a->NewSequence();
+    a1->PutLong(11, 1);
+    a->PutSeq(a1, 21);
+    parent.PutSeq(a, 20);
+    StorageSeq* b = parent.NewSequence();
+    b->PutLong(22, 1);
+    parent.PutSeq(b, 30);
+    std::string bytes;
+    ASSERT_GT(parent.WriteBytes(bytes), 0);
+    // parent: 10 + 2*14 = 38 -> A at 38: 10 + 14 = 24 -> A1 at 62: 10 + 14 = 24
+    // -> B at 86.
+    EXPECT_EQ(pf::GetU32(bytes.data() + 10 + 10), 38u);
+    EXPECT_EQ(pf::GetU32(bytes.data() + 10 + 14 + 10), 86u);
+    EXPECT_EQ(pf::GetI16(bytes.data() + 38), 20);
+    EXPECT_EQ(pf::GetU32(bytes.data() + 38 + 10 + 10), 62u);
+    EXPECT_EQ(pf::GetI16(bytes.data() + 62), 21);
+    EXPECT_EQ(pf::GetI16(bytes.data() + 86), 30);
+    EXPECT_EQ(bytes.size(), 86u + 24u);
+}
+
+TEST(StorageSeq, GettersFindByTagAndConvert) {
+    StorageSeq seq;
+    seq.PutLong(70000, 5);
+    seq.PutText("a longer text", 6);
+    VContainer bytes(0, 1);
+    for (int i = 0; i < 3; ++i) {
+        uint8_t b = static_cast<uint8_t>('x' + i);
+        bytes.Set(i, &b);
+    }
+    seq.PutBinary(bytes, 7);
+
+    int16_t s = 99;
+    EXPECT_EQ(seq.GetShort(s, 404), 0);
+    EXPECT_EQ(s, 99);
+    EXPECT_EQ(seq.GetShort(s, 5), 1);
+    EXPECT_EQ(s, 4464);
+    int32_t low = 0x7FFF0000;
+    EXPECT_EQ(seq.GetShortLow(low, 5), 1);
+    EXPECT_EQ(low, 0x7FFF1170);
+    char buffer[7];
+    EXPECT_EQ(seq.GetText(buffer, 6, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "a long");
+    VString text("kept");
+    EXPECT_EQ(seq.GetString(text, 5), 1);  // a number has no text
+    EXPECT_STREQ(text.GetText(), "");
+    // The container grows to hold the bytes and keeps what lies beyond them.
+    VContainer into(5, 1);
+    uint8_t five = 5;
+    into.Set(4, &five);
+    EXPECT_EQ(seq.GetBinary(into, 7), 1);
+    ASSERT_EQ(into.GetCount(), 5);
+    EXPECT_EQ(into.GetData()[0], 'x');
+    EXPECT_EQ(into.GetData()[2], 'z');
+    EXPECT_EQ(into.GetData()[4], 5);
+    // A container of wider elements takes only whole elements.
+    VContainer wide(0, 2);
+    EXPECT_EQ(seq.GetBinary(wide, 7), 1);
+    EXPECT_EQ(wide.GetCount(), 1);
+    EXPECT_EQ(seq.GetSeq(5), nullptr);
+}
+
+TEST(StorageSeq, FindItemWrapsAndKeepsTheCursorOnTheHit) {
+    StorageSeq seq;
+    seq.PutLong(10, 1);
+    seq.PutLong(20, 2);
+    seq.PutLong(30, 3);
+    seq.PutLong(31, 3);
+    ASSERT_EQ(seq.FindItem(3)->GetLong(), 30);
+    EXPECT_EQ(seq.GetCursor(), 2);
+    EXPECT_EQ(seq.FindItem(3)->GetLong(), 30);  // the same item again
+    EXPECT_EQ(seq.FindItem(1)->GetLong(), 10);  // wraps to the start
+    EXPECT_EQ(seq.GetCursor(), 0);
+    EXPECT_EQ(seq.FindItem(9), nullptr);
+    EXPECT_EQ(seq.GetCursor(), 0);
+}
+
+TEST(StorageSeq, CollectingAndWalking) {
+    StorageSeq seq;
+    StorageSeq* nested[3];
+    for (int i = 0; i < 3; ++i) {
+        nested[i] = seq.NewSequence();
+        nested[i]->PutLong(i, 1);
+        seq.PutSeq(nested[i], 2035);
+        seq.PutLong(i, 9);
+    }
+    VOrdCollect all;
+    all.Add(nullptr);  // earlier elements count too
+    EXPECT_EQ(seq.GetAll(all, 2035), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(all.At(i + 1), nested[i]);
+    VOrdCollect items;
+    EXPECT_EQ(seq.GetAllItems(items, 9), 3);
+    EXPECT_EQ(static_cast<SeqItem*>(items.At(2))->GetLong(), 2);
+
+    EXPECT_EQ(seq.First()->GetTag(), 2035);
+    EXPECT_EQ(seq.Next()->GetTag(), 9);
+    EXPECT_EQ(seq.GetCursor(), 1);
+    EXPECT_EQ(seq.Prev()->GetTag(), 2035);
+    EXPECT_EQ(seq.Prev(), nullptr);
+    EXPECT_EQ(seq.GetCursor(), 0);
+    EXPECT_EQ(seq.ItemAt(5)->GetTag(), 9);
+    EXPECT_EQ(seq.Next(), nullptr);  // at the end: the cursor stays
+    EXPECT_EQ(seq.GetCursor(), 5);
+    EXPECT_EQ(seq.ItemAt(6), nullptr);
+    EXPECT_EQ(seq.GetCursor(), 5);
+    EXPECT_EQ(seq.Last(), seq.ItemAt(5));
+
+    EXPECT_EQ(seq.RemoveItemAt(0), 1);  // destroys nested[0] with its item
+    EXPECT_EQ(seq.RemoveItemAt(17), 0);
+    EXPECT_EQ(seq.RemoveItem(seq.ItemAt(0)), 1);
+    EXPECT_EQ(seq.GetCount(), 4);
+    EXPECT_EQ(seq.GetSeq(2035), nested[1]);
+}
+
+TEST(StorageSeq, MovedItemsAndNestedSequencesTakeTheNewContext) {
+    KelFile container("unused.ztm", KelFile::kWrite);
+    StorageSeq target(&container);
+    auto* other = new StorageSeq();
+    other->PutLong(1, 1);
+    StorageSeq* nested = other->NewSequence();
+    StorageSeq* deeper = nested->NewSequence();
+    nested->PutSeq(deeper, 3);
+    other->PutSeq(nested, 2);
+    target.PutLong(0, 0);
+    EXPECT_EQ(target.MoveItemsFrom(other), 1);  // and destroys `other`
+    ASSERT_EQ(target.GetCount(), 3);
+    EXPECT_EQ(target.ItemAt(1)->GetContext(), &container);
+    EXPECT_EQ(target.GetSeq(2)->GetContext(), &container);
+    EXPECT_EQ(deeper->GetContext(), &container);
+
+    target.SetContext(nullptr);
+    EXPECT_EQ(deeper->GetContext(), nullptr);
+    EXPECT_EQ(target.ItemAt(2)->GetContext(), nullptr);
+}
+
+TEST(StorageSeq, UnknownItemTypesAreSkippedByTheirLength) {
+    // Three items; the second has type 2000 and a 3-byte payload.
+    const std::string bytes =
+        Bytes({0x01, 0x00, 37, 0,    0,    0, 3, 0,    0,    0, 0xEA, 0x03, 1, 0, 0, 0, 4,
+               0,    0,    0,  1,    0,    0, 0, 0xD0, 0x07, 2, 0,    0,    0, 3, 0, 0, 0,
+               9,    9,    9,  0xEA, 0x03, 3, 0, 0,    0,    4, 0,    0,    0, 3, 0, 0, 0});
+    StorageSeq seq;
+    EXPECT_EQ(ReadStored(seq, bytes), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(seq.GetCount(), 2);
+    int32_t v = 0;
+    EXPECT_EQ(seq.GetLong(v, 3), 1);
+    EXPECT_EQ(v, 3);
+}
+
+TEST(StorageSeq, DamagedStreamsFailAndLeaveNothing) {
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    std::string good;
+    ASSERT_GT(tree->WriteBytes(good), 0);
+    // Every byte of the stored form is needed: each shorter prefix fails.
+    for (size_t n = 0; n < good.size(); n += (n < 200 ? 1 : 97)) {
+        StorageSeq seq;
+        seq.PutLong(1, 1);
+        EXPECT_EQ(ReadStored(seq, good.substr(0, n)), -1) << n;
+        EXPECT_EQ(seq.GetCount(), 0) << n;
+    }
+
+    auto root = ExampleRoot();
+    std::string example;
+    root->WriteBytes(example);
+    struct Case {
+        const char* what;
+        size_t at;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"absurd item count", 6, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {"item length past the end", 16, Bytes({0x00, 0x00, 0x01, 0x00})},
+        {"nested offset past the end", 60, Bytes({0x00, 0x10, 0x00, 0x00})},
+        {"nested offset back at the root", 60, Bytes({0, 0, 0, 0})},
+        {"nested offset inside the parent's items", 60, Bytes({24, 0, 0, 0})},
+    };
+    for (const Case& c : cases) {
+        std::string bad = example;
+        bad.replace(c.at, c.bytes.size(), c.bytes);
+        StorageSeq seq;
+        EXPECT_EQ(ReadStored(seq, bad), -1) << c.what;
+        EXPECT_EQ(seq.GetCount(), 0) << c.what;
+    }
+
+    // Two items that name one nested sequence: the second would read bytes
+    // already read.
+    StorageSeq two;
+    two.PutSeq(two.NewSequence(), 1);
+    two.PutSeq(two.NewSequence(), 2);
+    std::string shared;
+    two.WriteBytes(shared);
+    std::string first(shared.substr(20, 4));
+    shared.replace(34, 4, first);
+    StorageSeq seq;
+    EXPECT_EQ(ReadStored(seq, shared), -1);
+}
+
+// A chain of nested sequences `depth` deep, built as stored bytes.
+std::string Chain(int depth) {
+    std::string out;
+    for (int level = 0; level < depth; ++level) {
+        const uint32_t next = static_cast<uint32_t>(out.size() + 24);
+        out += Bytes({1, 0, 14, 0, 0, 0, 1, 0, 0, 0, 0xEE, 0x03, 1, 0, 0, 0, 4, 0, 0, 0});
+        out += Bytes({static_cast<int>(next & 0xFF), static_cast<int>((next >> 8) & 0xFF),
+                      static_cast<int>((next >> 16) & 0xFF), 0});
+    }
+    out += Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    return out;
+}
+
+TEST(StorageSeq, NestingDepthIsBounded) {
+    StorageSeq seq;
+    EXPECT_EQ(ReadStored(seq, Chain(StorageSeq::kMaxNesting)), 24);
+    StorageSeq deeper;
+    EXPECT_EQ(ReadStored(deeper, Chain(StorageSeq::kMaxNesting + 1)), -1);
+    EXPECT_EQ(deeper.GetCount(), 0);
+}
+
+TEST(StorageSeq, MemoryBlockIsByteExact) {
+    StorageSeq seq;
+    seq.SetId(1302);
+    seq.PutText("abc", 7);
+    pf::MemHandle block = seq.ToGlobal();
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(pf::MemSize(block), 23u);
+    const auto* bytes = static_cast<const char*>(pf::MemLock(block));
+    EXPECT_EQ(std::string(bytes, 23),
+              Bytes({0x16, 0x05, 0x0D, 0, 0,    0, 0x01, 0, 0,    0,    0xED, 0x03,
+                     0x07, 0,    0,    0, 0x03, 0, 0,    0, 0x61, 0x62, 0x63}));
+    pf::MemUnlock(block);
+
+    int32_t cursor = 0;
+    StorageSeq back(block, cursor, nullptr);
+    EXPECT_EQ(back.ReadResult(), 1);
+    EXPECT_EQ(cursor, 23);
+    seqtest::ExpectSameTree(seq, back, "block");
+    pf::MemFree(block);
+
+    // A nested sequence right after the root's item block, at that offset.
+    auto root = ExampleRoot();
+    block = root->ToGlobal();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(pf::MemSize(block), 74u);
+    bytes = static_cast<const char*>(pf::MemLock(block));
+    EXPECT_EQ(pf::GetU32(bytes + 60), 64u);
+    EXPECT_EQ(pf::GetI16(bytes + 64), 1004);
+    pf::MemUnlock(block);
+    pf::MemFree(block);
+}
+
+TEST(StorageSeq, MemoryBlockGrowsForSequencesLargerThanItsRoom) {
+    // One sequence far larger than the first block and its margin, and many
+    // small nested ones after it.
+    StorageSeq seq;
+    seq.PutString(VString(std::string(100000, 's').c_str()), 1);
+    for (int i = 0; i < 2000; ++i) {
+        StorageSeq* nested = seq.NewSequence();
+        nested->PutLong(i, 2);
+        seq.PutSeq(nested, 3);
+    }
+    std::string expected;
+    const int32_t size = seq.WriteBytes(expected);
+    pf::MemHandle block = seq.ToGlobal();
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(pf::MemSize(block), static_cast<size_t>(size));
+    const auto* bytes = static_cast<const char*>(pf::MemLock(block));
+    EXPECT_TRUE(std::string(bytes, size) == expected);
+    pf::MemUnlock(block);
+    StorageSeq back(block, nullptr);
+    EXPECT_EQ(back.ReadResult(), 1);
+    seqtest::ExpectSameTree(seq, back, "grown");
+    pf::MemFree(block);
+
+    // Nothing to read in a block that is not one.
+    StorageSeq none(static_cast<pf::MemHandle>(nullptr), nullptr);
+    EXPECT_EQ(none.ReadResult(), -1);
+}
+
+TEST(StorageSeq, EveryTypeNestedThreeDeepSurvivesFileAndBlock) {
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    const auto path = std::filesystem::temp_directory_path() / "quarvin_seq_roundtrip.ztm";
+    int32_t end = 0;
+    {
+        pf::BinaryFile file;
+        ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::WriteReplace));
+        end = tree->WriteTo(file, 0);
+        ASSERT_GT(end, 0);
+    }
+    pf::BinaryFile file;
+    ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::ReadShared));
+    EXPECT_EQ(file.Size(), end);
+    StorageSeq fromFile(file, 0, nullptr);
+    ASSERT_EQ(fromFile.ReadResult(), 1);
+    seqtest::ExpectSameTree(*tree, fromFile, "file");
+    file.Close();
+    std::filesystem::remove(path);
+
+    pf::MemHandle block = tree->ToGlobal();
+    ASSERT_NE(block, nullptr);
+    StorageSeq fromBlock(block, nullptr);
+    ASSERT_EQ(fromBlock.ReadResult(), 1);
+    seqtest::ExpectSameTree(*tree, fromBlock, "block");
+    pf::MemFree(block);
+}
+
+}  // namespace
