@@ -1,0 +1,43 @@
+#include "platform/Library.h"
+
+#include <dlfcn.h>
+
+#include "platform/Text_qt.h"
+
+namespace pf {
+namespace {
+thread_local std::string t_lastError;
+}
+
+LibraryHandle LoadLibraryFile(std::string_view fullPath) {
+    const std::string native = ToNativePath(fullPath);
+    if (native.empty() || native[0] != '/') {
+        t_lastError = "not an absolute path";
+        return nullptr;
+    }
+    // RTLD_LOCAL keeps one library's names from resolving another's.
+    void* handle = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* message = ::dlerror();
+        t_lastError = message != nullptr ? message : "cannot load";
+        return nullptr;
+    }
+    return static_cast<LibraryHandle>(handle);
+}
+
+void* FindLibraryEntry(LibraryHandle library, const char* name) {
+    if (library == nullptr || name == nullptr) return nullptr;
+    ::dlerror();
+    return ::dlsym(static_cast<void*>(library), name);
+}
+
+bool FreeLibraryFile(LibraryHandle library) {
+    if (library == nullptr) return false;
+    return ::dlclose(static_cast<void*>(library)) == 0;
+}
+
+std::string LastLibraryError() {
+    return t_lastError;
+}
+
+}  // namespace pf
