@@ -1,0 +1,458 @@
+// Pixels drawn by the device context on fixed-size images.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/DC.h"
+#include "platform/Surface.h"
+
+namespace {
+
+using pf::Rgb;
+
+constexpr pf::ColorRef kWhite = Rgb(255, 255, 255);
+constexpr pf::ColorRef kBlack = Rgb(0, 0, 0);
+constexpr pf::ColorRef kRed = Rgb(255, 0, 0);
+constexpr pf::ColorRef kBlue = Rgb(0, 0, 255);
+
+std::vector<pf::ColorRef> Pixels(const pf::DC& dc, int w, int h) {
+    std::vector<pf::ColorRef> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) v.push_back(dc.GetPixel(x, y));
+    return v;
+}
+
+int CountColor(const pf::DC& dc, int w, int h, pf::ColorRef c) {
+    int n = 0;
+    for (pf::ColorRef p : Pixels(dc, w, h)) n += p == c;
+    return n;
+}
+
+// A picture with some colour in it, so XOR has something to change.
+void PaintBackground(pf::DC& dc) {
+    pf::Brush red(kRed), blue(kBlue);
+    dc.FillRect(pf::Rect{0, 0, 20, 40}, &red);
+    dc.FillRect(pf::Rect{20, 0, 40, 40}, &blue);
+}
+
+TEST(DCPixels, LineLeavesOutItsEndPoint) {
+    auto dc = pf::DC::CreateImage(20, 20);
+    pf::Pen pen(pf::ps::kSolid, 0, kBlack);
+    dc->SelectPen(&pen);
+    dc->MoveTo(2, 5);
+    EXPECT_TRUE(dc->LineTo(10, 5));
+    EXPECT_EQ(dc->GetPixel(2, 5), kBlack);
+    EXPECT_EQ(dc->GetPixel(9, 5), kBlack);
+    EXPECT_EQ(dc->GetPixel(10, 5), kWhite);
+    EXPECT_EQ(dc->GetCurrentPosition(), (pf::Point{10, 5}));
+    EXPECT_EQ(CountColor(*dc, 20, 20, kBlack), 8);
+}
+
+TEST(DCPixels, NotXorFeedbackDrawnTwiceLeavesThePixelsAsTheyWere) {
+    auto dc = pf::DC::CreateImage(40, 40);
+    PaintBackground(*dc);
+    const auto before = Pixels(*dc, 40, 40);
+    pf::Pen pen(pf::ps::kSolid, 0, kBlack);
+    dc->SelectPen(&pen);
+    dc->SelectBrush(pf::Brush::GetStock(pf::Brush::kNullBrush));
+    EXPECT_EQ(dc->SetROP2(pf::rop2::kNotXorPen), pf::rop2::kCopyPen);
+    const pf::Point outline[] = {{3, 3}, {30, 8}, {25, 33}, {5, 20}, {3, 3}};
+    for (int pass = 0; pass < 2; ++pass) {
+        dc->MoveTo(1, 38);
+        dc->LineTo(38, 1);
+        dc->Polyline(outline, 5);
+        dc->Rectangle(8, 8, 30, 30);
+        if (pass == 0) {
+            EXPECT_NE(Pixels(*dc, 40, 40), before);
+        }
+    }
+    EXPECT_EQ(Pixels(*dc, 40, 40), before);
+}
+
+TEST(DCPixels, NotXorWithBlackPenInvertsAndNotInverts) {
+    auto dc = pf::DC::CreateImage(10, 10);
+    pf::Brush red(kRed);
+    dc->FillRect(pf::Rect{0, 0, 10, 10}, &red);
+    pf::Pen black(pf::ps::kSolid, 0, kBlack);
+    dc->SelectPen(&black);
+    dc->SetROP2(pf::rop2::kNotXorPen);
+    dc->MoveTo(0, 2);
+    dc->LineTo(10, 2);
+    EXPECT_EQ(dc->GetPixel(4, 2), Rgb(0, 255, 255));  // not (black xor red)
+    dc->SetROP2(pf::rop2::kNot);
+    dc->MoveTo(0, 4);
+    dc->LineTo(10, 4);
+    EXPECT_EQ(dc->GetPixel(4, 4), Rgb(0, 255, 255));
+    EXPECT_EQ(dc->GetPixel(4, 5), kRed);
+}
+
+TEST(DCPixels, FocusRectTwiceErasesItself) {
+    auto dc = pf::DC::CreateImage(40, 40);
+    PaintBackground(*dc);
+    const auto before = Pixels(*dc, 40, 40);
+    dc->DrawFocusRect(pf::Rect{5, 5, 35, 30});
+    EXPECT_NE(Pixels(*dc, 40, 40), before);
+    dc->DrawFocusRect(pf::Rect{5, 5, 35, 30});
+    EXPECT_EQ(Pixels(*dc, 40, 40), before);
+}
+
+TEST(DCPixels, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+    auto dc = pf::DC::CreateImage(20, 20);
+    pf::Pen pen(pf::ps::kSolid, 1, kBlack);
+    pf::Brush brush(kRed);
+    dc->SelectPen(&pen);
+    dc->SelectBrush(&brush);
+    dc->Rectangle(2, 2, 8, 6);
+    EXPECT_EQ(dc->GetPixel(2, 2), kBlack);
+    EXPECT_EQ(dc->GetPixel(7, 5), kBlack);  // right and bottom edges are the last inside
+    EXPECT_EQ(dc->GetPixel(8, 5), kWhite);
+    EXPECT_EQ(dc->GetPixel(7, 6), kWhite);
+    EXPECT_EQ(dc->GetPixel(4, 3), kRed);
+    EXPECT_EQ(CountColor(*dc, 20, 20, kBlack), 2 * 6 + 2 * 2);
+    EXPECT_EQ(CountColor(*dc, 20, 20, kRed), 4 * 2);
+}
+
+TEST(DCPixels, HatchGapsTakeTheBackgroundColourOnlyWhenOpaque) {
+    auto dc = pf::DC::CreateImage(16, 16);
+    pf::Brush hatch = pf::Brush::Hatched(pf::hs::kHorizontal, kBlack);
+    dc->SetBkColor(kRed);
+    dc->SetBkMode(pf::kOpaque);
+    dc->FillRect(pf::Rect{0, 0, 16, 8}, &hatch);
+    int black = 0, red = 0;
+    for (int y = 0; y < 8; ++y) {
+        black += dc->GetPixel(3, y) == kBlack;
+        red += dc->GetPixel(3, y) == kRed;
+    }
+    EXPECT_EQ(black, 1);
+    EXPECT_EQ(red, 7);
+    dc->SetBkMode(pf::kTransparent);
+    dc->FillRect(pf::Rect{0, 8, 16, 16}, &hatch);
+    black = 0;
+    int white = 0;
+    for (int y = 8; y < 16; ++y) {
+        black += dc->GetPixel(3, y) == kBlack;
+        white += dc->GetPixel(3, y) == kWhite;
+    }
+    EXPECT_EQ(black, 1);
+    EXPECT_EQ(white, 7);
+}
+
+TEST(DCPixels, FrameRgnPaintsABorderOfTheGivenWidth) {
+    auto dc = pf::DC::CreateImage(30, 30);
+    pf::Region r = pf::Region::FromRect(5, 5, 25, 20);
+    pf::Brush blue(kBlue);
+    dc->FrameRgn(r, &blue, 2, 3);
+    EXPECT_EQ(dc->GetPixel(5, 10), kBlue);
+    EXPECT_EQ(dc->GetPixel(6, 10), kBlue);
+    EXPECT_EQ(dc->GetPixel(7, 10), kWhite);
+    EXPECT_EQ(dc->GetPixel(10, 7), kBlue);
+    EXPECT_EQ(dc->GetPixel(10, 8), kWhite);
+    EXPECT_EQ(dc->GetPixel(24, 19), kBlue);
+    EXPECT_EQ(dc->GetPixel(25, 19), kWhite);
+    EXPECT_EQ(CountColor(*dc, 30, 30, kBlue), 20 * 15 - 16 * 9);
+}
+
+TEST(DCPixels, RegionsFillInvertAndClip) {
+    auto dc = pf::DC::CreateImage(40, 40);
+    pf::Region ellipse = pf::Region::FromEllipse(0, 0, 40, 40);
+    pf::Brush red(kRed);
+    dc->FillRgn(ellipse, &red);
+    EXPECT_EQ(dc->GetPixel(20, 20), kRed);
+    EXPECT_EQ(dc->GetPixel(0, 0), kWhite);
+    dc->InvertRgn(pf::Region::FromRect(0, 0, 10, 10));
+    EXPECT_EQ(dc->GetPixel(0, 0), kBlack);
+    // Clip to the left half: the fill of the whole picture stops there.
+    pf::Region left = pf::Region::FromRect(0, 0, 20, 40);
+    EXPECT_EQ(dc->SelectClipRgn(&left), pf::rgn::kSimpleRegion);
+    pf::Brush blue(kBlue);
+    dc->FillRect(pf::Rect{0, 0, 40, 40}, &blue);
+    EXPECT_EQ(dc->GetPixel(19, 30), kBlue);
+    EXPECT_EQ(dc->GetPixel(20, 30), kRed);
+    pf::Rect box;
+    dc->GetClipBox(box);
+    EXPECT_EQ(box, (pf::Rect{0, 0, 20, 40}));
+    EXPECT_FALSE(dc->RectVisible(pf::Rect{25, 0, 30, 5}));
+    dc->SelectClipRgn(nullptr);
+    dc->GetClipBox(box);
+    EXPECT_EQ(box, (pf::Rect{0, 0, 40, 40}));
+}
+
+TEST(DCPixels, PolygonFillsByTheAlternateRule) {
+    auto dc = pf::DC::CreateImage(40, 40);
+    dc->SelectPen(pf::Pen::GetStock(pf::Pen::kNullPen));
+    pf::Brush red(kRed);
+    dc->SelectBrush(&red);
+    // A five-pointed star: its centre is covered twice and stays empty.
+    const pf::Point star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
+    dc->Polygon(star, 5);
+    EXPECT_EQ(dc->GetPixel(20, 20), kWhite);
+    EXPECT_EQ(dc->GetPixel(20, 6), kRed);
+}
+
+// The map draws with window extent 10,10 and viewport extent zoom,zoom.
+TEST(DCMapping, IsotropicZoomScalesUnitsToPixels) {
+    struct Case {
+        int zoom;
+        int device;  // device x of logical 10
+    } cases[] = {{10, 10}, {20, 20}, {5, 5}, {15, 15}, {1, 1}};
+    for (const Case& c : cases) {
+        auto dc = pf::DC::CreateImage(100, 100);
+        dc->SetMapMode(pf::mm::kIsotropic);
+        dc->SetWindowExt(10, 10);
+        dc->SetViewportExt(c.zoom, c.zoom);
+        pf::Point p{10, 7};
+        dc->LPtoDP(&p, 1);
+        EXPECT_EQ(p.x, c.device) << "zoom " << c.zoom;
+        dc->DPtoLP(&p, 1);
+        EXPECT_EQ(p.x, 10) << "zoom " << c.zoom;
+    }
+    // Zoom 20: a logical 10x10 square covers 20x20 pixels.
+    auto dc = pf::DC::CreateImage(50, 50);
+    dc->SetMapMode(pf::mm::kAnisotropic);
+    dc->SetWindowExt(10, 10);
+    dc->SetViewportExt(20, 20);
+    pf::Brush red(kRed);
+    dc->FillRect(pf::Rect{0, 0, 10, 10}, &red);
+    EXPECT_EQ(dc->GetPixel(9, 9), kRed);  // logical units
+    dc->SetMapMode(pf::mm::kText);
+    EXPECT_EQ(CountColor(*dc, 50, 50, kRed), 400);
+    EXPECT_EQ(dc->GetPixel(19, 19), kRed);
+    EXPECT_EQ(dc->GetPixel(20, 19), kWhite);
+}
+
+TEST(DCMapping, IsotropicKeepsEqualScalesAndAnisotropicDoesNot) {
+    auto dc = pf::DC::CreateImage(100, 100);
+    dc->SetMapMode(pf::mm::kIsotropic);
+    dc->SetWindowExt(100, 100);
+    dc->SetViewportExt(200, 50);
+    EXPECT_EQ(dc->GetViewportExt(), (pf::Size{50, 50}));
+    dc->SetMapMode(pf::mm::kAnisotropic);
+    dc->SetWindowExt(100, 100);
+    dc->SetViewportExt(200, 50);
+    dc->SetWindowOrg(10, 10);
+    dc->SetViewportOrg(5, 5);
+    pf::Point p{20, 20};
+    dc->LPtoDP(&p, 1);
+    EXPECT_EQ(p, (pf::Point{25, 10}));
+    // Extents are ignored in the text mode.
+    dc->SetMapMode(pf::mm::kText);
+    EXPECT_EQ(dc->SetWindowExt(5, 5), (pf::Size{1, 1}));
+    p = pf::Point{20, 20};
+    dc->LPtoDP(&p, 1);
+    EXPECT_EQ(p, (pf::Point{15, 15}));
+}
+
+TEST(DCState, SelectAnswersThePreviousObjectAndRestoreDCBringsStateBack) {
+    auto dc = pf::DC::CreateImage(10, 10);
+    pf::Pen a(pf::ps::kSolid, 1, kRed), b(pf::ps::kDash, 1, kBlue);
+    const pf::Pen* stock = dc->SelectPen(&a);
+    EXPECT_EQ(stock, pf::Pen::GetStock(pf::Pen::kBlackPen));
+    int level = dc->SaveDC();
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(dc->SelectPen(&b), &a);
+    dc->SetTextColor(kRed);
+    dc->SetMapMode(pf::mm::kAnisotropic);
+    EXPECT_TRUE(dc->RestoreDC(-1));
+    EXPECT_EQ(dc->GetCurrentPen(), &a);
+    EXPECT_EQ(dc->GetTextColor(), kBlack);
+    EXPECT_EQ(dc->GetMapMode(), pf::mm::kText);
+    EXPECT_FALSE(dc->RestoreDC(-1));
+}
+
+TEST(DCState, APenDestroyedWhileSelectedIsNeverRead) {
+    auto dc = pf::DC::CreateImage(10, 10);
+    {
+        pf::Pen pen(pf::ps::kSolid, 0, kRed);
+        dc->SelectPen(&pen);
+    }
+    dc->MoveTo(0, 1);
+    dc->LineTo(5, 1);
+    EXPECT_EQ(dc->GetPixel(2, 1), kRed);
+}
+
+TEST(DCBlit, MaskAndPaintDrawATransparentPicture) {
+    // A 4x1 picture whose light-grey pixels are meant to be transparent.
+    pf::Bitmap picture(4, 1, false);
+    const pf::ColorRef key = Rgb(192, 192, 192);
+    picture.SetPixel(0, 0, kRed);
+    picture.SetPixel(1, 0, key);
+    picture.SetPixel(2, 0, kBlue);
+    picture.SetPixel(3, 0, key);
+    pf::Bitmap mask(4, 1, true);
+    auto pic = pf::DC::CreateMemory();
+    auto msk = pf::DC::CreateMemory();
+    pic->SelectBitmap(&picture);
+    msk->SelectBitmap(&mask);
+    pic->SetBkColor(key);
+    msk->BitBlt(0, 0, 4, 1, pic.get(), 0, 0, pf::rop3::kSrcCopy);
+    EXPECT_EQ(mask.GetPixel(1, 0), kWhite);
+    EXPECT_EQ(mask.GetPixel(0, 0), kBlack);
+    // The picture's transparent pixels become black for the paint step.
+    pic->SetBkColor(kWhite);
+    pic->SetTextColor(kBlack);
+    pic->BitBlt(0, 0, 4, 1, msk.get(), 0, 0, 0x00220326);  // destination and not source
+    EXPECT_EQ(picture.GetPixel(1, 0), kBlack);
+    EXPECT_EQ(picture.GetPixel(2, 0), kBlue);
+
+    auto screen = pf::DC::CreateImage(4, 1, Rgb(0, 255, 0));
+    screen->SetBkColor(kWhite);
+    screen->SetTextColor(kBlack);
+    screen->BitBlt(0, 0, 4, 1, msk.get(), 0, 0, pf::rop3::kSrcAnd);
+    screen->BitBlt(0, 0, 4, 1, pic.get(), 0, 0, pf::rop3::kSrcPaint);
+    EXPECT_EQ(screen->GetPixel(0, 0), kRed);
+    EXPECT_EQ(screen->GetPixel(1, 0), Rgb(0, 255, 0));
+    EXPECT_EQ(screen->GetPixel(2, 0), kBlue);
+    EXPECT_EQ(screen->GetPixel(3, 0), Rgb(0, 255, 0));
+}
+
+TEST(DCBlit, Rop3CodesCombineSourceAndDestination) {
+    struct Case {
+        uint32_t rop;
+        pf::ColorRef expected;  // source red onto a grey destination
+    } cases[] = {
+        {pf::rop3::kSrcCopy, Rgb(255, 0, 0)},       {pf::rop3::kSrcAnd, Rgb(128, 0, 0)},
+        {pf::rop3::kSrcPaint, Rgb(255, 128, 128)},  {pf::rop3::kSrcInvert, Rgb(127, 128, 128)},
+        {pf::rop3::kNotSrcCopy, Rgb(0, 255, 255)},  {pf::rop3::kMergePaint, Rgb(128, 255, 255)},
+        {pf::rop3::kNotXorSrc, Rgb(128, 127, 127)}, {pf::rop3::kDstInvert, Rgb(127, 127, 127)},
+    };
+    pf::Bitmap src(2, 2, false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) src.SetPixel(x, y, kRed);
+    auto mem = pf::DC::CreateMemory();
+    mem->SelectBitmap(&src);
+    for (const Case& c : cases) {
+        auto dst = pf::DC::CreateImage(4, 4, Rgb(128, 128, 128));
+        dst->BitBlt(1, 1, 2, 2, mem.get(), 0, 0, c.rop);
+        EXPECT_EQ(dst->GetPixel(1, 1), c.expected) << std::hex << c.rop;
+        EXPECT_EQ(dst->GetPixel(0, 0), Rgb(128, 128, 128)) << std::hex << c.rop;
+    }
+    // Stretching doubles each pixel.
+    auto dst = pf::DC::CreateImage(8, 8);
+    dst->StretchBlt(0, 0, 4, 4, mem.get(), 0, 0, 2, 2, pf::rop3::kSrcCopy);
+    EXPECT_EQ(dst->GetPixel(3, 3), kRed);
+    EXPECT_EQ(dst->GetPixel(4, 4), kWhite);
+}
+
+TEST(DCText, ExtentsMetricsAndFormattedText) {
+    auto dc = pf::DC::CreateImage(200, 100);
+    pf::LogFont lf;
+    lf.height = -13;
+    lf.SetFace("Arial");
+    pf::Font font(lf);
+    EXPECT_EQ(font.DrawingFace(), "Liberation Sans");
+    dc->SelectFont(&font);
+    pf::TextMetrics tm;
+    ASSERT_TRUE(dc->GetTextMetrics(tm));
+    EXPECT_GE(tm.height, 13);
+    EXPECT_LE(tm.height, 17);
+    EXPECT_GT(tm.maxCharWidth, tm.aveCharWidth);
+    pf::Size w = dc->GetTextExtent("W"), ww = dc->GetTextExtent("WW");
+    EXPECT_EQ(ww.cx, 2 * w.cx);
+    EXPECT_EQ(w.cy, tm.height);
+
+    // The prefix character is not drawn and does not count.
+    pf::Size file = dc->GetTextExtent("File");
+    pf::Rect r{0, 0, 200, 20};
+    int h = dc->DrawText("&File", r, pf::dt::kCalcRect | pf::dt::kSingleLine);
+    EXPECT_EQ(h, tm.height);
+    EXPECT_EQ(r.right, file.cx);
+    r = pf::Rect{0, 0, 200, 20};
+    dc->DrawText("&&File", r, pf::dt::kCalcRect | pf::dt::kSingleLine);
+    EXPECT_EQ(r.right, dc->GetTextExtent("&File").cx);
+
+    // Word breaks: a narrow rectangle takes two lines.
+    pf::Rect narrow{0, 0, dc->GetTextExtent("alpha beta").cx - 1, 10};
+    h = dc->DrawText("alpha beta", narrow, pf::dt::kCalcRect | pf::dt::kWordBreak);
+    EXPECT_EQ(h, 2 * tm.height);
+    EXPECT_EQ(narrow.bottom, 2 * tm.height);
+
+    // Centred and right-aligned text lands where its width says.
+    dc->SetBkMode(pf::kTransparent);
+    pf::Rect box{0, 0, 200, 40};
+    dc->DrawText("WW", box, pf::dt::kRight | pf::dt::kSingleLine | pf::dt::kVCenter);
+    int leftmost = 200;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (dc->GetPixel(x, y) != kWhite) leftmost = std::min(leftmost, x);
+    EXPECT_GE(leftmost, 200 - ww.cx - 1);
+    EXPECT_LT(leftmost, 200 - ww.cx / 2);
+}
+
+TEST(DCText, FontHeightFollowsTheMapping) {
+    auto dc = pf::DC::CreateImage(100, 100);
+    pf::LogFont lf;
+    lf.height = -20;
+    lf.SetFace("Times New Roman");
+    pf::Font font(lf);
+    EXPECT_EQ(font.DrawingFace(), "Liberation Serif");
+    dc->SelectFont(&font);
+    pf::Size plain = dc->GetTextExtent("WWWW");
+    dc->SetMapMode(pf::mm::kIsotropic);
+    dc->SetWindowExt(10, 10);
+    dc->SetViewportExt(20, 20);
+    pf::Size zoomed = dc->GetTextExtent("WWWW");
+    // The same logical size, measured in logical units, within rounding.
+    EXPECT_NEAR(zoomed.cx, plain.cx, 2);
+    EXPECT_NEAR(zoomed.cy, plain.cy, 1);
+}
+
+TEST(DCSurface, WindowContextDrawsIntoTheSurfaceAndReportsTheChange) {
+    pf::Surface surface(50, 50);
+    std::vector<pf::Rect> changes;
+    surface.SetInvalidateCallback([&](const pf::Rect& r) { changes.push_back(r); });
+    auto dc = pf::DC::ForSurface(surface);
+    EXPECT_EQ(dc->GetDeviceCaps(pf::caps::kHorzRes), 50);
+    EXPECT_EQ(dc->GetDeviceCaps(pf::caps::kLogPixelsY), 96);
+    pf::Pen pen(pf::ps::kSolid, 0, kBlack);
+    dc->SelectPen(&pen);
+    dc->SetROP2(pf::rop2::kNotXorPen);
+    dc->MoveTo(10, 10);
+    dc->LineTo(30, 10);
+    EXPECT_EQ(surface.GetPixel(15, 10), kBlack);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back().Contains(15, 10));
+    dc->MoveTo(10, 10);
+    dc->LineTo(30, 10);
+    EXPECT_EQ(surface.GetPixel(15, 10), pf::GetSysColor(pf::sys::kWindow));
+    surface.Resize(80, 20);
+    EXPECT_EQ(dc->GetDeviceCaps(pf::caps::kHorzRes), 80);
+}
+
+TEST(DCMetafile, RecorderRecordsWhatIsDrawn) {
+    auto dc = pf::DC::CreateMetafile();
+    EXPECT_TRUE(dc->IsMetafile());
+    EXPECT_EQ(dc->GetDeviceCaps(pf::caps::kTechnology), pf::caps::kMetafile);
+    pf::Pen pen(pf::ps::kDash, 2, kRed);
+    dc->SelectPen(&pen);
+    dc->MoveTo(1, 2);
+    dc->LineTo(3, 4);
+    dc->Rectangle(0, 0, 10, 10);
+    dc->TextOut(5, 6, "Hi");
+    const auto& rec = dc->Records();
+    ASSERT_EQ(rec.size(), 5u);
+    EXPECT_EQ(rec[0].op, pf::MetaOp::kSelectPen);
+    EXPECT_EQ(rec[0].args, (std::vector<int32_t>{pf::ps::kDash, 2, static_cast<int32_t>(kRed)}));
+    EXPECT_EQ(rec[2].op, pf::MetaOp::kLineTo);
+    EXPECT_EQ(rec[4].text, "Hi");
+    // Metrics answer as on the screen.
+    EXPECT_GT(dc->GetTextExtent("Hi").cx, 0);
+}
+
+TEST(DCRegion, CombineAnswersTheKindOfTheResult) {
+    pf::Region a = pf::Region::FromRect(0, 0, 10, 10);
+    pf::Region b = pf::Region::FromRect(20, 20, 30, 30);
+    pf::Region out;
+    EXPECT_EQ(out.Combine(a, b, pf::rgn::kAnd), pf::rgn::kNullRegion);
+    EXPECT_EQ(out.Combine(a, b, pf::rgn::kOr), pf::rgn::kComplexRegion);
+    EXPECT_EQ(out.Combine(a, a, pf::rgn::kDiff), pf::rgn::kNullRegion);
+    EXPECT_EQ(out.Combine(a, b, pf::rgn::kCopy), pf::rgn::kSimpleRegion);
+    EXPECT_EQ(out.Combine(a, b, 9), pf::rgn::kError);
+    EXPECT_TRUE(a.Contains(0, 0));
+    EXPECT_FALSE(a.Contains(10, 5));
+    a.Offset(5, 5);
+    pf::Rect box;
+    EXPECT_EQ(a.GetBox(box), pf::rgn::kSimpleRegion);
+    EXPECT_EQ(box, (pf::Rect{5, 5, 15, 15}));
+}
+
+}  // namespace

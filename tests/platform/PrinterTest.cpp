@@ -1,0 +1,60 @@
+// Printing to the PDF printer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/DC.h"
+#include "platform/Printer.h"
+
+namespace {
+
+int CountPageObjects(const std::string& pdf) {
+    int pages = 0;
+    const std::string key = "/Type /Page";
+    for (size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1))
+        if (at + key.size() >= pdf.size() || pdf[at + key.size()] != 's') ++pages;
+    return pages;
+}
+
+TEST(Printer, TwoPagesToAPdfFile) {
+    std::string path = testing::TempDir() + "quarvin_two_pages.pdf";
+    std::remove(path.c_str());
+    pf::PrinterSettings settings;
+    settings.outputFile = path;
+    auto dc = pf::DC::CreatePrinter(settings);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(dc->IsPrinting());
+    EXPECT_EQ(dc->GetDeviceCaps(pf::caps::kLogPixelsY), 300);
+    EXPECT_EQ(dc->GetDeviceCaps(pf::caps::kTechnology), pf::caps::kRasPrinter);
+    int width = dc->GetDeviceCaps(pf::caps::kHorzRes);
+    EXPECT_GT(width, 1500);
+    EXPECT_EQ(dc->EndPage(), -1);  // no document yet
+    ASSERT_GT(dc->StartDoc("Report"), 0);
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_GT(dc->StartPage(), 0);
+        dc->TextOut(100, 100, page == 1 ? "first page" : "second page");
+        dc->Rectangle(50, 50, width - 50, 400);
+        ASSERT_GT(dc->EndPage(), 0);
+    }
+    ASSERT_GT(dc->EndDoc(), 0);
+    EXPECT_EQ(dc->PagesPrinted(), 2);
+    std::ifstream in(path, std::ios::binary);
+    std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(CountPageObjects(pdf), 2);
+    std::remove(path.c_str());
+}
+
+TEST(Printer, UnknownPrinterAndPdfWithoutFileGiveNoContext) {
+    pf::PrinterSettings settings;
+    settings.device = "no such printer here";
+    EXPECT_EQ(pf::DC::CreatePrinter(settings), nullptr);
+    EXPECT_EQ(pf::DC::CreatePrinter(pf::PrinterSettings{}), nullptr);
+    EXPECT_FALSE(pf::DefaultPrinterName().empty());
+    EXPECT_EQ(pf::PrinterNames().front(), pf::kPdfPrinterName);
+}
+
+}  // namespace
