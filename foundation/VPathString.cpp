@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
@@ -243,6 +244,53 @@ void VPathString::SetToCurrentDirectory() {
 
 bool VPathString::Remove() const {
     return !Str().empty() && pf::DeleteFile(Str());
+}
+
+bool VPathString::MakeAbsolute() {
+    std::string_view path = Str();
+    if (path.empty() || IsSeparator(path[0]) || DriveLength(path) != 0) return false;
+    std::string cwd = pf::CurrentDirectory();
+    if (cwd.empty()) return false;
+    // Split the current directory and the path into parts, then join them.
+    std::vector<std::string> parts;
+    auto add = [&parts](std::string_view text, bool resolveDots) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find_first_of("\\/", start);
+            if (end == kNone) end = text.size();
+            std::string_view part = text.substr(start, end - start);
+            if (part.empty() || (resolveDots && part == ".")) {
+                // a doubled separator or "."
+            } else if (resolveDots && part == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else {
+                parts.emplace_back(part);
+            }
+            start = end + 1;
+        }
+    };
+    add(cwd, false);
+    add(path, true);
+    std::string result;
+    for (const std::string& part : parts) result += "/" + part;
+    if (result.empty()) result = "/";
+    Assign(result.c_str());
+    return true;
+}
+
+bool VPathString::MoveToParent() {
+    std::string path = Str();
+    size_t drive = DriveLength(path);
+    size_t last = path.find_last_of("\\/");
+    if (last == kNone || last < drive) return false;
+    size_t parent = last == drive ? kNone : path.find_last_of("\\/", last - 1);
+    if (last == drive || (parent != kNone && parent < drive)) return false;
+    // No separator before the directory: it is a relative folder whose parent
+    // is the current one, so the name is left alone.
+    std::string head = parent == kNone ? path.substr(0, drive) : path.substr(0, parent);
+    std::string tail = path.substr(last + (parent == kNone ? 1 : 0));
+    Assign((head + tail).c_str());
+    return true;
 }
 
 VString VPathString::GetComponent(int32_t n) const {

@@ -94,6 +94,16 @@ public:
     void SetToCurrentDirectory();
     // Deletes the file; true on success.
     bool Remove() const;
+    // Resolves a relative path against the current directory (case kept):
+    // "." parts and doubled separators are dropped, ".." removes the last
+    // directory built so far. A path that starts with a separator or a drive
+    // is left as it is (drives have no current directory here). True when the
+    // path was changed.
+    bool MakeAbsolute();
+    // Moves the path's last part into the parent of its directory:
+    // /maps/old/plan.ztm becomes /maps/plan.ztm. False, path unchanged, when
+    // the directory has no parent in the path (plan.ztm, /plan.ztm).
+    bool MoveToParent();
 
     // The n-th separator-separated part, counted from 0: C:\a\b gives C:, a
     // and b. Empty when n is negative or beyond the last part.

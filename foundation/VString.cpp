@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/Resources.h"
+
 QUARVIN_IMPLEMENT_CLASS(VString, VObject)
 
 namespace {
@@ -193,6 +195,18 @@ int32_t VString::FormatLine(const char* format, ...) {
     va_end(args);
     Append("\r\n");
     return GetLength();
+}
+
+void VString::LoadRcData(uint16_t id) {
+    std::string data;
+    if (!pf::LoadRcData(pf::ResId(id), data)) return;
+    // The resource holds a zero-terminated text; what follows the first
+    // terminator is not part of it.
+    Assign(data.c_str());
+}
+
+int32_t VString::LoadString(int32_t id) {
+    return Assign(pf::LoadString(id).c_str());
 }
 
 int32_t VString::CopyUntil(char* buffer, size_t bufferSize, char stop) const {

@@ -83,6 +83,13 @@ public:
     // included.
     int32_t FormatLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // Assigns the zero-terminated text of the program's RCDATA resource with
+    // that id. A missing resource leaves the text as it is.
+    void LoadRcData(uint16_t id);
+    // Assigns the string-table text of the id, or the empty text when the id
+    // has none; answers the new length.
+    int32_t LoadString(int32_t id);
+
     // Copies the characters before the first stop character (or the whole
     // text) into the buffer and terminates it, cutting the copy to
     // bufferSize - 1 characters. Answers the number of characters copied

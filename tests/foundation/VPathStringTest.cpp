@@ -242,4 +242,52 @@ TEST_F(VPathStringFiles, CurrentDirectoryKeepsItsCase) {
     EXPECT_TRUE(VPathString("Q:\\nowhere\\x.ztm").MakeCurrent());  // always true
 }
 
+TEST(VPathString, MovesIntoTheParentDirectory) {
+    struct {
+        const char* path;
+        const char* expected;  // null: false, unchanged
+    } cases[] = {
+        {"/maps/old/plan.ztm", "/maps/plan.ztm"},
+        {"C:\\maps\\old\\plan.ztm", "C:\\maps\\plan.ztm"},
+        {"C:\\maps\\plan.ztm", "C:\\plan.ztm"},
+        {"old/plan.ztm", "plan.ztm"},
+        {"C:old\\plan.ztm", "C:plan.ztm"},
+        {"/plan.ztm", nullptr},
+        {"C:\\plan.ztm", nullptr},
+        {"plan.ztm", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        VPathString p(c.path);
+        EXPECT_EQ(p.MoveToParent(), c.expected != nullptr) << c.path;
+        EXPECT_EQ(p.Str(), c.expected != nullptr ? c.expected : c.path);
+    }
+}
+
+TEST_F(VPathStringFiles, ResolvesRelativePathsAgainstTheCurrentDirectory) {
+    std::filesystem::create_directories(m_dir + "/Work/Sub");
+    std::filesystem::current_path(m_dir + "/Work/Sub");
+    std::string cwd = std::filesystem::current_path().string();
+    std::string work = std::filesystem::path(cwd).parent_path().string();
+    struct {
+        const char* path;
+        std::string expected;
+    } cases[] = {
+        {"Plan.ztm", cwd + "/Plan.ztm"},
+        {"./a//b\\Plan.ztm", cwd + "/a/b/Plan.ztm"},
+        {"../Other/./x.ztm", work + "/Other/x.ztm"},
+        {"..\\..\\..\\..\\..\\..\\..\\..\\..\\x", "/x"},  // never above the root
+    };
+    for (const auto& c : cases) {
+        VPathString p(c.path);
+        EXPECT_TRUE(p.MakeAbsolute()) << c.path;
+        EXPECT_EQ(p.Str(), c.expected) << c.path;
+    }
+    for (const char* unchanged : {"/abs/x.ztm", "\\abs\\x.ztm", "C:x.ztm", ""}) {
+        VPathString p(unchanged);
+        EXPECT_FALSE(p.MakeAbsolute()) << unchanged;
+        EXPECT_EQ(p.Str(), unchanged);
+    }
+}
+
 }  // namespace

@@ -130,4 +130,14 @@ TEST(VString, FormattingGoesThroughTheVirtualTextOperations) {
     EXPECT_EQ(s.Str(), "3\r\n");
 }
 
+TEST(VString, ResourcesReplaceTheTextOnlyWhenFound) {
+    VString s("kept");
+    s.LoadRcData(65535);  // no such resource
+    EXPECT_EQ(s.Str(), "kept");
+    EXPECT_EQ(s.LoadString(7002), 5);
+    EXPECT_EQ(s.Str(), "Error");
+    EXPECT_EQ(s.LoadString(65534), 0);  // no text: the empty text
+    EXPECT_TRUE(s.IsEmpty());
+}
+
 }  // namespace
