@@ -53,6 +53,7 @@ struct ResId {
     ResId(int n) : number(n & 0xFFFF) {}  // NOLINT: ids are written as plain numbers
     ResId(const char* n);                 // NOLINT
     ResId(std::string_view n);            // NOLINT
+    ResId(const std::string& n) : ResId(std::string_view(n)) {}  // NOLINT
 
     bool IsName() const { return number < 0 && !name.empty(); }
     bool IsSet() const { return number >= 0 || !name.empty(); }
