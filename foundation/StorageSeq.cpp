@@ -231,22 +231,38 @@ public:
         if (count > cursor.Remaining() / SeqItem::kHeaderSize) return -1;
         seq.m_id = static_cast<int16_t>(id);
 
-        std::vector<std::pair<LongItem*, uint32_t>> nested;
+        // The items are gathered first and handed to the sequence at once, so
+        // that its list is sized one time instead of growing item by item.
+        std::vector<SeqItem*> items;
+        items.reserve(count);
+        const auto dropItems = [&items] {
+            for (SeqItem* item : items) delete item;
+        };
         for (uint32_t i = 0; i < count; ++i) {
             SeqReadCursor probe = cursor;
             int16_t type = 0;
             int32_t tag = 0;
             uint32_t length = 0;
-            if (!SeqItem::ReadHeader(probe, type, tag, length)) return -1;
+            if (!SeqItem::ReadHeader(probe, type, tag, length)) {
+                dropItems();
+                return -1;
+            }
             SeqItem* item = NewItemOfType(type, cursor, seq.m_context);
             if (item == nullptr) {
                 // A type this system does not know: skipped by its length.
                 cursor.pos = probe.pos + length;
                 continue;
             }
-            seq.Append(item);
-            if (cursor.pos != probe.pos + length) return -1;
-            if (type == SeqItem::kSequence) {
+            items.push_back(item);
+        }
+        const int32_t first = seq.m_items.GetCount();
+        seq.m_items.SetSize(first + static_cast<int32_t>(items.size()));
+        std::vector<std::pair<LongItem*, uint32_t>> nested;
+        for (size_t i = 0; i < items.size(); ++i) {
+            SeqItem* item = items[i];
+            seq.m_items.SetAt(first + static_cast<int32_t>(i), item);
+            seq.m_runningSize += item->StoredSize();
+            if (item->GetType() == SeqItem::kSequence) {
                 auto* link = static_cast<LongItem*>(item);
                 nested.emplace_back(link, static_cast<uint32_t>(link->GetLong()));
             }

@@ -321,10 +321,16 @@ private:
         std::string line;
         while (m_lines.Next(line)) {
             if (BeginsNoCase(Word(line, 0), "End") && BeginsNoCase(Word(line, 1), "Binary")) break;
-            for (int n = 0;; ++n) {
-                std::string_view token = Word(line, n);
-                if (token.empty()) break;
-                if (token.size() > 2) continue;
+            // One pass over the line's tokens.
+            std::string_view rest(line);
+            size_t pos = 0;
+            while (pos < rest.size()) {
+                while (pos < rest.size() && IsBlank(rest[pos])) ++pos;
+                size_t end = pos;
+                while (end < rest.size() && !IsBlank(rest[end])) ++end;
+                const std::string_view token = rest.substr(pos, end - pos);
+                pos = end;
+                if (token.empty() || token.size() > 2) continue;
                 int value = 0;
                 bool hex = true;
                 for (char c : token) {
