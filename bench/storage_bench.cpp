@@ -4,6 +4,7 @@
 // read of the same bytes (the file read whole into a buffer, the block
 // copied out). The ratios are printed after the table.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -74,7 +75,9 @@ StorageSeq& Tree() {
 
 const std::string& FilePath() {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / "quarvin_storage_bench.ztm").string();
+        (std::filesystem::temp_directory_path() /
+         ("quarvin_storage_bench_" + std::to_string(::getpid()) + ".ztm"))
+            .string();
     return path;
 }
 

@@ -18,9 +18,9 @@ using seqtest::Bytes;
 class KelFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("quarvin_kelfile_" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_dir = seqtest::TempPath(
+            "kelfile_" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_savedVersion = StorageSeq::LoadVersion;

@@ -146,7 +146,7 @@ TEST(SeqItem, ExtensionBytesAreSkippedOnRead) {
     EXPECT_EQ(cursor.pos, bytes.size());
 
     // The same through an open file.
-    const auto path = std::filesystem::temp_directory_path() / "quarvin_seqitem_ext.bin";
+    const auto path = seqtest::TempPath("seqitem_ext.bin");
     std::ofstream(path, std::ios::binary) << bytes;
     pf::BinaryFile file;
     ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::ReadShared));
@@ -174,7 +174,7 @@ TEST(SeqItem, ShortOrOversizedInputFailsWithoutReadingPastIt) {
     BinItem block;
     EXPECT_EQ(block.ReadMem(cursor), -1);
 
-    const auto path = std::filesystem::temp_directory_path() / "quarvin_seqitem_short.bin";
+    const auto path = seqtest::TempPath("seqitem_short.bin");
     std::ofstream(path, std::ios::binary) << lying;
     pf::BinaryFile file;
     ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::ReadShared));

@@ -55,7 +55,7 @@ TEST(StorageSeq, MapFileRootIsWrittenByteForByte) {
     EXPECT_EQ(bytes, expected);
 
     // Through a file at offset 0: the same bytes, and the answer is the end.
-    const auto path = std::filesystem::temp_directory_path() / "quarvin_seq_example.ztm";
+    const auto path = seqtest::TempPath("seq_example.ztm");
     {
         pf::BinaryFile file;
         ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::WriteReplace));
@@ -361,7 +361,7 @@ TEST(StorageSeq, MemoryBlockGrowsForSequencesLargerThanItsRoom) {
 
 TEST(StorageSeq, EveryTypeNestedThreeDeepSurvivesFileAndBlock) {
     auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
-    const auto path = std::filesystem::temp_directory_path() / "quarvin_seq_roundtrip.ztm";
+    const auto path = seqtest::TempPath("seq_roundtrip.ztm");
     int32_t end = 0;
     {
         pf::BinaryFile file;
@@ -384,6 +384,58 @@ TEST(StorageSeq, EveryTypeNestedThreeDeepSurvivesFileAndBlock) {
     ASSERT_EQ(fromBlock.ReadResult(), 1);
     seqtest::ExpectSameTree(*tree, fromBlock, "block");
     pf::MemFree(block);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored object as the model's classes are: Store sets its sequence's id.
+struct Stored : VObject {
+    int32_t value = 0;
+    int32_t loads = 0;
+    void Store(StorageSeq* seq) {
+        seq->SetId(1035);
+        seq->PutLong(value, 1);
+    }
+    void Load(StorageSeq* seq) {
+        ++loads;
+        seq->GetLong(value, 1);
+    }
+};
+
+TEST(StorageSeq, StoredObjectsGoIntoNestedSequences) {
+    StorageSeq seq;
+    Stored a, b;
+    a.value = 7;
+    b.value = 8;
+    EXPECT_EQ(seq.PutObject(&a, 4120), 1);  // the tag replaces the id Store set
+    VOrdCollect list;
+    list.Add(&a);
+    list.Add(&b);
+    EXPECT_EQ(seq.PutObjects<Stored>(list), 1);
+    ASSERT_EQ(seq.GetCount(), 3);
+    EXPECT_EQ(seq.GetSeq(4120)->GetId(), 4120);
+    EXPECT_EQ(seq.ItemAt(2)->GetTag(), 1035);
+    Stored back;
+    EXPECT_EQ(seq.GetObject(&back, 4120), 1);
+    EXPECT_EQ(back.value, 7);
+    EXPECT_EQ(seq.GetObject(&back, 999), 0);
+    EXPECT_EQ(back.loads, 1);
+}
+
+TEST(StorageSeq, ExtensionBitMeansNothingInAMemoryBlock) {
+    // The same bytes: in a file image the item has extension bytes; in a
+    // block the type word is no known type and the item is passed over.
+    const std::string bytes = Bytes(
+        {0x01, 0x00, 14, 0, 0, 0, 1, 0, 0, 0, 0xEA, 0x83, 5, 0, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4});
+    StorageSeq block;
+    EXPECT_EQ(ReadStored(block, bytes, false), 24);
+    EXPECT_EQ(block.GetCount(), 0);
+    StorageSeq file;
+    // In the file image the count byte 4 skips "0 0 0 1" and the length
+    // would run past the end.
+    EXPECT_EQ(ReadStored(file, bytes, true), -1);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // two trees, shared by the tests of the three stream forms.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -13,6 +15,12 @@
 #include "foundation/VContainer.h"
 
 namespace seqtest {
+
+// A path in the temporary folder that no other test process uses.
+inline std::filesystem::path TempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("quarvin_" + std::to_string(::getpid()) + "_" + name);
+}
 
 inline std::string Bytes(std::initializer_list<int> bytes) {
     std::string out;

@@ -36,7 +36,7 @@ TEST(StorageSeqText, DumpOfTheFileHeaderAndItsParse) {
     seqtest::ExpectSameTree(seq, back, "text");
 
     // The same through a file stream, from its start.
-    const auto path = std::filesystem::temp_directory_path() / "quarvin_seqtext.txt";
+    const auto path = seqtest::TempPath("seqtext.txt");
     {
         pf::TextFile file;
         ASSERT_TRUE(file.Open(path.string(), pf::TextFile::Mode::Write));
@@ -178,6 +178,36 @@ TEST(StorageSeqText, EveryTypeNestedThreeDeepSurvivesTheTextForm) {
     StorageSeq fromLf;
     ASSERT_EQ(fromLf.ParseText(lf), 1);
     EXPECT_EQ(fromLf.GetCount(), tree->GetCount());
+}
+
+}  // namespace
+
+namespace {
+
+// A stream that takes only so many writes, like a full disk.
+class FailingSink : public SeqTextSink {
+public:
+    explicit FailingSink(int writes) : m_writes(writes) {}
+    bool Write(std::string_view text) override {
+        if (m_writes-- <= 0) return false;
+        m_size += static_cast<int64_t>(text.size());
+        return true;
+    }
+    int64_t Tell() override { return m_size; }
+
+private:
+    int m_writes;
+    int64_t m_size = 0;
+};
+
+TEST(StorageSeqText, ALineThatCannotBeWrittenFailsTheListing) {
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    for (int writes : {0, 1, 5, 40, 120}) {
+        FailingSink sink(writes);
+        EXPECT_EQ(tree->Dump(sink, 0), -1) << writes;
+    }
+    FailingSink enough(1 << 20);
+    EXPECT_GT(tree->Dump(enough, 0), 0);
 }
 
 }  // namespace
