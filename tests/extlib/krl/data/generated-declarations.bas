@@ -1,0 +1,5 @@
+Declare Sub IncRend_R1 (SomeElder as ZantiroComponent, Parent as Workflow, EldersPath as Integer)
+Declare Sub DecRend_R1 (SomeElder as ZantiroComponent, Parent as Workflow, EldersPath as Integer, NoOfDeps as Integer)
+Declare Sub IncRend_R2 (SomeElder as ZantiroComponent, Parent as Workflow, EldersPath as Integer)
+Declare Sub DecRend_R2 (SomeElder as ZantiroComponent, Parent as Workflow, EldersPath as Integer, NoOfDeps as Integer)
+Declare sub S1_TriggerAllPaths(PathId as Integer)

@@ -1,0 +1,1 @@
+Global Const ZTS_ERROR = 32767
