@@ -65,6 +65,37 @@ Root* CreateObject(std::string_view name) {
 
 }  // namespace pf
 
+// The record of a class whose base already has a virtual
+// `const pf::RuntimeClass* GetRuntimeClass() const`: put
+// PF_DECLARE_CLASS_RECORD(Name) in the class and
+// PF_IMPLEMENT_CLASS_RECORD(Name, Base) in its .cpp file. (A root class
+// declares the virtual itself and implements it with
+// PF_IMPLEMENT_ROOT_CLASS_RECORD(Name).)
+#define PF_DECLARE_CLASS_RECORD(Name)                           \
+public:                                                         \
+    static const ::pf::RuntimeClass& ClassRecord();             \
+    const ::pf::RuntimeClass* GetRuntimeClass() const override; \
+                                                                \
+private:
+
+#define PF_IMPLEMENT_CLASS_RECORD(Name, Base)                                \
+    const ::pf::RuntimeClass& Name::ClassRecord() {                          \
+        static const ::pf::RuntimeClass record(#Name, &Base::ClassRecord()); \
+        return record;                                                       \
+    }                                                                        \
+    const ::pf::RuntimeClass* Name::GetRuntimeClass() const {                \
+        return &ClassRecord();                                               \
+    }
+
+#define PF_IMPLEMENT_ROOT_CLASS_RECORD(Name)                    \
+    const ::pf::RuntimeClass& Name::ClassRecord() {             \
+        static const ::pf::RuntimeClass record(#Name, nullptr); \
+        return record;                                          \
+    }                                                           \
+    const ::pf::RuntimeClass* Name::GetRuntimeClass() const {   \
+        return &ClassRecord();                                  \
+    }
+
 #define PF_CONCAT_INNER(a, b) a##b
 #define PF_CONCAT(a, b) PF_CONCAT_INNER(a, b)
 

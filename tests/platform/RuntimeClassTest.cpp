@@ -7,27 +7,17 @@
 namespace {
 
 // A small hierarchy in the form the object layer uses.
-struct Root {
-    virtual ~Root() = default;
-    static const pf::RuntimeClass& ClassRecord() {
-        static const pf::RuntimeClass record("PfTestRoot", nullptr);
-        return record;
-    }
-    virtual const pf::RuntimeClass* GetRuntimeClass() const { return &ClassRecord(); }
+struct PfTestRoot {
+    virtual ~PfTestRoot() = default;
+    static const pf::RuntimeClass& ClassRecord();
+    virtual const pf::RuntimeClass* GetRuntimeClass() const;
 };
-struct Shape : Root {
-    static const pf::RuntimeClass& ClassRecord() {
-        static const pf::RuntimeClass record("PfTestShape", &Root::ClassRecord());
-        return record;
-    }
-    const pf::RuntimeClass* GetRuntimeClass() const override { return &ClassRecord(); }
+struct PfTestShape : PfTestRoot {
+    PF_DECLARE_CLASS_RECORD(PfTestShape)
 };
-struct Circle : Shape {
-    static const pf::RuntimeClass& ClassRecord() {
-        static const pf::RuntimeClass record("PfTestCircle", &Shape::ClassRecord());
-        return record;
-    }
-    const pf::RuntimeClass* GetRuntimeClass() const override { return &ClassRecord(); }
+struct PfTestCircle : PfTestShape {
+    PF_DECLARE_CLASS_RECORD(PfTestCircle)
+public:
     int radius = 7;
 };
 struct Other {
@@ -37,41 +27,46 @@ struct Other {
     }
 };
 
+PF_IMPLEMENT_ROOT_CLASS_RECORD(PfTestRoot)
+PF_IMPLEMENT_CLASS_RECORD(PfTestShape, PfTestRoot)
+PF_IMPLEMENT_CLASS_RECORD(PfTestCircle, PfTestShape)
+
 }  // namespace
 
-PF_REGISTER_CREATABLE(Circle, Root)
+PF_REGISTER_CREATABLE(PfTestCircle, PfTestRoot)
 
 namespace {
 
 TEST(RuntimeClass, BaseChainAndIsDerivedFrom) {
-    Circle c;
+    PfTestCircle c;
     const pf::RuntimeClass* r = c.GetRuntimeClass();
     EXPECT_STREQ(r->ClassName(), "PfTestCircle");
     EXPECT_STREQ(r->BaseClass()->ClassName(), "PfTestShape");
     EXPECT_EQ(r->BaseClass()->BaseClass()->BaseClass(), nullptr);
-    EXPECT_TRUE(r->IsDerivedFrom(&Circle::ClassRecord()));
-    EXPECT_TRUE(r->IsDerivedFrom(&Root::ClassRecord()));
-    EXPECT_FALSE(Shape::ClassRecord().IsDerivedFrom(&Circle::ClassRecord()));
+    EXPECT_TRUE(r->IsDerivedFrom(&PfTestCircle::ClassRecord()));
+    EXPECT_TRUE(r->IsDerivedFrom(&PfTestRoot::ClassRecord()));
+    EXPECT_FALSE(PfTestShape::ClassRecord().IsDerivedFrom(&PfTestCircle::ClassRecord()));
     EXPECT_FALSE(r->IsDerivedFrom(&Other::ClassRecord()));
     EXPECT_FALSE(r->IsDerivedFrom(nullptr));
 }
 
 TEST(RuntimeClass, CreationByClassName) {
     // Registered at start-up, so found before anything touched the record.
-    std::unique_ptr<Root> made(pf::CreateObject<Root>("PfTestCircle"));
+    std::unique_ptr<PfTestRoot> made(pf::CreateObject<PfTestRoot>("PfTestCircle"));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetRuntimeClass(), &Circle::ClassRecord());
-    EXPECT_EQ(dynamic_cast<Circle*>(made.get())->radius, 7);
-    EXPECT_TRUE(Circle::ClassRecord().IsCreatable());
+    EXPECT_EQ(made->GetRuntimeClass(), &PfTestCircle::ClassRecord());
+    EXPECT_EQ(dynamic_cast<PfTestCircle*>(made.get())->radius, 7);
+    EXPECT_TRUE(PfTestCircle::ClassRecord().IsCreatable());
 
-    EXPECT_EQ(pf::CreateObject<Root>("PfTestShape"), nullptr);   // known, not creatable
-    EXPECT_EQ(pf::CreateObject<Root>("pftestcircle"), nullptr);  // case counts
-    EXPECT_EQ(pf::CreateObject<Root>("NoSuchClass"), nullptr);
-    EXPECT_EQ(pf::CreateObject<Shape>("PfTestCircle"), nullptr);  // registered through Root
+    EXPECT_EQ(pf::CreateObject<PfTestRoot>("PfTestShape"), nullptr);   // known, not creatable
+    EXPECT_EQ(pf::CreateObject<PfTestRoot>("pftestcircle"), nullptr);  // case counts
+    EXPECT_EQ(pf::CreateObject<PfTestRoot>("NoSuchClass"), nullptr);
+    EXPECT_EQ(pf::CreateObject<PfTestShape>("PfTestCircle"),
+              nullptr);  // registered through PfTestRoot
     // A class cannot be registered through a root it does not derive from.
-    EXPECT_FALSE(pf::RuntimeClass::RegisterCreatable(&Circle::ClassRecord(), &Other::ClassRecord(),
-                                                     []() -> void* { return nullptr; }));
-    EXPECT_EQ(pf::RuntimeClass::FromName("PfTestShape"), &Shape::ClassRecord());
+    EXPECT_FALSE(pf::RuntimeClass::RegisterCreatable(
+        &PfTestCircle::ClassRecord(), &Other::ClassRecord(), []() -> void* { return nullptr; }));
+    EXPECT_EQ(pf::RuntimeClass::FromName("PfTestShape"), &PfTestShape::ClassRecord());
 }
 
 }  // namespace
