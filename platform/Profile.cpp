@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -195,7 +196,16 @@ bool Store(std::string_view fileName, const std::string& path, const ProfileFile
     }
     if (bytes.size() > kMaxProfileFileSize) return false;
 
-    const std::string native = ToNativePath(path);
+    std::string native = ToNativePath(path);
+    // A settings file that is a link to a file elsewhere is written where
+    // the link points, so that the link stays a link.
+    struct stat lst {};
+    if (::lstat(native.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        char* real = ::realpath(native.c_str(), nullptr);
+        if (real == nullptr) return false;
+        native = real;
+        std::free(real);
+    }
     const std::string temp = native + ".new" + std::to_string(::getpid());
     mode_t mode = 0644;
     struct stat st {};

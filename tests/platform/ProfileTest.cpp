@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -144,6 +146,18 @@ TEST(Profile, BareNameLivesInTheSettingsFolderCreatedOnWrite) {
               "[Options]\nZoom=  4  \n");
     EXPECT_EQ(pf::GetProfileString("options", "zoom", "", "ZTS.INI"), "4");
     EXPECT_EQ(pf::GetProfileInt("Options", "Zoom", 0, "ZTS.INI"), 4);
+}
+
+TEST(Profile, AFileThatIsALinkStaysALink) {
+    pftest::TempFolder dir;
+    const std::string target = dir.Write("real.ini", "[S]\nA=1\n");
+    const std::string link = dir.File("ZTS.INI");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(pf::WriteProfileString("S", "B", "2", link));
+    EXPECT_EQ(pftest::TempFolder::Read(target), "[S]\nA=1\nB=2\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST(Profile, WritesThatWouldNotReadBackAreRefused) {
