@@ -439,3 +439,22 @@ TEST(StorageSeq, ExtensionBitMeansNothingInAMemoryBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StorageSeq, ANestedSequenceCanBeTakenOutWhole) {
+    auto root = std::make_unique<StorageSeq>();
+    StorageSeq* kept = root->NewSequence();
+    kept->PutLong(5, 1);
+    root->PutSeq(kept, 1004);
+    auto* item = static_cast<LongItem*>(root->FindItem(1004));
+    item->SetObject(nullptr);
+    EXPECT_EQ(root->RemoveItem(item), 1);
+    root.reset();
+    int32_t v = 0;
+    EXPECT_EQ(kept->GetLong(v, 1), 1);  // still alive after its old parent went
+    EXPECT_EQ(v, 5);
+    delete kept;
+}
+
+}  // namespace
