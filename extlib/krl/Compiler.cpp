@@ -343,6 +343,7 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_labels;  // (name, token)
     std::vector<std::pair<uint32_t, uint32_t>> m_gotos;   // (name, token)
     std::vector<uint8_t> m_missingSeen;
+    std::vector<uint32_t> m_missingIds;  // in the order of m_out.missing
     std::vector<Ty> m_with;
     std::vector<Block> m_blocks;
 
@@ -736,6 +737,7 @@ void Checker::NoteMissing(uint32_t name, int proc) {
     if (name >= m_missingSeen.size()) m_missingSeen.resize(m_names.Size(), 0);
     if (m_missingSeen[name]) return;
     m_missingSeen[name] = 1;
+    m_missingIds.push_back(name);
     m_out.missing.push_back(proc >= 0 ? std::string(Text(m_toks[m_procs[proc].nameTok]))
                                       : NameText(name));
 }
@@ -1941,9 +1943,18 @@ void Checker::ParseSimpleStatement(bool afterCall, bool isSet) {
         // follows shows the parenthesis to open the first argument: "F (a), b".
         size_t save = m_p;
         size_t saveMessages = m_out.messages.size();
+        size_t saveMissing = m_missingIds.size();
         Ref tried = r;
         std::vector<Arg> args;
         if (ParseParenArgs(args)) {
+            if (AtOp(opEq) && !afterCall) {
+                std::string name(Text(m_toks[r.tok]));
+                if (r.kind == Ref::Missing)
+                    Error(kCodeVariable, r.tok, "No DIM statement for variable " + name);
+                else
+                    Error(kCodeSyntax, r.tok, "Cannot assign to " + name);
+                return;
+            }
             Ty result = CallRef(tried, args, true);
             if (!Bailing()) {
                 Ref rest;
@@ -1970,6 +1981,11 @@ void Checker::ParseSimpleStatement(bool afterCall, bool isSet) {
         }
         m_p = save;
         m_out.messages.resize(saveMessages);
+        while (m_missingIds.size() > saveMissing) {
+            m_missingSeen[m_missingIds.back()] = 0;
+            m_missingIds.pop_back();
+            m_out.missing.pop_back();
+        }
         m_bail = false;
     }
     if (Callable(r)) {

@@ -163,7 +163,8 @@ void Lex(std::string_view text, NameTable& names, LexResult& out, std::vector<Me
                     ++i;
                 }
             }
-            statementStart = false;
+            // A statement may follow Then and Else on the same line.
+            statementStart = id == kw_then || id == kw_else;
             continue;
         }
         if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(s[i + 1]) && !lastEndsValue())) {

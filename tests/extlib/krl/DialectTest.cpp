@@ -110,6 +110,30 @@ TEST(KrlGenerated, ContextWithoutProcessKnowsTheFixedTypes) {
         << Dump(h);
 }
 
+// Two forms the generator can write are not valid code; the engine says so
+// rather than letting them through.
+TEST(KrlGenerated, FaultyGeneratedFormsAreReported) {
+    ScriptHost h(true, &Sample());
+    // A component method takes no arguments: ", AD" after it passes one.
+    h.Compile("sub Wf0_Sys_Agree()\r\nAD.Body = \"x\"\r\n Comp1.Review, AD\r\n\r\nend sub\r\n");
+    ASSERT_EQ(h.messages.size(), 1u) << Dump(h);
+    EXPECT_EQ(h.messages[0].code, krl::kCodeArgumentCount);
+    EXPECT_EQ(h.messages[0].line - h.TextLine(), 2);
+    // A branch chain whose only branch is the else branch.
+    h.Compile("sub Wf0_Sys_Agree()\r\nelse\r\n Wf1.Act \"Agree\"\r\nend if\r\n\r\nend sub\r\n");
+    ASSERT_EQ(h.messages.size(), 2u) << Dump(h);
+    EXPECT_EQ(h.messages[0].text, "Else without If");
+    EXPECT_EQ(h.messages[1].text, "End If without If");
+}
+
+TEST(KrlGenerated, RemarksAfterThenAndElse) {
+    ScriptHost h(false, &Sample());
+    EXPECT_EQ(h.Compile("Sub A()\r\nIf Total > 1 Then Rem \"big\r\nEnd If\r\n"
+                        "If Total Then Echo \"a\" Else Rem none\r\nEnd Sub\r\n"),
+              0)
+        << Dump(h);
+}
+
 // --- The probes of the script bridge ------------------------------------------------
 
 TEST(KrlProbes, VariableAndProcedureNames) {

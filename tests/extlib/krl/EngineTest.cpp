@@ -97,6 +97,8 @@ TEST(KrlGrammar, FaultsGiveTheirCodeAndLine) {
          3},
         {"Sub A()\r\nOpen \"f\" For Input As 1\r\nEnd Sub\r\n", krl::kCodeNotSupported, 2},
         {"Sub A()\r\nConst K = 1\r\nK = 2\r\nEnd Sub\r\n", krl::kCodeVariable, 3},
+        {"Sub A()\r\nbuf(1) = 2\r\nEnd Sub\r\n", krl::kCodeVariable, 2},
+        {"Sub A()\r\nDim n As Integer\r\nn = 1\r\nn\r\nEnd Sub\r\n", krl::kCodeSyntax, 4},
     };
     ScriptHost h(false);
     for (const Case& c : cases) {
