@@ -1,0 +1,56 @@
+#include "platform/Cursor.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "platform/Window_qt.h"
+
+namespace pf {
+namespace {
+
+int g_waitDepth = 0;
+
+Qt::CursorShape ShapeOf(StdCursor c) {
+    switch (c) {
+        case StdCursor::kWait:
+            return Qt::WaitCursor;
+        case StdCursor::kCross:
+            return Qt::CrossCursor;
+        case StdCursor::kIBeam:
+            return Qt::IBeamCursor;
+        case StdCursor::kSizeAll:
+            return Qt::SizeAllCursor;
+        case StdCursor::kSizeWE:
+            return Qt::SizeHorCursor;
+        case StdCursor::kSizeNS:
+            return Qt::SizeVerCursor;
+        case StdCursor::kNo:
+            return Qt::ForbiddenCursor;
+        case StdCursor::kHand:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+void SetWindowCursor(Window& window, StdCursor cursor) {
+    if (QWidget* w = WidgetOf(&window)) w->setCursor(QCursor(ShapeOf(cursor)));
+}
+
+WaitCursor::WaitCursor() {
+    ++g_waitDepth;
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursor::~WaitCursor() {
+    --g_waitDepth;
+    QApplication::restoreOverrideCursor();
+}
+
+int WaitCursorDepth() {
+    return g_waitDepth;
+}
+
+}  // namespace pf

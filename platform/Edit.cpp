@@ -1,0 +1,489 @@
+#include "platform/Edit.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QValidator>
+
+#include "platform/Controls_qt.h"
+#include "platform/Text_qt.h"
+
+namespace pf {
+namespace {
+
+constexpr int kDefaultLimit = 30000;
+
+// Upper or lower case, digits only: what the style asks of typed text.
+class StyleValidator : public QValidator {
+public:
+    StyleValidator(uint32_t style, QObject* parent) : QValidator(parent), m_style(style) {}
+    State validate(QString& input, int&) const override {
+        if (m_style & es::kUpperCase) input = input.toUpper();
+        if (m_style & es::kLowerCase) input = input.toLower();
+        if (m_style & es::kNumber) {
+            for (QChar c : input)
+                if (!c.isDigit()) return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    uint32_t m_style;
+};
+
+// What both kinds of field answer alike.
+template <class Base>
+class EditHost : public Hosted<Base> {
+public:
+    explicit EditHost(QWidget* parent) : Hosted<Base>(parent) {
+        this->setFocusPolicy(Qt::StrongFocus);
+    }
+
+    virtual int Length() const = 0;
+    virtual void GetSelection(int& start, int& end) const = 0;
+    virtual void SetSelection(int start, int end) = 0;
+    virtual void Replace(const std::string& text) = 0;
+    virtual void SetLimit(int limit) = 0;
+    virtual int Limit() const = 0;
+    virtual bool Modified() const { return m_modified; }
+    virtual int LineCount() const { return 1; }
+    virtual int LineStart(int) const { return 0; }
+    virtual int LineLen(int) const { return Length(); }
+    virtual int LineOf(int) const { return 0; }
+    virtual int CaretLine() const { return 0; }
+
+    void TextChanged() {
+        if (!m_setting) m_modified = true;
+        this->NotifyParent(en::kUpdate);
+        this->NotifyParent(en::kChange);
+    }
+
+    LResult DefProc(unsigned message, WParam wParam, LParam lParam) override {
+        switch (message) {
+            case wm::kGetDlgCode:
+                return dlgc::kWantChars | dlgc::kHasSetSel | dlgc::kWantArrows |
+                       ((this->m_style & es::kMultiLine) ? dlgc::kWantAllKeys : 0);
+            case wm::kSetFocus:
+            case wm::kKillFocus:
+                HostBase::DefProc(message, wParam, lParam);
+                this->NotifyParent(message == wm::kSetFocus ? en::kSetFocus : en::kKillFocus);
+                return 0;
+            case em::kGetSel: {
+                int s = 0, e = 0;
+                GetSelection(s, e);
+                if (wParam != 0) *reinterpret_cast<int*>(wParam) = s;
+                if (lParam != 0) *reinterpret_cast<int*>(lParam) = e;
+                return static_cast<LResult>(
+                    MakeWParam(static_cast<unsigned>(s), static_cast<unsigned>(e)));
+            }
+            case em::kSetSel: {
+                int s = static_cast<int>(static_cast<intptr_t>(wParam));
+                int e = static_cast<int>(lParam);
+                const int n = Length();
+                if (s < 0) {
+                    int cs = 0, ce = 0;
+                    GetSelection(cs, ce);
+                    SetSelection(ce, ce);
+                    return 0;
+                }
+                if (e < 0 || e > n) e = n;
+                if (s > n) s = n;
+                SetSelection(s, e);
+                return 0;
+            }
+            case em::kReplaceSel:
+                Replace(lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+                return 0;
+            case em::kLimitText:
+                SetLimit(wParam == 0 ? 0x7FFFFFFE : static_cast<int>(wParam));
+                return 0;
+            case em::kGetLimitText:
+                return Limit();
+            case em::kSetReadOnly:
+                SetReadOnly(wParam != 0);
+                if (wParam != 0)
+                    this->m_style |= es::kReadOnly;
+                else
+                    this->m_style &= ~es::kReadOnly;
+                return 1;
+            case em::kGetModify:
+                return Modified() ? 1 : 0;
+            case em::kSetModify:
+                m_modified = wParam != 0;
+                return 0;
+            case em::kGetLineCount:
+                return LineCount();
+            case em::kLineIndex: {
+                int line = static_cast<int>(static_cast<intptr_t>(wParam));
+                if (line < 0) line = CaretLine();
+                if (line >= LineCount()) return -1;
+                return LineStart(line);
+            }
+            case em::kLineLength: {
+                int at = static_cast<int>(static_cast<intptr_t>(wParam));
+                if (at < 0) {
+                    int s = 0, e = 0;
+                    GetSelection(s, e);
+                    at = s;
+                }
+                return LineLen(LineOf(at));
+            }
+            case em::kLineFromChar: {
+                int at = static_cast<int>(static_cast<intptr_t>(wParam));
+                if (at < 0) return CaretLine();
+                return LineOf(at);
+            }
+            default:
+                return EditDefProc(message, wParam, lParam);
+        }
+    }
+
+    virtual void SetReadOnly(bool on) = 0;
+    virtual LResult EditDefProc(unsigned message, WParam wParam, LParam lParam) {
+        return HostBase::DefProc(message, wParam, lParam);
+    }
+
+    bool m_modified = false;
+    bool m_setting = false;
+};
+
+class SingleEditWidget : public EditHost<QLineEdit> {
+public:
+    explicit SingleEditWidget(QWidget* parent) : EditHost(parent) {
+        setMaxLength(kDefaultLimit);
+        setFrame(true);
+        connect(this, &QLineEdit::textChanged, this, [this]() { TextChanged(); });
+    }
+    void Configure() {
+        if (m_style & (es::kUpperCase | es::kLowerCase | es::kNumber))
+            setValidator(new StyleValidator(m_style, this));
+        if (m_style & es::kPassword) setEchoMode(QLineEdit::Password);
+        if (m_style & es::kReadOnly) setReadOnly(true);
+        if ((m_style & 0x3) == es::kCenter) setAlignment(Qt::AlignHCenter);
+        if ((m_style & 0x3) == es::kRight) setAlignment(Qt::AlignRight);
+        if (!(m_style & ws::kBorder)) setFrame(false);
+    }
+    std::string GetText() const override { return FromQString(text()); }
+    void SetText(const std::string& t) override {
+        QString q = ToQString(t);
+        // A single-line field holds no line breaks; the first line stands.
+        for (int i = 0; i < q.size(); ++i) {
+            if (q.at(i) == QChar('\r') || q.at(i) == QChar('\n')) {
+                q.truncate(i);
+                break;
+            }
+        }
+        // The program may set a text longer than the user may type.
+        const int limit = Limit();
+        setMaxLength(std::max(limit, static_cast<int>(q.size())));
+        m_limit = limit;
+        m_setting = true;
+        setText(q);
+        m_modified = false;
+        m_setting = false;
+    }
+    int Length() const override { return static_cast<int>(text().size()); }
+    void GetSelection(int& s, int& e) const override {
+        if (hasSelectedText()) {
+            s = selectionStart();
+            e = s + static_cast<int>(selectedText().size());
+        } else {
+            s = e = cursorPosition();
+        }
+    }
+    void SetSelection(int s, int e) override {
+        if (s == e) {
+            deselect();
+            setCursorPosition(s);
+        } else {
+            setSelection(s, e - s);
+        }
+    }
+    void Replace(const std::string& t) override {
+        m_setting = true;
+        insert(ToQString(t));
+        m_setting = false;
+    }
+    void SetLimit(int limit) override {
+        m_limit = limit;
+        setMaxLength(std::max(limit, static_cast<int>(text().size())));
+    }
+    int Limit() const override { return m_limit; }
+    bool Modified() const override { return m_modified || isModified(); }
+    void SetReadOnly(bool on) override { setReadOnly(on); }
+    LResult EditDefProc(unsigned message, WParam wParam, LParam lParam) override {
+        switch (message) {
+            case wm::kCut:
+                cut();
+                return 0;
+            case wm::kCopy:
+                copy();
+                return 0;
+            case wm::kPaste:
+                paste();
+                return 0;
+            case wm::kClear:
+                del();
+                return 0;
+            case wm::kUndo:
+            case em::kUndo: {
+                const bool can = isUndoAvailable();
+                undo();
+                return can ? 1 : 0;
+            }
+            case em::kCanUndo:
+                return isUndoAvailable() ? 1 : 0;
+            case em::kScrollCaret:
+                return 1;
+            default:
+                return HostBase::DefProc(message, wParam, lParam);
+        }
+    }
+
+private:
+    int m_limit = kDefaultLimit;
+};
+
+// Multi-line: Qt keeps "\n" where the field's text has "\r\n", so positions
+// are converted at the edge.
+class MultiEditWidget : public EditHost<QPlainTextEdit> {
+public:
+    explicit MultiEditWidget(QWidget* parent) : EditHost(parent) {
+        setTabChangesFocus(false);
+        connect(this, &QPlainTextEdit::textChanged, this, [this]() { TextChanged(); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this]() {
+            if (!m_setting) NotifyParent(en::kVScroll);
+        });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this]() {
+            if (!m_setting) NotifyParent(en::kHScroll);
+        });
+    }
+    void Configure() {
+        if (m_style & es::kReadOnly) setReadOnly(true);
+        if (!(m_style & es::kAutoHScroll) || (m_style & ws::kHScroll))
+            setLineWrapMode((m_style & ws::kHScroll) ? NoWrap : WidgetWidth);
+        if (!(m_style & ws::kVScroll)) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (!(m_style & ws::kHScroll)) setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QString Plain() const { return toPlainText(); }
+    std::string GetText() const override {
+        const std::string bytes = FromQString(Plain());
+        std::string out;
+        out.reserve(bytes.size() + 16);
+        for (char c : bytes) {
+            if (c == '\n') out += '\r';
+            out += c;
+        }
+        return out;
+    }
+    void SetText(const std::string& t) override {
+        std::string clean;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+            clean += t[i];
+        }
+        m_setting = true;
+        setPlainText(ToQString(clean));
+        m_modified = false;
+        m_setting = false;
+    }
+    int ToWin(int qt) const {
+        const QString p = Plain();
+        int win = 0;
+        for (int i = 0; i < qt && i < p.size(); ++i) win += p.at(i) == QChar('\n') ? 2 : 1;
+        return win;
+    }
+    int ToQt(int win) const {
+        const QString p = Plain();
+        int w = 0, i = 0;
+        for (; i < p.size() && w < win; ++i) w += p.at(i) == QChar('\n') ? 2 : 1;
+        return i;
+    }
+    int Length() const override { return ToWin(static_cast<int>(Plain().size())); }
+    void GetSelection(int& s, int& e) const override {
+        const QTextCursor c = textCursor();
+        s = ToWin(c.selectionStart());
+        e = ToWin(c.selectionEnd());
+    }
+    void SetSelection(int s, int e) override {
+        QTextCursor c = textCursor();
+        c.setPosition(ToQt(s));
+        c.setPosition(ToQt(e), QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
+    void Replace(const std::string& t) override {
+        std::string clean;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+            clean += t[i];
+        }
+        m_setting = true;
+        insertPlainText(ToQString(clean));
+        m_setting = false;
+    }
+    void SetLimit(int limit) override { m_limit = limit; }
+    int Limit() const override { return m_limit; }
+    void SetReadOnly(bool on) override { setReadOnly(on); }
+    int LineCount() const override { return document()->blockCount(); }
+    int LineStart(int line) const override {
+        return ToWin(document()->findBlockByNumber(line).position());
+    }
+    int LineLen(int line) const override {
+        return static_cast<int>(document()->findBlockByNumber(line).text().size());
+    }
+    int LineOf(int win) const override { return document()->findBlock(ToQt(win)).blockNumber(); }
+    int CaretLine() const override { return textCursor().blockNumber(); }
+    LResult EditDefProc(unsigned message, WParam wParam, LParam lParam) override {
+        switch (message) {
+            case wm::kCut:
+                cut();
+                return 0;
+            case wm::kCopy:
+                copy();
+                return 0;
+            case wm::kPaste:
+                paste();
+                return 0;
+            case wm::kClear:
+                textCursor().removeSelectedText();
+                return 0;
+            case wm::kUndo:
+            case em::kUndo: {
+                const bool can = document()->isUndoAvailable();
+                undo();
+                return can ? 1 : 0;
+            }
+            case em::kCanUndo:
+                return document()->isUndoAvailable() ? 1 : 0;
+            case em::kScrollCaret:
+                ensureCursorVisible();
+                return 1;
+            default:
+                return HostBase::DefProc(message, wParam, lParam);
+        }
+    }
+
+protected:
+    // The limit counts a line break as two characters; typing past it is
+    // refused and reported.
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString t = e->text();
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!isReadOnly() && (enter || (!t.isEmpty() && t.at(0).isPrint()))) {
+            int s = 0, en = 0;
+            GetSelection(s, en);
+            const int add = enter ? 2 : static_cast<int>(t.size());
+            if (Length() - (en - s) + add > m_limit) {
+                NotifyParent(en::kMaxText);
+                return;
+            }
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source == nullptr || !source->hasText()) return;
+        int s = 0, en = 0;
+        GetSelection(s, en);
+        QString t = source->text();
+        t.remove(QChar('\r'));
+        int room = m_limit - (Length() - (en - s));
+        QString cut;
+        for (QChar c : t) {
+            const int need = c == QChar('\n') ? 2 : 1;
+            if (room < need) break;
+            room -= need;
+            cut += c;
+        }
+        if (cut.size() < t.size()) NotifyParent(en::kMaxText);
+        insertPlainText(cut);
+    }
+
+private:
+    int m_limit = kDefaultLimit;
+};
+
+}  // namespace
+
+HostBase* NewEditWidget(uint32_t style, QWidget* parent) {
+    if (style & es::kMultiLine) {
+        auto* w = new MultiEditWidget(parent);
+        w->m_style = style;
+        w->Configure();
+        return w;
+    }
+    auto* w = new SingleEditWidget(parent);
+    w->m_style = style;
+    w->Configure();
+    return w;
+}
+
+bool Edit::Create(uint32_t style, const Rect& rect, Window* parent, int id) {
+    return CreateControl("Edit", this, style, rect, parent, id);
+}
+
+void Edit::SetLimitText(int maxChars) {
+    SendMessage(em::kLimitText, static_cast<WParam>(maxChars));
+}
+int Edit::GetLimitText() {
+    return static_cast<int>(SendMessage(em::kGetLimitText));
+}
+void Edit::SetSel(int start, int end, bool noScroll) {
+    SendMessage(em::kSetSel, static_cast<WParam>(static_cast<intptr_t>(start)), end);
+    if (!noScroll) ScrollCaret();
+}
+void Edit::GetSel(int& start, int& end) {
+    SendMessage(em::kGetSel, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
+}
+void Edit::ReplaceSel(std::string_view text, bool canUndo) {
+    const std::string copy(text);
+    SendMessage(em::kReplaceSel, canUndo ? 1 : 0, reinterpret_cast<LParam>(copy.c_str()));
+}
+void Edit::SetReadOnly(bool readOnly) {
+    SendMessage(em::kSetReadOnly, readOnly ? 1 : 0);
+}
+bool Edit::GetModify() {
+    return SendMessage(em::kGetModify) != 0;
+}
+void Edit::SetModify(bool modified) {
+    SendMessage(em::kSetModify, modified ? 1 : 0);
+}
+bool Edit::CanUndo() {
+    return SendMessage(em::kCanUndo) != 0;
+}
+bool Edit::Undo() {
+    return SendMessage(em::kUndo) != 0;
+}
+void Edit::Cut() {
+    SendMessage(wm::kCut);
+}
+void Edit::Copy() {
+    SendMessage(wm::kCopy);
+}
+void Edit::Paste() {
+    SendMessage(wm::kPaste);
+}
+void Edit::Clear() {
+    SendMessage(wm::kClear);
+}
+int Edit::GetLineCount() {
+    return static_cast<int>(SendMessage(em::kGetLineCount));
+}
+int Edit::LineIndex(int line) {
+    return static_cast<int>(
+        SendMessage(em::kLineIndex, static_cast<WParam>(static_cast<intptr_t>(line))));
+}
+int Edit::LineLength(int charIndex) {
+    return static_cast<int>(
+        SendMessage(em::kLineLength, static_cast<WParam>(static_cast<intptr_t>(charIndex))));
+}
+int Edit::LineFromChar(int charIndex) {
+    return static_cast<int>(
+        SendMessage(em::kLineFromChar, static_cast<WParam>(static_cast<intptr_t>(charIndex))));
+}
+void Edit::ScrollCaret() {
+    SendMessage(em::kScrollCaret);
+}
+
+}  // namespace pf

@@ -1,0 +1,384 @@
+#include "platform/TestDriver.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <deque>
+
+#include "platform/ComboBox.h"
+#include "platform/Dialog.h"
+#include "platform/ListBox.h"
+#include "platform/TabCtrl.h"
+#include "platform/Text_qt.h"
+#include "platform/TreeView.h"
+#include "platform/UpDown.h"
+#include "platform/Window_qt.h"
+
+namespace pf::test {
+namespace {
+
+std::deque<ModalHook>& Hooks() {
+    static std::deque<ModalHook> hooks;
+    return hooks;
+}
+std::vector<std::string>& Problems() {
+    static std::vector<std::string> problems;
+    return problems;
+}
+std::vector<Dialog*>& Stack() {
+    static std::vector<Dialog*> stack;
+    return stack;
+}
+
+std::string Describe(Dialog& d) {
+    return "dialog " + std::to_string(d.GetTemplateId()) + " \"" + d.GetWindowText() + "\"";
+}
+
+Qt::KeyboardModifiers Modifiers(unsigned m) {
+    Qt::KeyboardModifiers q;
+    if (m & mk::kShift) q |= Qt::ShiftModifier;
+    if (m & mk::kControl) q |= Qt::ControlModifier;
+    if (m & kAlt) q |= Qt::AltModifier;
+    return q;
+}
+
+QWidget* Target() {
+    QWidget* f = QApplication::focusWidget();
+    if (f != nullptr) return f;
+    return QApplication::activeWindow();
+}
+
+void SendKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QApplication::sendEvent(target, &press);
+    // The release goes to whoever has the focus after the press.
+    QWidget* after = guard ? guard.data() : Target();
+    if (QApplication::focusWidget() != nullptr) after = QApplication::focusWidget();
+    if (after != nullptr) {
+        QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+        QApplication::sendEvent(after, &release);
+    }
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    const QPointF local(at);
+    const QPointF global(w->mapToGlobal(at));
+    QMouseEvent e(type, local, local, global, button, buttons, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+// The widget under a point of `w` that should get the mouse (a viewport, a
+// child), and the point in its coordinates.
+QWidget* MouseTarget(QWidget* w, QPoint& at) {
+    QWidget* child = w->childAt(at);
+    if (child == nullptr) return w;
+    at = child->mapFrom(w, at);
+    return child;
+}
+
+void Press(QWidget* w, QPoint at, bool right, unsigned keys, bool dbl) {
+    ActivateTopLevel(w);
+    const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+    const Qt::KeyboardModifiers mods = Modifiers(keys);
+    QPoint p = at;
+    QWidget* t = MouseTarget(w, p);
+    QPointer<QWidget> guard(t);
+    // A click focuses the control that takes the focus by clicks, as the
+    // screen's click does, before the control sees the press.
+    for (QWidget* f = t; f != nullptr && !f->isWindow(); f = f->parentWidget()) {
+        if (f->focusPolicy() & Qt::ClickFocus) {
+            if (f->isEnabled()) f->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+    if (!guard) return;
+    SendMouse(t, QEvent::MouseButtonPress, p, b, b, mods);
+    if (!guard) return;
+    SendMouse(t, QEvent::MouseButtonRelease, p, b, Qt::NoButton, mods);
+    if (dbl && guard) {
+        SendMouse(t, QEvent::MouseButtonDblClick, p, b, b, mods);
+        if (guard) SendMouse(t, QEvent::MouseButtonRelease, p, b, Qt::NoButton, mods);
+    }
+}
+
+}  // namespace
+
+void OnNextModal(ModalHook hook) {
+    Hooks().push_back(std::move(hook));
+}
+size_t PendingModalHooks() {
+    return Hooks().size();
+}
+void ClearModalHooks() {
+    Hooks().clear();
+}
+const std::vector<std::string>& Unexpected() {
+    return Problems();
+}
+void ClearUnexpected() {
+    Problems().clear();
+}
+const std::vector<Dialog*>& ModalStack() {
+    return Stack();
+}
+
+bool RunModalHook(Dialog& dialog) {
+    if (Hooks().empty()) {
+        Problems().push_back("no hook for " + Describe(dialog));
+        return false;
+    }
+    ModalHook hook = std::move(Hooks().front());
+    Hooks().pop_front();
+    Stack().push_back(&dialog);
+    hook(dialog);
+    Stack().pop_back();
+    if (!dialog.HasEnded()) {
+        Problems().push_back(Describe(dialog) + " left open by its hook");
+        dialog.EndDialog(-1);
+    }
+    return true;
+}
+
+bool SetFocus(Window& control) {
+    QWidget* w = WidgetOf(&control);
+    if (w == nullptr || !w->isEnabled()) return false;
+    ActivateTopLevel(w);
+    w->setFocus(Qt::MouseFocusReason);
+    return QApplication::focusWidget() != nullptr &&
+           HostOf(QApplication::focusWidget()) == control.Host();
+}
+
+bool PressKey(unsigned key, unsigned modifiers) {
+    QWidget* t = Target();
+    if (t == nullptr) return false;
+    const int qtKey = QtKeyOf(key);
+    if (qtKey == 0) return false;
+    Qt::KeyboardModifiers mods = Modifiers(modifiers);
+    if (key == vk::kAdd || key == vk::kSubtract || key == vk::kMultiply || key == vk::kDivide ||
+        key == vk::kDecimal || (key >= vk::kNumpad0 && key <= vk::kNumpad0 + 9))
+        mods |= Qt::KeypadModifier;
+    QString text;
+    if (key == vk::kReturn)
+        text = QStringLiteral("\r");
+    else if (key == vk::kTab)
+        text = QStringLiteral("\t");
+    else if (key == vk::kEscape)
+        text = QString(QChar(27));
+    else if (key == vk::kSpace)
+        text = QStringLiteral(" ");
+    else if (key == vk::kBack)
+        text = QString(QChar(8));
+    else if (key >= 'A' && key <= 'Z' && !(modifiers & (mk::kControl | kAlt)))
+        text = QString(QChar((modifiers & mk::kShift) ? key : key + 32));
+    else if (key >= '0' && key <= '9' && !(modifiers & (mk::kControl | kAlt)))
+        text = QString(QChar(key));
+    const int sendKey = (key == vk::kTab && (modifiers & mk::kShift)) ? Qt::Key_Backtab : qtKey;
+    SendKey(t, sendKey, mods, text);
+    return true;
+}
+
+bool Type(std::string_view cp1252) {
+    const QString text = ToQString(cp1252);
+    for (QChar c : text) {
+        QWidget* t = Target();
+        if (t == nullptr) return false;
+        int key = 0;
+        if (c.isLetter() && c.unicode() < 128)
+            key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+        else if (c.isDigit() && c.unicode() < 128)
+            key = Qt::Key_0 + (c.unicode() - '0');
+        else if (c == QChar(' '))
+            key = Qt::Key_Space;
+        else if (c == QChar('\n') || c == QChar('\r'))
+            key = Qt::Key_Return;
+        else if (c == QChar('\t'))
+            key = Qt::Key_Tab;
+        else if (c == QChar(','))
+            key = Qt::Key_Comma;
+        else if (c == QChar('-'))
+            key = Qt::Key_Minus;
+        else if (c == QChar('.'))
+            key = Qt::Key_Period;
+        else
+            key = Qt::Key_unknown;
+        const Qt::KeyboardModifiers mods =
+            (c.isLetter() && c.isUpper()) ? Qt::ShiftModifier : Qt::NoModifier;
+        QString t1(c);
+        if (c == QChar('\n')) t1 = QStringLiteral("\r");
+        SendKey(t, key, mods, t1);
+    }
+    return true;
+}
+
+bool SetText(Window& field, std::string_view cp1252) {
+    if (!SetFocus(field)) return false;
+    field.SendMessage(em::kSetSel, 0, -1);
+    // Deleting the selection first, as a user would, then the typing.
+    QWidget* t = Target();
+    if (t != nullptr) SendKey(t, Qt::Key_Delete, Qt::NoModifier, QString());
+    return Type(cp1252);
+}
+
+bool Click(Window& window) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr || !w->isVisible() || !w->isEnabled()) return false;
+    Press(w, QPoint(w->width() / 2, w->height() / 2), false, 0, false);
+    return true;
+}
+
+bool ClickAt(Window& window, Point client, unsigned mouseKeys, bool right) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    Press(w, QPoint(client.x, client.y), right, mouseKeys, false);
+    return true;
+}
+
+bool DoubleClickAt(Window& window, Point client) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    Press(w, QPoint(client.x, client.y), false, 0, true);
+    return true;
+}
+
+bool MouseDown(Window& window, Point client, bool right, unsigned mouseKeys) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+    QPoint p(client.x, client.y);
+    QWidget* t = MouseTarget(w, p);
+    SendMouse(t, QEvent::MouseButtonPress, p, b, b, Modifiers(mouseKeys));
+    return true;
+}
+
+bool MouseMove(Window& window, Point client, unsigned mouseKeys) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    Qt::MouseButtons buttons;
+    if (mouseKeys & mk::kLButton) buttons |= Qt::LeftButton;
+    if (mouseKeys & mk::kRButton) buttons |= Qt::RightButton;
+    QPoint p(client.x, client.y);
+    QWidget* t = MouseTarget(w, p);
+    SendMouse(t, QEvent::MouseMove, p, Qt::NoButton, buttons, Modifiers(mouseKeys));
+    return true;
+}
+
+bool MouseUp(Window& window, Point client, bool right, unsigned mouseKeys) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+    QPoint p(client.x, client.y);
+    QWidget* t = MouseTarget(w, p);
+    SendMouse(t, QEvent::MouseButtonRelease, p, b, Qt::NoButton, Modifiers(mouseKeys));
+    return true;
+}
+
+bool ChooseEntry(ListBox& list, int index) {
+    auto* w = dynamic_cast<QListWidget*>(WidgetOf(&list));
+    if (w == nullptr || index < 0 || index >= w->count() || !w->isEnabled()) return false;
+    ActivateTopLevel(w);
+    w->scrollToItem(w->item(index));
+    const QRect r = w->visualItemRect(w->item(index));
+    const QPoint at = w->viewport()->mapTo(w, r.center());
+    Press(w, at, false, 0, false);
+    return true;
+}
+
+bool DoubleClickEntry(ListBox& list, int index) {
+    auto* w = dynamic_cast<QListWidget*>(WidgetOf(&list));
+    if (w == nullptr || index < 0 || index >= w->count() || !w->isEnabled()) return false;
+    ActivateTopLevel(w);
+    w->scrollToItem(w->item(index));
+    const QRect r = w->visualItemRect(w->item(index));
+    Press(w, w->viewport()->mapTo(w, r.center()), false, 0, true);
+    return true;
+}
+
+bool ChooseEntry(ComboBox& combo, int index) {
+    auto* w = dynamic_cast<QComboBox*>(WidgetOf(&combo));
+    if (w == nullptr || index < 0 || index >= w->count() || !w->isEnabled()) return false;
+    SetFocus(combo);
+    // Picking from the open list: the list closes on the entry, which
+    // becomes the current one as the user's choice.
+    w->showPopup();
+    w->setCurrentIndex(index);
+    w->hidePopup();
+    return true;
+}
+
+bool ChooseEntry(ComboBox& combo, std::string_view text) {
+    const int i = combo.FindStringExact(-1, text);
+    return i >= 0 && ChooseEntry(combo, i);
+}
+
+bool ClickItem(TreeView& tree, std::uintptr_t item, bool right, bool twice) {
+    auto* w = dynamic_cast<QTreeWidget*>(WidgetOf(&tree));
+    if (w == nullptr) return false;
+    Rect r;
+    if (!tree.EnsureVisible(item) || !tree.GetItemRect(item, r, true)) return false;
+    Press(w, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), right, 0, twice);
+    return true;
+}
+
+bool DragItem(TreeView& tree, std::uintptr_t item) {
+    auto* w = dynamic_cast<QTreeWidget*>(WidgetOf(&tree));
+    if (w == nullptr) return false;
+    Rect r;
+    if (!tree.EnsureVisible(item) || !tree.GetItemRect(item, r, true)) return false;
+    QPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QWidget* t = MouseTarget(w, p);
+    ActivateTopLevel(w);
+    SendMouse(t, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, {});
+    const QPoint far = p + QPoint(QApplication::startDragDistance() + 4, 6);
+    SendMouse(t, QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton, {});
+    SendMouse(t, QEvent::MouseButtonRelease, far, Qt::LeftButton, Qt::NoButton, {});
+    return true;
+}
+
+bool ClickTab(TabCtrl& tabs, int index) {
+    auto* w = dynamic_cast<QTabBar*>(WidgetOf(&tabs));
+    if (w == nullptr || index < 0 || index >= w->count()) return false;
+    Press(w, w->tabRect(index).center(), false, 0, false);
+    return true;
+}
+
+bool ClickArrow(UpDown& upDown, int delta) {
+    QWidget* w = WidgetOf(&upDown);
+    if (w == nullptr) return false;
+    const bool horz = (upDown.GetStyle() & uds::kHorz) != 0;
+    QPoint at = horz ? QPoint(delta > 0 ? w->width() * 3 / 4 : w->width() / 4, w->height() / 2)
+                     : QPoint(w->width() / 2, delta > 0 ? w->height() / 4 : w->height() * 3 / 4);
+    Press(w, at, false, 0, false);
+    return true;
+}
+
+Window* FindControl(Window& root, int id) {
+    QWidget* w = WidgetOf(&root);
+    if (w == nullptr) return nullptr;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        HostBase* h = OwnHostOf(c);
+        if (h != nullptr && !h->m_destroying && h->m_id == id && h->Owner() != nullptr)
+            return h->Owner();
+    }
+    return nullptr;
+}
+
+Window* Focus() {
+    return Window::GetFocus();
+}
+
+bool SaveImage(Window& window, const std::string& path) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    const QPixmap pixmap = w->grab();
+    return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace pf::test
