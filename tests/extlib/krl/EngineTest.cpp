@@ -195,6 +195,9 @@ TEST(KrlEngine, SourceThroughTheHostFiles) {
            const char* text) -> int16_t {
             krl::Context* c = nullptr;
             EXPECT_EQ(call.GetEngine(&c), 0);
+            krl::Context* current = nullptr;
+            EXPECT_EQ(krl::Context::Current(&current), 0);
+            EXPECT_EQ(current, c);
             EXPECT_EQ(kind, krl::kKindFatal);
             EXPECT_EQ(code, krl::kCodeSource);
             EXPECT_EQ(line, 0);
