@@ -18,6 +18,11 @@ public:
 
     // A solid brush.
     explicit Brush(ColorRef color = 0);
+    Brush(const Brush& other);
+    Brush& operator=(const Brush& other) = default;
+    ~Brush();
+    // As for pens: a destroyed brush is never read.
+    static bool IsLive(const Brush* brush);
     static Brush Hatched(int hatch, ColorRef color);
     static Brush Hollow();
     // A pattern brush from the top-left 8x8 pixels of the bitmap (a bitmap

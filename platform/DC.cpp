@@ -155,6 +155,8 @@ struct DCImpl {
     QPainter printerPainter;
     bool inDoc = false;
     bool inPage = false;
+    bool needNewPage = false;
+    std::function<void()> useBegin, useEnd;
     int pages = 0;
     int resolution = 96;
     std::vector<MetaRecord> records;
@@ -402,6 +404,11 @@ public:
         if (d.kind == DCKind::kMetafile) return;
         if (d.kind == DCKind::kPrinter) {
             if (!d.printerPainter.isActive()) return;
+            if (d.needNewPage) {
+                d.printer->newPage();
+                d.needNewPage = false;
+                d.inPage = true;
+            }
             m_p = &d.printerPainter;
             m_p->save();
         } else {
@@ -661,6 +668,7 @@ int DC::GetDeviceCaps(int index) const {
 
 const Pen* DC::SelectPen(const Pen* pen) {
     if (pen == nullptr) return nullptr;
+    if (!Pen::IsLive(pen)) pen = Pen::GetStock(Pen::kBlackPen);
     const Pen* old = m_impl->st.penPtr;
     m_impl->st.pen = *pen;
     m_impl->st.penPtr = pen;
@@ -672,6 +680,7 @@ const Pen* DC::SelectPen(const Pen* pen) {
 
 const Brush* DC::SelectBrush(const Brush* brush) {
     if (brush == nullptr) return nullptr;
+    if (!Brush::IsLive(brush)) brush = Brush::GetStock(Brush::kWhiteBrush);
     const Brush* old = m_impl->st.brushPtr;
     m_impl->st.brush = *brush;
     m_impl->st.brushPtr = brush;
@@ -694,6 +703,7 @@ const Brush* DC::SelectBrush(const Brush* brush) {
 
 const Font* DC::SelectFont(const Font* font) {
     if (font == nullptr) return nullptr;
+    if (!Font::IsLive(font)) font = Font::GetStock(Font::kSystemFont);
     const Font* old = m_impl->st.fontPtr;
     m_impl->st.font = font->Impl();
     m_impl->st.fontPtr = font;
@@ -1781,7 +1791,8 @@ int DC::StartDoc(const std::string& name) {
     d.printer->setDocName(ToQString(name));
     if (!d.printerPainter.begin(d.printer.get())) return -1;
     d.inDoc = true;
-    d.inPage = false;
+    d.inPage = true;
+    d.needNewPage = false;
     d.pages = 0;
     return 1;
 }
@@ -1789,8 +1800,8 @@ int DC::StartDoc(const std::string& name) {
 int DC::StartPage() {
     DCImpl& d = *m_impl;
     if (d.kind != DCKind::kPrinter || !d.inDoc) return -1;
-    if (d.inPage) return 1;
-    if (d.pages > 0 && !d.printer->newPage()) return -1;
+    if (d.needNewPage && !d.printer->newPage()) return -1;
+    d.needNewPage = false;
     d.inPage = true;
     return 1;
 }
@@ -1799,6 +1810,7 @@ int DC::EndPage() {
     DCImpl& d = *m_impl;
     if (d.kind != DCKind::kPrinter || !d.inDoc || !d.inPage) return -1;
     d.inPage = false;
+    d.needNewPage = true;
     ++d.pages;
     return 1;
 }
@@ -1806,9 +1818,10 @@ int DC::EndPage() {
 int DC::EndDoc() {
     DCImpl& d = *m_impl;
     if (d.kind != DCKind::kPrinter || !d.inDoc) return -1;
-    if (d.inPage) EndPage();
     d.printerPainter.end();
     d.inDoc = false;
+    d.inPage = false;
+    d.needNewPage = false;
     return 1;
 }
 
@@ -1818,6 +1831,7 @@ int DC::AbortDoc() {
     d.printerPainter.end();
     d.inDoc = false;
     d.inPage = false;
+    d.needNewPage = false;
     if (d.printer->outputFormat() == QPrinter::PdfFormat)
         QFile::remove(d.printer->outputFileName());
     else
@@ -1831,6 +1845,19 @@ int DC::PagesPrinted() const {
 
 const std::vector<MetaRecord>& DC::Records() const {
     return m_impl->records;
+}
+
+void DC::SetUseHooks(std::function<void()> begin, std::function<void()> end) {
+    m_impl->useBegin = std::move(begin);
+    m_impl->useEnd = std::move(end);
+}
+
+void DC::BeginUse() {
+    if (m_impl->useBegin) m_impl->useBegin();
+}
+
+void DC::EndUse() {
+    if (m_impl->useEnd) m_impl->useEnd();
 }
 
 }  // namespace pf

@@ -14,6 +14,7 @@
 // object while it is selected never makes the context read freed memory (it
 // keeps drawing with the copy until something else is selected).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -187,9 +188,10 @@ public:
     bool DrawBitmap(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& bitmap,
                     int32_t xSrc, int32_t ySrc, int32_t wSrc, int32_t hSrc, uint32_t rop);
 
-    // Print documents (printer contexts; the others answer 0 or -1).
-    // StartDoc answers a positive job number, or -1 when the output cannot
-    // be opened.
+    // Print documents (printer contexts; the others answer -1). StartDoc
+    // answers a positive job number, or -1 when the output cannot be opened.
+    // The first page is open once the document starts; after EndPage the
+    // next page opens with StartPage, or with the next drawing call.
     int StartDoc(const std::string& name);
     int StartPage();
     int EndPage();  // answers 1, or -1 outside a page
@@ -200,6 +202,13 @@ public:
 
     // The records of a recording context (empty for other kinds).
     const std::vector<MetaRecord>& Records() const;
+
+    // The owner of a recording context learns when drawing code starts and
+    // stops using it (nested uses each call both), so it can set up and
+    // close the file it records into. Without hooks the calls do nothing.
+    void SetUseHooks(std::function<void()> begin, std::function<void()> end);
+    void BeginUse();
+    void EndUse();
 
     DCImpl& Impl() { return *m_impl; }
     const DCImpl& Impl() const { return *m_impl; }

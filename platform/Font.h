@@ -57,6 +57,8 @@ public:
     const std::shared_ptr<const FontImpl>& Impl() const { return m_impl; }
 
     static const Font* GetStock(Stock which);
+    // As for pens: a destroyed font is never read.
+    static bool IsLive(const Font* font);
     // The drawing face for a requested face name (case does not matter).
     static std::string MapFace(const std::string& face);
 

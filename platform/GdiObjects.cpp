@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "platform/Brush.h"
 #include "platform/Gdi_qt.h"
@@ -90,7 +91,31 @@ void ThresholdMonochrome(QImage& image) {
     }
 }
 
+// ---------------------------------------------------------------- live objects
+
+namespace {
+std::unordered_set<const void*>& Live() {
+    static auto* live = new std::unordered_set<const void*>();
+    return *live;
+}
+}  // namespace
+
 // ---------------------------------------------------------------- pens
+
+Pen::Pen(int style, int width, ColorRef color)
+    : m_style(style), m_width(width < 0 ? 0 : width), m_color(color & 0x00FFFFFF) {
+    Live().insert(this);
+}
+Pen::Pen(const Pen& other)
+    : m_style(other.m_style), m_width(other.m_width), m_color(other.m_color) {
+    Live().insert(this);
+}
+Pen::~Pen() {
+    Live().erase(this);
+}
+bool Pen::IsLive(const Pen* pen) {
+    return pen != nullptr && Live().count(pen) != 0;
+}
 
 const Pen* Pen::GetStock(Stock which) {
     static const Pen kBlack(ps::kSolid, 0, Rgb(0, 0, 0));
@@ -108,7 +133,22 @@ const Pen* Pen::GetStock(Stock which) {
 
 // ---------------------------------------------------------------- brushes
 
-Brush::Brush(ColorRef color) : m_kind(kSolid), m_color(color & 0x00FFFFFF) {}
+Brush::Brush(ColorRef color) : m_kind(kSolid), m_color(color & 0x00FFFFFF) {
+    Live().insert(this);
+}
+Brush::Brush(const Brush& other)
+    : m_kind(other.m_kind),
+      m_color(other.m_color),
+      m_hatch(other.m_hatch),
+      m_pattern(other.m_pattern) {
+    Live().insert(this);
+}
+Brush::~Brush() {
+    Live().erase(this);
+}
+bool Brush::IsLive(const Brush* brush) {
+    return brush != nullptr && Live().count(brush) != 0;
+}
 
 Brush Brush::Hatched(int hatch, ColorRef color) {
     Brush b(color);
@@ -249,9 +289,15 @@ Font::Font(const LogFont& record) {
     f.setStrikeOut(impl->record.strikeOut != 0);
     impl->base = f;
     m_impl = impl;
+    Live().insert(this);
 }
 
-Font::~Font() = default;
+Font::~Font() {
+    Live().erase(this);
+}
+bool Font::IsLive(const Font* font) {
+    return font != nullptr && Live().count(font) != 0;
+}
 
 LogFont Font::GetLogFont() const {
     return m_impl->record;

@@ -11,8 +11,15 @@ class Pen {
 public:
     enum Stock { kBlackPen, kWhitePen, kNullPen };
 
-    explicit Pen(int style = ps::kSolid, int width = 1, ColorRef color = 0)
-        : m_style(style), m_width(width < 0 ? 0 : width), m_color(color & 0x00FFFFFF) {}
+    explicit Pen(int style = ps::kSolid, int width = 1, ColorRef color = 0);
+    Pen(const Pen& other);
+    Pen& operator=(const Pen& other) = default;
+    ~Pen();
+
+    // True for a pen that exists now. A context handed a pen that was
+    // destroyed (a stale "previous" answer kept by a caller) selects the
+    // black stock pen instead of reading freed memory.
+    static bool IsLive(const Pen* pen);
 
     int Style() const { return m_style; }
     int Width() const { return m_width; }

@@ -1,6 +1,10 @@
 #include "platform/Printer.h"
 
+#include <QDir>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+
+#include "platform/Profile.h"
 
 namespace pf {
 
@@ -20,8 +24,26 @@ std::string DefaultPrinterProfileValue() {
     std::string name = DefaultPrinterName();
     // The driver part names how the printer is reached; the port is where
     // the output goes.
-    if (name == kPdfPrinterName) return name + ",pdf,FILE:";
+    if (name == kPdfPrinterName) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty()) folder = QDir::homePath();
+        return name + ",pdf," + QDir(folder).filePath(QStringLiteral("Quarvin.pdf")).toStdString();
+    }
     return name + ",cups," + name;
+}
+
+void RegisterPrinterProfileReader() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    SetSystemProfileReader("windows", [](std::string_view key, std::string& value) {
+        if (key.size() != 6) return false;
+        std::string lower;
+        for (char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != "device") return false;
+        value = DefaultPrinterProfileValue();
+        return true;
+    });
 }
 
 }  // namespace pf

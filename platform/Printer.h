@@ -23,7 +23,14 @@ std::string DefaultPrinterName();
 // The names of the printers, the PDF printer first.
 std::vector<std::string> PrinterNames();
 
-// The value of the default printer in the form "device,driver,port".
+// The value of the default printer in the form "device,driver,port". For
+// the PDF printer the port is the file it writes: "Quarvin.pdf" in the
+// user's documents folder.
 std::string DefaultPrinterProfileValue();
+
+// Makes the system profile answer "Device" in its section "windows" with
+// DefaultPrinterProfileValue(). Only the first call registers, so a reader
+// registered after it (a test's) stays in place.
+void RegisterPrinterProfileReader();
 
 }  // namespace pf

@@ -1,0 +1,3 @@
+#include "foundation/VLocation.h"
+
+QUARVIN_IMPLEMENT_CLASS(VLocation, VObject)
