@@ -476,7 +476,7 @@ uint32_t OtherTypesOption(bool offer) {
     return offer ? kPerformerDeclines : kCustomerDeclinesOffer;
 }
 
-constexpr uint32_t kDefaultGroupsOn = ((1u << kActCount) - 1) & ~(1u << kReportCompletionGroup);
+constexpr uint32_t kAllGroups = (1u << kActCount) - 1;
 
 }  // namespace
 
@@ -489,8 +489,8 @@ WfpnDefinition::WfpnDefinition(int32_t type, uint8_t protocol, int32_t /*revisio
     ResetOptions(0);
 }
 
-void WfpnDefinition::ResetActGroups(int32_t defaults) {
-    m_groupsOn = defaults ? kDefaultGroupsOn : 0;
+void WfpnDefinition::ResetActGroups(int32_t on) {
+    m_groupsOn = on ? kAllGroups : 0;
     MarkChanged();
 }
 
@@ -519,9 +519,10 @@ std::vector<OptionPair> WfpnDefinition::GetOptionPairs() const {
     }
     for (int i = 0; i < kActCount; ++i) {
         bool on = (m_groupsOn >> i) & 1u;
-        bool byDefault = (kDefaultGroupsOn >> i) & 1u;
-        if (on && !byDefault) pairs.push_back({kPairGroupOn, i});
-        if (!on && byDefault) pairs.push_back({kPairGroupOff, i});
+        if (!on) pairs.push_back({kPairGroupOff, i});
+        // A series of pair changes begins by switching this group off, so its
+        // being on must be said.
+        if (on && i == kReportCompletionGroup) pairs.push_back({kPairGroupOn, i});
     }
     return pairs;
 }

@@ -69,8 +69,8 @@ constexpr uint32_t kAll =
 
 // Keys of the option pairs (see GetOptionPairs).
 constexpr int32_t kPairOption = 1;    // value: the mask of an option that is on
-constexpr int32_t kPairGroupOn = 2;   // value: index of a group on, though off by default
-constexpr int32_t kPairGroupOff = 3;  // value: index of a group off, though on by default
+constexpr int32_t kPairGroupOn = 2;   // value: the index of an act group that is on
+constexpr int32_t kPairGroupOff = 3;  // value: the index of an act group that is off
 
 // Sizes of the name tables; a table index is the position of an element in
 // its table, the same for both types.
@@ -102,11 +102,10 @@ public:
     WfpnDefinition(const WfpnDefinition&) = default;
     WfpnDefinition& operator=(const WfpnDefinition&) = default;
 
-    // Set-up after construction. ResetActGroups(1) gives every act group its
-    // default switch (on, except the report-completion group); (0) switches
-    // every group off. ResetOptions(0) switches every option off, (non-zero)
-    // every option on.
-    void ResetActGroups(int32_t defaults);
+    // Set-up after construction. ResetActGroups(1) switches every act group
+    // on, (0) every group off. ResetOptions(0) switches every option off,
+    // (non-zero) every option on.
+    void ResetActGroups(int32_t on);
     void ResetOptions(int32_t on);
 
     // Header.
@@ -119,9 +118,12 @@ public:
     int32_t GetVariant() const { return m_variant; }
     void SetVariant(int32_t variant) { m_variant = variant; }
 
-    // Option pairs: the settings in a form the caller may store. A series of
-    // changes begins with SwitchOptionOff(-1), adds pairs and ends with
-    // EndOptionPairs. Pairs with an unknown key or value are ignored.
+    // Option pairs: the settings in a form the caller may store: one pair per
+    // option that is on, one per act group that is off, and one for the
+    // report-completion group when it is on (a series of changes switches that
+    // group off first). A series of changes begins with SwitchOptionOff(-1),
+    // adds pairs and ends with EndOptionPairs. Pairs with an unknown key or
+    // value are ignored.
     std::vector<OptionPair> GetOptionPairs() const;
     void AddOptionPair(int32_t key, int32_t value);
     void EndOptionPairs();

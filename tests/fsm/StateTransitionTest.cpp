@@ -59,11 +59,10 @@ std::set<std::string> ReachableInReadme(const std::string& heading, const std::s
         while (std::getline(in, cell, '|')) {
             cells.push_back(cell.substr(1, cell.size() > 2 ? cell.size() - 2 : 0));
         }
-        // With every option on, the rejected work that would go back to
-        // negotiation does so only with the report-completion group off; the
-        // machines here keep it off.
+        // With every option on, rejected work goes back to negotiation only
+        // with the report-completion group off; the machines here have it on.
         if (cells.size() < 4 || cells[0] == "from" ||
-            cells[3].find("unless") != std::string::npos) {
+            cells[3].find(", sent back") != std::string::npos) {
             continue;
         }
         if (cells[2] != "(same)") edges.emplace(cells[0], cells[2]);

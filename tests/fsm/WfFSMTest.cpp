@@ -98,11 +98,14 @@ TEST(WfFSM, RecordRoundTrip) {
 }
 
 TEST(WfFSM, EmptyRecordAndDamagedPairs) {
+    // A new machine has no option on; its one pair says that "P_Rep_Comp" is on.
     WfFSM m(1, 0x80);
+    StorageSeq stored;
+    m.Store(&stored);
+    EXPECT_EQ(stored.GetId(), 6100);
+    EXPECT_EQ(stored.GetCount(), 1);
     StorageSeq seq;
-    m.Store(&seq);
-    EXPECT_EQ(seq.GetId(), 6100);
-    EXPECT_EQ(seq.GetCount(), 0);
+    seq.SetId(6100);
 
     // Loading an empty record switches every option and "P_Rep_Comp" off.
     WfFSM other(1, 0x80);
@@ -165,6 +168,7 @@ TEST(WfFSM, CopiesAndOptionAssignment) {
     WfFSM a(1, 0x80), none(1, 0x80);
     a.SetOption(kReview, 1);
     a.SetActGroupEnabled(RepComp(a), 1);
+    none.SetActGroupEnabled(RepComp(none), 0);
     none.Reset();
     a.AssignOptions(none);
     EXPECT_EQ(a.IsOptionSet(kReview), 1);
@@ -186,10 +190,10 @@ TEST(WfFSM, CopiesAndOptionAssignment) {
     other.SetOption(kReview, 1);
     EXPECT_EQ(request.Differs(other), 1);
     other.SetOption(kReview, 0);
-    other.SetActGroupEnabled(RepComp(other), 1);
+    other.SetActGroupEnabled(RepComp(other), 0);
     EXPECT_EQ(request.Equals(other), 0);
     other.SetVariant(5);  // the variant is not compared
-    other.SetActGroupEnabled(RepComp(other), 0);
+    other.SetActGroupEnabled(RepComp(other), 1);
     EXPECT_EQ(request.Equals(other), 1);
 }
 
@@ -344,4 +348,20 @@ TEST(WfFSM, EnumerationsAndOptions) {
     uint8_t requestPerf = request.FindState("ST_REQ_PERFORMANCE", 1);
     EXPECT_EQ(m.ConvertCode2(request, requestPerf), m.FindState("ST_OFF_PERFORMANCE", 1));
     EXPECT_EQ(m.ConvertCode1(request, request.GetStartAct()), m.GetStartAct());
+}
+
+TEST(WfFSM, NestedInItsOwnersRecord) {
+    // A workflow keeps its machine as the nested sequence 6100 of its record.
+    WfFSM m(1, 0x80);
+    m.SetOption(kComments, 1);
+    StorageSeq owner;
+    ASSERT_EQ(owner.PutObject(&m, 6100), 1);
+    StorageSeq* nested = owner.GetSeq(6100);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetId(), 6100);
+    WfFSM loaded(1, 0x80);
+    EXPECT_EQ(owner.GetObject(&loaded, 6100), 1);
+    EXPECT_EQ(loaded.Equals(m), 1);
+    WfFSM absent(1, 0x80);
+    EXPECT_EQ(owner.GetObject(&absent, 6199), 0);
 }

@@ -172,15 +172,20 @@ TEST(WfpnProtocol, OptionsSwitchedOffAndOnAgainGiveTheSameProtocol) {
             }
         }
     }
-    // A new object has no pairs: nothing is on that is off by default.
-    EXPECT_TRUE(WfpnDefinition(kRequest, kStandard).GetOptionPairs().empty());
+    // A new object: no option on, every group on; only the report-completion
+    // group's being on is said.
+    std::vector<OptionPair> fresh = WfpnDefinition(kRequest, kStandard).GetOptionPairs();
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].key, kPairGroupOn);
+    EXPECT_EQ(fresh[0].value, kReportCompletionGroup);
     // Unknown keys and values are ignored.
     WfpnDefinition def(kOffer, kStandard);
+    def.SwitchOptionOff(0xFFFFFFFF);
     def.AddOptionPair(1, 0x3);
-    def.AddOptionPair(2, 20);
+    def.AddOptionPair(3, 20);
     def.AddOptionPair(9, 1);
     def.EndOptionPairs();
-    EXPECT_TRUE(def.GetOptionPairs().empty());
+    EXPECT_EQ(def.GetOptionPairs().size(), 1u);
 }
 
 TEST(WfpnProtocol, RequestAndOfferMirrorEachOther) {
@@ -269,7 +274,7 @@ TEST(WfpnProtocol, FixedNamesResolveForTheirTypeOnly) {
         EXPECT_EQ(def.FindActGroup("P_Rep_Comp", 0), group);
         EXPECT_EQ(def.FindActGroup("P_REP_COMP", 2), group);
         EXPECT_EQ(def.FindActGroup("P_Rep_Comp", 3), 0);  // labels match exactly
-        EXPECT_FALSE(def.IsActGroupEnabled(group));       // off by default
+        EXPECT_TRUE(def.IsActGroupEnabled(group));        // on in a new object
     }
     WfpnDefinition def(kRequest, kStandard);
     EXPECT_EQ(def.FindProtocol("Standard", 3), kStandard);
@@ -308,6 +313,8 @@ TEST(WfpnProtocol, WalkQuestions) {
     def.SwitchOptionOn(option::kCustomerReview);
     EXPECT_EQ(def.GetTargetState(reject), perf);
     def.SwitchOptionOn(option::kPerformerEarlyCompletion | option::kNegotiation);
+    EXPECT_EQ(def.GetTargetState(reject), perf);  // the group is on in a new object
+    def.SetActGroupEnabled(def.FindActGroup("P_REP_COMP", 2), 0);
     EXPECT_EQ(def.GetTargetState(reject), neg);
     def.SetActGroupEnabled(def.FindActGroup("P_REP_COMP", 2), 1);
     EXPECT_EQ(def.GetTargetState(reject), perf);
