@@ -30,8 +30,9 @@ BPStateName = "BPS_COMPLETED"
 end sub
 
 sub Wf1_BSys_Request()
-Wf1.Customer = Id("Role:Clerk")
-Wf1.Performer = Concat(Id("Role:Clerk"), Concat(Manager, Wf0.Performer))
+Wf1.Customer = Wf0.Performer
+Wf1.Performer = Concat(Wf0.Customer, Concat(Approver, Concat(Wf0.Owner, Comp1.Reviewer)))
+Wf1.Observers = Concat(Manager, Id("Role:Clerk"))
 
 end sub
 

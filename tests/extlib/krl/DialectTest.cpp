@@ -20,7 +20,7 @@ using krltest::ScriptHost;
 const Process& Sample() {
     static const Process p = [] {
         Process p;
-        p.dataItems = {{"Total", 131}, {"Reference", 4}, {"Archive", 131}};
+        p.dataItems = {{"Total", 131}, {"Reference", 4}, {"Archive", 131}, {"Approver", 0}};
         p.roles = {"Anyone", "Manager"};
         auto wf = [](std::string name) {
             Component c{std::move(name),
@@ -36,7 +36,7 @@ const Process& Sample() {
         p.components.push_back(wf("Wf2"));
         p.components.push_back({"Comp1",
                                 Kind::Component,
-                                {{"Level", 131}, {"Code", 4, true}},
+                                {{"Level", 131}, {"Code", 4, true}, {"Reviewer", 0}},
                                 {"Review", "Send"},
                                 {},
                                 {}});
