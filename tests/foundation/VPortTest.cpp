@@ -298,3 +298,39 @@ TEST(VPort, ResetGivesBackTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VPort, OverAWindowEachOpenMakesAClientContextOfItsSurface) {
+    pf::Window frame;
+    ASSERT_TRUE(frame.CreateTopLevel("Map", pf::Rect{0, 0, 200, 150}, pf::ws::kCaption));
+    pf::Window view;
+    ASSERT_TRUE(
+        view.Create(&frame, 100, pf::Rect{0, 0, 60, 40}, pf::ws::kChild | pf::ws::kVisible));
+    VPort port(&view);
+    EXPECT_EQ(port.GetDC(), nullptr);
+    ASSERT_TRUE(port.Open());
+    ASSERT_NE(port.GetDC(), nullptr);
+    EXPECT_EQ(port.GetDeviceRect().GetRect(), (pf::Rect{0, 0, 60, 40}));
+    // Tracking feedback: drawn twice with NOT-XOR, the window's picture is
+    // as it was.
+    VPen pen(0, pf::ps::kSolid, pf::Rgb(0, 0, 0));
+    port.SetPen(&pen);
+    port.SetDrawMode(pf::rop2::kNotXorPen);
+    port.MoveTo(5, 5);
+    port.LineTo(50, 30);
+    pf::Surface& surface = view.GetSurface();
+    EXPECT_EQ(surface.GetPixel(5, 5), pf::Rgb(0, 0, 0));
+    port.MoveTo(5, 5);
+    port.LineTo(50, 30);
+    EXPECT_EQ(surface.GetPixel(5, 5), pf::GetSysColor(pf::sys::kWindow));
+    port.Close();
+    EXPECT_EQ(port.GetDC(), nullptr);
+    ASSERT_TRUE(port.Open());
+    EXPECT_NE(port.GetDC(), nullptr);
+    port.Close();
+    view.DestroyWindow();
+    frame.DestroyWindow();
+}
+
+}  // namespace
