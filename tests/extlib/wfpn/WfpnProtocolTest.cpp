@@ -326,3 +326,36 @@ TEST(WfpnProtocol, WalkQuestions) {
     EXPECT_EQ(offer.ConvertState(kRequest, kClassic, neg), offer.StateAt(1));
     EXPECT_EQ(offer.ConvertState(kRequest, kClassic, 0x77), 0);
 }
+
+TEST(WfpnProtocol, EveryTextFindsItsOwnElement) {
+    // Generated scripts and the protocol walker name acts by their labels,
+    // links by their internal names: each text must lead back to its element
+    // alone, whatever kind it is looked up with.
+    for (int32_t type : {kRequest, kOffer}) {
+        WfpnDefinition def(type, kStandard);
+        for (int i = 0; i < kActCount; ++i) {
+            for (int kind = 1; kind <= 3; ++kind) {
+                const char* text = def.GetActText(def.ActAt(i), kind);
+                EXPECT_EQ(def.FindAct(text, kind), def.ActAt(i)) << text;
+                EXPECT_EQ(def.FindAct(text, 0), def.ActAt(i)) << text;
+                text = def.GetActGroupText(def.ActGroupAt(i), kind);
+                EXPECT_EQ(def.FindActGroup(text, 0), def.ActGroupAt(i)) << text;
+            }
+        }
+        for (uint8_t s : def.GetStates()) {
+            for (int kind = 1; kind <= 3; ++kind) {
+                EXPECT_EQ(def.FindState(def.GetStateText(s, kind), 0), s);
+            }
+        }
+        for (uint8_t s : def.GetStatuses())
+            EXPECT_EQ(def.FindStatus(def.GetStatusText(s, 3), 0), s);
+        for (uint8_t s : def.GetSchedules()) {
+            EXPECT_EQ(def.FindSchedule(def.GetScheduleText(s, 3), 0), s);
+        }
+        for (uint32_t o : def.GetOptions()) {
+            for (int kind = 1; kind <= 3; ++kind) {
+                EXPECT_EQ(def.FindOption(def.GetOptionText(o, kind), 0), o);
+            }
+        }
+    }
+}
