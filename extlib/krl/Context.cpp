@@ -11,6 +11,10 @@ namespace {
 
 thread_local Context* tCurrent = nullptr;
 
+// The handle answered with a failing status: it names no type, so that a host
+// that used it anyway could not reach another type through it.
+constexpr uint32_t kNoTypeHandle = (0xFFFEu << 16) | kObjectLow;
+
 // A source larger than this is refused rather than read without bound.
 constexpr size_t kMaxSourceBytes = 64u * 1024u * 1024u;
 
@@ -147,7 +151,7 @@ uint32_t Context::RegisterType(const char* name, bool hasParent, const uint32_t*
     }
     if (memberCount > 0 && members == nullptr) {
         if (status != nullptr) *status = 1;
-        return HandleOfType(m_impl->types.size());
+        return kNoTypeHandle;
     }
     TypeDef def;
     def.name = name;
@@ -183,7 +187,7 @@ uint32_t Context::RegisterType(const char* name, bool hasParent, const uint32_t*
         }
         if (!ok) {
             if (status != nullptr) *status = static_cast<uint16_t>(1 + i);
-            return HandleOfType(m_impl->types.size());
+            return kNoTypeHandle;
         }
         def.members.push_back(std::move(md));
     }

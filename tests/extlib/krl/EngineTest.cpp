@@ -178,6 +178,7 @@ TEST(KrlEngine, TypeRegistrationRefusals) {
     EXPECT_NE(h & 0xFFFF, krl::kFailedHandleLow);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(c.TypeCount(), 1u);
+    EXPECT_EQ(c.DeclareGlobalObject("Ghost", h, 2), 1);  // the refused type's handle names nothing
     // Global objects need a registered type and a free name.
     EXPECT_EQ(c.DeclareGlobalObject("One", a, 2), 0);
     EXPECT_EQ(c.DeclareGlobalObject("one", a, 2), 1);
