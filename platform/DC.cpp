@@ -954,6 +954,36 @@ namespace {
 // Fills the path with the brush, then strokes it with the pen, under the
 // drawing mode. `inner` is the path filled when a pen outlines the shape, so
 // that the outline's pixels are touched once (XOR outlines erase exactly).
+// A hatched brush under a drawing mode other than copy: its lines and (when
+// opaque) its gaps are each combined with the pixels by the mode, so
+// hatched XOR feedback drawn twice erases itself too.
+bool HatchNeedsPixels(const DCImpl& d, const Brush& brush) {
+    return brush.GetKind() == Brush::kHatched && d.st.rop2 != rop2::kCopyPen &&
+           d.kind != DCKind::kPrinter && d.kind != DCKind::kMetafile;
+}
+
+void PixelHatch(DCImpl& d, QRegion area, const Brush& brush) {
+    QImage* img = d.Image();
+    if (img == nullptr || img->isNull()) return;
+    area &= QRegion(img->rect());
+    if (d.st.hasClip) area &= d.st.clip;
+    if (area.isEmpty()) return;
+    QImage hatch = HatchImage(brush.Hatch(), 0);
+    const uint32_t line = ToQRgb(brush.Color()), gap = ToQRgb(d.st.bkColor);
+    const bool opaque = d.st.bkMode == kOpaque;
+    for (const QRect& r : area) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(img->scanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                bool on = qAlpha(hatch.pixel(x & 7, y & 7)) != 0;
+                if (!on && !opaque) continue;
+                row[x] = 0xFF000000u | (Rop2Apply(d.st.rop2, on ? line : gap, row[x]) & 0x00FFFFFF);
+            }
+        }
+    }
+    if (d.Monochrome()) ThresholdMonochrome(*img);
+}
+
 void FillAndStroke(DCImpl& d, Painting& pt, const QPainterPath& fill, const QPainterPath& inner,
                    const std::function<void(QPainter&)>& stroke, const QRect& bounds) {
     QPainter& p = pt.P();
@@ -966,7 +996,10 @@ void FillAndStroke(DCImpl& d, Painting& pt, const QPainterPath& fill, const QPai
         QPainter::CompositionMode mode;
         if (d.RopColor(brushColor, mode)) {
             const QPainterPath& area = drawPen && pen.width() <= 1 ? inner : fill;
-            if (d.st.brush.GetKind() == Brush::kHatched) {
+            if (HatchNeedsPixels(d, d.st.brush)) {
+                PixelHatch(d, QRegion(area.toFillPolygon().toPolygon(), Qt::OddEvenFill),
+                           d.st.brush);
+            } else if (d.st.brush.GetKind() == Brush::kHatched) {
                 // The hatch's gaps show the background colour when opaque.
                 if (d.st.bkMode == kOpaque) {
                     p.setCompositionMode(mode);
@@ -976,7 +1009,8 @@ void FillAndStroke(DCImpl& d, Painting& pt, const QPainterPath& fill, const QPai
             } else {
                 p.setCompositionMode(mode);
             }
-            p.fillPath(area, d.MakeBrush(d.st.brush, brushColor));
+            if (!HatchNeedsPixels(d, d.st.brush))
+                p.fillPath(area, d.MakeBrush(d.st.brush, brushColor));
         }
     }
     if (drawPen) {
@@ -1154,6 +1188,11 @@ void FillDeviceRegion(DCImpl& d, Painting& pt, const QRegion& area, const Brush&
     ColorRef color = brush.Color();
     QPainter::CompositionMode mode;
     if (!d.RopColor(color, mode)) return;
+    if (HatchNeedsPixels(d, brush)) {
+        PixelHatch(d, area, brush);
+        pt.Touched(area.boundingRect());
+        return;
+    }
     QPainter& p = pt.P();
     p.save();
     p.setClipRegion(area, d.st.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);

@@ -86,6 +86,54 @@ TEST(DCPixels, NotXorWithBlackPenInvertsAndNotInverts) {
     EXPECT_EQ(dc->GetPixel(4, 5), kRed);
 }
 
+TEST(DCPixels, HatchedAndSolidXorFillsTwiceLeaveThePixelsAsTheyWere) {
+    auto dc = pf::DC::CreateImage(40, 40);
+    PaintBackground(*dc);
+    const auto before = Pixels(*dc, 40, 40);
+    pf::Pen pen(pf::ps::kSolid, 0, kBlack);
+    pf::Brush hatch = pf::Brush::Hatched(pf::hs::kDiagCross, kBlue);
+    pf::Brush solid(Rgb(10, 200, 30));
+    dc->SelectPen(&pen);
+    dc->SetROP2(pf::rop2::kXorPen);
+    for (int mode : {pf::kOpaque, pf::kTransparent}) {
+        dc->SetBkMode(mode);
+        for (const pf::Brush* b : {&hatch, &solid}) {
+            dc->SelectBrush(b);
+            dc->Rectangle(4, 4, 30, 25);
+            dc->Ellipse(10, 10, 38, 36);
+            dc->FillRgn(pf::Region::FromRect(0, 30, 40, 40), b);
+            EXPECT_NE(Pixels(*dc, 40, 40), before);
+            dc->Rectangle(4, 4, 30, 25);
+            dc->Ellipse(10, 10, 38, 36);
+            dc->FillRgn(pf::Region::FromRect(0, 30, 40, 40), b);
+            EXPECT_EQ(Pixels(*dc, 40, 40), before) << mode;
+        }
+    }
+}
+
+TEST(DCPixels, ArcsRunCounterClockwiseFromStartToEnd) {
+    auto dc = pf::DC::CreateImage(41, 41);
+    pf::Pen pen(pf::ps::kSolid, 0, kBlack);
+    dc->SelectPen(&pen);
+    // From the east radial to the north one: the upper right quarter.
+    dc->Arc(0, 0, 41, 41, 40, 20, 20, 0);
+    auto dark = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += dc->GetPixel(x, y) == kBlack;
+        return n;
+    };
+    EXPECT_GT(dark(21, 0, 41, 20), 10);
+    EXPECT_EQ(dark(0, 21, 20, 41), 0);
+    EXPECT_EQ(dark(0, 0, 19, 19), 0);
+    // A pie of the lower left quarter is filled with the brush.
+    pf::Brush red(kRed);
+    dc->SelectBrush(&red);
+    dc->Pie(0, 0, 41, 41, 0, 20, 20, 40);
+    EXPECT_EQ(dc->GetPixel(10, 30), kRed);
+    EXPECT_EQ(dc->GetPixel(30, 30), kWhite);
+}
+
 TEST(DCPixels, FocusRectTwiceErasesItself) {
     auto dc = pf::DC::CreateImage(40, 40);
     PaintBackground(*dc);
