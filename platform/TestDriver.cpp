@@ -176,6 +176,18 @@ bool PressKey(unsigned key, unsigned modifiers) {
         text = QStringLiteral(" ");
     else if (key == vk::kBack)
         text = QString(QChar(8));
+    else if (key == vk::kAdd)
+        text = QStringLiteral("+");
+    else if (key == vk::kSubtract)
+        text = QStringLiteral("-");
+    else if (key == vk::kMultiply)
+        text = QStringLiteral("*");
+    else if (key == vk::kDivide)
+        text = QStringLiteral("/");
+    else if (key == vk::kDecimal)
+        text = QStringLiteral(".");
+    else if (key >= vk::kNumpad0 && key <= vk::kNumpad0 + 9)
+        text = QString(QChar(static_cast<char16_t>('0' + (key - vk::kNumpad0))));
     else if (key >= 'A' && key <= 'Z' && !(modifiers & (mk::kControl | kAlt)))
         text = QString(QChar((modifiers & mk::kShift) ? key : key + 32));
     else if (key >= '0' && key <= '9' && !(modifiers & (mk::kControl | kAlt)))

@@ -1,0 +1,185 @@
+// Plain windows: painting into their surface, the mouse and key messages a
+// user's input becomes (with their key flags), capture, timers, posted
+// messages, focus messages and the window tree.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Cursor.h"
+#include "platform/DC.h"
+#include "platform/Surface.h"
+#include "platform/TestDriver.h"
+#include "platform/Window.h"
+
+namespace pf {
+namespace {
+
+struct Msg {
+    unsigned message;
+    unsigned flags;
+    Point at;
+};
+
+class Canvas : public Window {
+public:
+    std::vector<Msg> log;
+    std::vector<unsigned> keys, chars;
+    std::vector<uintptr_t> timers;
+    std::vector<LParam> posted;
+    int paints = 0;
+    int focusIn = 0, focusOut = 0;
+    bool swallowKeys = false;
+
+    void OnPaint() override {
+        ++paints;
+        auto dc = GetDC();
+        const Brush red(Rgb(255, 0, 0));
+        dc->FillRect(Rect{0, 0, 10, 10}, &red);
+    }
+    void OnLButtonDown(unsigned f, Point p) override { log.push_back({wm::kLButtonDown, f, p}); }
+    void OnLButtonUp(unsigned f, Point p) override { log.push_back({wm::kLButtonUp, f, p}); }
+    void OnRButtonUp(unsigned f, Point p) override { log.push_back({wm::kRButtonUp, f, p}); }
+    void OnLButtonDblClk(unsigned f, Point p) override {
+        log.push_back({wm::kLButtonDblClk, f, p});
+    }
+    void OnMouseMove(unsigned f, Point p) override { log.push_back({wm::kMouseMove, f, p}); }
+    void OnKeyDown(unsigned key, unsigned, unsigned) override {
+        keys.push_back(key);
+        if (!swallowKeys) Default();
+    }
+    void OnChar(unsigned ch, unsigned, unsigned) override { chars.push_back(ch); }
+    void OnTimer(uintptr_t id) override {
+        timers.push_back(id);
+        KillTimer(id);
+    }
+    void OnSetFocus(Window*) override { ++focusIn; }
+    void OnKillFocus(Window*) override { ++focusOut; }
+    LResult WindowProc(unsigned message, WParam w, LParam l) override {
+        if (message == wm::kUser + 100) {
+            posted.push_back(l);
+            return 7;
+        }
+        return Window::WindowProc(message, w, l);
+    }
+};
+
+TEST(Window, TreeTextAndStyle) {
+    Window frame;
+    ASSERT_TRUE(frame.CreateTopLevel("Frame", Rect{0, 0, 300, 200}, ws::kVisible, nullptr, 42));
+    Canvas a, b;
+    ASSERT_TRUE(a.Create(&frame, 12345, Rect{0, 0, 100, 100}, ws::kVisible, "Tool box"));
+    ASSERT_TRUE(b.Create(&frame, 2, Rect{100, 0, 200, 100}, ws::kVisible | ws::kBorder));
+    EXPECT_EQ(frame.GetDlgItem(12345), &a);
+    EXPECT_EQ(a.GetParent(), &frame);
+    EXPECT_EQ(frame.GetChildren(), (std::vector<Window*>{&a, &b}));
+    EXPECT_EQ(a.GetWindowText(), "Tool box");
+    EXPECT_EQ(a.GetTopLevelWindow(), &frame);
+    EXPECT_EQ(FindTopLevelWindow(42), &frame);
+    b.ModifyStyle(ws::kBorder, ws::kClipChildren);
+    EXPECT_TRUE(b.GetStyle() & ws::kClipChildren);
+    EXPECT_FALSE(b.GetStyle() & ws::kBorder);
+    b.ShowWindow(sw::kHide);
+    EXPECT_FALSE(b.IsWindowVisible());
+    EXPECT_TRUE(b.GetStyle() & ws::kChild);
+    b.DestroyWindow();
+    EXPECT_FALSE(b.IsWindow());
+    EXPECT_EQ(frame.GetChildren(), (std::vector<Window*>{&a}));
+}
+
+TEST(Window, PaintsIntoItsSurfaceOnInvalidation) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 200, 200}, ws::kVisible);
+    Canvas c;
+    c.Create(&frame, 1, Rect{0, 0, 50, 40}, ws::kVisible);
+    c.Invalidate();
+    c.UpdateWindow();
+    EXPECT_EQ(c.paints, 1);
+    EXPECT_EQ(c.GetSurface().Width(), 50);
+    EXPECT_EQ(c.GetSurface().GetPixel(5, 5), Rgb(255, 0, 0));
+    c.UpdateWindow();  // nothing invalid: no second paint
+    EXPECT_EQ(c.paints, 1);
+}
+
+TEST(Window, MouseMessagesCarryKeyFlagsAndFollowTheCapture) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 300, 200}, ws::kVisible);
+    Canvas a, b;
+    a.Create(&frame, 1, Rect{0, 0, 100, 100}, ws::kVisible);
+    b.Create(&frame, 2, Rect{150, 0, 250, 100}, ws::kVisible);
+    test::MouseDown(a, Point{10, 20}, false, mk::kShift);
+    ASSERT_EQ(a.log.size(), 1u);
+    EXPECT_EQ(a.log[0].message, wm::kLButtonDown);
+    EXPECT_EQ(a.log[0].flags, mk::kLButton | mk::kShift);
+    EXPECT_EQ(a.log[0].at, (Point{10, 20}));
+    // With the capture, moves over another window come to the capturing one
+    // in its own coordinates.
+    a.SetCapture();
+    EXPECT_EQ(Window::GetCapture(), &a);
+    test::MouseMove(b, Point{5, 5});
+    ASSERT_EQ(a.log.size(), 2u);
+    EXPECT_EQ(a.log[1].message, wm::kMouseMove);
+    EXPECT_EQ(a.log[1].at, (Point{155, 5}));
+    EXPECT_TRUE(b.log.empty());
+    Window::ReleaseCapture();
+    test::MouseUp(b, Point{5, 5});
+    EXPECT_EQ(b.log.size(), 1u);
+    test::ClickAt(a, Point{3, 4}, 0, true);
+    EXPECT_EQ(a.log.back().message, wm::kRButtonUp);
+    test::DoubleClickAt(a, Point{3, 4});
+    bool dbl = false;
+    for (const auto& m : a.log) dbl = dbl || m.message == wm::kLButtonDblClk;
+    EXPECT_TRUE(dbl);
+}
+
+TEST(Window, KeysTimersPostedMessagesAndFocus) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 300, 200}, ws::kVisible);
+    Canvas c, other;
+    c.Create(&frame, 1, Rect{0, 0, 100, 100}, ws::kVisible);
+    other.Create(&frame, 2, Rect{100, 0, 200, 100}, ws::kVisible);
+    c.SetFocus();
+    EXPECT_EQ(Window::GetFocus(), &c);
+    EXPECT_EQ(c.focusIn, 1);
+    test::PressKey(vk::kAdd);
+    test::PressKey('Q');
+    EXPECT_EQ(c.keys, (std::vector<unsigned>{vk::kAdd, 'Q'}));
+    EXPECT_EQ(c.chars, (std::vector<unsigned>{'+', 'q'}));
+    c.swallowKeys = true;
+    test::PressKey('R');
+    EXPECT_EQ(c.chars.size(), 2u);  // the handler kept the key
+    other.SetFocus();
+    EXPECT_EQ(c.focusOut, 1);
+
+    EXPECT_EQ(c.SendMessage(wm::kUser + 100, 0, 5), 7);
+    c.PostMessage(wm::kUser + 100, 0, 6);
+    EXPECT_EQ(c.posted.size(), 1u);
+    PumpEvents();
+    EXPECT_EQ(c.posted, (std::vector<LParam>{5, 6}));
+
+    c.SetTimer(100, 1);
+    for (int i = 0; i < 500 && c.timers.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PumpEvents();
+    }
+    EXPECT_EQ(c.timers, (std::vector<uintptr_t>{100}));
+}
+
+TEST(Window, WaitCursorsNest) {
+    EXPECT_EQ(WaitCursorDepth(), 0);
+    {
+        WaitCursor outer;
+        {
+            WaitCursor inner;
+            EXPECT_EQ(WaitCursorDepth(), 2);
+        }
+        EXPECT_EQ(WaitCursorDepth(), 1);
+    }
+    EXPECT_EQ(WaitCursorDepth(), 0);
+}
+
+}  // namespace
+}  // namespace pf
