@@ -45,6 +45,23 @@ PropertyPage::PropertyPage(int templateId, int captionId)
 PropertyPage::PropertyPage(const DialogTemplate& dialogTemplate, int captionId)
     : Dialog(dialogTemplate), m_captionId(captionId), m_pageTemplate(&dialogTemplate) {}
 
+PropertyPage::~PropertyPage() {
+    // A sheet that outlives its page forgets it.
+    if (m_sheet != nullptr) {
+        auto& pages = m_sheet->m_pages;
+        const auto it = std::find(pages.begin(), pages.end(), this);
+        if (it != pages.end()) {
+            const int index = static_cast<int>(it - pages.begin());
+            pages.erase(it);
+            if (m_sheet->m_active == index)
+                m_sheet->m_active = -1;
+            else if (m_sheet->m_active > index)
+                --m_sheet->m_active;
+        }
+    }
+    DestroyWindow();
+}
+
 void PropertyPage::SetModified(bool modified) {
     m_modified = modified;
     if (m_sheet != nullptr) m_sheet->UpdateButtons();

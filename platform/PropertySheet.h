@@ -50,6 +50,7 @@ public:
     // The tab shows the template's caption, or string `captionId` when given.
     explicit PropertyPage(int templateId, int captionId = 0);
     PropertyPage(const DialogTemplate& dialogTemplate, int captionId = 0);
+    ~PropertyPage() override;
 
     PropertySheet* GetSheet() const { return m_sheet; }
     // The page has changes to apply: enables Apply Now.

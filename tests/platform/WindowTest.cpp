@@ -13,6 +13,7 @@
 #include "platform/DC.h"
 #include "platform/Surface.h"
 #include "platform/TestDriver.h"
+#include "platform/ToolTip.h"
 #include "platform/Window.h"
 
 namespace pf {
@@ -179,6 +180,51 @@ TEST(Window, WaitCursorsNest) {
         EXPECT_EQ(WaitCursorDepth(), 1);
     }
     EXPECT_EQ(WaitCursorDepth(), 0);
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+class ToolOwner : public Window {
+public:
+    int asked = 0;
+    bool OnNotify(WParam, LParam l, LResult*) override {
+        auto* n = reinterpret_cast<NotifyToolTipText*>(l);
+        if (n->hdr.code != ttn::kNeedText) return false;
+        ++asked;
+        n->text = "Row " + std::to_string(n->toolId);
+        return true;
+    }
+};
+
+TEST(ToolTip, ShowsTheTipOfTheToolUnderTheMouseAndAsksForCallbackTexts) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 300, 200}, ws::kVisible);
+    ToolOwner owner;
+    owner.Create(&frame, 1, Rect{0, 0, 200, 100}, ws::kVisible);
+    ToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&frame));
+    const Rect first{0, 0, 100, 20}, band{0, 20, 200, 40};
+    tips.AddTool(&owner, "Pointer", &first, 1);
+    tips.AddToolCallback(&owner, &band, 2);
+    EXPECT_EQ(tips.GetToolCount(), 2);
+    tips.RelayEvent(&owner, wm::kMouseMove, Point{10, 10});
+    EXPECT_EQ(tips.GetShownText(), "Pointer");
+    tips.RelayEvent(&owner, wm::kMouseMove, Point{150, 30});
+    EXPECT_EQ(tips.GetShownText(), "Row 2");
+    EXPECT_EQ(owner.asked, 1);
+    tips.RelayEvent(&owner, wm::kLButtonDown, Point{150, 30});
+    EXPECT_EQ(tips.GetShownText(), "");
+    tips.RelayEvent(&owner, wm::kMouseMove, Point{150, 90});
+    EXPECT_EQ(tips.GetShownText(), "");
+    tips.Activate(false);
+    tips.RelayEvent(&owner, wm::kMouseMove, Point{10, 10});
+    EXPECT_EQ(tips.GetShownText(), "");
+    tips.DelTool(&owner, 1);
+    EXPECT_EQ(tips.GetToolCount(), 1);
 }
 
 }  // namespace
