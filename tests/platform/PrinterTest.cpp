@@ -48,6 +48,34 @@ TEST(Printer, TwoPagesToAPdfFile) {
     std::remove(path.c_str());
 }
 
+TEST(Printer, DrawingAfterEndPageOpensTheNextPageAndAbortLeavesNoFile) {
+    std::string path = testing::TempDir() + "quarvin_next_page.pdf";
+    pf::PrinterSettings settings;
+    settings.outputFile = path;
+    settings.landscape = true;
+    auto dc = pf::DC::CreatePrinter(settings);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_GT(dc->GetDeviceCaps(pf::caps::kHorzRes), dc->GetDeviceCaps(pf::caps::kVertRes));
+    ASSERT_GT(dc->StartDoc("Scripts"), 0);
+    EXPECT_EQ(dc->StartDoc("again"), -1);
+    dc->TextOut(10, 10, "one");
+    ASSERT_GT(dc->EndPage(), 0);
+    EXPECT_EQ(dc->EndPage(), -1);  // no page open
+    dc->TextOut(10, 10, "two");    // opens the second page
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    std::ifstream in(path, std::ios::binary);
+    std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(CountPageObjects(pdf), 2);
+    in.close();
+    std::remove(path.c_str());
+
+    ASSERT_GT(dc->StartDoc("Cancelled"), 0);
+    dc->TextOut(10, 10, "never printed");
+    ASSERT_GT(dc->AbortDoc(), 0);
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
 TEST(Printer, UnknownPrinterAndPdfWithoutFileGiveNoContext) {
     pf::PrinterSettings settings;
     settings.device = "no such printer here";
