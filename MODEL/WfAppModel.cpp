@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/IniFile.h"
+#include "foundation/VFont.h"
 #include "platform/FileSystem.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfAppModel, VObject)
@@ -622,6 +623,28 @@ int32_t WfAppModel::LoadOptionSet(GeneralSettings& record) {
 void WfAppModel::SaveOptionSet(const GeneralSettings& record) {
     Settings settings(record.name.GetText());
     for (const DisplayKey& entry : kDisplayKeys) WriteDisplay(settings, entry, record);
+}
+
+// ------------------------------------------------------------------ fonts
+
+int32_t WfAppModel::SetFontRecord(int kind, const VFont* font) {
+    if (font == nullptr) return 0;
+    FontSetting& record = m_options.fonts[kind];
+    record.face.Assign(font->GetFaceName().c_str());
+    record.size = static_cast<uint16_t>(font->GetSize());
+    record.bold = font->IsBold() ? 1 : 0;
+    record.italic = font->IsItalic() ? 1 : 0;
+    return 1;
+}
+
+int32_t WfAppModel::GetFontRecord(int kind, VFont* font) const {
+    const FontSetting& record = m_options.fonts[kind];
+    if (font == nullptr || record.face.IsEmpty()) return 0;
+    font->SetFace(record.face.GetText());
+    font->SetSize(record.size);
+    font->SetBold(record.bold != 0);
+    font->SetItalic(record.italic != 0);
+    return 1;
 }
 
 // ----------------------------------------------------------- recent files

@@ -19,6 +19,8 @@
 #include "foundation/VPathString.h"
 #include "foundation/VString.h"
 
+class VFont;
+
 class WfAppModel : public VObject {
     QUARVIN_DECLARE_CLASS(WfAppModel)
 
@@ -62,6 +64,24 @@ public:
     // Writes the thirteen keys into the section named record.name.
     void SaveOptionSet(const GeneralSettings& record);
 
+    // ---------------------------------------------------- default fonts
+    // Set: copies face, size, bold and italic of the font into the record
+    // (the character set stays); 0 for no font, else 1.
+    // Get: sets the font's face, size, bold and italic from the record; 0 for
+    // no font or an empty face, else 1.
+    int32_t SetDefaultFont(const VFont* font) { return SetFontRecord(kDefaultFont, font); }
+    int32_t GetDefaultFont(VFont* font) const { return GetFontRecord(kDefaultFont, font); }
+    int32_t SetDefaultTextFont(const VFont* font) { return SetFontRecord(kTextFont, font); }
+    int32_t GetDefaultTextFont(VFont* font) const { return GetFontRecord(kTextFont, font); }
+    int32_t SetDefaultCosFont(const VFont* font) { return SetFontRecord(kCosFont, font); }
+    int32_t GetDefaultCosFont(VFont* font) const { return GetFontRecord(kCosFont, font); }
+    int32_t SetDefaultRoleFont(const VFont* font) { return SetFontRecord(kRoleFont, font); }
+    int32_t GetDefaultRoleFont(VFont* font) const { return GetFontRecord(kRoleFont, font); }
+    int32_t SetDefaultLabelFont(const VFont* font) { return SetFontRecord(kLabelFont, font); }
+    int32_t GetDefaultLabelFont(VFont* font) const { return GetFontRecord(kLabelFont, font); }
+    int32_t SetDefaultCycleFont(const VFont* font) { return SetFontRecord(kCycleFont, font); }
+    int32_t GetDefaultCycleFont(VFont* font) const { return GetFontRecord(kCycleFont, font); }
+
     // ---------------------------------------------------- components
     // Finds the process components of the component folder; LoadSettings
     // runs it right after "WorkflowType". The scan comes with the
@@ -102,6 +122,9 @@ private:
     // The template path as the settings give it, made full: a bare name or a
     // path without a full directory is taken from the program's folder.
     static void ResolveTemplateFile(VString& path);
+
+    int32_t SetFontRecord(int kind, const VFont* font);
+    int32_t GetFontRecord(int kind, VFont* font) const;
 
     AppOptions& m_options;
     VOrdCollect recentFiles;  // of VPathString, owned
