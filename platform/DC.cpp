@@ -1553,9 +1553,13 @@ std::vector<TextLine> Wrap(const TextLine& line, const QFontMetrics& fm, int wid
         int lastBreak = -1;
         int i = start;
         int end = static_cast<int>(s.size());
+        // Widths add up character by character (no kerning), so a long text
+        // is measured once.
+        int w = 0;
         for (; i < s.size(); ++i) {
             if (s[i] == QLatin1Char(' ')) lastBreak = i;
-            if (fm.horizontalAdvance(s.mid(start, i - start + 1)) > width && i > start) {
+            w += fm.horizontalAdvance(s[i]);
+            if (w > width && i > start) {
                 if (s[i] == QLatin1Char(' ')) {
                     end = i;
                 } else if (lastBreak > start) {

@@ -414,6 +414,14 @@ TEST(DCText, ExtentsMetricsAndFormattedText) {
     EXPECT_EQ(h, 2 * tm.height);
     EXPECT_EQ(narrow.bottom, 2 * tm.height);
 
+    // A long text wraps quickly, into lines no wider than the rectangle.
+    std::string words;
+    for (int i = 0; i < 3000; ++i) words += "word ";
+    pf::Rect column{0, 0, 120, 10};
+    h = dc->DrawText(words, column, pf::dt::kCalcRect | pf::dt::kWordBreak);
+    EXPECT_GT(h, 100 * tm.height);
+    EXPECT_LE(column.right, 120);
+
     // Centred and right-aligned text lands where its width says.
     dc->SetBkMode(pf::kTransparent);
     pf::Rect box{0, 0, 200, 40};
