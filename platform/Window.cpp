@@ -34,6 +34,7 @@ struct WindowImpl {
 namespace {
 
 QPointer<QWidget> g_capture;
+QPointer<QWidget> g_mainWindow;
 std::vector<QPointer<QWidget>> g_topLevels;
 
 // A plain window: shows its surface; the program paints into it.
@@ -174,7 +175,14 @@ LResult HostBase::DefProc(unsigned message, WParam wParam, LParam lParam) {
         case wm::kRButtonDown:
         case wm::kRButtonUp:
         case wm::kRButtonDblClk:
-            if (m_qtDepth > 0) m_passToQt = true;
+            if (m_qtDepth > 0)
+                m_passToQt = true;
+            else if (message != wm::kSetFocus && message != wm::kKillFocus)
+                PlayToQt(message, wParam, lParam);
+            return 0;
+        case wm::kSetRedraw:
+            m_widget->setUpdatesEnabled(wParam != 0);
+            if (wParam != 0) m_widget->update();
             return 0;
         case wm::kDrawItem:
         case wm::kMeasureItem: {
@@ -197,6 +205,92 @@ LResult HostBase::DefProc(unsigned message, WParam wParam, LParam lParam) {
         default:
             return 0;
     }
+}
+
+void HostBase::PlayToQt(unsigned message, WParam wParam, LParam lParam) {
+    if (m_synthesizing) return;
+    QPointer<QWidget> guard(m_widget);
+    m_synthesizing = true;
+    switch (message) {
+        case wm::kKeyDown:
+        case wm::kKeyUp:
+        case wm::kSysKeyDown:
+        case wm::kSysKeyUp: {
+            const int key = QtKeyOf(static_cast<unsigned>(wParam));
+            if (key == 0) break;
+            const bool up = message == wm::kKeyUp || message == wm::kSysKeyUp;
+            QKeyEvent e(up ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(m_widget, &e);
+            break;
+        }
+        case wm::kChar:
+        case wm::kSysChar: {
+            const QString text = ToQString(std::string(1, static_cast<char>(wParam & 0xFF)));
+            int key = Qt::Key_unknown;
+            if (wParam == '\r')
+                key = Qt::Key_Return;
+            else if (wParam == '\t')
+                key = Qt::Key_Tab;
+            else if (wParam == 8)
+                key = Qt::Key_Backspace;
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(m_widget, &e);
+            break;
+        }
+        default: {
+            QPoint at(XOfLParam(lParam), YOfLParam(lParam));
+            QWidget* target = m_widget;
+            if (QWidget* child = m_widget->childAt(at)) {
+                at = child->mapFrom(m_widget, at);
+                target = child;
+            }
+            Qt::MouseButton button = Qt::NoButton;
+            QEvent::Type type = QEvent::MouseMove;
+            switch (message) {
+                case wm::kLButtonDown:
+                    type = QEvent::MouseButtonPress;
+                    button = Qt::LeftButton;
+                    break;
+                case wm::kLButtonUp:
+                    type = QEvent::MouseButtonRelease;
+                    button = Qt::LeftButton;
+                    break;
+                case wm::kLButtonDblClk:
+                    type = QEvent::MouseButtonDblClick;
+                    button = Qt::LeftButton;
+                    break;
+                case wm::kRButtonDown:
+                    type = QEvent::MouseButtonPress;
+                    button = Qt::RightButton;
+                    break;
+                case wm::kRButtonUp:
+                    type = QEvent::MouseButtonRelease;
+                    button = Qt::RightButton;
+                    break;
+                case wm::kRButtonDblClk:
+                    type = QEvent::MouseButtonDblClick;
+                    button = Qt::RightButton;
+                    break;
+                default:
+                    break;
+            }
+            Qt::MouseButtons buttons;
+            if (wParam & mk::kLButton) buttons |= Qt::LeftButton;
+            if (wParam & mk::kRButton) buttons |= Qt::RightButton;
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                buttons |= button;
+            if (type == QEvent::MouseButtonRelease) buttons &= ~Qt::MouseButtons(button);
+            Qt::KeyboardModifiers mods;
+            if (wParam & mk::kShift) mods |= Qt::ShiftModifier;
+            if (wParam & mk::kControl) mods |= Qt::ControlModifier;
+            const QPointF local(at);
+            QMouseEvent e(type, local, local, QPointF(target->mapToGlobal(at)), button, buttons,
+                          mods);
+            QApplication::sendEvent(target, &e);
+            break;
+        }
+    }
+    if (guard) m_synthesizing = false;
 }
 
 HostBase* HostBase::ParentHost() const {
@@ -227,6 +321,20 @@ LResult HostBase::NotifyParentHeader(NotifyHeader& header, int code) {
 
 bool HostBase::HandleQtEvent(QEvent* e, QWidget* source) {
     if (m_destroying) return false;
+    // Input the program sent as a message goes to the widget untranslated.
+    if (m_synthesizing) {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                return false;
+            default:
+                break;
+        }
+    }
     QPointer<QWidget> guard(m_widget);
     struct Depth {
         HostBase* h;
@@ -525,6 +633,48 @@ Window* FindTopLevelWindow(int id) {
         if (h != nullptr && h->m_id == id && h->Owner() != nullptr) return h->Owner();
     }
     return nullptr;
+}
+
+void SetMainWindow(Window* window) {
+    g_mainWindow = WidgetOf(window);
+}
+
+Window* GetMainWindow() {
+    return g_mainWindow ? WindowOf(g_mainWindow) : nullptr;
+}
+
+int GetSystemMetrics(int index) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    switch (index) {
+        case sm::kCxScreen:
+            return screen != nullptr ? screen->geometry().width() : 0;
+        case sm::kCyScreen:
+            return screen != nullptr ? screen->geometry().height() : 0;
+        case sm::kCxVScroll:
+        case sm::kCyHScroll:
+        case sm::kCyVScroll:
+        case sm::kCxHScroll:
+            return 16;
+        case sm::kCyCaption:
+            return 18;
+        case sm::kCxBorder:
+        case sm::kCyBorder:
+            return 1;
+        case sm::kCxDlgFrame:
+        case sm::kCyDlgFrame:
+            return 3;
+        case sm::kCyMenu:
+            return 19;
+        default:
+            return 0;
+    }
+}
+
+Rect GetWorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect r = screen->availableGeometry();
+    return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
 short GetKeyState(unsigned key) {
@@ -856,6 +1006,7 @@ void Window::CenterWindow(Window* alternateOwner) {
     if (w == nullptr) return;
     QWidget* over = WidgetOf(alternateOwner);
     if (over == nullptr && m_impl->host->m_ownerWidget) over = m_impl->host->m_ownerWidget;
+    if (over == nullptr && w->isWindow() && g_mainWindow && g_mainWindow != w) over = g_mainWindow;
     if (over == nullptr && w->parentWidget() != nullptr) over = w->parentWidget();
     QRect area;
     if (over != nullptr) {

@@ -190,6 +190,31 @@ short GetKeyState(unsigned key);
 // The cursor position in screen coordinates.
 Point GetCursorPos();
 
+// The program's one main window: the owner of dialogs that name none (they
+// are centred over it); null until the program sets it.
+void SetMainWindow(Window* window);
+Window* GetMainWindow();
+
+// System metrics. The sizes are fixed (the classic desktop's), so layouts
+// come out alike everywhere; the screen's size and work area are the
+// primary screen's.
+namespace sm {
+constexpr int kCxScreen = 0;
+constexpr int kCyScreen = 1;
+constexpr int kCxVScroll = 2;
+constexpr int kCyHScroll = 3;
+constexpr int kCyCaption = 4;
+constexpr int kCxBorder = 5;
+constexpr int kCyBorder = 6;
+constexpr int kCxDlgFrame = 7;
+constexpr int kCyDlgFrame = 8;
+constexpr int kCyVScroll = 20;
+constexpr int kCxHScroll = 21;
+constexpr int kCyMenu = 15;
+}  // namespace sm
+int GetSystemMetrics(int index);  // 0 for an unknown index
+Rect GetWorkArea();
+
 // Top-level windows by id (modeless dialogs register under their template
 // id), or null.
 Window* FindTopLevelWindow(int id);

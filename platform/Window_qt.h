@@ -51,6 +51,9 @@ public:
     // Translates a Qt event of the widget (or of its viewport, with `source`)
     // into messages. True when the event is consumed.
     bool HandleQtEvent(QEvent* event, QWidget* source = nullptr);
+    // Plays an input message the program sent (not the screen) to the
+    // widget, so the kind reacts as to the user's input.
+    void PlayToQt(unsigned message, WParam wParam, LParam lParam);
     // Sends wm::kCommand with the id and code to the parent.
     void NotifyParent(unsigned code);
     // Sends wm::kNotify to the parent; answers the parent's result.
@@ -67,8 +70,9 @@ public:
     std::map<uintptr_t, QTimer*> m_timers;
     std::unique_ptr<Surface> m_surface;  // plain windows
     bool m_paintPending = true;
-    bool m_passToQt = false;  // set by DefProc while a Qt event is handled
-    int m_qtDepth = 0;        // > 0 while a Qt event is being translated
+    bool m_passToQt = false;      // set by DefProc while a Qt event is handled
+    int m_qtDepth = 0;            // > 0 while a Qt event is being translated
+    bool m_synthesizing = false;  // a message sent by the program is being played to Qt
     bool m_destroying = false;
 
 private:

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Button.h"
+#include "platform/Controls.h"
 #include "platform/Cursor.h"
 #include "platform/DC.h"
+#include "platform/Edit.h"
 #include "platform/Surface.h"
 #include "platform/TestDriver.h"
 #include "platform/ToolTip.h"
@@ -225,6 +228,68 @@ TEST(ToolTip, ShowsTheTipOfTheToolUnderTheMouseAndAsksForCallbackTexts) {
     EXPECT_EQ(tips.GetShownText(), "");
     tips.DelTool(&owner, 1);
     EXPECT_EQ(tips.GetToolCount(), 1);
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+class Host : public Window {
+public:
+    std::vector<std::pair<int, unsigned>> commands;
+    bool OnCommand(WParam w, LParam) override {
+        commands.push_back({LoWord(w), HiWord(w)});
+        return true;
+    }
+};
+
+TEST(Window, ButtonAndKeyMessagesSentByTheProgramActAsInput) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 300, 200}, ws::kVisible);
+    Host host;
+    host.Create(&frame, 1, Rect{0, 0, 300, 200}, ws::kVisible);
+    Button button;
+    ASSERT_TRUE(
+        button.Create("&Find", ws::kVisible | ws::kTabStop, Rect{10, 10, 90, 34}, &host, 77));
+    Edit edit;
+    ASSERT_TRUE(edit.Create(ws::kVisible | ws::kBorder, Rect{10, 50, 200, 70}, &host, 78));
+    // Pressing a button by messages, as a page presses its default button.
+    button.SendMessage(wm::kLButtonDown, mk::kLButton, MakePointLParam(5, 5));
+    button.SendMessage(wm::kLButtonUp, 0, MakePointLParam(5, 5));
+    ASSERT_FALSE(host.commands.empty());
+    EXPECT_EQ(host.commands.back(), (std::pair<int, unsigned>{77, bn::kClicked}));
+    edit.SendMessage(wm::kChar, 'x');
+    edit.SendMessage(wm::kChar, 'y');
+    EXPECT_EQ(edit.GetWindowText(), "xy");
+    edit.SendMessage(wm::kKeyDown, vk::kHome);
+    edit.SendMessage(wm::kChar, 'a');
+    EXPECT_EQ(edit.GetWindowText(), "axy");
+    // A run-time label without an id of its own.
+    Static label;
+    ASSERT_TRUE(label.Create("Details:", ws::kVisible, Rect{10, 80, 100, 96}, &host));
+    EXPECT_EQ(label.GetDlgCtrlID(), dlgid::kStatic);
+    EXPECT_EQ(label.GetWindowText(), "Details:");
+}
+
+TEST(Window, SystemMetricsAreFixedAndTheMainWindowOwnsCentring) {
+    EXPECT_EQ(GetSystemMetrics(sm::kCxVScroll), 16);
+    EXPECT_EQ(GetSystemMetrics(sm::kCyCaption), 18);
+    EXPECT_GT(GetSystemMetrics(sm::kCxScreen), 0);
+    EXPECT_FALSE(GetWorkArea().IsEmpty());
+    Window main;
+    main.CreateTopLevel("Main", Rect{100, 100, 700, 500}, ws::kVisible);
+    SetMainWindow(&main);
+    EXPECT_EQ(GetMainWindow(), &main);
+    Window tool;
+    tool.CreateTopLevel("Tool", Rect{0, 0, 200, 100}, 0);
+    tool.CenterWindow();
+    const Rect r = tool.GetWindowRect();
+    const Rect m = main.GetWindowRect();
+    EXPECT_NEAR((r.left + r.right) / 2, (m.left + m.right) / 2, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, (m.top + m.bottom) / 2, 1);
+    SetMainWindow(nullptr);
 }
 
 }  // namespace
