@@ -499,15 +499,48 @@ void PixelPolyline(DCImpl& d, const std::vector<QPoint>& pts) {
         touched |= QRect(x, y, 1, 1);
     };
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        int x0 = pts[i].x(), y0 = pts[i].y(), x1 = pts[i + 1].x(), y1 = pts[i + 1].y();
-        int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
-        // Far outside the image a segment is only walked as far as needed.
-        int64_t guard = static_cast<int64_t>(dx) - dy + 1;
-        if (guard > 4 * 65536) continue;
+        int64_t x0 = pts[i].x(), y0 = pts[i].y(), x1 = pts[i + 1].x(), y1 = pts[i + 1].y();
+        int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+        int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int64_t err = dx + dy;
+        // A very long segment is first cut to the image (with a margin), so
+        // the walk stays short; its pixels inside are the same within one.
+        if (dx - dy > 4 * 65536) {
+            QRectF box = QRectF(img->rect()).adjusted(-2, -2, 2, 2);
+            double t0 = 0, t1 = 1;
+            double fx = static_cast<double>(x1 - x0), fy = static_cast<double>(y1 - y0);
+            auto clip = [&](double p, double q) {
+                if (p == 0) return q >= 0;
+                double r = q / p;
+                if (p < 0) {
+                    if (r > t1) return false;
+                    t0 = std::max(t0, r);
+                } else {
+                    if (r < t0) return false;
+                    t1 = std::min(t1, r);
+                }
+                return true;
+            };
+            if (!clip(-fx, x0 - box.left()) || !clip(fx, box.right() - x0) ||
+                !clip(-fy, y0 - box.top()) || !clip(fy, box.bottom() - y0))
+                continue;
+            int64_t nx0 = std::llround(static_cast<double>(x0) + t0 * fx);
+            int64_t ny0 = std::llround(static_cast<double>(y0) + t0 * fy);
+            int64_t nx1 = std::llround(static_cast<double>(x0) + t1 * fx);
+            int64_t ny1 = std::llround(static_cast<double>(y0) + t1 * fy);
+            step += static_cast<int64_t>(t0 * std::max(std::abs(fx), std::abs(fy)));
+            x0 = nx0;
+            y0 = ny0;
+            x1 = nx1;
+            y1 = ny1;
+            dx = std::llabs(x1 - x0);
+            dy = -std::llabs(y1 - y0);
+            sx = x0 < x1 ? 1 : -1;
+            sy = y0 < y1 ? 1 : -1;
+            err = dx + dy;
+        }
         while (x0 != x1 || y0 != y1) {
-            plot(x0, y0);
+            plot(static_cast<int>(x0), static_cast<int>(y0));
             int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;

@@ -48,6 +48,15 @@ TEST(DCPixels, LineLeavesOutItsEndPoint) {
     EXPECT_EQ(CountColor(*dc, 20, 20, kBlack), 8);
 }
 
+TEST(DCPixels, AVeryLongLineIsStillDrawnWhereItCrossesTheImage) {
+    auto dc = pf::DC::CreateImage(20, 20);
+    pf::Pen pen(pf::ps::kSolid, 0, kBlack);
+    dc->SelectPen(&pen);
+    dc->MoveTo(-2000000000, 7);
+    dc->LineTo(2000000000, 7);
+    EXPECT_EQ(CountColor(*dc, 20, 20, kBlack), 20);
+}
+
 TEST(DCPixels, NotXorFeedbackDrawnTwiceLeavesThePixelsAsTheyWere) {
     auto dc = pf::DC::CreateImage(40, 40);
     PaintBackground(*dc);
