@@ -510,11 +510,13 @@ int32_t StorageSeq::GetAll(VOrdCollect& collection, int32_t tag) {
     for (int32_t i = 0; i < count; ++i) {
         SeqItem* item = At(i);
         if (item->GetTag() != tag) continue;
+        // Only items that hold an object: a plain value under the tag (a
+        // damaged or hand-edited file) must not reach callers as a pointer.
         VObject* value = nullptr;
         if (item->GetType() == SeqItem::kSequence || item->GetType() == SeqItem::kLong) {
             value = static_cast<LongItem*>(item)->GetObject();
         }
-        collection.Add(value);
+        if (value != nullptr) collection.Add(value);
     }
     return collection.GetCount();
 }

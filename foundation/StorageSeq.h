@@ -141,9 +141,9 @@ public:
     // The item with the tag, searched from the cursor to the end and then
     // from the start; the cursor stays on the hit.
     SeqItem* FindItem(int32_t tag);
-    // Appends, for each item with the tag in order, its pointer value: the
-    // nested sequence of a 1006 item, the object a 1002 item refers to (or
-    // null). Answers the collection's count.
+    // Appends, for each item with the tag in order, the object it holds: the
+    // nested sequence of a 1006 item, the object a 1002 item refers to.
+    // Items that hold none add nothing. Answers the collection's count.
     int32_t GetAll(VOrdCollect& collection, int32_t tag);
     // The same with the items themselves.
     int32_t GetAllItems(VOrdCollect& collection, int32_t tag);

@@ -171,6 +171,13 @@ TEST(StorageSeq, CollectingAndWalking) {
     all.Add(nullptr);  // earlier elements count too
     EXPECT_EQ(seq.GetAll(all, 2035), 4);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(all.At(i + 1), nested[i]);
+    // A plain value under such a tag holds no object and adds nothing.
+    StorageSeq mixed;
+    mixed.PutLong(77, 2035);
+    mixed.PutSeq(mixed.NewSequence(), 2035);
+    VOrdCollect some;
+    EXPECT_EQ(mixed.GetAll(some, 2035), 1);
+    EXPECT_EQ(some.At(0), static_cast<LongItem*>(mixed.ItemAt(1))->GetSequence());
     VOrdCollect items;
     EXPECT_EQ(seq.GetAllItems(items, 9), 3);
     EXPECT_EQ(static_cast<SeqItem*>(items.At(2))->GetLong(), 2);
