@@ -781,8 +781,8 @@ bool DC::RestoreDC(int level) {
     int count = static_cast<int>(saved.size());
     int target = level < 0 ? count + level + 1 : level;
     if (target < 1 || target > count) return false;
-    // The selected bitmap of a memory context stays as it is: the saved
-    // state's bitmap may be one the caller has replaced on purpose.
+    // Everything comes back, the selected bitmap of a memory context too; its
+    // pixels were kept alive with the saved state.
     GState restored = saved[static_cast<size_t>(target - 1)];
     saved.resize(static_cast<size_t>(target - 1));
     m_impl->st = restored;

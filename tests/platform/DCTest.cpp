@@ -143,6 +143,19 @@ TEST(DCPixels, ArcsRunCounterClockwiseFromStartToEnd) {
     EXPECT_EQ(dc->GetPixel(30, 30), kWhite);
 }
 
+TEST(DCPixels, PatternXorBlockTwiceErasesItself) {
+    auto dc = pf::DC::CreateImage(40, 40);
+    PaintBackground(*dc);
+    const auto before = Pixels(*dc, 40, 40);
+    dc->SelectBrush(pf::Brush::GetStock(pf::Brush::kDkGrayBrush));
+    dc->PatBlt(5, 5, 30, 4, pf::rop3::kNotXorPat);
+    EXPECT_EQ(dc->GetPixel(10, 6), Rgb(64, 191, 191));
+    dc->PatBlt(5, 5, 30, 4, pf::rop3::kNotXorPat);
+    EXPECT_EQ(Pixels(*dc, 40, 40), before);
+    dc->PatBlt(0, 0, 10, 10, pf::rop3::kPatCopy);
+    EXPECT_EQ(dc->GetPixel(9, 9), Rgb(64, 64, 64));
+}
+
 TEST(DCPixels, FocusRectTwiceErasesItself) {
     auto dc = pf::DC::CreateImage(40, 40);
     PaintBackground(*dc);
