@@ -38,6 +38,9 @@ endfunction()
 function(quarvin_tests name)
   cmake_parse_arguments(Q "" "" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _src)
+    return()  # a test folder whose first test is still to come
+  endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${Q_LINKS} quarvin_testsupport GTest::gtest)
   target_compile_definitions(${name} PRIVATE

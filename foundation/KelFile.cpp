@@ -221,7 +221,9 @@ int32_t KelFile::Commit(int32_t ok) {
     if (canBackUp && pf::IsRegularFile(target)) {
         backedUp = CopyWholeFile(target, backup.GetText());
     }
-    if (!pf::IsRegularFile(work) || !pf::RenameFile(work, target)) return 0;
+    if (!pf::IsRegularFile(work) || !pf::SyncFile(work) || !pf::RenameFile(work, target)) {
+        return 0;
+    }
     if (backedUp) pf::DeleteFile(backup.GetText());
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,16 @@ bool RenameFile(std::string_view from, std::string_view to) {
     const std::string a = ToNativePath(from);
     const std::string b = ToNativePath(to);
     return !a.empty() && !b.empty() && std::rename(a.c_str(), b.c_str()) == 0;
+}
+
+bool SyncFile(std::string_view path) {
+    const std::string native = ToNativePath(path);
+    if (native.empty()) return false;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 std::string CurrentDirectory() {

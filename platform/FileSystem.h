@@ -24,6 +24,10 @@ bool IsRegularFile(std::string_view path);
 bool DeleteFile(std::string_view path);
 // Renames in one step: an existing target is replaced atomically.
 bool RenameFile(std::string_view from, std::string_view to);
+// Forces a written file's content to the disk; false when the file cannot be
+// opened or the disk refuses. A save calls it before the rename that makes the
+// new file the real one, so a crash cannot leave an empty file in its place.
+bool SyncFile(std::string_view path);
 
 // The current working folder, without a trailing separator; empty when it
 // cannot be read.

@@ -28,6 +28,8 @@ TEST(FileSystem, KindsAccessDeleteAndRename) {
 
     // Renaming onto an existing file replaces it.
     const std::string work = dir.Write("plan.wrk", "new");
+    EXPECT_TRUE(pf::SyncFile(work));
+    EXPECT_FALSE(pf::SyncFile(dir.File("none")));
     EXPECT_TRUE(pf::RenameFile(work, file));
     EXPECT_EQ(pftest::TempFolder::Read(file), "new");
     EXPECT_FALSE(pf::PathExists(work));
