@@ -1589,10 +1589,20 @@ void Checker::ParseIf() {
     uint32_t ifTok = static_cast<uint32_t>(m_p);
     ++m_p;
     Val c = ParseExpr();
-    if (Bailing()) return;
-    CheckCondition(c);
-    m_bail = false;
-    if (!ExpectWord(kw_then)) return;
+    if (Bailing()) {
+        // A faulty condition of a block If still opens the block, so that
+        // its End If is not reported a second time.
+        if (m_abort) return;
+        size_t eol = m_p;
+        while (eol < m_end && m_toks[eol].kind != tEol) ++eol;
+        if (eol == m_p || !IsWord(m_toks[eol - 1], kw_then)) return;
+        m_p = eol;
+        m_bail = false;
+    } else {
+        CheckCondition(c);
+        m_bail = false;
+        if (!ExpectWord(kw_then)) return;
+    }
     if (Cur().kind != tEol && Cur().kind != tEnd) {
         ++m_inlineIf;
         ParseInline();

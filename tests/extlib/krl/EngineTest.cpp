@@ -122,6 +122,10 @@ TEST(KrlGrammar, OneFaultDoesNotHideTheNextOnes) {
     EXPECT_EQ(h.messages[1].code, krl::kCodeVariable);
     EXPECT_EQ(h.messages[2].line, 8);
     EXPECT_EQ(h.messages[3].line, 11);  // locals of A are not seen in B
+    // A faulty condition still opens its block.
+    EXPECT_EQ(
+        h.CompileBare("Sub A()\r\nIf q > 1 And _\r\n  r Then\r\nStop\r\nEnd If\r\nEnd Sub\r\n"), 1)
+        << Dump(h);
 }
 
 TEST(KrlGrammar, HostileInputIsBounded) {
