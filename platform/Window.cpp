@@ -207,6 +207,27 @@ LResult HostBase::DefProc(unsigned message, WParam wParam, LParam lParam) {
     }
 }
 
+void HostBase::RetireTree(HostBase* h) {
+    QWidget* w = h->Widget();
+    std::vector<HostBase*> hosts{h};
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (HostBase* ch = OwnHostOf(c)) hosts.push_back(ch);
+    }
+    for (HostBase* x : hosts) {
+        x->m_destroying = true;
+        Window* o = x->m_owner;
+        if (o != nullptr && o->m_impl->host == x) {
+            o->m_impl->host = nullptr;
+            o->m_impl->ownsWidget = false;
+        }
+        x->m_owner = nullptr;
+        for (auto& [id, timer] : x->m_timers) timer->stop();
+        if (g_capture == x->Widget()) g_capture = nullptr;
+    }
+    w->hide();
+    w->deleteLater();
+}
+
 void HostBase::PlayToQt(unsigned message, WParam wParam, LParam lParam) {
     if (m_synthesizing) return;
     QPointer<QWidget> guard(m_widget);
@@ -722,13 +743,11 @@ Window::~Window() {
     if (h->m_owner == this) h->m_owner = nullptr;
     m_impl->host = nullptr;
     if (m_impl->ownsWidget && !h->m_destroying) {
-        QWidget* w = h->Widget();
-        if (h->m_qtDepth > 0) {
-            w->hide();
-            w->deleteLater();
-        } else {
-            delete w;
+        for (QWidget* c : h->Widget()->findChildren<QWidget*>()) {
+            HostBase* ch = OwnHostOf(c);
+            if (ch != nullptr && !ch->m_destroying) ch->Send(wm::kDestroy, 0, 0);
         }
+        HostBase::RetireTree(h);
     }
 }
 
@@ -783,24 +802,8 @@ void Window::DestroyWindow() {
     }
     QPointer<QWidget> guard(w);
     h->Send(wm::kDestroy, 0, 0);
-    if (!guard) return;
-    h->m_destroying = true;
-    for (auto& c : all) {
-        if (!c) continue;
-        if (HostBase* ch = OwnHostOf(c)) ch->m_destroying = true;
-    }
-    if (g_capture == w) g_capture = nullptr;
-    Window* owner = h->Owner();
-    if (owner != nullptr && owner->m_impl->host == h) {
-        owner->m_impl->host = nullptr;
-        owner->m_impl->ownsWidget = false;
-    }
-    h->m_owner = nullptr;
-    w->hide();
-    if (h->m_qtDepth > 0)
-        w->deleteLater();
-    else
-        delete w;
+    if (!guard || h->m_destroying) return;
+    HostBase::RetireTree(h);
 }
 
 bool Window::IsWindow() const {

@@ -51,6 +51,10 @@ public:
     // Translates a Qt event of the widget (or of its viewport, with `source`)
     // into messages. True when the event is consumed.
     bool HandleQtEvent(QEvent* event, QWidget* source = nullptr);
+    // Detaches every window object from the widget and its children and
+    // deletes the widgets once the events being handled now are over (a
+    // control may be reporting the very click that ends its dialog).
+    static void RetireTree(HostBase* host);
     // Plays an input message the program sent (not the screen) to the
     // widget, so the kind reacts as to the user's input.
     void PlayToQt(unsigned message, WParam wParam, LParam lParam);

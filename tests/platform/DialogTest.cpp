@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
 #include "platform/DC.h"
@@ -506,9 +507,13 @@ TEST_F(DialogTest, ModelessDialogIsFoundByIdAndRendered) {
     EXPECT_EQ(FindTopLevelWindow(300), &dlg);
     const std::string path = std::string("every-control-dialog.png");
     EXPECT_TRUE(test::SaveImage(dlg, path));
-    dlg.EndDialog(dlgid::kCancel);
+    // Its own Cancel button ends it while the button is still reporting
+    // the click.
+    ASSERT_TRUE(test::Click(*dlg.GetDlgItem(dlgid::kCancel)));
     EXPECT_FALSE(dlg.IsWindow());
+    EXPECT_EQ(dlg.GetDlgItem(1001), nullptr);
     EXPECT_EQ(FindTopLevelWindow(300), nullptr);
+    PumpEvents();
 }
 
 }  // namespace
