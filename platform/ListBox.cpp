@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/Controls_qt.h"
 #include "platform/Text_qt.h"
@@ -78,11 +79,28 @@ public:
         if (m_style & (lbs::kOwnerDrawFixed | lbs::kOwnerDrawVariable)) {
             m_delegate = new OwnerDrawDelegate(this, this, odt::kListBox);
             setItemDelegate(m_delegate);
+            if (m_style & lbs::kOwnerDrawVariable) setUniformItemSizes(false);
         }
     }
     // The height of owner-drawn entries, asked of the parent once.
+    // Variable heights: each entry is measured when it is added, and again
+    // when its value is set, so the owner can measure by the value.
+    bool Variable() const { return (m_style & lbs::kOwnerDrawVariable) != 0; }
+    void MeasureRow(int row) {
+        if (m_delegate == nullptr || !Variable() || row < 0 || row >= count()) return;
+        MeasureItemInfo info;
+        info.ctlType = odt::kListBox;
+        info.ctlId = static_cast<unsigned>(m_id);
+        info.itemId = row;
+        info.itemHeight = fontMetrics().height();
+        info.itemWidth = viewport()->width();
+        info.itemData = static_cast<std::uintptr_t>(item(row)->data(kDataRole).value<qulonglong>());
+        if (HostBase* p = ParentHost())
+            p->Send(wm::kMeasureItem, static_cast<WParam>(m_id), reinterpret_cast<LParam>(&info));
+        item(row)->setSizeHint(QSize(info.itemWidth, std::clamp(info.itemHeight, 1, 255)));
+    }
     void MeasureOnce() {
-        if (m_delegate == nullptr || m_measured) return;
+        if (m_delegate == nullptr || m_measured || Variable()) return;
         m_measured = true;
         MeasureItemInfo info;
         info.ctlType = odt::kListBox;
@@ -132,6 +150,7 @@ public:
         ++m_programmatic;
         insertItem(row, it);
         --m_programmatic;
+        MeasureRow(row);
         return row;
     }
 
@@ -298,6 +317,7 @@ int ListBox::SetItemData(int index, std::uintptr_t data) {
     ListWidget* w = L(this);
     if (w == nullptr || index < 0 || index >= w->count()) return kLbErr;
     w->item(index)->setData(kDataRole, qulonglong{data});
+    w->MeasureRow(index);
     return 0;
 }
 
@@ -367,9 +387,14 @@ void ListBox::SetColumnWidth(int width) {
     for (int i = 0; i < w->count(); ++i) w->item(i)->setSizeHint(QSize(width, h));
 }
 
-int ListBox::SetItemHeight(int, int height) {
+int ListBox::SetItemHeight(int index, int height) {
     ListWidget* w = L(this);
     if (w == nullptr || height <= 0 || height > 255) return kLbErr;
+    if (w->Variable()) {
+        if (index < 0 || index >= w->count()) return kLbErr;
+        w->item(index)->setSizeHint(QSize(w->viewport()->width(), height));
+        return 0;
+    }
     if (w->m_delegate != nullptr) w->m_delegate->m_height = height;
     for (int i = 0; i < w->count(); ++i) {
         QSize s = w->item(i)->sizeHint();
@@ -378,9 +403,13 @@ int ListBox::SetItemHeight(int, int height) {
     return 0;
 }
 
-int ListBox::GetItemHeight(int) const {
+int ListBox::GetItemHeight(int index) const {
     ListWidget* w = L(this);
     if (w == nullptr) return kLbErr;
+    if (w->Variable()) {
+        if (index < 0 || index >= w->count()) return kLbErr;
+        return w->item(index)->sizeHint().height();
+    }
     if (w->m_delegate != nullptr) {
         w->MeasureOnce();
         if (w->m_delegate->m_height > 0) return w->m_delegate->m_height;

@@ -389,6 +389,8 @@ Window* Focus() {
 bool SaveImage(Window& window, const std::string& path) {
     QWidget* w = WidgetOf(&window);
     if (w == nullptr) return false;
+    // Layouts that wait for the event loop (item views) are done first.
+    QCoreApplication::processEvents();
     const QPixmap pixmap = w->grab();
     return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");
 }

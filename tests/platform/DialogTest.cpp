@@ -4,6 +4,7 @@
 // a failing field with the focus there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,9 +315,11 @@ TEST_F(DialogTest, ButtonsFollowTheirKindsRules) {
         EXPECT_TRUE(d.Has(1013, bn::kKillFocus));
         EXPECT_FALSE(d.Has(1005, bn::kSetFocus));
         test::SaveImage(d, ::testing::TempDir() + "/ignored.png");
-        bool drewButton = false;
-        for (const auto& s : d.drawn) drewButton = drewButton || s == "1014:0";
-        EXPECT_TRUE(drewButton);
+        // The owner-drawn button, list and combo box were drawn by the
+        // dialog, at the height it measured.
+        for (const char* item : {"1014:0", "1016:1", "1019:0"})
+            EXPECT_NE(std::find(d.drawn.begin(), d.drawn.end(), item), d.drawn.end()) << item;
+        EXPECT_EQ(d.GetDlgItemAs<ListBox>(1016)->GetItemHeight(0), 18);
         d.EndDialog(dlgid::kCancel);
     });
     dlg.DoModal();

@@ -3,6 +3,7 @@
 // messages, focus messages and the window tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/Cursor.h"
 #include "platform/DC.h"
 #include "platform/Edit.h"
+#include "platform/ListBox.h"
 #include "platform/Surface.h"
 #include "platform/TestDriver.h"
 #include "platform/ToolTip.h"
@@ -290,6 +292,42 @@ TEST(Window, SystemMetricsAreFixedAndTheMainWindowOwnsCentring) {
     EXPECT_NEAR((r.left + r.right) / 2, (m.left + m.right) / 2, 1);
     EXPECT_NEAR((r.top + r.bottom) / 2, (m.top + m.bottom) / 2, 1);
     SetMainWindow(nullptr);
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+// Two-line entries for values above 100, one line otherwise.
+class MeasuringHost : public Window {
+public:
+    std::vector<int> drawnItems;
+    void OnMeasureItem(int, MeasureItemInfo* info) override {
+        info->itemHeight = info->itemData > 100 ? 30 : 15;
+    }
+    void OnDrawItem(int, DrawItemInfo* info) override { drawnItems.push_back(info->itemId); }
+};
+
+TEST(ListBox, VariableOwnerDrawnEntriesAreMeasuredByTheirValue) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 300, 200}, ws::kVisible);
+    MeasuringHost host;
+    host.Create(&frame, 1, Rect{0, 0, 300, 200}, ws::kVisible);
+    ListBox list;
+    ASSERT_TRUE(
+        list.Create(ws::kVisible | lbs::kOwnerDrawVariable | lbs::kHasStrings | lbs::kNotify,
+                    Rect{0, 0, 200, 150}, &host, 9));
+    list.AddString("short");
+    list.AddString("long");
+    list.SetItemData(1, 500);
+    EXPECT_EQ(list.GetItemHeight(0), 15);
+    EXPECT_EQ(list.GetItemHeight(1), 30);
+    EXPECT_EQ(list.GetText(1), "long");
+    EXPECT_TRUE(test::SaveImage(list, "variable-list.png"));
+    EXPECT_NE(std::find(host.drawnItems.begin(), host.drawnItems.end(), 1), host.drawnItems.end())
+        << host.drawnItems.size();
 }
 
 }  // namespace
