@@ -384,6 +384,7 @@ int Dialog::DoModal() {
     if (!m_ended && guard) {
         if (!test::RunModalHook(*this)) {
             if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+                test::RecordNoHook(*this);
                 EndDialog(-1);
             } else {
                 QEventLoop loop;

@@ -126,15 +126,15 @@ const std::vector<std::string>& Unexpected() {
 void ClearUnexpected() {
     Problems().clear();
 }
+void RecordNoHook(Dialog& dialog) {
+    Problems().push_back("no hook for " + Describe(dialog));
+}
 const std::vector<Dialog*>& ModalStack() {
     return Stack();
 }
 
 bool RunModalHook(Dialog& dialog) {
-    if (Hooks().empty()) {
-        Problems().push_back("no hook for " + Describe(dialog));
-        return false;
-    }
+    if (Hooks().empty()) return false;
     ModalHook hook = std::move(Hooks().front());
     Hooks().pop_front();
     Stack().push_back(&dialog);

@@ -42,6 +42,8 @@ const std::vector<std::string>& Unexpected();
 void ClearUnexpected();
 // Used by the dialogs: runs the next hook; false when there is none.
 bool RunModalHook(Dialog& dialog);
+// Used by the dialogs: records a modal loop that nobody could answer.
+void RecordNoHook(Dialog& dialog);
 // The modal dialogs running now, innermost last.
 const std::vector<Dialog*>& ModalStack();
 
