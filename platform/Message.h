@@ -404,6 +404,19 @@ constexpr int kHelp = 9;
 constexpr int kStatic = 0xFFFF;  // labels without an id of their own
 }  // namespace dlgid
 
+// Scroll codes of wm::kHScroll and wm::kVScroll (the low word).
+namespace sb {
+constexpr unsigned kLineUp = 0;  // also line left
+constexpr unsigned kLineDown = 1;
+constexpr unsigned kPageUp = 2;
+constexpr unsigned kPageDown = 3;
+constexpr unsigned kThumbPosition = 4;
+constexpr unsigned kThumbTrack = 5;
+constexpr unsigned kTop = 6;
+constexpr unsigned kBottom = 7;
+constexpr unsigned kEndScroll = 8;
+}  // namespace sb
+
 // Show commands and window-position flags.
 namespace sw {
 constexpr int kHide = 0;

@@ -37,38 +37,6 @@ QPointer<QWidget> g_capture;
 QPointer<QWidget> g_mainWindow;
 std::vector<QPointer<QWidget>> g_topLevels;
 
-// A plain window: shows its surface; the program paints into it.
-class PlainWidget : public Hosted<QWidget> {
-public:
-    explicit PlainWidget(QWidget* parent) : Hosted<QWidget>(parent) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        m_surface = std::make_unique<Surface>(0, 0);
-        m_surface->SetInvalidateCallback(
-            [this](const Rect& r) { update(QRect(r.left, r.top, r.Width(), r.Height())); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        EnsureSurfaceSize();
-        if (m_paintPending) {
-            m_paintPending = false;
-            Send(wm::kPaint, 0, 0);
-        }
-        QPainter painter(this);
-        painter.drawImage(e->rect(), SurfaceImage(*m_surface), e->rect());
-    }
-    void resizeEvent(QResizeEvent*) override {
-        EnsureSurfaceSize();
-        m_paintPending = true;
-    }
-
-private:
-    void EnsureSurfaceSize() {
-        if (m_surface->Width() != width() || m_surface->Height() != height())
-            m_surface->Resize(width(), height());
-    }
-};
-
 LParam KeyLParam(const QKeyEvent& e, bool up) {
     uint32_t flags = 1;                                         // repeat count
     if (e.modifiers() & Qt::KeypadModifier) flags |= 1u << 24;  // extended key
@@ -96,6 +64,57 @@ unsigned MouseMessage(QEvent::Type type, Qt::MouseButton button) {
 
 // ---------------------------------------------------------------------------
 // Hosts
+
+PlainWidget::PlainWidget(QWidget* parent) : Hosted<QWidget>(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_surface = std::make_unique<Surface>(0, 0);
+    m_surface->SetInvalidateCallback(
+        [this](const Rect& r) { update(QRect(r.left, r.top, r.Width(), r.Height())); });
+}
+
+void PlainWidget::paintEvent(QPaintEvent* e) {
+    EnsureSurfaceSize();
+    if (m_paintPending) {
+        m_paintPending = false;
+        Send(wm::kPaint, 0, 0);
+    }
+    QPainter painter(this);
+    const QRect area = e->rect() & QRect(QPoint(0, 0), ClientSize());
+    painter.drawImage(area, SurfaceImage(*m_surface), area);
+}
+
+void PlainWidget::resizeEvent(QResizeEvent*) {
+    EnsureSurfaceSize();
+    m_paintPending = true;
+}
+
+void PlainWidget::EnsureSurfaceSize() {
+    const QSize size = ClientSize();
+    if (m_surface->Width() != size.width() || m_surface->Height() != size.height())
+        m_surface->Resize(size.width(), size.height());
+}
+
+bool AttachNewWindow(Window* self, HostBase* host, Window* parent, int id, const Rect& rect,
+                     uint32_t style, std::string_view text) {
+    QWidget* w = host->Widget();
+    QWidget* parentWidget = WidgetOf(parent);
+    if (parentWidget != nullptr) {
+        w->setParent(parentWidget);
+    } else {
+        w->setParent(nullptr);
+        w->setWindowFlag(Qt::Window);
+    }
+    host->m_id = id;
+    host->m_style = parentWidget != nullptr ? (style | ws::kChild) : (style & ~ws::kChild);
+    host->Attach(self, true);
+    w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    w->setWindowTitle(ToQString(text));
+    w->setEnabled((style & ws::kDisabled) == 0);
+    if (parentWidget == nullptr) RegisterTopLevel(w);
+    self->SendMessage(wm::kCreate, 0, 0);
+    if (style & ws::kVisible) w->show();
+    return true;
+}
 
 HostBase::HostBase(QWidget* widget) : m_widget(widget) {}
 
@@ -758,18 +777,7 @@ HostBase* Window::Host() const {
 bool Window::Create(Window* parent, int id, const Rect& rect, uint32_t style,
                     std::string_view text) {
     if (m_impl->host != nullptr) return false;
-    QWidget* parentWidget = WidgetOf(parent);
-    auto* w = new PlainWidget(parentWidget);
-    w->m_id = id;
-    w->m_style = style | (parentWidget != nullptr ? ws::kChild : 0);
-    w->Attach(this, true);
-    w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    w->setWindowTitle(ToQString(text));
-    w->setEnabled((style & ws::kDisabled) == 0);
-    if (parentWidget == nullptr) RegisterTopLevel(w);
-    SendMessage(wm::kCreate, 0, 0);
-    if (style & ws::kVisible) w->show();
-    return true;
+    return AttachNewWindow(this, new PlainWidget(nullptr), parent, id, rect, style, text);
 }
 
 bool Window::CreateTopLevel(std::string_view caption, const Rect& rect, uint32_t style,
@@ -971,9 +979,10 @@ Rect Window::GetWindowRect() const {
 }
 
 Rect Window::GetClientRect() const {
-    QWidget* w = WidgetOf(this);
-    if (w == nullptr) return {};
-    return Rect{0, 0, w->width(), w->height()};
+    HostBase* h = m_impl->host;
+    if (h == nullptr) return {};
+    const QSize size = h->ClientSize();
+    return Rect{0, 0, size.width(), size.height()};
 }
 
 void Window::ClientToScreen(Point& p) const {
@@ -1131,9 +1140,9 @@ void Window::UpdateWindow() {
     HostBase* h = m_impl->host;
     if (h == nullptr) return;
     if (h->m_surface && h->m_paintPending) {
-        QWidget* w = h->Widget();
-        if (h->m_surface->Width() != w->width() || h->m_surface->Height() != w->height())
-            h->m_surface->Resize(w->width(), w->height());
+        const QSize size = h->ClientSize();
+        if (h->m_surface->Width() != size.width() || h->m_surface->Height() != size.height())
+            h->m_surface->Resize(size.width(), size.height());
         h->m_paintPending = false;
         h->Send(wm::kPaint, 0, 0);
     }
@@ -1143,9 +1152,9 @@ Surface& Window::GetSurface() {
     static Surface empty(0, 0);
     HostBase* h = m_impl->host;
     if (h == nullptr || !h->m_surface) return empty;
-    QWidget* w = h->Widget();
-    if (h->m_surface->Width() != w->width() || h->m_surface->Height() != w->height())
-        h->m_surface->Resize(w->width(), w->height());
+    const QSize size = h->ClientSize();
+    if (h->m_surface->Width() != size.width() || h->m_surface->Height() != size.height())
+        h->m_surface->Resize(size.width(), size.height());
     return *h->m_surface;
 }
 

@@ -43,6 +43,8 @@ public:
     // Text of the kind (Windows-1252).
     virtual std::string GetText() const;
     virtual void SetText(const std::string& text);
+    // The client area's size: the widget without its scroll bars.
+    virtual QSize ClientSize() const { return m_widget->size(); }
     // A child dialog (property page) holds controls of its own.
     virtual bool IsDialog() const { return false; }
     // Presses the control as a click would (buttons); false for other kinds.
@@ -100,6 +102,23 @@ protected:
         return Base::event(e);
     }
 };
+
+// A plain window: shows its surface (the client area's picture), into which
+// the program paints.
+class PlainWidget : public Hosted<QWidget> {
+public:
+    explicit PlainWidget(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void EnsureSurfaceSize();
+};
+
+// Gives a new widget (made by a window class) to `self` as a child of
+// `parent` (or as a top-level window when `parent` is null).
+bool AttachNewWindow(Window* self, HostBase* host, Window* parent, int id, const Rect& rect,
+                     uint32_t style, std::string_view text);
 
 // The host of a widget (itself or the nearest ancestor that has one).
 HostBase* HostOf(const QObject* object);

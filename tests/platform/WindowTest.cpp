@@ -16,6 +16,7 @@
 #include "platform/DC.h"
 #include "platform/Edit.h"
 #include "platform/ListBox.h"
+#include "platform/ScrollView.h"
 #include "platform/Surface.h"
 #include "platform/TestDriver.h"
 #include "platform/ToolTip.h"
@@ -328,6 +329,58 @@ TEST(ListBox, VariableOwnerDrawnEntriesAreMeasuredByTheirValue) {
     EXPECT_TRUE(test::SaveImage(list, "variable-list.png"));
     EXPECT_NE(std::find(host.drawnItems.begin(), host.drawnItems.end(), 1), host.drawnItems.end())
         << host.drawnItems.size();
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+class Drawing : public ScrollView {
+public:
+    std::vector<unsigned> codes;
+    void OnPaint() override {
+        auto dc = GetDC();
+        OnPrepareDC(dc.get());
+        const Brush blue(Rgb(0, 0, 255));
+        dc->FillRect(Rect{300, 300, 320, 320}, &blue);  // drawing coordinates
+    }
+    void OnVScroll(unsigned code, int position) override {
+        codes.push_back(code);
+        ScrollView::OnVScroll(code, position);
+    }
+};
+
+TEST(ScrollView, ScrollsByLinesPagesAndThumbWithinTheDrawing) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 400, 300}, ws::kVisible);
+    Drawing view;
+    ASSERT_TRUE(view.Create(&frame, 1, Rect{0, 0, 200, 150}, ws::kVisible));
+    ASSERT_TRUE(view.SetScrollSizes(mm::kText, Size{1000, 800}));
+    EXPECT_EQ(view.GetPageSize(), (Size{100, 80}));
+    EXPECT_EQ(view.GetLineSize(), (Size{10, 8}));
+    // Both bars are shown and take their room from the client area.
+    EXPECT_EQ(view.GetClientRect(), (Rect{0, 0, 184, 134}));
+    EXPECT_EQ(view.GetMaxPosition(), (Point{1000 - 184, 800 - 134}));
+    view.SendMessage(wm::kVScroll, MakeWParam(sb::kLineDown, 0));
+    EXPECT_EQ(view.GetScrollPosition(), (Point{0, 8}));
+    view.SendMessage(wm::kVScroll, MakeWParam(sb::kPageDown, 0));
+    EXPECT_EQ(view.GetScrollPosition(), (Point{0, 88}));
+    view.SendMessage(wm::kHScroll, MakeWParam(sb::kBottom, 0));
+    EXPECT_EQ(view.GetScrollPosition(), (Point{816, 88}));
+    view.ScrollToPosition(Point{-5, 5000});
+    EXPECT_EQ(view.GetScrollPosition(), (Point{0, 666}));
+    view.ScrollToPosition(Point{250, 250});
+    view.UpdateWindow();
+    EXPECT_EQ(view.GetSurface().GetPixel(55, 55), Rgb(0, 0, 255));
+    // A click on the bar below its thumb pages down, as the bar reports it.
+    view.codes.clear();
+    test::ClickAt(view, Point{192, 100});
+    ASSERT_FALSE(view.codes.empty());
+    EXPECT_EQ(view.codes[0], sb::kPageDown);
+    EXPECT_EQ(view.GetScrollPosition().y, 330);
+    EXPECT_FALSE(view.SetScrollSizes(7, Size{10, 10}));
 }
 
 }  // namespace
