@@ -1158,6 +1158,26 @@ Surface& Window::GetSurface() {
     return *h->m_surface;
 }
 
+void Window::ScrollWindow(int dx, int dy) {
+    HostBase* h = m_impl->host;
+    if (h == nullptr || !h->m_surface || (dx == 0 && dy == 0)) return;
+    QImage& image = SurfaceImage(GetSurface());
+    const QImage before = image.copy();
+    {
+        QPainter painter(&image);
+        painter.drawImage(dx, dy, before);
+    }
+    const int w = image.width(), hgt = image.height();
+    h->Widget()->update();
+    Rect strips[2];
+    int n = 0;
+    if (dx > 0) strips[n++] = Rect{0, 0, std::min(dx, w), hgt};
+    if (dx < 0) strips[n++] = Rect{std::max(0, w + dx), 0, w, hgt};
+    if (dy > 0) strips[n++] = Rect{0, 0, w, std::min(dy, hgt)};
+    if (dy < 0) strips[n++] = Rect{0, std::max(0, hgt + dy), w, hgt};
+    for (int i = 0; i < n; ++i) InvalidateRect(&strips[i], false);
+}
+
 std::unique_ptr<DC> Window::GetDC() {
     return DC::ForSurface(GetSurface());
 }

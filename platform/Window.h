@@ -122,6 +122,9 @@ public:
     void InvalidateRect(const Rect* rect, bool erase = true);
     void UpdateWindow();
     Surface& GetSurface();
+    // Moves the client area's picture by the amount; the strip it uncovers
+    // is invalidated.
+    void ScrollWindow(int dx, int dy);
     // A context drawing on the surface (direct drawing outside of painting).
     std::unique_ptr<DC> GetDC();
 

@@ -385,3 +385,28 @@ TEST(ScrollView, ScrollsByLinesPagesAndThumbWithinTheDrawing) {
 
 }  // namespace
 }  // namespace pf
+
+namespace pf {
+namespace {
+
+TEST(Window, ScrollWindowMovesThePictureAndInvalidatesTheUncoveredStrip) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 200, 200}, ws::kVisible);
+    Canvas c;  // paints red at (0, 0, 10, 10)
+    c.Create(&frame, 1, Rect{0, 0, 50, 40}, ws::kVisible);
+    c.Invalidate();
+    c.UpdateWindow();
+    const Brush white(Rgb(255, 255, 255));
+    c.GetDC()->FillRect(Rect{0, 0, 50, 40}, &white);
+    const Brush green(Rgb(0, 255, 0));
+    c.GetDC()->FillRect(Rect{0, 10, 50, 11}, &green);
+    c.ScrollWindow(0, -1);
+    EXPECT_EQ(c.GetSurface().GetPixel(5, 9), Rgb(0, 255, 0));
+    EXPECT_EQ(c.GetSurface().GetPixel(5, 10), Rgb(255, 255, 255));
+    const int before = c.paints;
+    c.UpdateWindow();
+    EXPECT_EQ(c.paints, before + 1);
+}
+
+}  // namespace
+}  // namespace pf
