@@ -410,3 +410,24 @@ TEST(Window, ScrollWindowMovesThePictureAndInvalidatesTheUncoveredStrip) {
 
 }  // namespace
 }  // namespace pf
+
+namespace pf {
+namespace {
+
+TEST(Window, WindowFromPointFindsTheDeepestVisibleWindow) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{10, 10, 310, 210}, ws::kVisible);
+    Canvas left, right;
+    left.Create(&frame, 1, Rect{0, 0, 100, 100}, ws::kVisible);
+    right.Create(&frame, 2, Rect{100, 0, 200, 100}, ws::kVisible);
+    Point p{150, 50};
+    frame.ClientToScreen(p);
+    EXPECT_EQ(Window::WindowFromPoint(p), &right);
+    EXPECT_EQ(frame.ChildWindowFromPoint(Point{50, 50}), &left);
+    EXPECT_EQ(frame.ChildWindowFromPoint(Point{250, 150}), &frame);
+    right.ShowWindow(sw::kHide);
+    EXPECT_EQ(Window::WindowFromPoint(p), &frame);
+}
+
+}  // namespace
+}  // namespace pf
