@@ -9,6 +9,9 @@
 #include <QRadioButton>
 
 #include "platform/Controls_qt.h"
+#include "platform/DC.h"
+#include "platform/Dib.h"
+#include "platform/Resources.h"
 #include "platform/Text_qt.h"
 
 namespace pf {
@@ -298,6 +301,63 @@ LResult Button::WindowProc(unsigned message, WParam wParam, LParam lParam) {
         return 1;
     }
     return Window::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace pf
+
+// ---------------------------------------------------------------------------
+// BitmapButton
+
+namespace pf {
+namespace {
+
+Bitmap LoadNamedBitmap(const std::string& name) {
+    const DataResource* r = FindImage(ImageKind::Bitmap, ResId(std::string_view(name)));
+    if (r == nullptr || r->bytes.empty()) return Bitmap();
+    Dib dib;
+    if (ReadBitmapFile(reinterpret_cast<const uint8_t*>(r->bytes.data()), r->bytes.size(), dib) !=
+        DibError::kNone)
+        return Bitmap();
+    return DibToBitmap(dib);
+}
+
+}  // namespace
+
+bool BitmapButton::AutoLoad(int id, Window* parent) {
+    if (!SubclassDlgItem(id, parent)) return false;
+    const std::string caption = GetWindowText();
+    SetBitmaps(LoadNamedBitmap(caption + "U"), LoadNamedBitmap(caption + "D"),
+               LoadNamedBitmap(caption + "X"));
+    if (m_up.IsNull()) return false;
+    SizeToContent();
+    return true;
+}
+
+void BitmapButton::SetBitmaps(const Bitmap& up, const Bitmap& down, const Bitmap& disabled) {
+    m_up = up;
+    m_down = down;
+    m_disabled = disabled;
+    Invalidate();
+}
+
+void BitmapButton::SizeToContent() {
+    if (m_up.IsNull() || !IsWindow()) return;
+    SetWindowPos(0, 0, m_up.Width(), m_up.Height(), swp::kNoMove | swp::kNoZOrder);
+}
+
+void BitmapButton::DrawItem(DrawItemInfo* info) {
+    if (info == nullptr || info->dc == nullptr) return;
+    const Bitmap* picture = &m_up;
+    if ((info->itemState & ods::kSelected) && !m_down.IsNull()) picture = &m_down;
+    if ((info->itemState & ods::kDisabled) && !m_disabled.IsNull()) picture = &m_disabled;
+    if (picture->IsNull()) return;
+    const Rect& r = info->rcItem;
+    info->dc->DrawBitmap(r.left, r.top, r.Width(), r.Height(), *picture, 0, 0, picture->Width(),
+                         picture->Height(), rop3::kSrcCopy);
+    if (info->itemState & ods::kFocus) {
+        Rect focus{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+        info->dc->DrawFocusRect(focus);
+    }
 }
 
 }  // namespace pf

@@ -4,8 +4,10 @@
 // order, from a control with ws::kGroup to the next), group boxes and
 // owner-drawn buttons. A click reports bn::kClicked to the parent; with
 // bs::kNotify the button also reports bn::kSetFocus and bn::kKillFocus.
+#include <string>
 #include <string_view>
 
+#include "platform/Bitmap.h"
 #include "platform/Window.h"
 
 namespace pf {
@@ -29,6 +31,27 @@ public:
     virtual void DrawItem(DrawItemInfo* info);
 
     LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
+};
+
+// An owner-drawn button showing pictures: up, pressed and disabled.
+class BitmapButton : public Button {
+public:
+    // Takes over the template's owner-drawn button `id` and loads the
+    // bitmaps named by its caption followed by "U", "D" and "X" (pressed and
+    // disabled fall back to the up picture). False when there is no such
+    // control or no up picture.
+    bool AutoLoad(int id, Window* parent);
+    void SetBitmaps(const Bitmap& up, const Bitmap& down = Bitmap(),
+                    const Bitmap& disabled = Bitmap());
+    // Sizes the button to its up picture.
+    void SizeToContent();
+
+    void DrawItem(DrawItemInfo* info) override;
+
+private:
+    Bitmap m_up;
+    Bitmap m_down;
+    Bitmap m_disabled;
 };
 
 }  // namespace pf

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
 #include "platform/Button.h"
 #include "platform/Controls.h"
 #include "platform/Cursor.h"
@@ -427,6 +428,61 @@ TEST(Window, WindowFromPointFindsTheDeepestVisibleWindow) {
     EXPECT_EQ(frame.ChildWindowFromPoint(Point{250, 150}), &frame);
     right.ShowWindow(sw::kHide);
     EXPECT_EQ(Window::WindowFromPoint(p), &frame);
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+Bitmap Filled(int w, int h, ColorRef color) {
+    Bitmap b(w, h, false);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) b.SetPixel(x, y, color);
+    return b;
+}
+
+class CountingBitmapButton : public BitmapButton {
+public:
+    int draws = 0;
+    void DrawItem(DrawItemInfo* info) override {
+        ++draws;
+        BitmapButton::DrawItem(info);
+    }
+};
+
+TEST(BitmapButton, DrawsThePictureOfItsStateWhenTheParentLeavesItTo) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 200, 100}, ws::kVisible);
+    Window host;
+    host.Create(&frame, 1, Rect{0, 0, 200, 100}, ws::kVisible);
+    CountingBitmapButton button;
+    ASSERT_TRUE(button.Create("ARUP", ws::kVisible | bs::kOwnerDraw, Rect{5, 5, 30, 30}, &host, 7));
+    button.SetBitmaps(Filled(20, 16, Rgb(255, 0, 0)), Filled(20, 16, Rgb(0, 0, 255)));
+    button.SizeToContent();
+    EXPECT_EQ(button.GetClientRect(), (Rect{0, 0, 20, 16}));
+    EXPECT_TRUE(test::SaveImage(button, "bitmap-button.png"));
+    EXPECT_GE(button.draws, 1);  // reflected back by the parent
+
+    auto dc = DC::CreateImage(20, 16);
+    DrawItemInfo info;
+    info.dc = dc.get();
+    info.rcItem = Rect{0, 0, 20, 16};
+    info.itemState = ods::kSelected;
+    button.DrawItem(&info);
+    EXPECT_EQ(dc->GetPixel(1, 1), Rgb(0, 0, 255));
+    info.itemState = ods::kDisabled;  // no disabled picture: the up one
+    button.DrawItem(&info);
+    EXPECT_EQ(dc->GetPixel(1, 1), Rgb(255, 0, 0));
+
+    // A template button whose pictures do not exist.
+    Button plain;
+    ASSERT_TRUE(
+        plain.Create("NOSUCH", ws::kVisible | bs::kOwnerDraw, Rect{40, 5, 60, 25}, &host, 8));
+    BitmapButton other;
+    EXPECT_FALSE(other.AutoLoad(8, &host));
+    EXPECT_FALSE(other.AutoLoad(99, &host));
 }
 
 }  // namespace
