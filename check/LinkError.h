@@ -98,7 +98,7 @@ private:
 
     int32_t m_code;
     int32_t m_severity;
-    WfComponent* m_object;       // not owned
+    WfComponent* m_object;               // not owned
     VOrdCollect* m_arguments = nullptr;  // owned, of VString; made on first use
     int32_t m_section = kNoSection;
     int32_t m_scriptKey = 0;

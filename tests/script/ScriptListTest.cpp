@@ -108,9 +108,8 @@ TEST(ScriptList, RecordDropsEmptyTextsAndRoundTrips) {
     std::string bytes;
     ASSERT_GT(seq.WriteBytes(bytes), 0);
     StorageSeq read;
-    ASSERT_GT(read.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0,
-                             false),
-              0);
+    ASSERT_GT(
+        read.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
     ScriptList back;
     back.Load(&read);
     EXPECT_EQ(Entries(back), "3=Sub A()\r\nEnd Sub 255=x");

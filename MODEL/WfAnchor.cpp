@@ -1,0 +1,502 @@
+#include "MODEL/WfAnchor.h"
+
+#include "MODEL/CostNEffort.h"
+#include "MODEL/WfPosition.h"
+#include "foundation/StorageSeq.h"
+#include "script/ScriptList.h"
+
+QUARVIN_IMPLEMENT_CLASS(WfAnchor, WfComponent)
+
+WfAnchor::WfAnchor() : m_machine(new FSM) {}
+
+WfAnchor::WfAnchor(const char* name, int32_t type) : WfComponent(name, type), m_machine(new FSM) {}
+
+WfAnchor::~WfAnchor() {
+    delete m_machine;
+    delete m_workingMachine;
+    delete m_ownRecord;
+    delete m_contribution;
+}
+
+int32_t WfAnchor::Free() {
+    delete this;
+    return 1;
+}
+
+void WfAnchor::Store(StorageSeq* seq) {
+    if (seq == nullptr) return;
+    WfComponent::Store(seq);
+    seq->PutShort(m_width, kTagWidth);
+    seq->PutShort(m_height, kTagHeight);
+    seq->PutString(m_shortName, kTagShortName);
+    seq->PutShort(m_returnMode, kTagReturnMode);
+}
+
+int32_t WfAnchor::Load(StorageSeq* seq) {
+    if (seq == nullptr) return 1;
+    WfComponent::Load(seq);
+    seq->GetShort(m_width, kTagWidth);
+    seq->GetShort(m_height, kTagHeight);
+    seq->GetString(m_shortName, kTagShortName);
+    seq->GetShort(m_returnMode, kTagReturnMode);
+    return 1;
+}
+
+void WfAnchor::SetWidth(int16_t width) {
+    m_width = width;
+}
+
+int16_t WfAnchor::GetWidth() {
+    return m_width;
+}
+
+void WfAnchor::SetHeight(int16_t height) {
+    m_height = height;
+}
+
+int16_t WfAnchor::GetHeight() {
+    return m_height;
+}
+
+// ------------------------------------------------------------ moments
+
+int32_t WfAnchor::IsExceptionMoment(const char* name, int32_t style) {
+    return m_machine ? m_machine->IsMarkedText(name, style) : 0;
+}
+
+int32_t WfAnchor::PassesFirstFilter() {
+    return 1;
+}
+
+int32_t WfAnchor::PassesSecondFilter() {
+    return 1;
+}
+
+int32_t WfAnchor::PrepareWorkingMachine() {
+    SetWorkingMachine(nullptr);
+    return 0;
+}
+
+void WfAnchor::MomentAt(bool origin, VString& name, int16_t& kind, const WfPosition& position) {
+    name.Assign("");
+    if (m_machine == nullptr) return;
+    uint16_t byName = kind == kMomentExceptionAct ? 1 : 0;
+    uint8_t code = 0;
+    int32_t isState = 0;
+    const uint8_t connection = position.GetConnectionIndex();
+    if (origin) {
+        m_machine->GetStatusEndMoment(connection, byName, code, isState);
+    } else {
+        m_machine->GetStatusStartMoment(connection, byName, code, isState);
+    }
+    if (isState == 1) {
+        name.Assign(m_machine->GetStateText(code, 1));
+        kind = kMomentState;
+    } else {
+        name.Assign(m_machine->GetActText(code, 1));
+        kind = byName == 1 ? kMomentExceptionAct : kMomentAct;
+    }
+}
+
+void WfAnchor::GetOriginMoment(VString& name, int16_t& kind, const WfPosition& position) {
+    MomentAt(true, name, kind, position);
+}
+
+void WfAnchor::GetTargetMoment(VString& name, int16_t& kind, const WfPosition& position) {
+    MomentAt(false, name, kind, position);
+}
+
+TextList WfAnchor::GetOriginActNames(uint8_t connection, int32_t style) {
+    return m_machine ? m_machine->GetStatusMemberTexts(connection, style) : nullptr;
+}
+
+TextList WfAnchor::GetTargetActNames(uint8_t connection, int32_t style) {
+    return m_machine ? m_machine->GetStatusMemberTextsAlt(connection, style) : nullptr;
+}
+
+const char* WfAnchor::GetStateText(uint8_t state, int32_t style) {
+    return m_machine ? m_machine->GetStateText(state, style) : nullptr;
+}
+
+int32_t WfAnchor::IsExceptionAct(uint8_t act) {
+    return m_machine ? m_machine->IsActMarked(act) : 0;
+}
+
+int32_t WfAnchor::IsExceptionState(uint8_t state) {
+    return m_machine ? m_machine->IsStateMarked(state) : 0;
+}
+
+int32_t WfAnchor::IsActValidInState(uint8_t state, uint8_t act) {
+    return m_machine ? m_machine->IsActAllowed(state, act) : 0;
+}
+
+int32_t WfAnchor::IsTerminalAct(uint8_t act) {
+    return m_machine ? m_machine->ActLeadsToFinal(act) : 0;
+}
+
+int32_t WfAnchor::IsTerminalState(uint8_t state) {
+    return m_machine ? m_machine->IsFinalState(state) : 0;
+}
+
+int32_t WfAnchor::IsTerminalMoment(int32_t isState, uint8_t code) {
+    return m_machine ? m_machine->IsFinalMoment(isState, code) : 0;
+}
+
+int32_t WfAnchor::IsEnteringAct(uint8_t act) {
+    return m_machine ? m_machine->IsActFlagB(act) : 0;
+}
+
+int32_t WfAnchor::IsTriggerableAct(uint8_t act) {
+    return m_machine ? m_machine->IsActFlagC(act) : 0;
+}
+
+int32_t WfAnchor::IsReceivingAct(uint8_t act) {
+    return m_machine ? m_machine->IsActFlagD(act) : 0;
+}
+
+int32_t WfAnchor::IsClosingState(uint8_t state) {
+    return m_machine ? m_machine->IsStateFlagE(state) : 0;
+}
+
+int32_t WfAnchor::IsOfferedAct(uint8_t act) {
+    return m_machine ? m_machine->IsActFlagE(act) : 0;
+}
+
+int32_t WfAnchor::IsLinkableAct(uint8_t act) {
+    return m_machine ? m_machine->IsActFlagE2(act) : 0;
+}
+
+TextList WfAnchor::GetExceptionActNames(int32_t style) {
+    return m_machine ? m_machine->GetMarkedActTexts(style) : nullptr;
+}
+
+int32_t WfAnchor::GetCodeCount(int32_t kind) {
+    if (m_machine == nullptr) return 0;
+    switch (kind) {
+        case kActs:
+            return m_machine->GetActCount();
+        case kStates:
+            return m_machine->GetStateCount();
+        case kSchedules:
+            return m_machine->GetScheduleCount();
+        default:
+            return 0;
+    }
+}
+
+namespace {
+
+// The text of a code of a kind in a style; false for another kind.
+bool CodeText(FSM* machine, int32_t kind, uint8_t code, int32_t style, VString& text) {
+    if (kind < WfAnchor::kActs || kind > WfAnchor::kSchedules) return false;
+    const char* found = nullptr;
+    if (machine != nullptr) {
+        if (kind == WfAnchor::kActs) found = machine->GetActText(code, style);
+        if (kind == WfAnchor::kStates) found = machine->GetStateText(code, style);
+        if (kind == WfAnchor::kSchedules) found = machine->GetScheduleText(code, style);
+    }
+    text.Assign(found);
+    return true;
+}
+
+}  // namespace
+
+int32_t WfAnchor::GetCodeText(int32_t kind, uint8_t code, VString& text) {
+    return CodeText(m_machine, kind, code, 3, text) ? 1 : 0;
+}
+
+int32_t WfAnchor::GetCodeShortText(int32_t kind, uint8_t code, VString& text) {
+    return CodeText(m_machine, kind, code, 2, text) ? 1 : 0;
+}
+
+uint8_t WfAnchor::FindCode(uint16_t& kind, const char* text, int32_t style) {
+    if (m_machine != nullptr) {
+        if (uint8_t act = m_machine->FindAct(text, style)) {
+            kind = kActs;
+            return act;
+        }
+        if (uint8_t state = m_machine->FindState(text, style)) {
+            kind = kStates;
+            return state;
+        }
+        if (uint8_t schedule = m_machine->FindSchedule(text, style)) {
+            kind = kSchedules;
+            return schedule;
+        }
+    }
+    kind = kNoKind;
+    return 0;
+}
+
+// ------------------------------------------------------------ generation
+
+int32_t WfAnchor::GenStartComp(VString&, WfAnchor*, int32_t, int32_t, int32_t, uint8_t, WfLink*) {
+    return 0;
+}
+
+int32_t WfAnchor::GenStartCompByBrother(VString&, WfAnchor*, WfAnchor*, int32_t, int32_t, int32_t,
+                                        uint8_t, WfLink*) {
+    return 0;
+}
+
+int32_t WfAnchor::GenTriggerAct(VString&, uint8_t, WfLink*) {
+    return 0;
+}
+
+int32_t WfAnchor::GenSubPathCompletion(VString&, WfAnchor*, int32_t, int32_t, uint8_t, WfLink*) {
+    return 0;
+}
+
+int32_t WfAnchor::GenReportParent(VString&, WfAnchor*, int32_t, int32_t, int32_t) {
+    return 0;
+}
+
+void WfAnchor::ClearScripts() {}
+
+void WfAnchor::GenParticipants(VString&) {}
+
+int32_t WfAnchor::NoForcedParentScript(uint8_t) {
+    return 0;
+}
+
+// ------------------------------------------------------------ script lists
+
+int32_t WfAnchor::GetSysListCount() {
+    return 0;
+}
+
+int32_t WfAnchor::GetBSysListCount() {
+    return 0;
+}
+
+int32_t WfAnchor::GetProcListCount() {
+    return 0;
+}
+
+bool WfAnchor::CollectScripts(int32_t count, ScriptList* (WfAnchor::*list)(int32_t),
+                              VString& text) {
+    text.Assign("");
+    for (int32_t i = 0; i < count; ++i) {
+        ScriptList* scripts = (this->*list)(i);
+        if (scripts == nullptr) continue;
+        ScriptList::Position position = scripts->GetStartPosition();
+        while (position != 0) {
+            uint8_t code = 0;
+            if (VString* script = scripts->GetNextScript(position, code)) text.Append(*script);
+        }
+    }
+    return !text.IsEmpty();
+}
+
+bool WfAnchor::CollectSysScripts(VString& text) {
+    return CollectScripts(GetSysListCount(), &WfAnchor::GetSysList, text);
+}
+
+bool WfAnchor::CollectBSysScripts(VString& text) {
+    return CollectScripts(GetBSysListCount(), &WfAnchor::GetBSysList, text);
+}
+
+bool WfAnchor::CollectProcScripts(VString& text) {
+    return CollectScripts(GetProcListCount(), &WfAnchor::GetProcList, text);
+}
+
+int32_t WfAnchor::GetSysListSize(int32_t) {
+    return 0;
+}
+
+int32_t WfAnchor::GetBSysListSize(int32_t) {
+    return 0;
+}
+
+int32_t WfAnchor::GetProcListSize(int32_t) {
+    return 0;
+}
+
+ScriptList* WfAnchor::GetSysList(int32_t) {
+    return nullptr;
+}
+
+ScriptList* WfAnchor::GetBSysList(int32_t) {
+    return nullptr;
+}
+
+ScriptList* WfAnchor::GetProcList(int32_t) {
+    return nullptr;
+}
+
+VString* WfAnchor::GetSysScript(int32_t index, uint8_t code) {
+    ScriptList* list = GetSysList(index);
+    return list ? list->GetScript(code) : nullptr;
+}
+
+VString* WfAnchor::GetBSysScript(int32_t index, uint8_t code) {
+    ScriptList* list = GetBSysList(index);
+    return list ? list->GetScript(code) : nullptr;
+}
+
+VString* WfAnchor::GetProcScript(int32_t index, uint8_t code) {
+    ScriptList* list = GetProcList(index);
+    return list ? list->GetScript(code) : nullptr;
+}
+
+void WfAnchor::SetSysScript(int32_t index, uint8_t code, const char* text) {
+    if (ScriptList* list = GetSysList(index)) list->SetScript(code, text);
+}
+
+void WfAnchor::SetBSysScript(int32_t index, uint8_t code, const char* text) {
+    if (ScriptList* list = GetBSysList(index)) list->SetScript(code, text);
+}
+
+void WfAnchor::SetProcScript(int32_t index, uint8_t code, const char* text) {
+    if (ScriptList* list = GetProcList(index)) list->SetScript(code, text);
+}
+
+VString* WfAnchor::GetGeneralScripts() {
+    return nullptr;
+}
+
+int32_t WfAnchor::ClearProcScripts() {
+    const int32_t count = GetProcListCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (ScriptList* list = GetProcList(i)) list->RemoveAllScripts();
+    }
+    return count;
+}
+
+int32_t WfAnchor::TracksChildPaths() {
+    return 0;
+}
+
+int32_t WfAnchor::StopsDependencyWalk() {
+    return 0;
+}
+
+// ------------------------------------------------------------ cycle times
+
+void WfAnchor::ResetCycleTimes() {
+    m_duration.Clear();
+    m_startTime.Clear();
+    m_endTime.Clear();
+    SetOwnRecord(nullptr);
+    delete m_contribution;
+    m_contribution = new CostNEffort(nullptr);
+}
+
+void WfAnchor::BeginCycleTimes(uint8_t, WfAnchor* parent) {
+    // The recalculation resets every anchor first; one that was not still
+    // gets a record rather than nothing to write into.
+    if (m_contribution == nullptr) m_contribution = new CostNEffort(nullptr);
+    m_contribution->ResetAndDetach();
+    m_contribution->SetOwner(parent);
+}
+
+void WfAnchor::RecalculateCycleTimes(uint8_t) {}
+
+void WfAnchor::ContributeCycleTime(uint8_t) {
+    if (m_contribution == nullptr) return;
+    m_contribution->AddToFlaggedSlots(m_duration, CycleTime(0));
+}
+
+void WfAnchor::GetStartTime(CycleTime& time) {
+    time = m_startTime;
+}
+
+void WfAnchor::SetStartTime(const CycleTime& time) {
+    m_startTime = time;
+}
+
+void WfAnchor::GetDuration(CycleTime& time) {
+    time = m_duration;
+}
+
+void WfAnchor::GetEndTime(CycleTime& time) {
+    time = m_endTime;
+}
+
+int32_t WfAnchor::SetDuration(const CycleTime& time) {
+    m_duration = time;
+    m_endTime = m_startTime.Add(m_duration, GetHoursPerDay());
+    return 1;
+}
+
+void WfAnchor::GetPhaseStartTime(CycleTime& time, uint8_t, int32_t, uint8_t) {
+    time = m_startTime;
+}
+
+void WfAnchor::GetPhaseEndTime(CycleTime& time, uint8_t, int32_t, uint8_t) {
+    time = m_endTime;
+}
+
+void WfAnchor::RefreshLoopPhaseTimes() {}
+
+void WfAnchor::MergeChildCycleTimes(CostNEffort*) {}
+
+int32_t WfAnchor::GetLoopTotal(CycleTime& time, uint8_t) {
+    time = CycleTime(0);
+    return 1;
+}
+
+void WfAnchor::MergeContribution(CostNEffort* target, CostNEffort* child) {
+    if (target == nullptr || child == nullptr) return;
+    target->MergeSlots(*child, CostNEffort::Merge::kLonger);
+    target->MergeSummedSlots(*child, CostNEffort::Merge::kAdd);
+    target->MergeFlags(*child);
+}
+
+int32_t WfAnchor::MergeContributionLonger(CostNEffort* target, CostNEffort* child) {
+    if (target != nullptr && child != nullptr) {
+        target->MergeSlots(*child, CostNEffort::Merge::kLonger);
+        target->MergeSummedSlots(*child, CostNEffort::Merge::kLonger);
+    }
+    return 2;
+}
+
+// ------------------------------------------------------------ plain operations
+
+int32_t WfAnchor::SetReturnMode(int16_t mode) {
+    if (mode < kNoReturn || mode > kReturnEnable) return 0;
+    m_returnMode = mode;
+    return 1;
+}
+
+namespace {
+
+bool IsBlank(const char* text) {
+    if (text == nullptr) return true;
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WfAnchor::IsNameBlank() {
+    return IsBlank(GetDisplayText(1));
+}
+
+bool WfAnchor::IsShortNameBlank() const {
+    return IsBlank(m_shortName.GetText());
+}
+
+FSM* WfAnchor::GetActiveMachine() const {
+    return m_workingMachine != nullptr ? m_workingMachine : m_machine;
+}
+
+void WfAnchor::SetMachine(FSM* machine) {
+    if (machine == m_machine) return;
+    delete m_machine;
+    m_machine = machine;
+}
+
+void WfAnchor::SetWorkingMachine(FSM* machine) {
+    if (machine == m_workingMachine) return;
+    delete m_workingMachine;
+    m_workingMachine = machine;
+}
+
+void WfAnchor::SetOwnRecord(CostNEffort* record) {
+    if (record == m_ownRecord) return;
+    delete m_ownRecord;
+    m_ownRecord = record;
+}
