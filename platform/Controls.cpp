@@ -12,6 +12,7 @@
 #include "platform/DC.h"
 #include "platform/Edit.h"
 #include "platform/ListBox.h"
+#include "platform/ListCtrl.h"
 #include "platform/Progress.h"
 #include "platform/Surface.h"
 #include "platform/Surface_qt.h"
@@ -202,6 +203,7 @@ std::unique_ptr<Window> NewWrapperFor(const std::string& className, uint32_t sty
     if (SameClass(className, "ListBox")) return std::make_unique<ListBox>();
     if (SameClass(className, "ComboBox")) return std::make_unique<ComboBox>();
     if (SameClass(className, "SysTreeView32")) return std::make_unique<TreeView>();
+    if (SameClass(className, "SysListView32")) return std::make_unique<ListCtrl>();
     if (SameClass(className, "SysTabControl32")) return std::make_unique<TabCtrl>();
     if (SameClass(className, "msctls_updown32")) return std::make_unique<UpDown>();
     if (SameClass(className, "msctls_progress32")) return std::make_unique<ProgressCtrl>();
@@ -223,6 +225,8 @@ HostBase* MakeControl(const std::string& className, uint32_t style, QWidget* par
         h = NewComboBoxWidget(style, parent);
     else if (SameClass(className, "SysTreeView32"))
         h = NewTreeViewWidget(style, parent);
+    else if (SameClass(className, "SysListView32"))
+        h = NewListCtrlWidget(style, parent);
     else if (SameClass(className, "SysTabControl32"))
         h = NewTabCtrlWidget(style, parent);
     else if (SameClass(className, "msctls_updown32"))

@@ -13,7 +13,7 @@
 namespace pf {
 
 // The widget (with its host) of a control of the class ("Button", "Edit",
-// "Static", "ListBox", "ComboBox", "SysTreeView32", "SysTabControl32",
+// "Static", "ListBox", "ComboBox", "SysTreeView32", "SysListView32", "SysTabControl32",
 // "msctls_updown32", "msctls_progress32"; letter case ignored) and style.
 // When `owner` is null the host gets a wrapper object of the kind's class of
 // its own; else `owner` receives the messages. Null for an unknown class.
@@ -33,6 +33,7 @@ HostBase* NewTreeViewWidget(uint32_t style, QWidget* parent);
 HostBase* NewTabCtrlWidget(uint32_t style, QWidget* parent);
 HostBase* NewUpDownWidget(uint32_t style, QWidget* parent);
 HostBase* NewProgressWidget(uint32_t style, QWidget* parent);
+HostBase* NewListCtrlWidget(uint32_t style, QWidget* parent);
 std::unique_ptr<Window> NewWrapperFor(const std::string& className, uint32_t style);
 
 // A caption for the screen: "&&" is one "&", a single "&" marks the next

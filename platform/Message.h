@@ -313,6 +313,13 @@ constexpr int kBeginRDrag = -408;
 constexpr int kDeleteItem = -409;
 constexpr int kKeyDown = -412;
 }  // namespace tvn
+namespace lvn {
+constexpr int kItemChanging = -100;
+constexpr int kItemChanged = -101;
+constexpr int kDeleteItem = -103;
+constexpr int kColumnClick = -108;
+constexpr int kKeyDown = -155;
+}  // namespace lvn
 namespace ttn {
 constexpr int kNeedText = -520;
 }  // namespace ttn
@@ -334,6 +341,18 @@ constexpr uint32_t kEditLabels = 0x8;
 constexpr uint32_t kDisableDragDrop = 0x10;
 constexpr uint32_t kShowSelAlways = 0x20;
 }  // namespace tvs
+namespace lvs {
+constexpr uint32_t kIcon = 0x0;
+constexpr uint32_t kReport = 0x1;
+constexpr uint32_t kSmallIcon = 0x2;
+constexpr uint32_t kList = 0x3;
+constexpr uint32_t kTypeMask = 0x3;
+constexpr uint32_t kSingleSel = 0x4;
+constexpr uint32_t kShowSelAlways = 0x8;
+constexpr uint32_t kOwnerDrawFixed = 0x400;
+constexpr uint32_t kNoColumnHeader = 0x4000;
+constexpr uint32_t kNoSortHeader = 0x8000;
+}  // namespace lvs
 namespace tcs {
 constexpr uint32_t kFixedWidth = 0x400;
 }  // namespace tcs
@@ -443,6 +462,7 @@ constexpr unsigned kListBox = 2;
 constexpr unsigned kComboBox = 3;
 constexpr unsigned kButton = 4;
 constexpr unsigned kStatic = 5;
+constexpr unsigned kListView = 102;
 }  // namespace odt
 namespace oda {
 constexpr unsigned kDrawEntire = 0x1;
@@ -491,6 +511,28 @@ struct NotifyTreeView {
     TreeItemInfo itemNew;
     Point ptDrag;
 };
+
+// A list view's item change: the states before and after (lvis::).
+struct NotifyListView {
+    NotifyHeader hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    unsigned uNewState = 0;
+    unsigned uOldState = 0;
+    unsigned uChanged = 0;  // lvif:: parts that changed
+    Point ptAction;
+    std::intptr_t lParam = 0;
+};
+namespace lvis {
+constexpr unsigned kFocused = 0x1;
+constexpr unsigned kSelected = 0x2;
+}  // namespace lvis
+namespace lvif {
+constexpr unsigned kText = 0x1;
+constexpr unsigned kImage = 0x2;
+constexpr unsigned kParam = 0x4;
+constexpr unsigned kState = 0x8;
+}  // namespace lvif
 
 // A tooltip's request for its text: the receiver fills `text`.
 struct NotifyToolTipText {

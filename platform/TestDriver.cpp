@@ -14,6 +14,7 @@
 #include "platform/ComboBox.h"
 #include "platform/Dialog.h"
 #include "platform/ListBox.h"
+#include "platform/ListCtrl.h"
 #include "platform/TabCtrl.h"
 #include "platform/Text_qt.h"
 #include "platform/TreeView.h"
@@ -351,6 +352,14 @@ bool DragItem(TreeView& tree, std::uintptr_t item) {
     const QPoint far = p + QPoint(QApplication::startDragDistance() + 4, 6);
     SendMouse(t, QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton, {});
     SendMouse(t, QEvent::MouseButtonRelease, far, Qt::LeftButton, Qt::NoButton, {});
+    return true;
+}
+
+bool ClickRow(ListCtrl& list, int index, bool right, bool twice) {
+    QWidget* w = WidgetOf(&list);
+    Rect r;
+    if (w == nullptr || !list.EnsureVisible(index) || !list.GetItemRect(index, r)) return false;
+    Press(w, QPoint(r.left + 10, (r.top + r.bottom) / 2), right, 0, twice);
     return true;
 }
 

@@ -26,6 +26,7 @@ class ListBox;
 class ComboBox;
 class TreeView;
 class TabCtrl;
+class ListCtrl;
 class UpDown;
 class PropertySheet;
 
@@ -77,6 +78,8 @@ bool ChooseEntry(ComboBox& combo, std::string_view text);
 bool ClickItem(TreeView& tree, std::uintptr_t item, bool right = false, bool twice = false);
 // Drags a tree item by the mouse far enough to start a drag.
 bool DragItem(TreeView& tree, std::uintptr_t item);
+// Clicks a row of a list view.
+bool ClickRow(ListCtrl& list, int index, bool right = false, bool twice = false);
 // Clicks a tab.
 bool ClickTab(TabCtrl& tabs, int index);
 // Clicks the upper (delta > 0) or lower arrow.

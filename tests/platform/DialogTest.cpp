@@ -17,6 +17,7 @@
 #include "platform/Edit.h"
 #include "platform/ImageList.h"
 #include "platform/ListBox.h"
+#include "platform/ListCtrl.h"
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -58,6 +59,7 @@ BEGIN
     CONTROL         "", 1020, "SysTreeView32", TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP, 160, 112, 133, 50
     CONTROL         "", 1021, "SysTabControl32", WS_TABSTOP, 7, 137, 143, 14
     CONTROL         "", 1022, "msctls_progress32", WS_BORDER, 7, 156, 143, 8
+    CONTROL         "", 1023, "SysListView32", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 168, 170, 36
     DEFPUSHBUTTON   "OK", IDOK, 186, 189, 50, 14
     PUSHBUTTON      "Cancel", IDCANCEL, 243, 189, 50, 14
 END
@@ -149,6 +151,14 @@ public:
         updown->SetRange(10, 400);
         auto* progress = GetDlgItemAs<ProgressCtrl>(1022);
         progress->SetPos(40);
+        auto* rows = GetDlgItemAs<ListCtrl>(1023);
+        rows->InsertColumn(0, "Name", lvcfmt::kLeft, 90);
+        rows->InsertColumn(1, "Cost", lvcfmt::kRight, 60);
+        const char* names[] = {"Order", "Ship", "Bill"};
+        for (int i = 0; i < 3; ++i) {
+            rows->InsertItem(i, names[i]);
+            rows->SetItemText(i, 1, std::to_string(20 * (i + 1)));
+        }
         notes.clear();
         Dialog::OnInitDialog();
         notes.clear();  // loading the fields is not the user's doing
@@ -380,6 +390,23 @@ TEST_F(DialogTest, ListsComboTreeTabsAndArrowsNotifyOnlyForTheUser) {
         ASSERT_TRUE(test::ClickTab(*tabs, 1));
         EXPECT_EQ(tabs->GetCurSel(), 1);
         EXPECT_LT(d.IndexOf(1021, tcn::kSelChanging), d.IndexOf(1021, tcn::kSelChange));
+
+        auto* rows = d.GetDlgItemAs<ListCtrl>(1023);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->GetItemCount(), 3);
+        EXPECT_EQ(rows->GetItemText(1, 1), "40");
+        d.notes.clear();
+        ASSERT_TRUE(test::ClickRow(*rows, 1));
+        EXPECT_EQ(rows->GetItemState(1, lvis::kSelected), lvis::kSelected);
+        EXPECT_EQ(rows->GetNextItem(-1, lvni::kSelected), 1);
+        EXPECT_TRUE(d.Has(1023, lvn::kItemChanged));
+        EXPECT_TRUE(d.Has(1023, nm::kClick));
+        test::ClickRow(*rows, 2, true);
+        EXPECT_TRUE(d.Has(1023, nm::kRClick));
+        d.notes.clear();
+        rows->SetItemState(-1, 0, lvis::kSelected);  // the program's change is reported too
+        EXPECT_TRUE(d.Has(1023, lvn::kItemChanged));
+        EXPECT_EQ(rows->GetSelectedCount(), 0);
 
         auto* updown = d.GetDlgItemAs<UpDown>(1003);
         updown->SetPos(20);
