@@ -17,6 +17,7 @@
 #include "platform/DC.h"
 #include "platform/Edit.h"
 #include "platform/ListBox.h"
+#include "platform/ListCtrl.h"
 #include "platform/ScrollView.h"
 #include "platform/Surface.h"
 #include "platform/TestDriver.h"
@@ -483,6 +484,37 @@ TEST(BitmapButton, DrawsThePictureOfItsStateWhenTheParentLeavesItTo) {
     BitmapButton other;
     EXPECT_FALSE(other.AutoLoad(8, &host));
     EXPECT_FALSE(other.AutoLoad(99, &host));
+}
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+TEST(ListCtrl, OwnerDrawnRowsAreDrawnWholeByTheParent) {
+    Window frame;
+    frame.CreateTopLevel("Frame", Rect{0, 0, 300, 200}, ws::kVisible);
+    MeasuringHost host;
+    host.Create(&frame, 1, Rect{0, 0, 300, 200}, ws::kVisible);
+    ListCtrl rows;
+    ASSERT_TRUE(rows.Create(ws::kVisible | lvs::kReport | lvs::kOwnerDrawFixed,
+                            Rect{0, 0, 250, 150}, &host, 4));
+    rows.InsertColumn(0, "Name", lvcfmt::kLeft, 100);
+    rows.InsertColumn(1, "Role", lvcfmt::kLeft, 100);
+    rows.InsertColumn(1, "Id", lvcfmt::kRight, 40);  // between the two
+    EXPECT_EQ(rows.GetColumnCount(), 3);
+    rows.InsertItem(0, "Clerk");
+    rows.SetItemText(0, 2, "Anyone");
+    EXPECT_EQ(rows.GetItemText(0, 2), "Anyone");
+    rows.InsertItem(1, "Manager");
+    rows.SetItemData(1, 55);
+    EXPECT_EQ(rows.GetItemData(1), 55);
+    EXPECT_TRUE(test::SaveImage(rows, "list-view.png"));
+    EXPECT_NE(std::find(host.drawnItems.begin(), host.drawnItems.end(), 1), host.drawnItems.end());
+    EXPECT_TRUE(rows.DeleteColumn(1));
+    EXPECT_EQ(rows.GetItemText(0, 1), "Anyone");
+    EXPECT_GT(rows.GetStringWidth("Manager"), rows.GetStringWidth("Man"));
 }
 
 }  // namespace
