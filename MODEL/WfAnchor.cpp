@@ -1,8 +1,13 @@
 #include "MODEL/WfAnchor.h"
 
+#include <algorithm>
+
 #include "MODEL/CostNEffort.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "foundation/StorageSeq.h"
+#include "foundation/VOrdCollect.h"
 #include "script/ScriptList.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfAnchor, WfComponent)
@@ -40,6 +45,23 @@ int32_t WfAnchor::Load(StorageSeq* seq) {
     seq->GetString(m_shortName, kTagShortName);
     seq->GetShort(m_returnMode, kTagReturnMode);
     return 1;
+}
+
+int32_t WfAnchor::IsException() {
+    WfBusProcess* process = GetProcess();
+    if (process == nullptr) return 0;
+    auto anyException = [](const VOrdCollect& links) {
+        for (int32_t i = 0; i < links.GetCount(); ++i) {
+            auto* link = static_cast<WfComponent*>(links.At(i));
+            if (link != nullptr && link->IsException()) return true;
+        }
+        return false;
+    };
+    VOrdCollect links;
+    process->GetIncomingLinks(this, links);
+    if (anyException(links)) return 1;
+    process->GetOutgoingLinks(this, links);
+    return anyException(links) ? 1 : 0;
 }
 
 void WfAnchor::SetWidth(int16_t width) {
@@ -452,6 +474,32 @@ int32_t WfAnchor::MergeContributionLonger(CostNEffort* target, CostNEffort* chil
 }
 
 // ------------------------------------------------------------ plain operations
+
+bool WfAnchor::CollectDependents(VOrdCollect& collection) {
+    const int32_t before = collection.GetCount();
+    std::vector<WfAnchor*> visited{this};
+    CollectDependents(collection, visited);
+    return collection.GetCount() > before;
+}
+
+void WfAnchor::CollectDependents(VOrdCollect& collection, std::vector<WfAnchor*>& visited) {
+    WfBusProcess* process = GetProcess();
+    if (process == nullptr) return;
+    VOrdCollect links;
+    process->GetOutgoingLinks(this, links);
+    for (int32_t i = 0; i < links.GetCount(); ++i) {
+        auto* link = static_cast<WfLink*>(links.At(i));
+        WfAnchor* target = link != nullptr ? link->GetToAnchor(1) : nullptr;
+        if (target == nullptr) continue;
+        if (std::find(visited.begin(), visited.end(), target) != visited.end()) continue;
+        visited.push_back(target);
+        if (target->StopsDependencyWalk()) {
+            collection.Add(target);
+        } else {
+            target->CollectDependents(collection, visited);
+        }
+    }
+}
 
 int32_t WfAnchor::SetReturnMode(int16_t mode) {
     if (mode < kNoReturn || mode > kReturnEnable) return 0;

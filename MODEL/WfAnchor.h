@@ -21,6 +21,7 @@
 // list operations.
 
 #include <cstdint>
+#include <vector>
 
 #include "MODEL/CycleTime.h"
 #include "MODEL/WfComponent.h"
@@ -29,6 +30,7 @@
 class CostNEffort;
 class ScriptList;
 class StorageSeq;
+class VOrdCollect;
 class WfLink;
 class WfPosition;
 
@@ -74,6 +76,10 @@ public:
 
     void Store(StorageSeq* seq) override;
     int32_t Load(StorageSeq* seq) override;
+
+    // 1 when any incoming link (asked first) or any outgoing link of the
+    // anchor is an exception link.
+    int32_t IsException() override;
 
     void SetWidth(int16_t width) override;
     int16_t GetWidth() override;
@@ -222,6 +228,12 @@ public:
 
     // ---- plain operations
 
+    // Appends the anchors that this anchor's paths depend on: following the
+    // outgoing links, an anchor at which the walk stops is appended, any
+    // other is walked through in turn. Each anchor is visited once, so a
+    // cycle of links ends. True when the collection grew.
+    bool CollectDependents(VOrdCollect& collection);
+
     // Accepts 0, 1 and 2 and answers 1; refuses any other mode with 0.
     int32_t SetReturnMode(int16_t mode);
     int16_t GetReturnMode() const { return m_returnMode; }
@@ -254,6 +266,7 @@ public:
     CostNEffort* GetContributionRecord() const { return m_contribution; }
 
 private:
+    void CollectDependents(VOrdCollect& collection, std::vector<WfAnchor*>& visited);
     void MomentAt(bool origin, VString& name, int16_t& kind, const WfPosition& position);
     bool CollectScripts(int32_t count, ScriptList* (WfAnchor::*list)(int32_t), VString& text);
 

@@ -1,7 +1,10 @@
 #include "MODEL/WfComponent.h"
 
+#include <vector>
+
 #include "MODEL/CycleTime.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfGroup.h"
 #include "check/LinkError.h"
 #include "foundation/StorageSeq.h"
 
@@ -232,4 +235,25 @@ void WfComponent::SetFont(const char* face, int16_t size, int32_t bold, int32_t 
 
 uint16_t WfComponent::GetHoursPerDay() const {
     return CycleTime::HoursPerDay(m_process != nullptr ? m_process->GetHoursPerDay() : 0);
+}
+
+WfGroup* WfComponent::GetGroup() const {
+    if (!IsGrouped() || m_process == nullptr) return nullptr;
+    WfComponent* group = m_process->FindComponent(m_group);
+    if (group == nullptr || !group->IsKindOf(QUARVIN_CLASS(WfGroup))) return nullptr;
+    return static_cast<WfGroup*>(group);
+}
+
+int32_t WfComponent::CollectEnclosingGroups(VOrdCollect* collection) const {
+    std::vector<const WfGroup*> seen;
+    int32_t depth = 0;
+    for (WfGroup* group = GetGroup(); group != nullptr; group = group->GetGroup()) {
+        for (const WfGroup* earlier : seen) {
+            if (earlier == group) return depth;
+        }
+        seen.push_back(group);
+        if (collection != nullptr) collection->Add(group);
+        ++depth;
+    }
+    return depth;
 }

@@ -19,7 +19,9 @@
 
 class LinkError;
 class StorageSeq;
+class VOrdCollect;
 class WfBusProcess;
+class WfGroup;
 
 class WfComponent : public WfStorableObject {
     QUARVIN_DECLARE_CLASS(WfComponent)
@@ -129,6 +131,14 @@ public:
     // The six font fields together, as the shapes set them.
     void SetFont(const char* face, int16_t size, int32_t bold, int32_t italic, int32_t underline,
                  int32_t strikeOut);
+
+    // The group the element is a member of, found by the group field
+    // through the process; null when it is not grouped or the group is gone.
+    WfGroup* GetGroup() const;
+    // Appends every enclosing group, from the nearest outward, to the
+    // collection when one is given; answers the nesting depth. A group
+    // met twice (a damaged map) ends the walk.
+    int32_t CollectEnclosingGroups(VOrdCollect* collection) const;
 
     int32_t GetType() const { return m_type; }
     uint16_t GetId() const { return m_id; }

@@ -43,7 +43,12 @@ ScriptList::Position ScriptList::GetStartPosition() const {
 }
 
 VString* ScriptList::GetNextScript(Position& position, uint8_t& code) const {
-    if (position <= 0 || position > 256) return nullptr;
+    if (position == 0) return nullptr;
+    if (position < 0 || position > 256) {
+        // No position this list handed out: the walk ends.
+        position = 0;
+        return nullptr;
+    }
     // The entry at the position, or the next one when that script was
     // removed since the position was handed out.
     auto it = m_scripts.lower_bound(static_cast<uint8_t>(position - 1));

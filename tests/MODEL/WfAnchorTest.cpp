@@ -266,7 +266,7 @@ TEST(WfAnchor, ScriptListFamilies) {
 }
 
 TEST(WfAnchor, CycleTimesUseTheProcessDayLength) {
-    WfBusProcess process;
+    WfBusProcess process(nullptr, nullptr);
     process.SetHoursPerDay(8);
     WfAnchor a("a", 11);
     a.SetProcess(&process);

@@ -205,7 +205,7 @@ TEST(WfComponent, MarksAndBaseAnswers) {
 }
 
 TEST(WfComponent, ErrorsGoToTheOwningProcess) {
-    WfBusProcess process;
+    WfBusProcess process(nullptr, nullptr);
     WfComponent c("w", 0);
     EXPECT_EQ(c.SetProcess(&process), &process);
     EXPECT_EQ(process.GetErrors(), nullptr);
