@@ -1,0 +1,220 @@
+#include "MODEL/Participant.h"
+
+#include <string>
+
+#include "MODEL/BPRole.h"
+#include "MODEL/BoundData.h"
+#include "MODEL/RoleTable.h"
+#include "MODEL/WfComponent.h"
+#include "MODEL/WfSource.h"
+#include "foundation/SeqItem.h"
+#include "foundation/StorageSeq.h"
+
+QUARVIN_IMPLEMENT_CLASS(Participant, WfStorableObject)
+
+Participant::Participant() = default;
+
+Participant::Participant(const RoleSet* roles) {
+    if (roles == nullptr) return;
+    if (roles->GetTable() != nullptr) m_allowedRoles.Attach(roles->GetTable());
+    m_allowedRoles.AddAll(*roles);
+    m_roleTable = roles->GetTable();
+}
+
+Participant::~Participant() {
+    m_sources.DeleteAll();
+}
+
+int32_t Participant::Free() {
+    delete this;
+    return 1;
+}
+
+WfSource* Participant::GetSourceAt(int32_t index) const {
+    if (index < 0 || index >= m_sources.GetCount()) return nullptr;
+    return static_cast<WfSource*>(m_sources.At(index));
+}
+
+void Participant::AddSource(WfSource* source) {
+    if (source != nullptr) m_sources.Add(source);
+}
+
+void Participant::DeleteSourceAt(int32_t index) {
+    delete static_cast<WfSource*>(m_sources.RemoveAt(index));
+}
+
+void Participant::Store(StorageSeq* seq) {
+    if (seq == nullptr) return;
+    StorageSeq* roles = seq->NewSequence();
+    for (int32_t i = 0; i < m_allowedRoles.GetCount(); ++i)
+        roles->PutCString(m_allowedRoles.NameAt(i), kTagRoleName);
+    seq->PutSeq(roles, kTagRoles);
+    seq->PutShort(m_mode, kTagMode);
+    seq->PutCString(m_initRole ? m_initRole->GetName() : std::string(), kTagInitRole);
+    StorageSeq* sources = seq->NewSequence();
+    for (int32_t i = 0; i < m_sources.GetCount(); ++i)
+        sources->PutObject(GetSourceAt(i), kTagSource);
+    seq->PutSeq(sources, kTagSources);
+    seq->PutShort(m_availableOn, kTagAvailableOn);
+    seq->PutString(m_availableStep, kTagAvailableStep);
+    seq->PutString(m_notes, kTagNotes);
+}
+
+int32_t Participant::Load(StorageSeq* seq) {
+    if (seq == nullptr) return 1;
+    m_allowedRoles.RemoveAll();
+    RoleTable* table = m_roleTable;
+    if (StorageSeq* roles = seq->GetSeq(kTagRoles); roles != nullptr && table != nullptr) {
+        VOrdCollect items;
+        roles->GetAllItems(items, kTagRoleName);
+        for (int32_t i = 0; i < items.GetCount(); ++i) {
+            auto* item = static_cast<SeqItem*>(items.At(i));
+            if (item == nullptr || item->GetType() != SeqItem::kString) continue;
+            // Names are taken whole, however long: a shortened name would make
+            // a new role on every load. An empty entry names no role.
+            std::string name = item->GetString() ? item->GetString() : "";
+            if (name.empty()) continue;
+            int32_t index = -1;
+            if (!table->FindIndex(name, index))
+                table->AddRole(name, table->NextId(), name, std::string());
+            if (BPRole* role = table->FindByNameExact(name)) m_allowedRoles.VOrdCollect::Add(role);
+        }
+    }
+    EnsureAnyone();
+    m_mode = kFromRole;
+    seq->GetShortLow(m_mode, kTagMode);
+    std::string initName;
+    if (seq->GetCString(initName, kTagInitRole) && !initName.empty() && table != nullptr) {
+        int32_t index = -1;
+        if (!table->FindIndex(initName.c_str(), index))
+            table->AddRole(initName.c_str(), table->NextId(), initName.c_str(), "");
+        m_initRole = table->FindByName(initName.c_str());
+    }
+    if (StorageSeq* sources = seq->GetSeq(kTagSources)) {
+        VOrdCollect records;
+        sources->GetAll(records, kTagSource);
+        for (int32_t i = 0; i < records.GetCount(); ++i) {
+            auto* record = static_cast<StorageSeq*>(records.At(i));
+            if (record == nullptr) continue;
+            auto* source = new WfSource();
+            source->Load(record);
+            m_sources.Add(source);
+        }
+    }
+    int16_t availableOn = 0;
+    if (seq->GetShort(availableOn, kTagAvailableOn))
+        m_availableOn = static_cast<uint16_t>(availableOn);
+    seq->GetString(m_availableStep, kTagAvailableStep);
+    seq->GetString(m_notes, kTagNotes);
+    return 1;
+}
+
+void Participant::BindRoleTable(RoleTable* table) {
+    m_roleTable = table;
+    m_allowedRoles.Attach(table);
+}
+
+void Participant::EnsureAnyone() {
+    if (m_allowedRoles.GetCount() != 0 || m_roleTable == nullptr) return;
+    m_allowedRoles.AddRole(m_roleTable->FindByNameExact(rolenames::AnyoneName()));
+}
+
+void Participant::FallBackToRoles() {
+    m_mode = kFromRole;
+    EnsureAnyone();
+}
+
+void Participant::BindToProcess(SourceProcess* process) {
+    if (m_mode != kFromSources) return;
+    for (int32_t i = m_sources.GetCount() - 1; i >= 0; --i) {
+        WfSource* source = GetSourceAt(i);
+        if (source == nullptr || !source->BindToProcess(process)) DeleteSourceAt(i);
+    }
+    if (m_sources.GetCount() == 0) FallBackToRoles();
+}
+
+int16_t Participant::IsIncomplete() {
+    switch (m_mode) {
+        case kFromRole:
+            return m_allowedRoles.GetCount() == 0 ? 1 : 0;
+        case kFromQueue:
+            return 0;
+        case kFromSources:
+            if (m_sources.GetCount() == 0) return 1;
+            for (int32_t i = 0; i < m_sources.GetCount(); ++i) {
+                WfSource* source = GetSourceAt(i);
+                if (source == nullptr || source->GetText(0).IsEmpty()) return 1;
+            }
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+bool Participant::HasForeignSourceRoles() const {
+    if (m_mode != kFromSources) return false;
+    for (int32_t i = m_sources.GetCount() - 1; i >= 0; --i) {
+        const WfSource* source = GetSourceAt(i);
+        const RoleSet* roles = source ? source->GetRoleList() : nullptr;
+        if (roles == nullptr) continue;
+        // An empty list is not a subset, so it counts as foreign too.
+        if (!roles->IsSubsetOf(m_allowedRoles)) return true;
+    }
+    return false;
+}
+
+bool Participant::UsesDataItem(const WfComponent* workflow, const BoundData* item) const {
+    if (m_mode != kFromSources || item == nullptr) return false;
+    const uint16_t itemId = static_cast<uint16_t>(item->GetId());
+    for (int32_t i = 0; i < m_sources.GetCount(); ++i) {
+        const WfSource* source = GetSourceAt(i);
+        if (source == nullptr || source->GetPart() != WfSource::kDataItem ||
+            source->GetItemId() != itemId)
+            continue;
+        if (workflow != nullptr) {
+            if (source->GetKind() == WfSource::kOfWorkflow &&
+                source->GetComponentId() == workflow->GetId())
+                return true;
+        } else if (source->GetKind() == WfSource::kOfProcess) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Participant::RemoveSourcesOfDataItem(const WfComponent* workflow, const BoundData* item) {
+    if (m_mode != kFromSources || item == nullptr) return;
+    const uint16_t itemId = static_cast<uint16_t>(item->GetId());
+    for (int32_t i = m_sources.GetCount() - 1; i >= 0; --i) {
+        const WfSource* source = GetSourceAt(i);
+        if (source == nullptr || source->GetPart() != WfSource::kDataItem ||
+            source->GetItemId() != itemId)
+            continue;
+        bool matches = workflow != nullptr ? source->GetKind() == WfSource::kOfWorkflow &&
+                                                 source->GetComponentId() == workflow->GetId()
+                                           : source->GetKind() == WfSource::kOfProcess;
+        if (matches) DeleteSourceAt(i);
+    }
+    if (m_sources.GetCount() == 0) FallBackToRoles();
+}
+
+int32_t Participant::SetSources(const VOrdCollect& sources) {
+    if (m_mode != kFromSources) return 0;
+    if (&sources == &m_sources) return 1;
+    for (int32_t i = 0; i < m_sources.GetCount(); ++i) {
+        VObject* old = m_sources.At(i);
+        if (old != nullptr && sources.IndexOf(old) < 0) delete old;
+    }
+    m_sources.RemoveAll();
+    for (int32_t i = 0; i < sources.GetCount(); ++i)
+        if (VObject* source = sources.At(i)) m_sources.Add(source);
+    return 1;
+}
+
+void Participant::ClearSourceData() {
+    if (m_mode == kFromSources) return;
+    m_sources.DeleteAll();
+    m_availableOn = 0;
+    m_availableStep.Clear();
+    m_notes.Clear();
+}
