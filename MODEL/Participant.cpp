@@ -94,8 +94,11 @@ int32_t Participant::Load(StorageSeq* seq) {
         VOrdCollect records;
         sources->GetAll(records, kTagSource);
         for (int32_t i = 0; i < records.GetCount(); ++i) {
-            auto* record = static_cast<StorageSeq*>(records.At(i));
-            if (record == nullptr) continue;
+            // Only nested sequences are records; an item of another type
+            // under the tag is passed over.
+            VObject* element = records.At(i);
+            if (element == nullptr || !element->IsKindOf(QUARVIN_CLASS(StorageSeq))) continue;
+            auto* record = static_cast<StorageSeq*>(element);
             auto* source = new WfSource();
             source->Load(record);
             m_sources.Add(source);

@@ -300,8 +300,11 @@ void RoleTable::LoadRoles(StorageSeq* processRecord) {
         VOrdCollect records;
         table->GetAll(records, kTagRole);
         for (int32_t i = 0; i < records.GetCount(); ++i) {
-            auto* record = static_cast<StorageSeq*>(records.At(i));
-            if (record == nullptr) continue;
+            // Only nested sequences are records; an item of another type
+            // under the tag is passed over.
+            VObject* element = records.At(i);
+            if (element == nullptr || !element->IsKindOf(QUARVIN_CLASS(StorageSeq))) continue;
+            auto* record = static_cast<StorageSeq*>(element);
             auto* role = new BPRole();
             role->Load(record);
             if (role->GetName() == anyone) anyoneRead = true;
