@@ -378,4 +378,62 @@ TEST(WfTranslationTest, Handling) {
     EXPECT_FALSE(a.IsSame(&c));
 }
 
+TEST(WfTemplateTest, SummaryForObjectFileReaders) {
+    WfTemplate t;
+    WfFSM& machine = t.GetStateMachine();
+    uint16_t stateCount = 0;
+    CodeList states = machine.GetStates(stateCount);
+    // A state with at least one act.
+    uint8_t state = 0;
+    uint16_t actCount = 0;
+    CodeList acts;
+    for (uint16_t i = 0; i < stateCount && actCount == 0; ++i) {
+        acts = machine.GetActsOfState(states[i], actCount);
+        state = states[i];
+    }
+    ASSERT_GT(actCount, 0);
+    uint8_t act = acts[0];
+    uint8_t group = machine.GetGroupOfAct(act);
+    t.SetEntryText(VString("Waiting"), state, kState, 0);
+    t.SetEntryValue(1, 1, state, kState, 0);
+    t.SetEntryValue(3, 1, group, kGroup, state);
+    t.SetEntryText(VString("Chase"), group, kGroup, state);
+
+    StorageSeq seq;
+    t.Store(&seq);
+    StorageSeq* summary = seq.GetSeq(WfTemplate::kTagSummary);
+    ASSERT_NE(summary, nullptr);
+    ASSERT_EQ(summary->GetCount(), 1);  // the other states hold only their code
+    StorageSeq* entry = summary->GetSeq(WfTemplate::kTagSummaryState);
+    ASSERT_NE(entry, nullptr);
+    int16_t value = 0;
+    EXPECT_EQ(entry->GetShort(value, WfTemplate::kTagSummaryCode), 1);
+    EXPECT_EQ(value, state);
+    VString name;
+    EXPECT_EQ(entry->GetString(name, WfTemplate::kTagSummaryName), 1);
+    EXPECT_EQ(name.Str(), "Waiting");
+    EXPECT_EQ(entry->GetShort(value, WfTemplate::kTagSummaryAutomatic), 1);
+    EXPECT_EQ(value, 1);
+    StorageSeq* actPart = entry->GetSeq(WfTemplate::kTagSummaryActs);
+    ASSERT_NE(actPart, nullptr);
+    StorageSeq* disabled = actPart->GetSeq(WfTemplate::kTagSummaryDisabled);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_EQ(disabled->GetShort(value, WfTemplate::kTagSummaryAct), 1);
+    EXPECT_EQ(value, act);
+    StorageSeq* named = actPart->GetSeq(WfTemplate::kTagSummaryActName);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->GetString(name, WfTemplate::kTagSummaryActText), 1);
+    EXPECT_EQ(name.Str(), "Chase");
+
+    // Loading ignores the summary.
+    WfTemplate back;
+    back.Load(&seq);
+    EXPECT_EQ(back.GetEntries().GetCount(), 2);
+
+    WfTemplate plain;
+    StorageSeq nothing;
+    plain.Store(&nothing);
+    EXPECT_EQ(nothing.GetSeq(WfTemplate::kTagSummary), nullptr);
+}
+
 }  // namespace
