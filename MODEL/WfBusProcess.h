@@ -1,0 +1,464 @@
+#pragma once
+// The business process of one map: the root of its model. It owns every
+// element of the map (components), the role table, the process's data items,
+// the templates, the stored bitmaps, the process-level script texts, its own
+// copy of the display and page options, the six default fonts and the error
+// lists of the consistency check. It hands out the 16-bit component
+// identifiers, keeps the identifier map, gives new components unique default
+// names and short names, and carries the modified and needs-check flags that
+// the document and the consistency check rely on.
+//
+// Each document owns exactly one process; the application model builds it
+// for a new map (with its primary workflow and the templates of the template
+// file) or for a map about to be read.
+//
+// The process record, the consistency check and the services the views call
+// are written in files of their own beside this one (WfBusProcess*.cpp).
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "MODEL/AppOptions.h"
+#include "MODEL/BoundData.h"
+#include "MODEL/CycleTime.h"
+#include "MODEL/FieldAttrTable.h"
+#include "MODEL/GeneralSettings.h"
+#include "MODEL/RoleTable.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfSource.h"
+#include "MODEL/WfStorableObject.h"
+#include "MODEL/WfTemplate.h"
+#include "MODEL/WfWorkflow.h"
+#include "foundation/VOrdCollect.h"
+#include "foundation/VPathString.h"
+#include "foundation/VString.h"
+
+class LinkError;
+class VStack;
+class WfAnchor;
+class WfAppModel;
+class WfComponent;
+
+// What the process needs of the document that owns it: the document's own
+// modified flag, which the process writes whenever its own changes.
+class ProcessDocument {
+public:
+    virtual ~ProcessDocument() = default;
+    virtual void SetModifiedFlag(int32_t modified) = 0;
+};
+
+// Bookkeeping of the walks of the consistency check: the walk raises the run
+// number, and each tracker remembers the number it was built in.
+struct CheckRunRecord {
+    int32_t runNumber = 0;
+    int32_t second = 0;
+    VStack* stack = nullptr;  // owned
+};
+
+class WfBusProcess : public WfStorableObject,
+                     public TemplateProcess,
+                     public RoleTableOwner,
+                     public LinkProcess,
+                     public FieldSpecProcess,
+                     public WorkflowProcess,
+                     public SourceProcess {
+    QUARVIN_DECLARE_CLASS(WfBusProcess)
+
+public:
+    // File family marks and the editor's version mark.
+    static constexpr uint16_t kMagicMap = 0xBB00;
+    static constexpr uint16_t kMagicPellory = 0xAA00;
+    static constexpr uint16_t kEditorVersion = 0xBBB0;
+    // Kinds of the current operation.
+    static constexpr int32_t kOperationNone = 0;
+    static constexpr int32_t kOperationPaste = 1;
+    static constexpr int32_t kOperationMapFile = 2;
+    static constexpr int32_t kOperationObjectFile = 3;
+    // Limits of the names that the process makes unique.
+    static constexpr int32_t kMaxNameLength = 64;
+    static constexpr int32_t kMaxShortNameLength = 16;
+    static constexpr int32_t kProcedureSlots = 25;
+    // Where the primary workflow of a new map stands, and its first size.
+    static constexpr int16_t kPrimaryX = 400;
+    static constexpr int16_t kPrimaryY = 200;
+    // Tag of the template file's list of templates, and of one template.
+    static constexpr int32_t kTagTemplates = 2000;
+    static constexpr int32_t kTagTemplate = 4901;
+    // Result bits of PasteComponents.
+    static constexpr int32_t kPasteRenamed = 1;
+    static constexpr int32_t kPasteDropped = 2;
+
+    // Without document and model: the members and a reset without a model.
+    WfBusProcess();
+    // An empty process for a map about to be read.
+    WfBusProcess(ProcessDocument* document, WfAppModel* model);
+    // A new map: the primary workflow and the templates of the template
+    // file.
+    WfBusProcess(ProcessDocument* document, const char* baseName, WfAppModel* model);
+    WfBusProcess(const WfBusProcess&) = delete;
+    WfBusProcess& operator=(const WfBusProcess&) = delete;
+    // Deletes everything the process owns; never the model, the document or
+    // the current template.
+    ~WfBusProcess() override;
+
+    int32_t Free() override;
+
+    // ------------------------------------------------------------ registry
+    // Names the component when its kind is made unique, gives it the
+    // identifier and this process, and enters it; 0 (nothing added) for no
+    // component or an identifier in use.
+    int32_t AddComponent(WfComponent* component, uint16_t id);
+    // The last component identifier plus one, then AddComponent.
+    void AddNewComponent(WfComponent* component) override;
+    // Puts a component taken out before back, as it is (undo): no naming,
+    // no identifier test, the modified flag untouched. 0 for none.
+    int32_t ReinsertComponent(WfComponent* component);
+    // Takes the component out (it is not deleted: the caller owns it now)
+    // and deletes the errors that name it. 0 for none or one not in the
+    // list.
+    int32_t RemoveComponent(WfComponent* component);
+    // With a collection: its first element of that identifier (elements
+    // being pasted). Without: the process's component, through the map.
+    WfComponent* FindComponent(uint16_t id, const VOrdCollect* collection);
+    WfComponent* FindComponent(uint16_t id) override;
+    void RebuildIdMap();
+    // A new collection of every workflow in list order; the caller deletes
+    // the collection, not its elements.
+    VOrdCollect* GetWorkflows() const;
+    // Empties the collection and fills it with the links that start (end)
+    // at the anchor, in list order; true when any was found.
+    bool GetOutgoingLinks(const WfAnchor* anchor, VOrdCollect& links) const;
+    bool GetIncomingLinks(const WfAnchor* anchor, VOrdCollect& links) const;
+    bool GetIncomingLinks(WfAnchor* anchor, VOrdCollect& links) override;
+    // As GetOutgoingLinks, and the list position of each link found into the
+    // array, which must hold one entry per link of the process.
+    bool GetOutgoingLinkPositions(const WfAnchor* anchor, VOrdCollect& links,
+                                  int32_t* positions) const;
+    // Adds (never twice, without emptying the collection) the workflows the
+    // anchor reaches by one link, or through one conditional; then those
+    // that reach it. True when the collection is not empty.
+    bool GetAdjacentWorkflows(WfAnchor* anchor, VOrdCollect& workflows) override;
+    bool GetPrecedingWorkflows(WfAnchor* anchor, VOrdCollect& workflows);
+    // Follows one cycle of a permutation of the component list: the element
+    // at newPositions[k] moves to oldPositions[k].
+    void ApplyPermutation(const int32_t* oldPositions, const int32_t* newPositions, int32_t count);
+    // Labels, then anchors and free text, then links, then groups (deepest
+    // first); the first three in reverse collection order.
+    void OrderByKind(VOrdCollect& components);
+
+    // Takes over the components read from a clipboard block: renumbers them,
+    // drops what lost its ends, names them unique and enters them. Bit 0:
+    // a name was changed; bit 1: an element was dropped.
+    int32_t PasteComponents(VOrdCollect& pasted);
+    // Gives the pasted elements identifiers that collide with none of the
+    // process, keeping every reference among them; drops links and labels
+    // that lost an end or owner. 0, or kPasteDropped.
+    int32_t RenumberPasted(VOrdCollect& pasted);
+
+    // ---------------------------------------------------------- filters
+    // Shows every component that is not hidden and marks the workflows
+    // that fail the filter of that number (0 first, 1 second).
+    int32_t ApplyElementFilter(int32_t markFailures, int32_t filterNumber);
+    int32_t ApplyFirstFilter(int32_t markFailures) { return ApplyElementFilter(markFailures, 0); }
+    int32_t ApplySecondFilter(int32_t markFailures) { return ApplyElementFilter(markFailures, 1); }
+
+    // ------------------------------------------------- flags, operations
+    // modified flag = modified; both set also sets the needs-check flag
+    // (never cleared here); the document's flag follows.
+    void SetModified(int32_t modified, int32_t needsCheck);
+    int32_t IsModified() const { return m_modified; }
+    int32_t NeedsCheck() const { return m_needsCheck; }
+    void SetNeedsCheck(int32_t needsCheck) override { m_needsCheck = needsCheck; }
+    // Deletes the operation object and sets the operation kind to none.
+    void EndLoadSave();
+    int32_t GetCurrentOperation() const { return m_currentOperation; }
+    int32_t GetOperationKind() override { return m_currentOperation; }
+    void SetCurrentOperation(int32_t kind) { m_currentOperation = kind; }
+    VObject* GetOperationObject() const { return m_operationObject; }
+    // Takes the object over (the previous one is deleted).
+    void SetOperationObject(VObject* object);
+    // The initial settings; every constructor runs it.
+    void Reset(WfAppModel* model);
+
+    // ------------------------------------------------------- errors
+    // Appends the record to the errors list (made on first use); the
+    // process owns it from then on. Null adds nothing.
+    void AddError(LinkError* error);
+    // The errors list, or null while no error was added since the last
+    // ClearErrors.
+    VOrdCollect* GetErrors() const { return m_errors; }
+    // Deletes the errors list with its records.
+    void ClearErrors();
+    // The same for the errors of the last script validation.
+    void AddScriptError(LinkError* error);
+    VOrdCollect* GetScriptErrors() const { return m_scriptErrors; }
+    void ClearScriptErrors();
+
+    // -------------------------------------------------- templates
+    int16_t NextTemplateNumber() override;
+    WfTemplate* FindTemplate(uint16_t number) override;
+    VBitMap* LoadIconBitmap(const VString& fileName) override;
+    void AddIconFile(const VString& path) override;
+    VOrdCollect& GetTemplates() { return m_templates; }
+    WfTemplate* GetCurrentTemplate() override { return m_currentTemplate; }
+    void SetCurrentTemplate(WfTemplate* current) { m_currentTemplate = current; }
+    uint16_t GetTemplateCounter() const { return m_templateCounter; }
+    void SetTemplateCounter(uint16_t counter) { m_templateCounter = counter; }
+
+    // The script-engine context of the consistency check: none until the
+    // process's script-engine bridge builds one.
+    ScriptChecks* GetCheckInterface() override { return nullptr; }
+
+    // ---------------------------------------------- workflow defaults
+    int32_t GetDefaultDisplayMode() override { return m_wfStyle; }
+    void GetDefaultWorkflowSize(int32_t primary, int16_t& width, int16_t& height) override;
+    // The script-engine context of the name checks: none until the
+    // process's script-engine bridge builds one.
+    ScriptChecks* GetScriptInterface() override { return nullptr; }
+
+    // ---------------------------------------------- form specifications
+    FieldAttrTable& GetBaseForm() { return m_baseForm; }
+    FieldAttrTable& GetInitialForm() { return m_initialForm; }
+    RoleTable* GetSpecRoleTable() override { return &m_roleTable; }
+    BoundDataTable* GetSpecDataItems() override { return &m_dataItems; }
+    BoundDataTable* GetSpecRoleIdentityItems() override { return m_roleIdentityItems; }
+    FieldSpecWorkflow* FindSpecWorkflow(uint16_t id) override;
+    int32_t GetSpecWorkflowCount() override;
+    FieldSpecWorkflow* GetSpecWorkflowAt(int32_t index) override;
+    FieldSpecWorkflow* NewSpecWorkflow(const VString& name) override;
+
+    // ---------------------------------------------- role-table owner
+    int32_t IsRoleUsedInForms(const BPRole* role) override;
+    int32_t GetComponentCount() override { return m_components.GetCount(); }
+    WfComponent* GetComponentAt(int32_t index) override;
+    BoundDataTable* GetDataItems() override { return &m_dataItems; }
+
+    // ------------------------------------------------------ fields
+    WfAppModel* GetAppModel() const { return m_appModel; }
+    ProcessDocument* GetDocument() const { return m_document; }
+    void SetDocument(ProcessDocument* document) { m_document = document; }
+    VOrdCollect& GetComponents() { return m_components; }
+    const VOrdCollect& GetComponents() const { return m_components; }
+    RoleTable* GetRoleTable() override { return &m_roleTable; }
+    uint16_t GetMagic() const { return m_magic; }
+    void SetMagic(uint16_t magic) { m_magic = magic; }
+    uint16_t GetVersion() const { return m_version; }
+    void SetVersion(uint16_t version) { m_version = version; }
+    int32_t GetNotYetSaved() const { return m_notYetSaved; }
+    void SetNotYetSaved(int32_t mark) { m_notYetSaved = mark; }
+    int32_t GetReadOnly() const { return m_readOnly; }
+    void SetReadOnly(int32_t readOnly) { m_readOnly = readOnly; }
+    int32_t GetVersion1Protocols() const { return m_version1Protocols; }
+    void SetVersion1Protocols(int32_t allowed) { m_version1Protocols = allowed; }
+    int32_t GetKeepInProgress() const { return m_keepInProgress; }
+    void SetKeepInProgress(int32_t keep) { m_keepInProgress = keep; }
+    uint16_t GetWorkflowValueDisplay() const { return m_workflowValueDisplay; }
+    void SetWorkflowValueDisplay(uint16_t display) { m_workflowValueDisplay = display; }
+    VOrdCollect& GetLibraries() { return m_libraries; }
+    VPathString& GetPath() { return m_path; }
+    VString& GetTitle() { return m_titleText; }
+    const VString& GetName() const { return m_name; }
+    void SetName(const char* name) { m_name.Assign(name); }
+    const VString& GetBaseName() const { return m_baseName; }
+    void SetBaseName(const char* name) { m_baseName.Assign(name); }
+    VString& GetText3025() { return m_text3025; }
+    VString& GetText4156() { return m_text4156; }
+    VString& GetText3039() { return m_text3039; }
+    VString& GetText3035() { return m_text3035; }
+    VString& GetText3041() { return m_text3041; }
+    const VString& GetMapAuthor() const { return m_mapAuthor; }
+    void SetMapAuthor(const char* author) { m_mapAuthor.Assign(author); }
+    const VString& GetSuite() const { return m_suite; }
+    void SetSuite(const char* suite) { m_suite.Assign(suite); }
+    // Length of a working day in hours, by which durations carry hours into
+    // days (0: the application-wide default).
+    uint16_t GetHoursPerDay() const { return m_hoursPerDay; }
+    void SetHoursPerDay(uint16_t hours) { m_hoursPerDay = hours; }
+    // Seconds since 1970-01-01 00:00 UTC; 0 for none.
+    int64_t GetCreationDate() const { return m_creationDate; }
+    void SetCreationDate(int64_t date) { m_creationDate = date; }
+    uint16_t GetLastComponentId() const { return m_lastComponentId; }
+    void SetLastComponentId(uint16_t id) { m_lastComponentId = id; }
+    uint16_t GetPrimaryWorkflowId() const { return m_primaryWorkflowId; }
+    void SetPrimaryWorkflowId(uint16_t id) { m_primaryWorkflowId = id; }
+    std::array<VString, kProcedureSlots>& GetProcedures() { return m_procedures; }
+    VString& GetDeclarations() { return m_declarations; }
+    VString& GetLoadProcedure() { return m_loadProcedure; }
+    VString& GetUnloadProcedure() { return m_unloadProcedure; }
+    VString& GetScratchText() { return m_scratchText; }
+    DisplayOptions& GetDisplayOptions() { return m_display; }
+    int32_t GetGeneralSettingsPresent() const { return m_generalSettingsPresent; }
+    void SetGeneralSettingsPresent(int32_t present) { m_generalSettingsPresent = present; }
+    DisplayOptions& GetGeneralSettings() { return m_generalSettings; }
+    int16_t GetPWfWidth() const { return m_pWfWidth; }
+    int16_t GetPWfHeight() const { return m_pWfHeight; }
+    int16_t GetNWfWidth() const { return m_nWfWidth; }
+    int16_t GetNWfHeight() const { return m_nWfHeight; }
+    int16_t GetWfStyle() const { return m_wfStyle; }
+    void SetWorkflowDefaults(int16_t pWidth, int16_t pHeight, int16_t nWidth, int16_t nHeight,
+                             int16_t style);
+    int32_t GetRoleNamesLong() const { return m_roleNamesLong; }
+    void SetRoleNamesLong(int32_t isLong) { m_roleNamesLong = isLong; }
+    int32_t GetBorder() const { return m_border; }
+    void SetBorder(int32_t border) { m_border = border; }
+    int32_t GetFooter() const { return m_footer; }
+    void SetFooter(int32_t footer) { m_footer = footer; }
+    int32_t GetHeader() const { return m_header; }
+    void SetHeader(int32_t header) { m_header = header; }
+    float GetTopMargin() const { return m_topMargin; }
+    float GetLeftMargin() const { return m_leftMargin; }
+    float GetBottomMargin() const { return m_bottomMargin; }
+    float GetRightMargin() const { return m_rightMargin; }
+    void SetMarginValues(float top, float left, float bottom, float right);
+    int16_t GetPrintZoom() const { return m_printZoom; }
+    void SetPrintZoom(int16_t zoom) { m_printZoom = zoom; }
+    VString& GetHeaderText() { return m_headerText; }
+    VString& GetFooterText() { return m_footerText; }
+    // The six default fonts, indexed by DefaultFontKind (face, size, bold,
+    // italic; the character set is not used).
+    FontSetting& GetDefaultFontRecord(int kind) { return m_fonts[static_cast<size_t>(kind)]; }
+    int32_t GetValue3135() const { return m_value3135; }
+    void SetValue3135(int32_t value) { m_value3135 = value; }
+    int32_t GetFileFormatVersion() override { return m_fileFormatVersion; }
+    void SetFileFormatVersion(int32_t version) { m_fileFormatVersion = version; }
+    VString& GetCurrencySymbol() { return m_currencySymbol; }
+    uint16_t GetCurrencyPosition() const { return m_currencyPosition; }
+    void SetCurrencyPosition(uint16_t position) { m_currencyPosition = position; }
+    uint16_t GetCurrencyDecimals() const { return m_currencyDecimals; }
+    void SetCurrencyDecimals(uint16_t decimals) { m_currencyDecimals = decimals; }
+    uint16_t GetNegativeCurrency() const { return m_negativeCurrency; }
+    void SetNegativeCurrency(uint16_t format) { m_negativeCurrency = format; }
+    VString& GetThousandSeparator() { return m_thousandSeparator; }
+    VString& GetDecimalSeparator() { return m_decimalSeparator; }
+    uint16_t GetNumberDecimals() const { return m_numberDecimals; }
+    uint16_t GetLeadingZero() const { return m_leadingZero; }
+    int32_t GetUseCurrency() const { return m_useCurrency; }
+    void SetUseCurrency(int32_t use) { m_useCurrency = use; }
+    uint16_t GetWorkflowNameCounter() const { return m_workflowNameCounter; }
+    void SetWorkflowNameCounter(uint16_t counter) { m_workflowNameCounter = counter; }
+    uint16_t GetComponentNameCounter() const { return m_componentNameCounter; }
+    void SetComponentNameCounter(uint16_t counter) { m_componentNameCounter = counter; }
+    uint16_t GetGroupNameCounter() const { return m_groupNameCounter; }
+    void SetGroupNameCounter(uint16_t counter) { m_groupNameCounter = counter; }
+    VOrdCollect& GetFunctionDescriptions() { return m_functionDescriptions; }
+    VOrdCollect& GetBitmapsToWrite() { return m_bitmapsToWrite; }
+    VOrdCollect& GetBitmapsRead() { return m_bitmapsRead; }
+    int32_t GetInputCompletion() const { return m_inputCompletion; }
+    void SetInputCompletion(int32_t completion) { m_inputCompletion = completion; }
+    CycleTime& GetSpecifiedCycleTime() { return m_specifiedCycleTime; }
+    CycleTime& GetProjectedCycleTime() { return m_projectedCycleTime; }
+    BoundDataTable* GetRoleIdentityItems() const { return m_roleIdentityItems; }
+    // Takes the table over (the previous one is deleted with its items).
+    void SetRoleIdentityItems(BoundDataTable* items);
+    VString& GetPolicyDocument() { return m_policyDocument; }
+    uint16_t GetLastDataItemId() const { return m_lastDataItemId; }
+    void SetLastDataItemId(uint16_t id) { m_lastDataItemId = id; }
+    CheckRunRecord* GetCheckRunRecord() const { return m_checkRun; }
+
+private:
+    void ConstructMembers();
+    void CreatePrimaryWorkflow();
+    void ReadTemplateFile(const VString& path);
+    void ReadCurrencySettings();
+    // Makes the name and short name of a workflow, process component,
+    // rendezvous, splitter or group unique; true when they were changed.
+    bool MakeNamesUnique(WfComponent* component);
+    // The checks of a name and a short name against the process: 0 valid,
+    // else the negative code of the first rule broken.
+    int32_t CheckName(const VString& name, const WfComponent* except) const;
+    int32_t CheckShort(const VString& shortName, const WfComponent* except) const;
+    void RemoveErrorsOf(VOrdCollect* errors, const WfComponent* component);
+    void DeleteCheckRun();
+    WfComponent* FindInProcessOrPasted(uint16_t id, const VOrdCollect& pasted);
+
+    WfAppModel* m_appModel = nullptr;  // not owned
+    uint16_t m_magic = kMagicMap;
+    uint16_t m_version = kEditorVersion;
+    int32_t m_notYetSaved = 0;
+    int32_t m_modified = 0;
+    int32_t m_needsCheck = 1;
+    int32_t m_readOnly = 0;
+    int32_t m_version1Protocols = 0;
+    int32_t m_keepInProgress = 0;
+    uint16_t m_workflowValueDisplay = 1;
+    VOrdCollect m_components;  // owned
+    std::unordered_map<uint16_t, WfComponent*> m_idMap;
+    VOrdCollect m_libraries;  // owned, of MolInterface
+    VPathString m_path;
+    VString m_titleText;
+    VString m_name;
+    VString m_baseName;
+    VString m_text3025;
+    VString m_text4156;
+    VString m_text3039;
+    VString m_mapAuthor;
+    VString m_suite;
+    uint16_t m_hoursPerDay = 8;
+    int64_t m_creationDate = 0;
+    VString m_text3035;
+    uint16_t m_lastComponentId = 0;
+    uint16_t m_templateCounter = 2;
+    uint16_t m_primaryWorkflowId = 0;
+    std::array<VString, kProcedureSlots> m_procedures;
+    VString m_declarations;
+    VString m_loadProcedure;
+    VString m_unloadProcedure;
+    VString m_scratchText;
+    VString m_text3041;
+    DisplayOptions m_display;
+    int32_t m_generalSettingsPresent = 0;
+    DisplayOptions m_generalSettings;
+    int16_t m_pWfWidth = 160;
+    int16_t m_pWfHeight = 80;
+    int16_t m_nWfWidth = 120;
+    int16_t m_nWfHeight = 60;
+    int16_t m_wfStyle = 1;
+    int32_t m_roleNamesLong = 1;
+    int32_t m_border = 0;
+    int32_t m_footer = 1;
+    int32_t m_header = 1;
+    float m_topMargin = 0.5f;
+    float m_leftMargin = 0.5f;
+    float m_bottomMargin = 0.5f;
+    float m_rightMargin = 0.5f;
+    int16_t m_printZoom = 100;
+    VString m_headerText;
+    VString m_footerText;
+    std::array<FontSetting, kDefaultFontCount> m_fonts;
+    int32_t m_value3135 = 0;
+    int32_t m_fileFormatVersion = 784;
+    RoleTable m_roleTable;
+    VString m_currencySymbol;
+    uint16_t m_currencyPosition = 0;
+    uint16_t m_currencyDecimals = 2;
+    uint16_t m_negativeCurrency = 0;
+    VString m_thousandSeparator;
+    VString m_decimalSeparator;
+    uint16_t m_numberDecimals = 2;
+    uint16_t m_leadingZero = 1;
+    int32_t m_useCurrency = 1;
+    uint16_t m_workflowNameCounter = 0;
+    uint16_t m_componentNameCounter = 0;
+    uint16_t m_groupNameCounter = 0;
+    VOrdCollect m_functionDescriptions;  // owned, of FuncDesc
+    VOrdCollect m_bitmapsToWrite;        // owned, of OtherBmp
+    VOrdCollect m_bitmapsRead;           // owned, of OtherBmp
+    int32_t m_inputCompletion = 1;
+    CycleTime m_specifiedCycleTime;
+    CycleTime m_projectedCycleTime;
+    BoundDataTable m_dataItems;                     // items owned
+    BoundDataTable* m_roleIdentityItems = nullptr;  // owned with its items
+    FieldAttrTable m_baseForm;                      // elements owned
+    FieldAttrTable m_initialForm;                   // elements owned
+    VString m_policyDocument;
+    VOrdCollect m_templates;                  // owned
+    WfTemplate* m_currentTemplate = nullptr;  // not owned
+    uint16_t m_lastDataItemId = 0;
+    VObject* m_operationObject = nullptr;  // owned
+    int32_t m_currentOperation = kOperationNone;
+    ProcessDocument* m_document = nullptr;  // not owned
+    VOrdCollect* m_errors = nullptr;        // owned, of LinkError
+    VOrdCollect* m_scriptErrors = nullptr;  // owned, of LinkError
+    CheckRunRecord* m_checkRun = nullptr;   // owned
+};

@@ -1,0 +1,289 @@
+// Pasting: the components read from a clipboard block get identifiers that
+// collide with none of the process's, every reference among them follows,
+// and what lost an end or an owner is dropped before they are entered.
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "MODEL/Participant.h"
+#include "MODEL/WfAnchor.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfConditional.h"
+#include "MODEL/WfFreeText.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfLabel.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfSource.h"
+#include "MODEL/WfWorkflow.h"
+
+namespace {
+
+// Hands out the identifiers that the used ones leave free, lowest gap
+// first, then above the largest.
+class FreeIds {
+public:
+    explicit FreeIds(std::vector<uint16_t> used) : m_ids(std::move(used)) {
+        std::sort(m_ids.begin(), m_ids.end());
+        // The spare last slot repeats the largest, so the walk ends on it.
+        m_ids.push_back(m_ids.empty() ? 0 : m_ids.back());
+    }
+
+    uint32_t Next() {
+        const size_t count = m_ids.size();
+        while (m_cursor + 1 < count) {
+            const uint32_t here = m_ids[m_cursor];
+            const uint32_t next = m_ids[m_cursor + 1];
+            if (here >= m_high) m_high = here;
+            if (next > here + 1 && next > m_high + 1) break;
+            ++m_cursor;
+        }
+        return ++m_high;
+    }
+
+    uint32_t High() const { return m_high; }
+
+private:
+    std::vector<uint16_t> m_ids;
+    size_t m_cursor = 0;
+    uint32_t m_high = 0;
+};
+
+WfComponent* Element(const VOrdCollect& elements, int32_t index) {
+    return dynamic_cast<WfComponent*>(elements.At(index));
+}
+
+// The number of groups around the element, following group fields through
+// the pasted elements and the process (bounded, so that a damaged block
+// whose groups enclose each other still ends).
+int32_t Depth(WfComponent* element, WfBusProcess& process, const VOrdCollect& pasted) {
+    int32_t depth = 0;
+    const int32_t limit = process.GetComponentCount() + pasted.GetCount();
+    for (uint16_t group = element->GetGroupId(); group != 0 && depth <= limit; ++depth) {
+        WfComponent* enclosing = process.FindComponent(group, &pasted);
+        if (enclosing == nullptr) enclosing = process.FindComponent(group);
+        if (dynamic_cast<WfGroup*>(enclosing) == nullptr) break;
+        group = enclosing->GetGroupId();
+    }
+    return depth;
+}
+
+void DropAt(VOrdCollect& pasted, int32_t index) {
+    if (VObject* element = pasted.RemoveAt(index)) element->Free();
+}
+
+}  // namespace
+
+WfComponent* WfBusProcess::FindInProcessOrPasted(uint16_t id, const VOrdCollect& pasted) {
+    if (WfComponent* found = FindComponent(id, &pasted)) return found;
+    return FindComponent(id);
+}
+
+int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
+    int32_t result = 0;
+    std::vector<uint16_t> used;
+    used.reserve(static_cast<size_t>(m_components.GetCount() + pasted.GetCount()));
+    for (int32_t i = 0; i < m_components.GetCount(); ++i)
+        if (WfComponent* component = Element(m_components, i)) used.push_back(component->GetId());
+    for (int32_t i = 0; i < pasted.GetCount(); ++i)
+        if (WfComponent* element = Element(pasted, i)) used.push_back(element->GetId());
+    FreeIds ids(std::move(used));
+
+    // First the anchors, so that links, labels and sources can follow them.
+    std::vector<WfGroup*> groups;
+    for (int32_t i = 0; i < pasted.GetCount(); ++i) {
+        WfComponent* element = Element(pasted, i);
+        if (auto* group = dynamic_cast<WfGroup*>(element)) {
+            groups.push_back(group);
+            continue;
+        }
+        auto* anchor = dynamic_cast<WfAnchor*>(element);
+        if (anchor == nullptr) continue;
+        const uint16_t oldId = anchor->GetId();
+        const auto newId = static_cast<uint16_t>(ids.Next());
+        for (int32_t j = 0; j < pasted.GetCount(); ++j) {
+            WfComponent* other = Element(pasted, j);
+            if (auto* link = dynamic_cast<WfLink*>(other)) {
+                // Both ends: a link may lead back to the anchor it leaves.
+                if (link->GetFromId() == oldId) link->SetFromId(newId);
+                if (link->GetToId() == oldId) link->SetToId(newId);
+            } else if (auto* label = dynamic_cast<WfLabel*>(other)) {
+                if (label->GetOwnerId() == oldId) label->SetOwnerId(newId);
+            } else if (auto* workflow = dynamic_cast<WfWorkflow*>(other)) {
+                for (Participant* participant :
+                     {&workflow->GetCustomer(), &workflow->GetPerformer(),
+                      &workflow->GetObservers()}) {
+                    if (participant->GetMode() != Participant::kFromSources) continue;
+                    for (int32_t k = 0; k < participant->GetSourceCount(); ++k) {
+                        WfSource* source = participant->GetSourceAt(k);
+                        if (source != nullptr && source->GetKind() != WfSource::kOfProcess &&
+                            source->GetComponentId() == oldId)
+                            source->SetComponentId(newId);
+                    }
+                }
+            }
+        }
+        anchor->SetId(newId);
+    }
+
+    // Then links, labels and free text, from the last to the first.
+    for (int32_t i = pasted.GetCount() - 1; i >= 0; --i) {
+        WfComponent* element = Element(pasted, i);
+        if (element == nullptr || dynamic_cast<WfAnchor*>(element) != nullptr) continue;
+        const uint16_t oldId = element->GetId();
+        const auto newId = static_cast<uint16_t>(ids.Next());
+        if (auto* link = dynamic_cast<WfLink*>(element)) {
+            auto* origin =
+                dynamic_cast<WfAnchor*>(FindInProcessOrPasted(link->GetFromId(), pasted));
+            auto* target = dynamic_cast<WfAnchor*>(FindInProcessOrPasted(link->GetToId(), pasted));
+            auto* conditional = dynamic_cast<WfConditional*>(origin);
+            if (conditional != nullptr && pasted.IndexOf(conditional) >= 0) {
+                for (uint16_t& branch : conditional->GetPendingBranchIds()) {
+                    if (branch == oldId) branch = target != nullptr ? newId : 0;
+                }
+            }
+            if (origin == nullptr || target == nullptr) {
+                DropAt(pasted, i);
+                result = kPasteDropped;
+                continue;
+            }
+            auto follow = [&](uint16_t labelId, void (WfLink::*set)(uint16_t)) {
+                if (labelId == 0) return;
+                auto* label = dynamic_cast<WfLabel*>(FindComponent(labelId, &pasted));
+                if (label != nullptr) {
+                    label->SetOwnerId(newId);
+                } else {
+                    (link->*set)(0);
+                }
+            };
+            follow(link->GetFromLabelId(), &WfLink::SetFromLabelId);
+            follow(link->GetToLabelId(), &WfLink::SetToLabelId);
+        } else if (auto* label = dynamic_cast<WfLabel*>(element)) {
+            WfComponent* owner = FindInProcessOrPasted(label->GetOwnerId(), pasted);
+            if (owner == nullptr) {
+                DropAt(pasted, i);
+                result = kPasteDropped;
+                continue;
+            }
+            if (auto* workflow = dynamic_cast<WfWorkflow*>(owner)) {
+                for (int32_t k = 0; k < WfWorkflow::kLabelCount; ++k)
+                    if (workflow->GetLabelId(k) == oldId) workflow->SetLabelId(k, newId);
+            } else if (auto* ownerLink = dynamic_cast<WfLink*>(owner)) {
+                if (ownerLink->GetFromLabelId() == oldId) ownerLink->SetFromLabelId(newId);
+                if (ownerLink->GetToLabelId() == oldId) ownerLink->SetToLabelId(newId);
+            } else if (auto* group = dynamic_cast<WfGroup*>(owner)) {
+                if (group->GetTitleLabelId() == oldId) group->SetTitleLabelId(newId);
+            }
+        }
+        element->SetId(newId);
+    }
+
+    // Groups last, outer ones first, so that every member is renumbered
+    // before the group registers it again.
+    std::vector<std::pair<int32_t, WfGroup*>> byDepth;
+    for (WfGroup* group : groups) byDepth.emplace_back(Depth(group, *this, pasted), group);
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, group] : byDepth) {
+        (void)depth;
+        const uint16_t oldId = group->GetId();
+        const auto newId = static_cast<uint16_t>(ids.Next());
+        for (int32_t j = 0; j < pasted.GetCount(); ++j) {
+            WfComponent* other = Element(pasted, j);
+            if (other == nullptr) continue;
+            if (auto* label = dynamic_cast<WfLabel*>(other);
+                label != nullptr && label->GetOwnerId() == oldId)
+                label->SetOwnerId(newId);
+            if (other->GetGroupId() == oldId) other->SetGroupId(newId);
+        }
+        group->SetId(newId);
+        group->SetMembersFromList(pasted);
+    }
+
+    // A branch must still name a link that leaves its conditional.
+    for (int32_t i = 0; i < pasted.GetCount(); ++i) {
+        auto* conditional = dynamic_cast<WfConditional*>(pasted.At(i));
+        if (conditional == nullptr) continue;
+        for (uint16_t& branch : conditional->GetPendingBranchIds()) {
+            if (branch == 0) continue;
+            auto* link = dynamic_cast<WfLink*>(FindInProcessOrPasted(branch, pasted));
+            if (link == nullptr || link->GetFromId() != conditional->GetId()) branch = 0;
+        }
+    }
+
+    if (!pasted.IsEmpty()) {
+        m_lastComponentId = static_cast<uint16_t>(
+            std::max<uint32_t>(m_lastComponentId, std::min<uint32_t>(ids.High(), 0xFFFF)));
+    }
+    return result;
+}
+
+int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
+    int32_t result = RenumberPasted(pasted);
+    for (int32_t i = 0; i < pasted.GetCount(); ++i) {
+        WfComponent* element = Element(pasted, i);
+        if (element == nullptr) continue;
+        auto known = [&](uint16_t id) {
+            return id != 0 && FindInProcessOrPasted(id, pasted) != nullptr;
+        };
+        if (element->IsGrouped() && !known(element->GetGroupId())) element->SetGroupId(0);
+        if (auto* workflow = dynamic_cast<WfWorkflow*>(element)) {
+            for (int32_t k = 0; k < WfWorkflow::kLabelCount; ++k)
+                if (workflow->GetLabelId(k) != 0 && !known(workflow->GetLabelId(k)))
+                    workflow->SetLabelId(k, 0);
+            workflow->SetPrimary(0);
+        } else if (auto* group = dynamic_cast<WfGroup*>(element)) {
+            if (group->GetTitleLabelId() != 0 && !known(group->GetTitleLabelId()))
+                group->SetTitleLabelId(0);
+        }
+        const VString before(element->GetName());
+        if (AddComponent(element, element->GetId()) == 0) {
+            // Only an identifier that is still in use is refused; the
+            // element cannot be kept without one of its own.
+            DropAt(pasted, i--);
+            result |= kPasteDropped;
+            continue;
+        }
+        if (VString::CompareTexts(before.GetText(), element->GetName().GetText()) != 0)
+            result |= kPasteRenamed;
+    }
+    for (int32_t i = 0; i < pasted.GetCount(); ++i) {
+        auto* group = dynamic_cast<WfGroup*>(pasted.At(i));
+        if (group != nullptr && group->GetState() != LinkGroup::kExpanded) group->Collapse(0);
+    }
+    return result;
+}
+
+void WfBusProcess::OrderByKind(VOrdCollect& components) {
+    VOrdCollect labels;
+    VOrdCollect nodes;
+    VOrdCollect links;
+    VOrdCollect others;
+    std::vector<std::pair<int32_t, WfGroup*>> groups;
+    for (int32_t i = components.GetCount() - 1; i >= 0; --i) {
+        VObject* element = components.At(i);
+        if (dynamic_cast<WfLabel*>(element) != nullptr) {
+            labels.Add(element);
+        } else if (auto* group = dynamic_cast<WfGroup*>(element)) {
+            groups.emplace_back(Depth(group, *this, components), group);
+        } else if (dynamic_cast<WfAnchor*>(element) != nullptr ||
+                   dynamic_cast<WfFreeText*>(element) != nullptr) {
+            nodes.Add(element);
+        } else if (dynamic_cast<WfLink*>(element) != nullptr) {
+            links.Add(element);
+        } else {
+            others.InsertAt(0, element);
+        }
+    }
+    // Groups were met last first; put them back in collection order before
+    // the stable sort, deepest first.
+    std::reverse(groups.begin(), groups.end());
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    components.RemoveAll();
+    for (const VOrdCollect* part : {&labels, &nodes, &links})
+        for (int32_t i = 0; i < part->GetCount(); ++i) components.Add(part->At(i));
+    for (const auto& entry : groups) components.Add(entry.second);
+    for (int32_t i = 0; i < others.GetCount(); ++i) components.Add(others.At(i));
+}

@@ -1,0 +1,446 @@
+// The registry of the process's components: adding with unique default
+// names, taking out and putting back, finding by identifier, and the link
+// and workflow queries built on it.
+
+#include <cctype>
+#include <string>
+
+#include "MODEL/BPRole.h"
+#include "MODEL/WfAnchor.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfComponent.h"
+#include "MODEL/WfConditional.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfSplitter.h"
+#include "MODEL/WfWorkflow.h"
+
+namespace {
+
+constexpr int32_t kStrComponentName = 145;
+constexpr int32_t kStrWorkflowShort = 153;
+constexpr int32_t kStrComponentShort = 154;
+constexpr int32_t kStrWorkflowName = 9910;
+constexpr int32_t kStrGroupName = 9912;
+constexpr int32_t kStrSplitterName = 9914;
+constexpr int32_t kStrRendezvousName = 9916;
+constexpr int32_t kStrGroupShort = 9918;
+constexpr int32_t kStrSplitterShort = 9920;
+constexpr int32_t kStrRendezvousShort = 9922;
+
+constexpr int32_t kNameValid = 0;
+constexpr int32_t kNameEmpty = -1;
+constexpr int32_t kNameTooLong = -2;
+constexpr int32_t kNameUsedByComponent = -3;
+constexpr int32_t kNameUsedByRole = -4;
+constexpr int32_t kNameUsedByData = -5;
+constexpr int32_t kNameIllegal = -7;
+
+constexpr uint32_t kLastNumber = 65535;
+
+VString Text(int32_t id) {
+    VString text;
+    text.LoadString(id);
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsIdentifier(const std::string& text) {
+    if (text.empty() || !IsAsciiLetter(text[0])) return false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    }
+    return true;
+}
+
+// Kinds whose names the process keeps unique, and kinds whose changes call
+// for a new consistency check.
+bool IsNamedKind(int32_t type) {
+    return type == WfComponent::kWorkflow || type == WfComponent::kExtFunction ||
+           type == WfComponent::kEmbedded || type == WfComponent::kRendezvous ||
+           type == WfComponent::kSplitter || type == WfComponent::kGroup;
+}
+
+bool IsCheckedKind(int32_t type) {
+    return type == WfComponent::kWorkflow || type == WfComponent::kLink ||
+           type == WfComponent::kConditional || type == WfComponent::kExtFunction ||
+           type == WfComponent::kEmbedded || type == WfComponent::kRendezvous ||
+           type == WfComponent::kSplitter;
+}
+
+VString Numbered(int32_t textId, uint32_t number) {
+    VString text = Text(textId);
+    text.AppendFormat("%u", number);
+    return text;
+}
+
+VString SixDigits(int32_t textId, uint32_t number) {
+    VString text;
+    text.Format("%s%6.6u", Text(textId).GetText(), number);
+    return text;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ names
+
+int32_t WfBusProcess::CheckName(const VString& name, const WfComponent* except) const {
+    const std::string text = Trimmed(name.Str());
+    if (text.empty()) return kNameEmpty;
+    if (static_cast<int32_t>(text.size()) > kMaxNameLength) return kNameTooLong;
+    if (text.find(',') != std::string::npos) return kNameIllegal;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* anchor = dynamic_cast<WfAnchor*>(m_components.At(i));
+        if (anchor == nullptr || anchor == except) continue;
+        if (SameNoCase(Trimmed(anchor->GetName().Str()), text)) return kNameUsedByComponent;
+    }
+    for (int32_t i = 0; i < m_roleTable.GetCount(); ++i) {
+        const BPRole* role = m_roleTable.GetAt(i);
+        if (role != nullptr && SameNoCase(Trimmed(role->GetName()), text)) return kNameUsedByRole;
+    }
+    return kNameValid;
+}
+
+int32_t WfBusProcess::CheckShort(const VString& shortName, const WfComponent* except) const {
+    const std::string text = Trimmed(shortName.Str());
+    if (text.empty()) return kNameEmpty;
+    if (static_cast<int32_t>(text.size()) > kMaxShortNameLength) return kNameTooLong;
+    if (!IsIdentifier(text)) return kNameIllegal;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* anchor = dynamic_cast<WfAnchor*>(m_components.At(i));
+        if (anchor == nullptr || anchor == except) continue;
+        if (SameNoCase(Trimmed(anchor->GetShortName().Str()), text)) return kNameUsedByComponent;
+    }
+    for (int32_t i = 0; i < m_roleTable.GetCount(); ++i) {
+        const BPRole* role = m_roleTable.GetAt(i);
+        if (role != nullptr && SameNoCase(Trimmed(role->GetShortName()), text))
+            return kNameUsedByRole;
+    }
+    for (int32_t i = 0; i < m_dataItems.GetCount(); ++i) {
+        const BoundData* item = m_dataItems.GetAt(i);
+        if (item != nullptr && SameNoCase(Trimmed(item->GetName().Str()), text))
+            return kNameUsedByData;
+    }
+    return kNameValid;
+}
+
+bool WfBusProcess::MakeNamesUnique(WfComponent* component) {
+    auto* anchor = dynamic_cast<WfAnchor*>(component);
+    if (anchor == nullptr) return false;
+    const int32_t type = component->GetType();
+    VString name(component->GetDisplayText(0));
+    VString shortName(anchor->GetShortName());
+    const bool splitter = dynamic_cast<WfSplitter*>(component) != nullptr;
+    uint32_t number = component->GetId();
+    bool renamed = false;
+    while (CheckName(name, component) != kNameValid ||
+           CheckShort(shortName, component) != kNameValid) {
+        switch (type) {
+            case WfComponent::kWorkflow:
+                if (m_workflowNameCounter >= kLastNumber) return renamed;
+                ++m_workflowNameCounter;
+                name = Numbered(kStrWorkflowName, m_workflowNameCounter);
+                shortName = Numbered(kStrWorkflowShort, m_workflowNameCounter);
+                break;
+            case WfComponent::kExtFunction:
+            case WfComponent::kEmbedded:
+                // Names of the component's library come with the component
+                // libraries; until then every component is numbered alike.
+                if (m_componentNameCounter >= kLastNumber) return renamed;
+                ++m_componentNameCounter;
+                name = Numbered(kStrComponentName, m_componentNameCounter);
+                shortName = Numbered(kStrComponentShort, m_componentNameCounter);
+                break;
+            case WfComponent::kGroup:
+                if (m_groupNameCounter >= kLastNumber) return renamed;
+                ++m_groupNameCounter;
+                name = Numbered(kStrGroupName, m_groupNameCounter);
+                shortName = Numbered(kStrGroupShort, m_groupNameCounter);
+                break;
+            default:
+                if (number > kLastNumber) return renamed;
+                name = Numbered(splitter ? kStrSplitterName : kStrRendezvousName, number);
+                shortName = SixDigits(splitter ? kStrSplitterShort : kStrRendezvousShort, number);
+                ++number;
+                break;
+        }
+        component->SetName(name.GetText());
+        anchor->SetShortName(shortName.GetText());
+        renamed = true;
+    }
+    return renamed;
+}
+
+// ---------------------------------------------------------- registry
+
+int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
+    if (component == nullptr) return 0;
+    component->SetId(id);
+    component->SetProcess(this);
+    if (FindComponent(id) != nullptr) return 0;
+    if (IsNamedKind(component->GetType())) MakeNamesUnique(component);
+    m_idMap[id] = component;
+    m_components.Add(component);
+    if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
+    m_modified = 1;
+    return 1;
+}
+
+void WfBusProcess::AddNewComponent(WfComponent* component) {
+    ++m_lastComponentId;
+    AddComponent(component, m_lastComponentId);
+}
+
+int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
+    if (component == nullptr) return 0;
+    m_idMap[component->GetId()] = component;
+    m_components.Add(component);
+    component->SetProcess(this);
+    if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
+    return 1;
+}
+
+int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
+    if (component == nullptr) return 0;
+    auto entry = m_idMap.find(component->GetId());
+    if (entry != m_idMap.end() && entry->second == component) m_idMap.erase(entry);
+    if (m_components.Remove(component) == nullptr) return 0;
+    if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
+    component->SetProcess(nullptr);
+    RemoveErrorsOf(m_errors, component);
+    RemoveErrorsOf(m_scriptErrors, component);
+    return 1;
+}
+
+WfComponent* WfBusProcess::FindComponent(uint16_t id, const VOrdCollect* collection) {
+    if (collection == nullptr) return FindComponent(id);
+    for (int32_t i = 0; i < collection->GetCount(); ++i) {
+        auto* element = dynamic_cast<WfComponent*>(collection->At(i));
+        if (element != nullptr && element->GetId() == id) return element;
+    }
+    return nullptr;
+}
+
+WfComponent* WfBusProcess::FindComponent(uint16_t id) {
+    if (static_cast<int32_t>(m_idMap.size()) != m_components.GetCount()) RebuildIdMap();
+    auto entry = m_idMap.find(id);
+    return entry != m_idMap.end() ? entry->second : nullptr;
+}
+
+void WfBusProcess::RebuildIdMap() {
+    m_idMap.clear();
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        // The first of two components with one identifier answers, as a
+        // search of the list would.
+        if (component != nullptr) m_idMap.emplace(component->GetId(), component);
+    }
+}
+
+// ----------------------------------------------------------- queries
+
+VOrdCollect* WfBusProcess::GetWorkflows() const {
+    auto* workflows = new VOrdCollect;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        if (component != nullptr && component->GetType() == WfComponent::kWorkflow)
+            workflows->Add(component);
+    }
+    return workflows;
+}
+
+bool WfBusProcess::GetOutgoingLinks(const WfAnchor* anchor, VOrdCollect& links) const {
+    links.RemoveAll();
+    if (anchor == nullptr) return false;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* link = dynamic_cast<WfLink*>(m_components.At(i));
+        if (link != nullptr && link->GetFromId() == anchor->GetId()) links.Add(link);
+    }
+    return !links.IsEmpty();
+}
+
+bool WfBusProcess::GetIncomingLinks(const WfAnchor* anchor, VOrdCollect& links) const {
+    links.RemoveAll();
+    if (anchor == nullptr) return false;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* link = dynamic_cast<WfLink*>(m_components.At(i));
+        if (link != nullptr && link->GetToId() == anchor->GetId()) links.Add(link);
+    }
+    return !links.IsEmpty();
+}
+
+bool WfBusProcess::GetIncomingLinks(WfAnchor* anchor, VOrdCollect& links) {
+    return static_cast<const WfBusProcess*>(this)->GetIncomingLinks(
+        static_cast<const WfAnchor*>(anchor), links);
+}
+
+bool WfBusProcess::GetOutgoingLinkPositions(const WfAnchor* anchor, VOrdCollect& links,
+                                            int32_t* positions) const {
+    links.RemoveAll();
+    if (anchor == nullptr) return false;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* link = dynamic_cast<WfLink*>(m_components.At(i));
+        if (link == nullptr || link->GetFromId() != anchor->GetId()) continue;
+        if (positions != nullptr) positions[links.GetCount()] = i;
+        links.Add(link);
+    }
+    return !links.IsEmpty();
+}
+
+namespace {
+
+void AddOnce(VOrdCollect& workflows, WfComponent* workflow) {
+    if (workflow == nullptr || workflow->GetType() != WfComponent::kWorkflow) return;
+    for (int32_t i = 0; i < workflows.GetCount(); ++i) {
+        auto* present = static_cast<WfComponent*>(workflows.At(i));
+        if (present != nullptr && present->GetId() == workflow->GetId()) return;
+    }
+    workflows.Add(workflow);
+}
+
+}  // namespace
+
+bool WfBusProcess::GetAdjacentWorkflows(WfAnchor* anchor, VOrdCollect& workflows) {
+    VOrdCollect links;
+    if (anchor != nullptr && GetOutgoingLinks(anchor, links)) {
+        for (int32_t i = 0; i < links.GetCount(); ++i) {
+            WfComponent* target = FindComponent(static_cast<WfLink*>(links.At(i))->GetToId());
+            if (auto* conditional = dynamic_cast<WfConditional*>(target)) {
+                VOrdCollect branches;
+                GetOutgoingLinks(conditional, branches);
+                for (int32_t j = 0; j < branches.GetCount(); ++j)
+                    AddOnce(workflows,
+                            FindComponent(static_cast<WfLink*>(branches.At(j))->GetToId()));
+            } else {
+                AddOnce(workflows, target);
+            }
+        }
+    }
+    GetPrecedingWorkflows(anchor, workflows);
+    return !workflows.IsEmpty();
+}
+
+bool WfBusProcess::GetPrecedingWorkflows(WfAnchor* anchor, VOrdCollect& workflows) {
+    VOrdCollect links;
+    if (anchor != nullptr && GetIncomingLinks(static_cast<const WfAnchor*>(anchor), links)) {
+        for (int32_t i = 0; i < links.GetCount(); ++i) {
+            WfComponent* origin = FindComponent(static_cast<WfLink*>(links.At(i))->GetFromId());
+            if (auto* conditional = dynamic_cast<WfConditional*>(origin)) {
+                VOrdCollect feeding;
+                GetIncomingLinks(static_cast<const WfAnchor*>(conditional), feeding);
+                for (int32_t j = 0; j < feeding.GetCount(); ++j)
+                    AddOnce(workflows,
+                            FindComponent(static_cast<WfLink*>(feeding.At(j))->GetFromId()));
+            } else {
+                AddOnce(workflows, origin);
+            }
+        }
+    }
+    return !workflows.IsEmpty();
+}
+
+void WfBusProcess::ApplyPermutation(const int32_t* oldPositions, const int32_t* newPositions,
+                                    int32_t count) {
+    if (oldPositions == nullptr || newPositions == nullptr || count <= 0) return;
+    const int32_t size = m_components.GetCount();
+    auto inside = [size](int32_t position) { return position >= 0 && position < size; };
+    for (int32_t i = 0; i < count; ++i) {
+        if (!inside(oldPositions[i]) || !inside(newPositions[i])) return;
+    }
+    VObject* saved = m_components.At(oldPositions[0]);
+    int32_t k = 0;
+    // One cycle visits each position once at most.
+    for (int32_t step = 0; step < count; ++step) {
+        if (newPositions[k] == oldPositions[0]) {
+            m_components.SetAt(oldPositions[k], saved);
+            return;
+        }
+        m_components.SetAt(oldPositions[k], m_components.At(newPositions[k]));
+        int32_t next = -1;
+        for (int32_t j = 0; j < count; ++j) {
+            if (oldPositions[j] == newPositions[k]) {
+                next = j;
+                break;
+            }
+        }
+        if (next < 0) break;
+        k = next;
+    }
+    // Not a closed cycle: the saved component is put where the walk ended,
+    // so that no component is lost.
+    m_components.SetAt(oldPositions[k], saved);
+}
+
+// ----------------------------------------------------------- filters
+
+int32_t WfBusProcess::ApplyElementFilter(int32_t markFailures, int32_t filterNumber) {
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        if (component == nullptr) continue;
+        if (component->IsHidden() && component->GetShown() == 0) continue;
+        component->Show();
+        component->ClearFilterMark();
+        if (component->GetType() != WfComponent::kWorkflow) continue;
+        auto* anchor = dynamic_cast<WfAnchor*>(component);
+        if (anchor == nullptr) continue;
+        int32_t passes = 1;
+        if (filterNumber == 0) passes = anchor->PassesFirstFilter();
+        if (filterNumber == 1) passes = anchor->PassesSecondFilter();
+        if (passes == 0 && markFailures != 0) {
+            component->SetFilterMark();
+        } else {
+            component->ClearFilterMark();
+        }
+    }
+    return markFailures;
+}
+
+// -------------------------------------------------- workflow support
+
+void WfBusProcess::GetDefaultWorkflowSize(int32_t primary, int16_t& width, int16_t& height) {
+    width = primary != 0 ? m_pWfWidth : m_nWfWidth;
+    height = primary != 0 ? m_pWfHeight : m_nWfHeight;
+}
+
+FieldSpecWorkflow* WfBusProcess::FindSpecWorkflow(uint16_t id) {
+    return dynamic_cast<WfWorkflow*>(FindComponent(id));
+}
+
+int32_t WfBusProcess::GetSpecWorkflowCount() {
+    int32_t count = 0;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i)
+        if (dynamic_cast<WfWorkflow*>(m_components.At(i)) != nullptr) ++count;
+    return count;
+}
+
+FieldSpecWorkflow* WfBusProcess::GetSpecWorkflowAt(int32_t index) {
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        if (workflow != nullptr && index-- == 0) return workflow;
+    }
+    return nullptr;
+}
+
+FieldSpecWorkflow* WfBusProcess::NewSpecWorkflow(const VString& name) {
+    return new WfWorkflow(name.GetText(), this);
+}

@@ -1,0 +1,407 @@
+// The business process: a new map, its reset from the options, the
+// registry of components with its default names, and the flags.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "MODEL/WfAppModel.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfConditional.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfRendezvous.h"
+#include "MODEL/WfSplitter.h"
+#include "MODEL/WfWorkflow.h"
+#include "SettingsFixture.h"
+#include "check/LinkError.h"
+#include "platform/Profile.h"
+
+namespace {
+
+// The settings file and the template file lie in the test's own folder.
+class ProcessFixture : public SettingsFixture {
+protected:
+    static std::string Fixture(const char* name) {
+        return std::string(QUARVIN_TEST_DATA) + "/" + name;
+    }
+};
+
+// The platform's currency and number settings, as a test gives them.
+bool TestIntl(std::string_view key, std::string& value) {
+    if (key == "sCurrency")
+        value = "EUR";
+    else if (key == "iCurrDigits")
+        value = "3";
+    else if (key == "iNegCurr")
+        value = "";
+    else if (key == "sDecimal")
+        value = ",";
+    else
+        return false;
+    return true;
+}
+
+class RecordingDocument : public ProcessDocument {
+public:
+    void SetModifiedFlag(int32_t modified) override {
+        flag = modified;
+        ++calls;
+    }
+    int32_t flag = -1;
+    int32_t calls = 0;
+};
+
+}  // namespace
+
+TEST_F(ProcessFixture, NewProcessHasItsPrimaryWorkflowAndTheTemplatesOfTheTemplateFile) {
+    AppOptions options;
+    WfAppModel model(options);
+    options.TemplateFile.Assign(Fixture("WfBusProcessTemplates.ztt").c_str());
+    options.PWfWidth = 170;
+    options.PWfHeight = 90;
+    options.InputCompletion = 0;
+    RecordingDocument document;
+    WfBusProcess process(&document, "Process1", &model);
+
+    ASSERT_EQ(process.GetComponentCount(), 1);
+    auto* primary = dynamic_cast<WfWorkflow*>(process.GetComponentAt(0));
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->GetId(), 1);
+    EXPECT_TRUE(primary->IsPrimary());
+    EXPECT_EQ(primary->GetName().Str(), "Primary Workflow");
+    EXPECT_EQ(primary->GetShortName().Str(), "PWf");
+    EXPECT_EQ(primary->GetX(), 400);
+    EXPECT_EQ(primary->GetY(), 200);
+    EXPECT_EQ(primary->GetWidth(), 170);
+    EXPECT_EQ(primary->GetHeight(), 90);
+    EXPECT_EQ(primary->GetProcess(), &process);
+    EXPECT_EQ(process.GetPrimaryWorkflowId(), 1);
+    EXPECT_EQ(process.GetLastComponentId(), 1);
+    EXPECT_EQ(process.GetWorkflowNameCounter(), 0);
+    EXPECT_EQ(process.GetBaseName().Str(), "Process1");
+    EXPECT_NE(process.GetCreationDate(), 0);
+    EXPECT_EQ(process.GetInputCompletion(), 0);
+    EXPECT_EQ(process.IsModified(), 0);
+    EXPECT_EQ(process.NeedsCheck(), 0);
+
+    // The primary workflow's own template takes number 3; each template of
+    // the file takes one more, in file order, bound to this process.
+    EXPECT_EQ(primary->GetTemplate().GetNumber(), 3);
+    ASSERT_EQ(process.GetTemplates().GetCount(), 2);
+    auto* first = static_cast<WfTemplate*>(process.GetTemplates().At(0));
+    auto* second = static_cast<WfTemplate*>(process.GetTemplates().At(1));
+    EXPECT_EQ(first->GetName().Str(), "Purchase");
+    EXPECT_EQ(first->GetNumber(), 7);  // as the file stores it
+    EXPECT_EQ(first->GetProcess(), &process);
+    EXPECT_EQ(second->GetName().Str(), "Delivery");
+    EXPECT_EQ(second->GetNumber(), 9);
+    EXPECT_EQ(second->GetType(), 2);
+    EXPECT_EQ(process.GetTemplateCounter(), 5);
+    EXPECT_EQ(process.FindTemplate(9), second);
+    EXPECT_EQ(process.FindTemplate(5), nullptr);
+
+    // Adding the next workflow numbers it from 1.
+    auto* next = new WfWorkflow(&process);
+    process.AddNewComponent(next);
+    EXPECT_EQ(next->GetId(), 2);
+    EXPECT_EQ(next->GetName().Str(), "Workflow #1");
+    EXPECT_EQ(next->GetShortName().Str(), "Wf1");
+}
+
+TEST_F(ProcessFixture, MissingOrDamagedTemplateFileGivesNoTemplates) {
+    AppOptions options;
+    WfAppModel model(options);
+    for (const std::string& path :
+         {m_dir + "/none.ztt", Fixture("WfBusProcessNotATemplateFile.ztt")}) {
+        options.TemplateFile.Assign(path.c_str());
+        WfBusProcess process(nullptr, "P", &model);
+        EXPECT_EQ(process.GetTemplates().GetCount(), 0) << path;
+        EXPECT_EQ(process.GetComponentCount(), 1) << path;
+    }
+}
+
+TEST_F(ProcessFixture, ResetCopiesTheOptionsTheCurrentMapDefaultAndThePlatformCurrency) {
+    WriteSettings(
+        "[Current Map Default]\r\nShowCOS=ON\r\nShowTitle=Short\r\nShowCustomer=Both\r\n"
+        "ShowPerformer=Initialization\r\nShowObservers=RoleAccess\r\nShowRoleNames=Short\r\n"
+        "ShowLinkLabels=Substitution\r\nShowNormalLinks=OFF\r\nShowExceptionLinks=OFF\r\n"
+        "CycleTimes=Both\r\nShowTextObjects=OFF\r\nPageBreaks=OFF\r\nDataIndicator=DataTable\r\n");
+    pf::SetSystemProfileReader("intl", &TestIntl);
+    AppOptions options;
+    WfAppModel model(options);
+    options.HoursPerDay = 7;
+    options.TopMargin = 1.25f;
+    options.PrintZoom = 80;
+    options.fonts[kRoleFont] = FontSetting("Courier New", 12);
+    options.fonts[kRoleFont].bold = 1;
+    options.ShowTitle = 0;
+    WfBusProcess process(nullptr, &model);
+
+    EXPECT_EQ(process.GetComponentCount(), 0);
+    EXPECT_EQ(process.GetHoursPerDay(), 7);
+    EXPECT_FLOAT_EQ(process.GetTopMargin(), 1.25f);
+    EXPECT_EQ(process.GetPrintZoom(), 80);
+    EXPECT_EQ(process.GetDefaultFontRecord(kRoleFont).face.Str(), "Courier New");
+    EXPECT_EQ(process.GetDefaultFontRecord(kRoleFont).size, 12);
+    EXPECT_EQ(process.GetDefaultFontRecord(kRoleFont).bold, 1);
+    EXPECT_EQ(process.GetDisplayOptions().ShowTitle, 0);
+    ASSERT_EQ(process.GetGeneralSettingsPresent(), 1);
+    EXPECT_EQ(process.GetGeneralSettings().ShowCOS, 1);
+    EXPECT_EQ(process.GetGeneralSettings().ShowTitle, 1);
+    EXPECT_EQ(process.GetGeneralSettings().DataIndicator, 2);
+    EXPECT_EQ(process.GetCurrencySymbol().Str(), "EUR");
+    EXPECT_EQ(process.GetCurrencyDecimals(), 3);
+    EXPECT_EQ(process.GetNegativeCurrency(), 0);  // empty counts as missing
+    EXPECT_EQ(process.GetDecimalSeparator().Str(), ",");
+    EXPECT_EQ(process.GetThousandSeparator().Str(), ",");
+    EXPECT_EQ(process.GetLeadingZero(), 1);
+    EXPECT_EQ(process.GetLoadProcedure().Str(), "Sub BP_Load()\r\n\r\nEnd Sub\r\n");
+    EXPECT_EQ(process.GetUnloadProcedure().Str(), "Sub BP_Unload()\r\n\r\nEnd Sub\r\n");
+    EXPECT_EQ(process.GetMagic(), 0xBB00);
+    EXPECT_EQ(process.GetVersion(), 0xBBB0);
+    EXPECT_EQ(process.GetTemplateCounter(), 2);
+    EXPECT_EQ(process.NeedsCheck(), 1);
+    EXPECT_EQ(process.GetInputCompletion(), 1);
+    EXPECT_EQ(process.GetRoleTable()->GetOwner(), &process);
+    pf::SetSystemProfileReader("intl", nullptr);
+}
+
+TEST_F(ProcessFixture, WithoutTheMapDefaultSetOrPlatformProfileTheDefaultsStay) {
+    AppOptions options;
+    WfAppModel model(options);
+    WfBusProcess process(nullptr, &model);
+    EXPECT_EQ(process.GetGeneralSettingsPresent(), 0);
+    EXPECT_EQ(process.GetCurrencySymbol().Str(), "$");
+    EXPECT_EQ(process.GetCurrencyPosition(), 0);
+    EXPECT_EQ(process.GetCurrencyDecimals(), 2);
+    EXPECT_EQ(process.GetThousandSeparator().Str(), ",");
+    EXPECT_EQ(process.GetDecimalSeparator().Str(), ".");
+    EXPECT_EQ(process.GetNumberDecimals(), 2);
+}
+
+// ------------------------------------------------------------ names
+
+TEST(WfBusProcessNames, DefaultNamesFollowTheKindOfComponent) {
+    WfBusProcess process;
+    auto add = [&](WfComponent* component, uint16_t id) {
+        EXPECT_EQ(process.AddComponent(component, id), 1);
+        return component;
+    };
+    auto shortName = [](WfComponent* c) {
+        return dynamic_cast<WfAnchor*>(c)->GetShortName().Str();
+    };
+
+    WfComponent* w1 = add(new WfWorkflow(&process), 1);
+    WfComponent* w2 = add(new WfWorkflow(&process), 2);
+    EXPECT_EQ(w1->GetName().Str(), "Workflow #1");
+    EXPECT_EQ(shortName(w1), "Wf1");
+    EXPECT_EQ(w2->GetName().Str(), "Workflow #2");
+    EXPECT_EQ(shortName(w2), "Wf2");
+
+    WfComponent* s7 = add(new WfSplitter(""), 7);
+    EXPECT_EQ(s7->GetName().Str(), "Splitter #7");
+    EXPECT_EQ(shortName(s7), "Split000007");
+    // Number 8 is taken by the name alone: the pair moves on to 9... here
+    // the short name of 8 is taken, so the next splitter 8 becomes 9.
+    auto* taken = new WfRendezvous("Splitter #8");
+    taken->SetShortName("Other");
+    add(taken, 20);
+    WfComponent* s8 = add(new WfSplitter(""), 8);
+    EXPECT_EQ(s8->GetName().Str(), "Splitter #9");
+    EXPECT_EQ(shortName(s8), "Split000009");
+
+    WfComponent* r = add(new WfRendezvous(""), 11);
+    EXPECT_EQ(r->GetName().Str(), "Rendezvous #11");
+    EXPECT_EQ(shortName(r), "Rende000011");
+
+    WfComponent* g = add(new WfGroup(""), 12);
+    EXPECT_EQ(g->GetName().Str(), "Group #1");
+    EXPECT_EQ(shortName(g), "Group1");
+
+    // Kinds that the process does not name keep their empty names.
+    WfComponent* c = add(new WfConditional(""), 13);
+    EXPECT_TRUE(c->GetName().IsEmpty());
+    EXPECT_TRUE(shortName(c).empty());
+    WfComponent* l = add(new WfLink(), 14);
+    EXPECT_TRUE(l->GetName().IsEmpty());
+}
+
+TEST(WfBusProcessNames, ValidNamesStayAndClashesAreRenumbered) {
+    WfBusProcess process;
+    auto* named = new WfWorkflow("Order", &process);
+    named->SetShortName("Ord");
+    ASSERT_EQ(process.AddComponent(named, 1), 1);
+    EXPECT_EQ(named->GetName().Str(), "Order");
+    EXPECT_EQ(named->GetShortName().Str(), "Ord");
+
+    struct Case {
+        const char* name;
+        const char* shortName;
+    } cases[] = {
+        {"order", "Other"},              // the name of another component, in any case
+        {"Other", "ORD"},                // the short name of another component
+        {"Anyone", "Fine"},              // the name of a role
+        {"A, B", "Fine2"},               // a comma
+        {"Fine3", "9lives"},             // not an identifier
+        {"Fine4", "abcdefghijklmnopq"},  // 17 characters
+        {"   ", "Fine5"},                // blank
+    };
+    uint16_t id = 2;
+    for (const Case& c : cases) {
+        auto* workflow = new WfWorkflow(c.name, &process);
+        workflow->SetShortName(c.shortName);
+        ASSERT_EQ(process.AddComponent(workflow, id++), 1);
+        EXPECT_EQ(workflow->GetName().Str().rfind("Workflow #", 0), 0u)
+            << c.name << "/" << c.shortName;
+        EXPECT_EQ(workflow->GetShortName().Str().rfind("Wf", 0), 0u)
+            << c.name << "/" << c.shortName;
+    }
+}
+
+// ---------------------------------------------------------- registry
+
+TEST(WfBusProcessRegistry, AddFindRemoveAndReinsert) {
+    WfBusProcess process;
+    auto* zero = new WfRendezvous("Zero");
+    zero->SetShortName("Z");
+    EXPECT_EQ(process.AddComponent(zero, 0), 1);
+    EXPECT_EQ(process.FindComponent(0), zero);
+    EXPECT_EQ(process.AddComponent(nullptr, 3), 0);
+
+    auto* clash = new WfSplitter("Clash");
+    EXPECT_EQ(process.AddComponent(clash, 0), 0);
+    EXPECT_EQ(process.GetComponentCount(), 1);
+    EXPECT_EQ(clash->GetProcess(), &process);  // set before the refusal
+    delete clash;
+
+    auto* link = new WfLink();
+    process.SetModified(0, 0);
+    process.SetNeedsCheck(0);
+    ASSERT_EQ(process.AddComponent(link, 5), 1);
+    EXPECT_EQ(process.IsModified(), 1);
+    EXPECT_EQ(process.NeedsCheck(), 1);
+
+    process.SetNeedsCheck(0);
+    EXPECT_EQ(process.RemoveComponent(link), 1);
+    EXPECT_EQ(process.NeedsCheck(), 1);
+    EXPECT_EQ(link->GetProcess(), nullptr);
+    EXPECT_EQ(process.FindComponent(5), nullptr);
+    process.RebuildIdMap();
+    EXPECT_EQ(process.FindComponent(5), nullptr);
+    EXPECT_EQ(process.RemoveComponent(link), 0);
+    EXPECT_EQ(process.RemoveComponent(nullptr), 0);
+
+    process.SetModified(0, 0);
+    process.SetNeedsCheck(0);
+    EXPECT_EQ(process.ReinsertComponent(link), 1);
+    EXPECT_EQ(process.FindComponent(5), link);
+    EXPECT_EQ(link->GetProcess(), &process);
+    EXPECT_EQ(process.GetComponentAt(1), link);
+    EXPECT_EQ(process.IsModified(), 0);
+    EXPECT_EQ(process.NeedsCheck(), 1);
+    EXPECT_EQ(process.ReinsertComponent(nullptr), 0);
+}
+
+TEST(WfBusProcessRegistry, RemovingAComponentRemovesTheErrorsThatNameIt) {
+    WfBusProcess process;
+    auto* gone = new WfRendezvous("Gone");
+    gone->SetShortName("Gone");
+    auto* kept = new WfSplitter("Kept");
+    kept->SetShortName("Kept");
+    process.AddComponent(gone, 1);
+    process.AddComponent(kept, 2);
+    // Errors about: kept, gone, gone, kept, the process, gone.
+    WfComponent* objects[] = {kept, gone, gone, kept, nullptr, gone};
+    for (int32_t code = 1; code <= 6; ++code) {
+        process.AddError(new LinkError(code, objects[code - 1], 1, 0));
+        process.AddScriptError(new LinkError(code, objects[code - 1], 1, 0));
+    }
+    ASSERT_EQ(process.RemoveComponent(gone), 1);
+    for (VOrdCollect* list : {process.GetErrors(), process.GetScriptErrors()}) {
+        ASSERT_EQ(list->GetCount(), 3);
+        EXPECT_EQ(static_cast<LinkError*>(list->At(0))->GetCode(), 1);
+        EXPECT_EQ(static_cast<LinkError*>(list->At(1))->GetCode(), 4);
+        EXPECT_EQ(static_cast<LinkError*>(list->At(2))->GetCode(), 5);
+    }
+    delete gone;
+}
+
+TEST(WfBusProcessRegistry, LinkAndWorkflowQueries) {
+    WfBusProcess process;
+    auto* a = new WfWorkflow(&process);
+    auto* b = new WfWorkflow(&process);
+    auto* c = new WfWorkflow(&process);
+    auto* cond = new WfConditional("");
+    process.AddNewComponent(a);
+    process.AddNewComponent(b);
+    process.AddNewComponent(c);
+    process.AddNewComponent(cond);
+    auto link = [&](WfAnchor* from, WfAnchor* to) {
+        auto* l = new WfLink();
+        process.AddNewComponent(l);
+        l->SetFromId(from->GetId());
+        l->SetToId(to->GetId());
+        return l;
+    };
+    WfLink* ab = link(a, b);
+    link(a, cond);
+    link(cond, c);
+    link(cond, b);
+
+    VOrdCollect found;
+    ASSERT_TRUE(process.GetOutgoingLinks(a, found));
+    EXPECT_EQ(found.GetCount(), 2);
+    EXPECT_EQ(found.At(0), ab);
+    EXPECT_FALSE(process.GetOutgoingLinks(nullptr, found));
+    EXPECT_TRUE(found.IsEmpty());
+    ASSERT_TRUE(process.GetIncomingLinks(static_cast<const WfAnchor*>(b), found));
+    EXPECT_EQ(found.GetCount(), 2);
+
+    int32_t positions[16] = {};
+    ASSERT_TRUE(process.GetOutgoingLinkPositions(a, found, positions));
+    EXPECT_EQ(positions[0], 4);
+    EXPECT_EQ(positions[1], 5);
+
+    VOrdCollect workflows;
+    ASSERT_TRUE(process.GetAdjacentWorkflows(a, workflows));
+    // b directly (once, though also through the conditional), c through it.
+    ASSERT_EQ(workflows.GetCount(), 2);
+    EXPECT_EQ(workflows.At(0), b);
+    EXPECT_EQ(workflows.At(1), c);
+    workflows.RemoveAll();
+    ASSERT_TRUE(process.GetPrecedingWorkflows(c, workflows));
+    ASSERT_EQ(workflows.GetCount(), 1);
+    EXPECT_EQ(workflows.At(0), a);
+
+    VOrdCollect* all = process.GetWorkflows();
+    EXPECT_EQ(all->GetCount(), 3);
+    delete all;
+}
+
+TEST(WfBusProcessFlags, SetModifiedNeverClearsTheNeedsCheckFlag) {
+    struct Case {
+        int32_t modified, needsCheck, before, expectedNeedsCheck;
+    } cases[] = {{1, 0, 0, 0}, {1, 0, 1, 1}, {0, 1, 0, 0},
+                 {0, 1, 1, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        RecordingDocument document;
+        WfBusProcess process(&document, nullptr);
+        process.SetNeedsCheck(c.before);
+        process.SetModified(c.modified, c.needsCheck);
+        EXPECT_EQ(process.IsModified(), c.modified);
+        EXPECT_EQ(process.NeedsCheck(), c.expectedNeedsCheck);
+        EXPECT_EQ(document.flag, c.modified);
+    }
+}
+
+TEST(WfBusProcessFlags, EndLoadSaveDeletesTheOperationObject) {
+    WfBusProcess process;
+    process.SetCurrentOperation(WfBusProcess::kOperationPaste);
+    process.SetOperationObject(new VString("operation"));
+    EXPECT_EQ(process.GetOperationKind(), 1);
+    process.EndLoadSave();
+    EXPECT_EQ(process.GetOperationObject(), nullptr);
+    EXPECT_EQ(process.GetCurrentOperation(), 0);
+}
