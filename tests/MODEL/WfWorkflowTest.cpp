@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BoundData.h"
+#include "MODEL/FieldAttrTable.h"
 #include "MODEL/Participant.h"
+#include "MODEL/WfPosition.h"
 #include "MODEL/WfSource.h"
 #include "MODEL/WfWorkflow.h"
 #include "WfWorkflowTestProcess.h"
@@ -299,6 +302,64 @@ TEST(WfWorkflowTest, OlderFilesTakeTheProcessesStyle) {
     process.formatVersion = 259;
     process.Adopt(&current, 2);
     EXPECT_EQ(current.GetPhaseColour(2), 4);
+}
+
+TEST(WfWorkflowTest, FieldSpecificationsOfDataItemsAlongTheFlow) {
+    TestProcess process;
+    WfWorkflow first("A", &process), second("B", &process);
+    process.Adopt(&first, 1);
+    process.Adopt(&second, 2);
+    process.adjacent = {&second};
+    BoundData item, sameId, other;
+    item.SetId(5);
+    sameId.SetId(5);
+    other.SetId(6);
+    auto* spec = new BDFieldAttrib(&second.GetFieldSpecs());
+    spec->SetDataItem(&item, &second);
+    second.GetFieldSpecs().Add(spec);
+
+    EXPECT_TRUE(second.HasFieldSpecFor(&sameId));
+    EXPECT_FALSE(second.HasFieldSpecFor(&other));
+    EXPECT_TRUE(second.FieldSpecsUseDataItem(&item));
+    EXPECT_FALSE(second.FieldSpecsUseDataItem(&sameId));
+    EXPECT_FALSE(first.HasFieldSpecFor(&item));
+    EXPECT_TRUE(first.HasFieldSpecForInFlow(&item));
+
+    // A copy of the table becomes the workflow's own.
+    first.SetFieldSpecs(second.GetFieldSpecs());
+    ASSERT_EQ(first.GetFieldSpecs().GetCount(), 1);
+    EXPECT_NE(first.GetFieldSpecs().GetSpec(0), spec);
+    EXPECT_EQ(first.GetFieldSpecs().GetOwnerWorkflow(), &first);
+
+    first.RemoveFieldSpecsOfDataItemInFlow(&item);
+    EXPECT_EQ(second.GetFieldSpecs().GetCount(), 0);
+    EXPECT_EQ(first.GetFieldSpecs().GetCount(), 1);
+    first.RemoveFieldSpecsOfDataItem(&item);
+    EXPECT_EQ(first.GetFieldSpecs().GetCount(), 0);
+}
+
+TEST(WfWorkflowTest, PrimaryIconLinksAtItsPerformanceAndItsStart) {
+    TestProcess process;
+    WfWorkflow workflow("P", &process);
+    ASSERT_EQ(workflow.GetDisplayMode(), WfWorkflow::kIcon);
+    FSM* machine = workflow.GetMachine();
+    const WfPosition position(0, 1, 0);
+    VString plain, name;
+    int16_t plainKind = 0, kind = 0;
+    workflow.WfAnchor::GetOriginMoment(plain, plainKind, position);
+    workflow.GetOriginMoment(name, kind, position);
+    EXPECT_STREQ(name.GetText(), plain.GetText());  // not the primary one
+
+    workflow.SetPrimary(1);
+    workflow.GetOriginMoment(name, kind, position);
+    uint16_t count = 0;
+    CodeList states = machine->GetStatesOfStatus(machine->GetPerformanceStatus(), count);
+    ASSERT_GT(count, 0);
+    EXPECT_STREQ(name.GetText(), machine->GetStateText(states[0], 1));
+    EXPECT_EQ(kind, WfAnchor::kMomentState);
+    workflow.GetTargetMoment(name, kind, position);
+    EXPECT_STREQ(name.GetText(), machine->GetActText(machine->GetStartAct(), 1));
+    EXPECT_EQ(kind, WfAnchor::kMomentAct);
 }
 
 }  // namespace
