@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "FieldSpecDoubles.h"
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BPRole.h"
 #include "MODEL/FieldAttrTable.h"
 #include "MODEL/SpecName.h"
-#include "FieldSpecDoubles.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 
