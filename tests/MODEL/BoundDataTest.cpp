@@ -194,6 +194,69 @@ TEST_F(BoundDataTest, CopyToTakesRolesOnlyFromAnIdentityItem) {
     EXPECT_EQ(fresh.GetMultiple(), 0);
 }
 
+TEST_F(BoundDataTest, ATableOfEveryTypeRoundTripsAsItsOwnerListsIt) {
+    struct Row {
+        const char* name;
+        int32_t type;
+        int16_t length;
+        const char* initial;
+        int16_t id;
+    };
+    const Row rows[] = {
+        {"Comment", BoundData::kCharacter, 254, "none", 1},
+        {"Amount", BoundData::kNumeric, 40, "0", 2},
+        {"Due", BoundData::kDate, 50, "", 3},
+        {"Approver", BoundData::kIdentity, 254, "", -2},
+    };
+    BoundDataTable items;
+    for (const Row& row : rows) {
+        auto* item = new BoundData();
+        item->SetName(row.name);
+        item->SetType(row.type);
+        item->SetLength(row.length);
+        item->SetInitialValue(row.initial);
+        item->SetId(row.id);
+        item->GetRoles().Attach(&table);
+        items.Add(item);
+    }
+    ASSERT_EQ(items.GetAt(3)->GetRoles().SetFromText("Sales"), 1);
+    items.GetAt(3)->SetMultiple(1);
+
+    // One 2035 sequence per item under the owner's list tag.
+    StorageSeq record;
+    StorageSeq* list = record.NewSequence();
+    for (int32_t i = 0; i < items.GetCount(); ++i)
+        list->PutObject(items.GetAt(i), BoundData::kTagItem);
+    record.PutSeq(list, 4730);
+    auto back = doubles::ThroughBytes(record);
+
+    BoundDataTable loaded;
+    VOrdCollect records;
+    back->GetSeq(4730)->GetAll(records, BoundData::kTagItem);
+    for (int32_t i = 0; i < records.GetCount(); ++i) {
+        auto* item = new BoundData();
+        item->Load(static_cast<StorageSeq*>(records.At(i)));
+        item->BindRoles(&table, true);
+        loaded.Add(item);
+    }
+    ASSERT_EQ(loaded.GetCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        const BoundData* item = loaded.GetAt(i);
+        EXPECT_EQ(item->GetName().Str(), rows[i].name);
+        EXPECT_EQ(item->GetType(), rows[i].type);
+        EXPECT_EQ(item->GetLength(), rows[i].length);
+        EXPECT_EQ(item->GetInitialValue().Str(), rows[i].initial);
+        EXPECT_EQ(item->GetId(), rows[i].id);
+    }
+    EXPECT_EQ(loaded.FindById(-2), loaded.GetAt(3));
+    EXPECT_EQ(loaded.GetAt(3)->GetRoles().JoinNames(), "Sales");
+    EXPECT_EQ(loaded.GetAt(3)->GetMultiple(), 1);
+    EXPECT_EQ(loaded.GetAt(0)->GetRoles().GetCount(), 0);
+    EXPECT_EQ(table.GetCount(), 3);
+    items.DeleteAll();
+    loaded.DeleteAll();
+}
+
 TEST_F(BoundDataTest, TableFindsByNameIgnoringCaseWhileCompareCountsIt) {
     doubles::Process process;
     BoundData* first = process.AddData(process.data, "Amount", BoundData::kNumeric, 3);
