@@ -307,6 +307,29 @@ TEST(WfTemplateTest, OldRecordIsConverted) {
     EXPECT_EQ(flagOnly->GetValue(3), 1);
 }
 
+TEST(WfTemplateTest, RecordWithoutMachineSwitchesEveryOptionOn) {
+    StorageSeq seq;
+    seq.PutShort(1, WfTemplate::kTagForceStyle);
+    seq.PutShort(1, WfTemplate::kTagType);
+    WfTemplate loaded;
+    loaded.Load(&seq);
+    WfFSM& machine = loaded.GetStateMachine();
+    uint16_t count = 0;
+    OptionList options = machine.GetOptions(count);
+    ASSERT_GT(count, 0);
+    for (uint16_t i = 0; i < count; ++i) EXPECT_NE(machine.IsOptionSet(options[i]), 0) << i;
+
+    // With the machine's record the stored options hold: none here.
+    StorageSeq withMachine;
+    withMachine.PutShort(1, WfTemplate::kTagForceStyle);
+    WfTemplate fresh;
+    withMachine.PutObject(&fresh.GetStateMachine(), WfTemplate::kTagMachine);
+    WfTemplate again;
+    again.Load(&withMachine);
+    for (uint16_t i = 0; i < count; ++i)
+        EXPECT_EQ(again.GetStateMachine().IsOptionSet(options[i]), 0) << i;
+}
+
 VBitMap* g_builtIn[8] = {};
 VBitMap* BuiltIn(int32_t index) {
     return index >= 1 && index <= 7 ? g_builtIn[index] : nullptr;
