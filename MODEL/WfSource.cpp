@@ -95,7 +95,7 @@ VObject* WfSource::Resolve(VObject*& owner) const {
             if (m_part == kDataItem) {
                 BoundDataTable* items = workflow->GetDataTable();
                 target = items ? items->FindById(static_cast<int16_t>(m_itemId)) : nullptr;
-            } else {
+            } else if (m_part >= Participant::kCustomer && m_part <= Participant::kObservers) {
                 target = workflow->GetParticipant(m_part);
             }
             holder = component;
@@ -140,9 +140,11 @@ VString WfSource::ComputeText(int32_t style) const {
             case Participant::kObservers:
                 partName = pf::LoadString(kObserversString);
                 break;
-            default:
+            case kDataItem:
                 partName = static_cast<BoundData*>(target)->GetName().Str();
                 break;
+            default:
+                return text;
         }
     } else {
         BoundData* item = ResolvePropertyRef();

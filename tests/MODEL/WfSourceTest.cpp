@@ -80,6 +80,7 @@ TEST_F(WfSourceTest, TextsByKindPartAndStyle) {
         {3, 4, 4, 1, "", ""},  // the property refers to no data item
         {3, 4, 4, 2, "", ""},  // no such property
         {4, 4, 2, 0, "", ""},
+        {1, 5, 2, 5, "", ""},
     };
     for (const Case& c : cases) {
         auto source = Source(c.kind, c.part, c.component, c.item);
