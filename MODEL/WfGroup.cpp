@@ -210,7 +210,18 @@ void WfGroup::ReleaseMembers() {
     ForgetMembers();
 }
 
+bool WfGroup::FirstVisit(Visited& visited, const WfGroup* group) {
+    if (std::find(visited.begin(), visited.end(), group) != visited.end()) return false;
+    visited.push_back(group);
+    return true;
+}
+
 int32_t WfGroup::CollectMembers(VOrdCollect* elements, int32_t nested) {
+    Visited visited{this};
+    return CollectMembers(elements, nested, visited);
+}
+
+int32_t WfGroup::CollectMembers(VOrdCollect* elements, int32_t nested, Visited& visited) {
     UpdateMembers();
     int32_t count = 0;
     // Copied: a member group brings its own list up to date below.
@@ -221,24 +232,37 @@ int32_t WfGroup::CollectMembers(VOrdCollect* elements, int32_t nested) {
         if (elements != nullptr) elements->Add(member);
         ++count;
         if (nested != 0) {
-            if (auto* group = dynamic_cast<WfGroup*>(member); group != nullptr && group != this)
-                count += group->CollectMembers(elements, nested);
+            if (auto* group = dynamic_cast<WfGroup*>(member);
+                group != nullptr && FirstVisit(visited, group))
+                count += group->CollectMembers(elements, nested, visited);
         }
     }
     return count;
 }
 
 bool WfGroup::ContainsId(uint16_t id, int32_t nested) {
+    Visited visited{this};
+    return ContainsId(id, nested, visited);
+}
+
+bool WfGroup::ContainsId(uint16_t id, int32_t nested, Visited& visited) {
     if (std::binary_search(m_memberIds.begin(), m_memberIds.end(), id)) return true;
     if (nested == 0 || GetProcess() == nullptr) return false;
     for (uint16_t memberId : m_memberIds) {
         auto* group = dynamic_cast<WfGroup*>(GetProcess()->FindComponent(memberId));
-        if (group != nullptr && group != this && group->ContainsId(id, nested)) return true;
+        if (group != nullptr && FirstVisit(visited, group) &&
+            group->ContainsId(id, nested, visited))
+            return true;
     }
     return false;
 }
 
 bool WfGroup::ContainsPrimaryWorkflow(int32_t nested) {
+    Visited visited{this};
+    return ContainsPrimaryWorkflow(nested, visited);
+}
+
+bool WfGroup::ContainsPrimaryWorkflow(int32_t nested, Visited& visited) {
     UpdateMembers();
     VOrdCollect members(m_members);
     for (int32_t i = 0; i < members.GetCount(); ++i) {
@@ -246,23 +270,25 @@ bool WfGroup::ContainsPrimaryWorkflow(int32_t nested) {
         if (auto* workflow = dynamic_cast<WfWorkflow*>(member)) {
             if (workflow->IsPrimary()) return true;
         } else if (auto* group = dynamic_cast<WfGroup*>(member)) {
-            if (nested != 0 && group != this && group->ContainsPrimaryWorkflow(nested)) return true;
+            if (nested != 0 && FirstVisit(visited, group) &&
+                group->ContainsPrimaryWorkflow(nested, visited))
+                return true;
         }
     }
     return false;
 }
 
-void WfGroup::CollapseMember(WfComponent* member, int32_t level, int32_t nested) {
+void WfGroup::CollapseMember(WfComponent* member, int32_t level, int32_t nested, Visited& visited) {
     member->SetHiddenDepth(static_cast<uint16_t>(member->GetHiddenDepth() + level + 1));
     auto* group = dynamic_cast<WfGroup*>(member);
-    if (group == nullptr) return;
+    if (group == nullptr || !FirstVisit(visited, group)) return;
     group->UpdateMembers();
     VOrdCollect inner(group->m_members);
     const bool collapseToo = group->m_state == kExpanded && nested != 0;
     for (int32_t i = 0; i < inner.GetCount(); ++i) {
         auto* element = dynamic_cast<WfComponent*>(inner.At(i));
         if (element != nullptr && element != group)
-            CollapseMember(element, collapseToo ? level + 1 : level, nested);
+            CollapseMember(element, collapseToo ? level + 1 : level, nested, visited);
     }
     if (collapseToo) {
         group->m_state = kCollapsed;
@@ -276,9 +302,10 @@ void WfGroup::Collapse(int32_t nested) {
     if (m_state == kCollapsed) return;
     UpdateMembers();
     VOrdCollect members(m_members);
+    Visited visited{this};
     for (int32_t i = 0; i < members.GetCount(); ++i) {
         auto* member = dynamic_cast<WfComponent*>(members.At(i));
-        if (member != nullptr && member != this) CollapseMember(member, 0, nested);
+        if (member != nullptr && member != this) CollapseMember(member, 0, nested, visited);
     }
     m_state = kCollapsed;
     DeleteWindow();
@@ -287,7 +314,7 @@ void WfGroup::Collapse(int32_t nested) {
 }
 
 void WfGroup::ExpandMember(WfComponent* member, int32_t level, int32_t nested, int32_t dx,
-                           int32_t dy) {
+                           int32_t dy, Visited& visited) {
     auto* group = dynamic_cast<WfGroup*>(member);
     if (auto* link = dynamic_cast<WfLink*>(member)) {
         link->OffsetPoints(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
@@ -302,7 +329,7 @@ void WfGroup::ExpandMember(WfComponent* member, int32_t level, int32_t nested, i
             group->m_pendingY = ownY;
         }
     }
-    if (group != nullptr) {
+    if (group != nullptr && FirstVisit(visited, group)) {
         group->UpdateMembers();
         VOrdCollect inner(group->m_members);
         const bool expandToo = group->m_state == kCollapsed && nested != 0;
@@ -313,7 +340,8 @@ void WfGroup::ExpandMember(WfComponent* member, int32_t level, int32_t nested, i
         for (int32_t i = 0; i < inner.GetCount(); ++i) {
             auto* element = dynamic_cast<WfComponent*>(inner.At(i));
             if (element != nullptr && element != group)
-                ExpandMember(element, expandToo ? level + 1 : level, nested, innerX, innerY);
+                ExpandMember(element, expandToo ? level + 1 : level, nested, innerX, innerY,
+                             visited);
         }
         if (expandToo) {
             group->m_state = kExpanded;
@@ -329,10 +357,11 @@ void WfGroup::Expand(int32_t nested) {
     if (m_state == kExpanded) return;
     UpdateMembers();
     VOrdCollect members(m_members);
+    Visited visited{this};
     for (int32_t i = 0; i < members.GetCount(); ++i) {
         auto* member = dynamic_cast<WfComponent*>(members.At(i));
         if (member != nullptr && member != this)
-            ExpandMember(member, 0, nested, m_pendingX, m_pendingY);
+            ExpandMember(member, 0, nested, m_pendingX, m_pendingY, visited);
     }
     m_state = m_window != nullptr ? kInOwnWindow : kExpanded;
     m_pendingX = 0;

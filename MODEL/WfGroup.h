@@ -151,9 +151,17 @@ private:
     void ForgetMembers();
     void SortIds();
     void DeleteWindow();
-    static void CollapseMember(WfComponent* member, int32_t level, int32_t nested);
+    // The walks below member groups visit each group once, so the groups of
+    // a damaged map that enclose each other still end them.
+    using Visited = std::vector<const WfGroup*>;
+    static bool FirstVisit(Visited& visited, const WfGroup* group);
+    int32_t CollectMembers(VOrdCollect* elements, int32_t nested, Visited& visited);
+    bool ContainsId(uint16_t id, int32_t nested, Visited& visited);
+    bool ContainsPrimaryWorkflow(int32_t nested, Visited& visited);
+    static void CollapseMember(WfComponent* member, int32_t level, int32_t nested,
+                               Visited& visited);
     static void ExpandMember(WfComponent* member, int32_t level, int32_t nested, int32_t dx,
-                             int32_t dy);
+                             int32_t dy, Visited& visited);
 
     VString m_description;
     uint16_t m_titleLabelId = 0;

@@ -308,3 +308,26 @@ TEST(WfGroupRecord, RoundTripAndIdentifiersStoredOutOfOrder) {
     for (uint16_t id : {3, 9, 17, 40}) EXPECT_TRUE(loaded.ContainsId(id, 0)) << id;
     EXPECT_FALSE(loaded.ContainsId(10, 0));
 }
+
+TEST(WfGroupDamaged, GroupsThatEncloseEachOtherStillEndEveryWalk) {
+    WfBusProcess process;
+    auto* a = new WfGroup("A");
+    a->SetShortName("A");
+    auto* b = new WfGroup("B");
+    b->SetShortName("B");
+    process.AddNewComponent(a);
+    process.AddNewComponent(b);
+    VOrdCollect onlyB;
+    onlyB.Add(b);
+    a->SetMembers(onlyB);
+    VOrdCollect onlyA;
+    onlyA.Add(a);
+    b->SetMembers(onlyA);
+
+    EXPECT_EQ(a->CollectMembers(nullptr, 1), 2);
+    EXPECT_FALSE(a->ContainsId(99, 1));
+    EXPECT_FALSE(a->ContainsPrimaryWorkflow(1));
+    a->Collapse(1);
+    a->Expand(1);
+    EXPECT_EQ(a->GetState(), LinkGroup::kExpanded);
+}
