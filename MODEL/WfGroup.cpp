@@ -9,6 +9,8 @@
 #include "foundation/StorageSeq.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfGroup, WfAnchor)
+// Creatable from the name of its class record.
+PF_REGISTER_CREATABLE(WfGroup, VObject)
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "foundation/StorageSeq.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfRendezvous, WfAnchor)
+// Creatable from the name of its class record.
+PF_REGISTER_CREATABLE(WfRendezvous, VObject)
 
 WfRendezvous::WfRendezvous() {
     WfAnchor::SetWidth(kSize);

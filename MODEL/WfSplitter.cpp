@@ -3,6 +3,8 @@
 #include "foundation/StorageSeq.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfSplitter, WfAnchor)
+// Creatable from the name of its class record.
+PF_REGISTER_CREATABLE(WfSplitter, VObject)
 
 WfSplitter::WfSplitter() {
     WfAnchor::SetWidth(kSize);

@@ -5,6 +5,7 @@
 #include "MODEL/WfRendezvous.h"
 #include "MODEL/WfSplitter.h"
 #include "foundation/StorageSeq.h"
+#include "platform/RuntimeClass.h"
 
 TEST(WfRendezvous, NewJoinsAllAndARecordWithoutTheModeJoinsAny) {
     WfRendezvous made("Join");
@@ -66,4 +67,14 @@ TEST(WfSplitter, OneScriptForEveryListAndCode) {
     back.Load(&seq);
     EXPECT_EQ(back.GetScript().Str(), "Sub Fork\r\nEnd Sub\r\n");
     EXPECT_EQ(back.GetType(), 12);
+}
+
+TEST(WfNodeClasses, RendezvousSplitterAndGroupAreCreatedByClassName) {
+    for (const char* name : {"WfRendezvous", "WfSplitter", "WfGroup"}) {
+        VObject* made = pf::CreateObject<VObject>(name);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_STREQ(made->GetRuntimeClass()->ClassName(), name);
+        EXPECT_TRUE(made->IsKindOf(QUARVIN_CLASS(WfAnchor)));
+        made->Free();
+    }
 }
