@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
 #include "MODEL/RoleTable.h"
@@ -120,6 +121,10 @@ TEST(WfWorkflowRecord, ItemsInTheirOrderAndEveryFieldBack) {
     w.GetProcList(0)->SetScript(3, "Sub A\nEnd Sub");
     w.GetProcList(2)->SetScript(0xC1, "Sub Due\nEnd Sub");
     w.GetSysList(0)->SetScript(3, "generated");
+    auto* spec = new BDFieldAttrib(&w.GetFieldSpecs());
+    spec->SetScope1Attr(3);
+    spec->SetCellDefined(1, 1);
+    w.GetFieldSpecs().Add(spec);
 
     StorageSeq seq;
     WfWorkflowRecord::Store(w, &seq);
@@ -140,7 +145,7 @@ TEST(WfWorkflowRecord, ItemsInTheirOrderAndEveryFieldBack) {
         {4745, SeqItem::kShort},    {4741, SeqItem::kString},   {4742, SeqItem::kShort},
         {4725, SeqItem::kSequence}, {4740, SeqItem::kSequence}, {4729, SeqItem::kShort},
         {4730, SeqItem::kSequence}, {4800, SeqItem::kSequence}, {4801, SeqItem::kSequence},
-        {4802, SeqItem::kSequence}, {4750, SeqItem::kSequence}, {4753, SeqItem::kSequence},
+        {4802, SeqItem::kSequence}, {4735, SeqItem::kSequence}, {4750, SeqItem::kSequence}, {4753, SeqItem::kSequence},
         {4755, SeqItem::kSequence}, {4760, SeqItem::kSequence}, {4765, SeqItem::kSequence},
         {4775, SeqItem::kSequence},
     };
@@ -160,8 +165,6 @@ TEST(WfWorkflowRecord, ItemsInTheirOrderAndEveryFieldBack) {
     seq.GetShort(value, 3701);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(w.GetComputedTimes().GetPhase(3)->GetDays(), 3);
-    // No field specifications: no 4735.
-    EXPECT_EQ(seq.FindItem(4735), nullptr);
     StorageSeq* items = seq.GetSeq(4730);
     ASSERT_NE(items, nullptr);
     ASSERT_EQ(items->GetCount(), 1);
@@ -202,7 +205,16 @@ TEST(WfWorkflowRecord, ItemsInTheirOrderAndEveryFieldBack) {
     EXPECT_EQ(r.GetProcList(2)->GetScript(0xC1)->Str(), "Sub Due\nEnd Sub");
     // The generated families are written, never read back.
     EXPECT_EQ(r.GetSysList(0)->GetCount(), 0);
+    ASSERT_EQ(r.GetFieldSpecs().GetCount(), 1);
+    EXPECT_EQ(r.GetFieldSpecs().GetSpec(0)->GetCell(1), spec->GetCell(1));
     EXPECT_EQ(r.GetRoleClash(), 0);
+
+    // Field specifications that define nothing are not written.
+    Map empty;
+    StorageSeq none;
+    WfWorkflowRecord::Store(*empty.NewWorkflow(), &none);
+    EXPECT_EQ(none.FindItem(4735), nullptr);
+    EXPECT_NE(none.FindItem(4802), nullptr);
 }
 
 TEST(WfWorkflowRecord, NewParticipantRecordsHideTheOldTexts) {
