@@ -156,12 +156,18 @@ int32_t CostNEffort::IsPhaseSpecified(const Frame& frame, int32_t index) const {
     if (!frame.designer) return 0;
     auto flag = [&](int32_t phase) { return frame.phase[phase].GetSpecified() != 0 ? 1 : 0; };
     switch (index) {
-        case 0: return flag(0);
-        case 1: return flag(1);
-        case 2: return frame.inputCompletion ? 0 : flag(2);
-        case 3: return flag(3);
-        case 4: return frame.inputCompletion ? flag(2) : 0;
-        default: return 0;
+        case 0:
+            return flag(0);
+        case 1:
+            return flag(1);
+        case 2:
+            return frame.inputCompletion ? 0 : flag(2);
+        case 3:
+            return flag(3);
+        case 4:
+            return frame.inputCompletion ? flag(2) : 0;
+        default:
+            return 0;
     }
 }
 
@@ -204,9 +210,9 @@ uint8_t CostNEffort::SlotIndex(int32_t startKind, uint8_t startCode, int32_t end
         uint8_t code;
     };
     const Row rows[] = {
-        {1, kAct, frame.entry[0]}, {1, kState, frame.state[0]}, {2, kAct, frame.entry[1]},
-        {2, kAct, frame.start[1]}, {2, kState, frame.state[1]}, {3, kAct, frame.entry[2]},
-        {3, kState, frame.state[2]}, {4, kAct, frame.entry[3]}, {4, kState, frame.state[3]},
+        {1, kAct, frame.entry[0]},   {1, kState, frame.state[0]}, {2, kAct, frame.entry[1]},
+        {2, kAct, frame.start[1]},   {2, kState, frame.state[1]}, {3, kAct, frame.entry[2]},
+        {3, kState, frame.state[2]}, {4, kAct, frame.entry[3]},   {4, kState, frame.state[3]},
         {5, kAct, frame.exit},
     };
     // A kind is an act when it is not 0, as the callers pass it.
@@ -406,8 +412,8 @@ int32_t CostNEffort::GetSpecifiedPhaseTimes(CycleTime times[4], int32_t flags[4]
     if (!frame.inputCompletion) {
         times[2] = m_slots[2];
     } else {
-        times[2] = m_slots[4].IsGreaterThan(m_slots[1]) ? frame.Sub(m_slots[4], m_slots[1])
-                                                        : CycleTime();
+        times[2] =
+            m_slots[4].IsGreaterThan(m_slots[1]) ? frame.Sub(m_slots[4], m_slots[1]) : CycleTime();
         flags[2] = spec(4) && spec(1) ? kSpecified : spec(2);
     }
     return 1;
@@ -432,21 +438,39 @@ int32_t CostNEffort::Recalculate(uint8_t startCode) {
         if (m_slotFlags[i] == 0) continue;
         CycleTime r;
         switch (i) {
-            case 4: r = frame.Add(w[1], w[2]); break;
-            case 5: r = frame.Add(w[2], w[3]); break;
-            case 6: r = frame.Add(frame.Add(w[1], w[2]), w[3]); break;
-            default: r = w[i]; break;
+            case 4:
+                r = frame.Add(w[1], w[2]);
+                break;
+            case 5:
+                r = frame.Add(w[2], w[3]);
+                break;
+            case 6:
+                r = frame.Add(frame.Add(w[1], w[2]), w[3]);
+                break;
+            default:
+                r = w[i];
+                break;
         }
         const CycleTime& c = collected[i];
         bool warn = false;
         if (r.IsLessThan(c)) {
             switch (i) {
-                case 4: warn = spec(1) || spec(2) || spec(4); break;
-                case 5: warn = spec(3) || spec(2) || spec(4); break;
-                case 6: warn = spec(3) || spec(1) || spec(2) || spec(4); break;
+                case 4:
+                    warn = spec(1) || spec(2) || spec(4);
+                    break;
+                case 5:
+                    warn = spec(3) || spec(2) || spec(4);
+                    break;
+                case 6:
+                    warn = spec(3) || spec(1) || spec(2) || spec(4);
+                    break;
                 case 1:
-                case 2: warn = spec(i) || spec(4); break;
-                default: warn = spec(i); break;
+                case 2:
+                    warn = spec(i) || spec(4);
+                    break;
+                default:
+                    warn = spec(i);
+                    break;
             }
         } else if (r.IsGreaterThan(c)) {
             bool a;
@@ -459,11 +483,21 @@ int32_t CostNEffort::Recalculate(uint8_t startCode) {
                 a = spec(2) && spec(1);
             }
             switch (i) {
-                case 4: warn = a; break;
-                case 5: warn = spec(3) && b; break;
-                case 6: warn = spec(3) && spec(1) && b; break;
-                case 2: warn = b; break;
-                default: warn = spec(i); break;
+                case 4:
+                    warn = a;
+                    break;
+                case 5:
+                    warn = spec(3) && b;
+                    break;
+                case 6:
+                    warn = spec(3) && spec(1) && b;
+                    break;
+                case 2:
+                    warn = b;
+                    break;
+                default:
+                    warn = spec(i);
+                    break;
             }
         }
         if (warn) warnings += ReportDeviation(i, r, c, Deviation::kDeviation);
@@ -529,10 +563,18 @@ int32_t CostNEffort::CheckStartTimes() {
     if (late == 0) return 0;
     CycleTime designed;
     switch (late) {
-        case 1: designed = sp[0]; break;
-        case 2: designed = sp[1]; break;
-        case 3: designed = frame.inputCompletion ? frame.Sub(sp[4], sp[1]) : sp[2]; break;
-        default: designed = sp[3]; break;
+        case 1:
+            designed = sp[0];
+            break;
+        case 2:
+            designed = sp[1];
+            break;
+        case 3:
+            designed = frame.inputCompletion ? frame.Sub(sp[4], sp[1]) : sp[2];
+            break;
+        default:
+            designed = sp[3];
+            break;
     }
     if (designed.IsLessThan(times[late - 1])) return 0;
     std::unique_ptr<VString> phases(PhaseListText(m_owner->GetMachine(), late - 1));
@@ -761,8 +803,8 @@ void WfWorkflowCycleTimes::GetPhaseStartTime(WfWorkflow& workflow, CycleTime& ti
     own->GetTimeToAct(time, startCode, isAct, code, 0);
 }
 
-void WfWorkflowCycleTimes::GetPhaseEndTime(WfWorkflow& workflow, CycleTime& time,
-                                           uint8_t startCode, int32_t isAct, uint8_t code) {
+void WfWorkflowCycleTimes::GetPhaseEndTime(WfWorkflow& workflow, CycleTime& time, uint8_t startCode,
+                                           int32_t isAct, uint8_t code) {
     const CostNEffort* own = workflow.GetOwnRecord();
     if (own == nullptr) {
         time = CycleTime();
@@ -815,9 +857,9 @@ int32_t WfWorkflowCycleTimes::GetLoopTotal(WfWorkflow& workflow, CycleTime& time
     k[3] = longer(k[3], add(k[1], p[3]));
     k[3] = longer(k[3], add(p[1], k[2]));
     CycleTime total = add(add(add(p[0], p[1]), p[2]), p[3]);
-    for (const CycleTime& way : {add(add(k[0], p[2]), p[3]), add(k[0], k[2]),
-                                 add(add(p[0], k[1]), p[3]), add(add(p[0], p[1]), k[2]),
-                                 add(p[0], k[3])}) {
+    for (const CycleTime& way :
+         {add(add(k[0], p[2]), p[3]), add(k[0], k[2]), add(add(p[0], k[1]), p[3]),
+          add(add(p[0], p[1]), k[2]), add(p[0], k[3])}) {
         total = longer(total, way);
     }
     time = total;
@@ -831,8 +873,9 @@ int32_t WfWorkflowCycleTimes::GetCycleTime(WfWorkflow& workflow, CycleTime& time
     }
     const WfCycleTime& specified = workflow.GetSpecifiedTimes();
     const uint16_t length = workflow.GetHoursPerDay();
-    time = specified.GetPhase(1)->Add(*specified.GetPhase(3), length).Add(*specified.GetPhase(4),
-                                                                          length);
+    time = specified.GetPhase(1)
+               ->Add(*specified.GetPhase(3), length)
+               .Add(*specified.GetPhase(4), length);
     if (!InputCompletion(&workflow)) time = time.Add(*specified.GetPhase(2), length);
     return 1;
 }

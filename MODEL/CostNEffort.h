@@ -79,8 +79,7 @@ public:
     int32_t IsPhaseSpecified(int32_t index) const;
     // The slot between two boundary points (kind kAct or kState, and a
     // code), or kNoSlot.
-    uint8_t SlotIndex(int32_t startKind, uint8_t startCode, int32_t endKind,
-                      uint8_t endCode) const;
+    uint8_t SlotIndex(int32_t startKind, uint8_t startCode, int32_t endKind, uint8_t endCode) const;
     // Marks the slot between the two points; nothing for kNoSlot.
     void SetSlotFlag(int32_t startKind, uint8_t startCode, int32_t endKind, uint8_t endCode,
                      int32_t value);

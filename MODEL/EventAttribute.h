@@ -69,6 +69,6 @@ public:
     int32_t SetCost(uint16_t eventCode, const CostNEffort* cost);
 
 private:
-    ComponentEvent* m_owner;             // not owned
+    ComponentEvent* m_owner;               // not owned
     CostNEffort* m_defaultCost = nullptr;  // owned
 };

@@ -3,6 +3,8 @@
 // 0x300 (participants as texts, old colour numbers, status flags, scripts as
 // lists of texts).
 
+#include "MODEL/WfWorkflowRecord.h"
+
 #include <cctype>
 #include <string>
 
@@ -13,7 +15,6 @@
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
-#include "MODEL/WfWorkflowRecord.h"
 #include "check/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
@@ -166,7 +167,8 @@ void WfWorkflowRecord::Store(WfWorkflow& w, StorageSeq* seq) {
     if (machine != nullptr) machine->Store(options);
     seq->PutSeq(options, WfFSM::kRecordTag);
 
-    for (int32_t i = 0; i < WfWorkflow::kLabelCount; ++i) seq->PutShort(w.GetLabelId(i), kItemFirstLabel + i);
+    for (int32_t i = 0; i < WfWorkflow::kLabelCount; ++i)
+        seq->PutShort(w.GetLabelId(i), kItemFirstLabel + i);
     seq->PutString(w.GetNotes(), kItemNotes);
     seq->PutString(w.GetConditions(), kItemConditions);
     for (int32_t i = 0; i < 4; ++i) seq->PutLong(w.GetPhaseColour(i), kItemColours[i]);
@@ -346,7 +348,7 @@ int32_t WfWorkflowRecord::Load(WfWorkflow& w, StorageSeq* seq) {
                 entry->SetValue(kAutomaticValue, 1);
             } else {
                 pattern.SetEntryValue(kAutomaticValue, 1, states[s], TemplateObject::kStateEntry,
-                                         0);
+                                      0);
             }
         }
     }

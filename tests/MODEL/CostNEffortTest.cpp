@@ -363,10 +363,13 @@ TEST(CostNEffort, TimeToActWalksThePhasesFromTheStart) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {0, b.state[0], 0, "1:0:0"}, {0, b.state[0], 1, "2:0:0"}, {0, b.state[1], 0, "2:0:0"},
+        {0, b.state[0], 0, "1:0:0"},
+        {0, b.state[0], 1, "2:0:0"},
+        {0, b.state[1], 0, "2:0:0"},
         {0, b.state[3], 1, "6:0:0"},
         // An act counts as the state it leads into.
-        {1, b.entry[2], 0, "3:0:0"}, {1, b.entry[2], 1, "5:0:0"},
+        {1, b.entry[2], 0, "3:0:0"},
+        {1, b.entry[2], 1, "5:0:0"},
         // A code of no phase state: the start time.
         {0, 0xEE, 1, "1:0:0"},
     };

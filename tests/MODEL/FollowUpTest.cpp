@@ -24,9 +24,8 @@ std::unique_ptr<StorageSeq> ThroughBytes(StorageSeq& seq) {
     std::string bytes;
     EXPECT_GT(seq.WriteBytes(bytes), 0);
     auto back = std::make_unique<StorageSeq>();
-    EXPECT_GT(back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0,
-                              false),
-              0);
+    EXPECT_GT(
+        back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
     return back;
 }
 
@@ -35,9 +34,9 @@ TEST(FollowUp, StoresFourteenItemsInTheirOrder) {
     StorageSeq seq;
     followUp.Store(&seq);
     const std::vector<std::pair<int32_t, int16_t>> expected = {
-        {4400, SeqItem::kSequence}, {4405, SeqItem::kShort}, {4410, SeqItem::kShort},
-        {4415, SeqItem::kSequence}, {4420, SeqItem::kShort}, {4425, SeqItem::kShort},
-        {4430, SeqItem::kSequence}, {4435, SeqItem::kShort}, {4440, SeqItem::kShort},
+        {4400, SeqItem::kSequence}, {4405, SeqItem::kShort},    {4410, SeqItem::kShort},
+        {4415, SeqItem::kSequence}, {4420, SeqItem::kShort},    {4425, SeqItem::kShort},
+        {4430, SeqItem::kSequence}, {4435, SeqItem::kShort},    {4440, SeqItem::kShort},
         {4445, SeqItem::kShort},    {4450, SeqItem::kSequence}, {4455, SeqItem::kShort},
         {4460, SeqItem::kShort},    {4465, SeqItem::kShort},
     };

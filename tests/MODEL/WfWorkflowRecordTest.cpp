@@ -47,9 +47,8 @@ std::unique_ptr<StorageSeq> ThroughBytes(StorageSeq& seq) {
     std::string bytes;
     EXPECT_GT(seq.WriteBytes(bytes), 0);
     auto back = std::make_unique<StorageSeq>();
-    EXPECT_GT(back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0,
-                              false),
-              0);
+    EXPECT_GT(
+        back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
     return back;
 }
 
@@ -145,9 +144,9 @@ TEST(WfWorkflowRecord, ItemsInTheirOrderAndEveryFieldBack) {
         {4745, SeqItem::kShort},    {4741, SeqItem::kString},   {4742, SeqItem::kShort},
         {4725, SeqItem::kSequence}, {4740, SeqItem::kSequence}, {4729, SeqItem::kShort},
         {4730, SeqItem::kSequence}, {4800, SeqItem::kSequence}, {4801, SeqItem::kSequence},
-        {4802, SeqItem::kSequence}, {4735, SeqItem::kSequence}, {4750, SeqItem::kSequence}, {4753, SeqItem::kSequence},
-        {4755, SeqItem::kSequence}, {4760, SeqItem::kSequence}, {4765, SeqItem::kSequence},
-        {4775, SeqItem::kSequence},
+        {4802, SeqItem::kSequence}, {4735, SeqItem::kSequence}, {4750, SeqItem::kSequence},
+        {4753, SeqItem::kSequence}, {4755, SeqItem::kSequence}, {4760, SeqItem::kSequence},
+        {4765, SeqItem::kSequence}, {4775, SeqItem::kSequence},
     };
     int32_t first = 0;
     while (first < seq.GetCount() && seq.ItemAt(first)->GetTag() != 3700) ++first;
@@ -321,8 +320,7 @@ TEST(WfWorkflowRecord, ProtocolOptionsByFormatVersion) {
     auto all = optionsOn(now);
     EXPECT_EQ(all.first, all.second);
     // The template's own machine takes the workflow's options.
-    EXPECT_EQ(now.GetTemplate().GetStateMachine().Equals(
-                  *static_cast<WfFSM*>(now.GetMachine())),
+    EXPECT_EQ(now.GetTemplate().GetStateMachine().Equals(*static_cast<WfFSM*>(now.GetMachine())),
               1);
 }
 
@@ -360,8 +358,7 @@ TEST(WfWorkflowRecord, OldStatusFlagsBecomeAutomaticStates) {
     }
     CodeList acceptance = machine.GetStatesOfStatus(machine.GetAcceptanceStatus(), count);
     ASSERT_GT(count, 0);
-    EXPECT_EQ(r.GetTemplate().FindExactEntry(0xFFFF, 0, TemplateObject::kStateEntry,
-                                             acceptance[0]),
+    EXPECT_EQ(r.GetTemplate().FindExactEntry(0xFFFF, 0, TemplateObject::kStateEntry, acceptance[0]),
               nullptr);
 }
 
@@ -370,8 +367,8 @@ TEST(WfWorkflowRecord, OldScriptListsByTableIndex) {
     StorageSeq seq;
     seq.PutText("Order", WfComponent::kTagName);
     StorageSeq* acts = Nested(seq, 4760);
-    acts->PutText("", 2025);             // index 0: nothing
-    acts->PutText(" \t\n", 2025);        // index 1: white space only
+    acts->PutText("", 2025);                // index 0: nothing
+    acts->PutText(" \t\n", 2025);           // index 1: white space only
     acts->PutText("Sub R\nEnd Sub", 2025);  // index 2
     for (int32_t i = 3; i < 22; ++i) acts->PutText(i >= 20 ? "Sub X\nEnd Sub" : "", 2025);
     StorageSeq* schedules = Nested(seq, 4775);
@@ -393,9 +390,10 @@ TEST(WfWorkflowRecord, OldScriptListsByTableIndex) {
     auto* warning = static_cast<LinkError*>(errors->At(0));
     EXPECT_EQ(warning->GetSeverity(), LinkError::kWarning);
     EXPECT_EQ(warning->GetObject(), &r);
-    EXPECT_EQ(warning->GetText().Str(),
-              "Workflow 'Order': 2 script(s) of an older file lie beyond the protocol's lists and were "
-              "not loaded.");
+    EXPECT_EQ(
+        warning->GetText().Str(),
+        "Workflow 'Order': 2 script(s) of an older file lie beyond the protocol's lists and were "
+        "not loaded.");
 
     // The current form is a script-list record.
     Map now;
