@@ -11,6 +11,7 @@
 
 #include "MODEL/CostNEffort.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
 #include "check/LinkError.h"
 #include "foundation/VOrdCollect.h"
@@ -569,6 +570,28 @@ TEST(WfWorkflowCycleTimes, AWholeRecalculation) {
     EXPECT_EQ(WfWorkflowCycleTimes::ComputePhaseTimes(w, times, flags), 0);
     EXPECT_EQ(Text(times[2]), "0:0:0");
     EXPECT_EQ(flags[1], 1);
+}
+
+TEST(WfWorkflowCycleTimes, LinksLeavingAtAClosingMomentAreCounted) {
+    Loop loop(true);
+    WfWorkflow& w = *loop.workflow;
+    auto* other = new WfWorkflow(&loop.process);
+    loop.process.AddNewComponent(other);
+    auto link = [&](WfWorkflow& from, const char* moment) {
+        auto* l = new WfLink(&loop.process);
+        loop.process.AddNewComponent(l);
+        l->SetFromId(from.GetId());
+        l->SetToId(from.GetId() == w.GetId() ? other->GetId() : w.GetId());
+        l->SetFromEndName(moment);
+    };
+    EXPECT_EQ(WfWorkflowCycleTimes::CountFlaggedOutgoingLinks(w), 0);
+    link(w, "ST_REQ_CLOSED_SATISFIED");  // the closing state
+    link(w, "ACT_REQ_C_DEC_SAT");        // an act into it
+    link(w, "ACT_REQ_C_REQUEST");        // on into Negotiation
+    link(w, "ST_REQ_NEGOTIATION");
+    link(*other, "ST_REQ_CLOSED_SATISFIED");  // leaves the other workflow
+    EXPECT_EQ(WfWorkflowCycleTimes::CountFlaggedOutgoingLinks(w), 2);
+    EXPECT_EQ(WfWorkflowCycleTimes::CountFlaggedOutgoingLinks(*other), 1);
 }
 
 }  // namespace
