@@ -374,10 +374,12 @@ WfAppModel::WfAppModel(AppOptions& options) : m_options(options) {
 void WfAppModel::Construct() {
     LoadSettings();
     LoadRecentFiles();
+    ScanScriptExtensions();
 }
 
 WfAppModel::~WfAppModel() {
     recentFiles.DeleteAll();
+    DeleteMolecules();
     // The options outlive the model; only the set names it read go with it.
     m_options.ClearOptionSetNames();
 }
@@ -385,13 +387,6 @@ WfAppModel::~WfAppModel() {
 int32_t WfAppModel::Free() {
     delete this;
     return 1;
-}
-
-void WfAppModel::ScanMolecules() {
-    // The process components of the component folder are found here, between
-    // the workflow type and the rest of the settings. The scan is part of the
-    // component-library code and is added with it; until then the model
-    // offers no process components.
 }
 
 // ---------------------------------------------------------- LoadSettings

@@ -11,6 +11,9 @@
 // extensions and the two base templates are added beside these fields.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/GeneralSettings.h"
@@ -18,7 +21,9 @@
 #include "foundation/VOrdCollect.h"
 #include "foundation/VPathString.h"
 #include "foundation/VString.h"
+#include "platform/Bitmap.h"
 
+class MolInterface;
 class VFont;
 
 class WfAppModel : public VObject {
@@ -83,10 +88,47 @@ public:
     int32_t GetDefaultCycleFont(VFont* font) const { return GetFontRecord(kCycleFont, font); }
 
     // ---------------------------------------------------- components
-    // Finds the process components of the component folder; LoadSettings
-    // runs it right after "WorkflowType". The scan comes with the
-    // component-library code; until it is added, this step finds nothing.
+    // The component folder: "WFX/" in the program's folder.
+    static constexpr const char* kComponentFolder = "WFX/";
+    static std::string ComponentFolder();
+    // Fills the components from the component folder: every description
+    // file "*.WIX", then every library "*.WFX", each in name order; the ones
+    // that give an interface are appended. LoadSettings runs it right after
+    // "WorkflowType". The list is made once: map nodes point into it, so a
+    // later run (settings read again) keeps it as it is.
     void ScanMolecules();
+    // The interface of a description file (settings-file format, section
+    // "General"), or null when its bitmap cannot be loaded (after the
+    // message "Bitmap %1 could not be opened").
+    MolInterface* ReadMoleculeDescription(const char* fullPath);
+    // The interface of a component library, or null (the library unloaded
+    // again) when it cannot be loaded, lacks "ZtInitMolecule", answers no
+    // descriptor or a descriptor that does not pass the checks of
+    // IsUsableMoleculeDescriptor. Only libraries inside the component
+    // folder are loaded.
+    MolInterface* LoadMoleculeLibrary(const char* fullPath);
+    // The picture of a bitmap file; empty when the file is missing, cannot
+    // be read or is no sound bitmap.
+    static pf::Bitmap LoadBitmapFile(const char* path);
+    // The lines of a text file joined by CR LF, leading empty lines dropped,
+    // no line break at the end; read in pieces of at most 511 characters.
+    // False (text empty) when the file does not exist.
+    static bool ReadTextFile(const char* path, VString& text);
+    // The text with every backslash-n pair turned into CR LF.
+    static void ExpandLineBreaks(VString& text);
+
+    int32_t GetMoleculeCount() const { return static_cast<int32_t>(components.size()); }
+    // Null when the index is negative or not below the number of components.
+    MolInterface* GetMoleculeAt(int32_t index) const;
+    // The first component whose name equals the text, byte for byte.
+    MolInterface* FindMoleculeByName(const VString& name) const;
+    MolInterface* FindMolecule(const MolInterface* molInterface) const;
+
+    // The script extension files "*.BX" of the program's folder, by name.
+    // They are only listed: nothing of the program calls into them, so
+    // their code is not loaded.
+    void ScanScriptExtensions();
+    const std::vector<std::string>& GetScriptExtensions() const { return scriptExtensions; }
 
     // ------------------------------------------------------ recent files
     // The model is the only writer of "LastFiles" and "LastFile1".."LastFile4":
@@ -126,6 +168,11 @@ private:
     int32_t SetFontRecord(int kind, const VFont* font);
     int32_t GetFontRecord(int kind, VFont* font) const;
 
+    void DeleteMolecules();
+
     AppOptions& m_options;
-    VOrdCollect recentFiles;  // of VPathString, owned
+    VOrdCollect recentFiles;                // of VPathString, owned
+    std::vector<MolInterface*> components;  // owned, in the order found
+    bool m_moleculesScanned = false;
+    std::vector<std::string> scriptExtensions;  // file names, without folder
 };
