@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/BDFieldAttrib.h"
+#include "MODEL/BPRole.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
@@ -170,4 +172,27 @@ TEST(WfBusProcessFilter, MarksTheWorkflowsThatFailAndShowsTheRest) {
     EXPECT_EQ(hidden->GetShown(), 0);  // hidden in a collapsed group: left alone
     process.ApplyFirstFilter(0);
     EXPECT_EQ(withData->GetFilterMark(), 0);
+}
+
+TEST(WfBusProcessRoles, ARoleIsUsedByAFormOfTheProcessOrOfAWorkflow) {
+    WfBusProcess process;
+    RoleTable* roles = process.GetRoleTable();
+    ASSERT_EQ(roles->AddRole("Buyer", roles->NextId(), "Buy", ""), 1);
+    ASSERT_EQ(roles->AddRole("Seller", roles->NextId(), "Sell", ""), 1);
+    BPRole* buyer = roles->FindByName("Buyer");
+    BPRole* seller = roles->FindByName("Seller");
+    EXPECT_EQ(process.IsRoleUsedInForms(buyer), 0);
+
+    auto* spec = new BDFieldAttrib(&process.GetInitialForm());
+    spec->SetRole(buyer);
+    process.GetInitialForm().Add(spec);
+    EXPECT_EQ(process.IsRoleUsedInForms(buyer), 1);
+
+    auto* workflow = new WfWorkflow(&process);
+    process.AddNewComponent(workflow);
+    auto* own = new BDFieldAttrib(&workflow->GetFieldSpecs());
+    own->SetRole(seller);
+    workflow->GetFieldSpecs().Add(own);
+    EXPECT_EQ(process.IsRoleUsedInForms(seller), 1);
+    EXPECT_TRUE(roles->IsRoleUsed(seller));
 }
