@@ -314,4 +314,51 @@ TEST_F(ProtocolChangesTest, FieldSpecEntriesTakeTheNewCodesForEveryParticipant) 
     EXPECT_EQ(spec->GetCodeDefined(kOffPerformance, state, BDFieldAttrib::kAllScope), 1);
 }
 
+TEST_F(ProtocolChangesTest, AnActTheNewProtocolLacksIsRemoved) {
+    constexpr uint8_t kDissatisfied = 0x0B;  // needs option 0x1000
+    WfFSM& current = *m_workflow->GetWorkflowMachine();
+    WfFSM fewer(current);
+    fewer.SetOption(0x1000, 0);
+    ASSERT_FALSE(current.Equals(fewer));
+    struct Row {
+        uint8_t code;
+        int32_t qualifier;
+        uint8_t want;
+    };
+    WfFSM offer = OfferMachine();
+    for (Row r : {Row{kReqAgree, pc::kAct, kReqAgree},
+                  {kDissatisfied, pc::kAct, 0},
+                  {kReqPerformance, pc::kState, kReqPerformance},
+                  {0x7F, 2, 0x7F},
+                  {0x7F, 5, 0x7F}}) {
+        EXPECT_EQ(TranslateCode(current, fewer, r.code, r.qualifier), r.want) << int(r.code);
+    }
+    EXPECT_EQ(TranslateCode(current, offer, kReqAgreeGroup, pc::kActGroup), 0xA4);
+    EXPECT_EQ(TranslateCode(current, offer, kReqPerformance, pc::kState), kOffPerformance);
+
+    ScriptList& own = *m_workflow->GetProcList(0);
+    own.SetScript(kDissatisfied, "Beep\r\n");
+    own.SetScript(kReqAgree, "Beep\r\n");
+    ASSERT_EQ(ComputeProtocolChanges(*m_workflow, fewer, 0, 1, 1, 1, 1, 1), 1);
+    ASSERT_EQ(m_workflow->GetProtocolChanges().GetCount(), 1);
+    EXPECT_EQ(Change(0)->GetNewCode(), 0);
+    EXPECT_EQ(Change(0)->GetHandling(), 2);
+    int32_t translated = 0, removed = 0;
+    CountProtocolChanges(*m_workflow, translated, removed);
+    EXPECT_EQ(removed, 1);
+
+    // Not applied: the list goes, nothing else changes.
+    ASSERT_EQ(ApplyProtocolChanges(*m_workflow, fewer, 0, 0), 1);
+    EXPECT_EQ(m_workflow->GetProtocolChanges().GetCount(), 0);
+    EXPECT_NE(own.GetScript(kDissatisfied), nullptr);
+    EXPECT_FALSE(current.Equals(fewer));
+    EXPECT_TRUE(m_workflow->GetTemplate().GetStateMachine().Equals(current));
+
+    ASSERT_EQ(ComputeProtocolChanges(*m_workflow, fewer, 0, 1, 1, 1, 1, 1), 1);
+    ASSERT_EQ(ApplyProtocolChanges(*m_workflow, fewer, 1, 0), 1);
+    EXPECT_EQ(own.GetScript(kDissatisfied), nullptr);
+    EXPECT_NE(own.GetScript(kReqAgree), nullptr);
+    EXPECT_TRUE(current.Equals(fewer));
+}
+
 }  // namespace
