@@ -461,4 +461,48 @@ private:
     VOrdCollect* m_errors = nullptr;        // owned, of LinkError
     VOrdCollect* m_scriptErrors = nullptr;  // owned, of LinkError
     CheckRunRecord* m_checkRun = nullptr;   // owned
+
+    // ============================================ the process record
+    // The process's record (sequence 1004) and what loading does after it:
+    // bodies in WfBusProcessRecord.cpp.
+public:
+    static constexpr int16_t kRecordId = 1004;
+
+    // Writes the whole record: fields, roles, components, bitmaps, data
+    // items, forms, templates and procedures; for an object file (operation
+    // kind 3) also the dependency table.
+    void Store(StorageSeq* seq) override;
+    // Reads a record into a process just constructed for it; absent items
+    // keep their defaults, older files are converted, and what was read is
+    // bound and repaired. Answers 1.
+    int32_t Load(StorageSeq* seq) override;
+    // Appends the components of the sequence's records to the collection,
+    // kind after kind (labels first, groups last, deepest groups first).
+    // The paste of the map view reads its clipboard block through it.
+    void LoadComponents(VOrdCollect& collection, StorageSeq* seq);
+    // One Identity data item per role of the table, written with the record
+    // and deleted after it.
+    void BuildRoleIdentityItems(RoleTable& table);
+    // 1 when the object was added; 0 for none or when an equal one is there.
+    static int32_t AddUnique(VOrdCollect& collection, VObject* object);
+    // Takes the object out by identity and deletes it; 1 when it was there.
+    static int32_t RemoveAndDelete(VOrdCollect& collection, VObject* object);
+    // Tells every component its process and binds the forms and templates.
+    void BindAll();
+    // Gives duplicate data-item identifiers new numbers and keeps only the
+    // latest field specification of each data item; true when it changed
+    // anything.
+    bool FixDataItemIds();
+    // Gives blank workflow short names; true when a name was given.
+    bool FixNames();
+    // The initial form of a file older than format 0x300, from its primary
+    // workflow's old form record and the role table. Answers 1.
+    int32_t ConvertInitialForm(StorageSeq* seq);
+    // Procedures read beyond the 25 slots, in file order: a file may hold
+    // more, and none of them is dropped. They are written back after the
+    // slots.
+    std::vector<VString>& GetExtraProcedures() { return m_extraProcedures; }
+
+private:
+    std::vector<VString> m_extraProcedures;
 };

@@ -1,0 +1,309 @@
+#include "MODEL/DosMapFileDI.h"
+
+#include <memory>
+#include <string>
+
+#include "MODEL/WfAppModel.h"
+#include "MODEL/WfBusProcess.h"
+#include "foundation/KelFile.h"
+#include "foundation/StorageSeq.h"
+#include "foundation/VOrdCollect.h"
+#include "foundation/VReport.h"
+#include "foundation/VString.h"
+#include "foundation/VYesNo.h"
+#include "platform/Cursor.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompt.h"
+
+QUARVIN_IMPLEMENT_CLASS(DosMapFileDI, VObject)
+
+namespace {
+
+constexpr int32_t kStrMapFilter = 1039;
+constexpr int32_t kStrOpenTitle = 7030;
+constexpr int32_t kStrSaveTitle = 7031;
+constexpr int32_t kStrNotFound = 4007;
+constexpr int32_t kStrUnreadable = 4008;
+constexpr int32_t kStrNewerVersion = 8025;
+constexpr int32_t kStrPelloryFile = 8023;
+constexpr int32_t kStrWarning = 8020;
+constexpr int32_t kStrOverwritePellory = 2062;
+constexpr int32_t kStrObjectExtension = 328;
+constexpr int32_t kStrObjectExtensionEnd = 329;
+constexpr int32_t kStrMapExtension = 1033;
+constexpr int32_t kStrPelloryExtension = 1034;
+constexpr int32_t kStrObjectExtensionName = 1205;
+constexpr int32_t kStrWriteError = 22131;
+
+// Answers of VYesNo.
+constexpr int32_t kYes = 1;
+constexpr int32_t kNo = 2;
+
+VString Text(int32_t id) {
+    VString text;
+    text.LoadString(id);
+    return text;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool IsReadable(const char* path) {
+    pf::BinaryFile file;
+    if (!file.Open(path, pf::BinaryFile::Mode::ReadShared)) return false;
+    file.Close();
+    return true;
+}
+
+}  // namespace
+
+DosMapFileDI::~DosMapFileDI() = default;
+
+int32_t DosMapFileDI::Free() {
+    delete this;
+    return 1;
+}
+
+// ------------------------------------------------------------------- open
+
+int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
+                           const char* path, int32_t updateRecent) {
+    if (process == nullptr) return kFailed;
+    std::unique_ptr<VPathString> asked;
+    if (path == nullptr) {
+        const VString filter = Text(kStrMapFilter);
+        const VString title = Text(kStrOpenTitle);
+        asked.reset(AskOpenPath(parent, filter.GetText(), title.GetText()));
+        if (asked == nullptr) return kFailed;
+        path = asked->GetText();
+    }
+    const VPathString file(path);
+    const bool update = updateRecent != 0 && model != nullptr;
+    if (!file.Exists() || !file.IsFile()) {
+        if (update) model->RemoveRecentFile(path);
+        VString message;
+        message.Format(Text(kStrNotFound).GetText(), path);
+        pf::MessageBox(parent, message.Str(), "", pf::kMbOk | pf::kMbIconInformation);
+        return kFailed;
+    }
+    if (!IsReadable(path)) {
+        if (update) model->RemoveRecentFile(path);
+        VString message;
+        message.Format(Text(kStrUnreadable).GetText(), path);
+        pf::MessageBox(parent, message.Str(), "", pf::kMbOk | pf::kMbIconInformation);
+        return kFailed;
+    }
+    const int32_t answer = Read(parent, process, path, KelFile::kRead);
+    if (update) {
+        if (answer == kRead) model->AddRecentFile(path);
+        if (answer == kFailed) model->RemoveRecentFile(path);
+    }
+    return answer;
+}
+
+int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char* path,
+                           int32_t mode) {
+    if (process == nullptr || path == nullptr) return kFailed;
+    KelFile container(path, mode);
+    container.Open(0);
+    if (container.GetError() != 0 || (!container.IsBinaryFile() && !container.IsTextFile())) {
+        container.Close();
+        return kFailed;
+    }
+    pf::WaitCursor wait;
+    int32_t answer = kFailed;
+    StorageSeq* root = container.GetSequence();
+    VOrdCollect records;
+    if (root != nullptr) root->GetAll(records, kTagProcess);
+    if (records.GetCount() > 0) {
+        auto* record = dynamic_cast<StorageSeq*>(records.At(0));
+        process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+        process->Load(record);
+        process->EndLoadSave();
+        const uint16_t magic = process->GetMagic();
+        if (magic != WfBusProcess::kMagicMap && magic != WfBusProcess::kMagicPellory) {
+            // A file of another family is not taken for a map: restamping
+            // it on the next save would pass it off as one of ours.
+            answer = kFailed;
+        } else if (CheckVersion(parent, process) == 0) {
+            answer = kDeclined;
+        } else {
+            answer = kRead;
+            process->GetPath().Assign(path);
+            process->SetMagic(WfBusProcess::kMagicMap);
+            process->SetVersion(WfBusProcess::kEditorVersion);
+            if (!VPathString(path).CheckAccess(2)) process->SetReadOnly(1);
+        }
+    }
+    container.Close();
+    return answer;
+}
+
+int32_t DosMapFileDI::CheckVersion(pf::Window* parent, WfBusProcess* process) {
+    if (process == nullptr) return 0;
+    const uint16_t magic = process->GetMagic();
+    const VString caption = Text(kStrWarning);
+    if (magic == WfBusProcess::kMagicMap) {
+        if (process->GetVersion() <= WfBusProcess::kEditorVersion) return 1;
+        const VString question = Text(kStrNewerVersion);
+        return VYesNo::AskWarning(false, kYes, caption.GetText(), parent, "%s",
+                                  question.GetText()) == kYes
+                   ? 1
+                   : 0;
+    }
+    if (magic == WfBusProcess::kMagicPellory) {
+        const VString question = Text(kStrPelloryFile);
+        return VYesNo::AskWarning(false, kYes, caption.GetText(), parent, "%s",
+                                  question.GetText()) == kYes
+                   ? 1
+                   : 0;
+    }
+    // Any other family is refused.
+    return 0;
+}
+
+// ------------------------------------------------------------------- save
+
+int32_t DosMapFileDI::Save(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
+                           int32_t updateRecent) {
+    if (process == nullptr) return 0;
+    VPathString& path = process->GetPath();
+    const VPathString oldPath(path);
+    const bool generating = process->GetCurrentOperation() == WfBusProcess::kOperationObjectFile;
+    int32_t pathClass = ClassifyPath(path);
+    bool askedSaveAs = false;
+    if (pathClass == kPelloryPath) {
+        const VString caption = Text(kStrSaveTitle);
+        const int32_t answer =
+            VYesNo::AskQuestion(true, kNo, caption.GetText(), parent,
+                                Text(kStrOverwritePellory).GetText(), path.GetText());
+        if (answer == 0) return 0;
+        if (answer != kYes) {
+            // No: the map goes to another file of the user's choice, and the
+            // question is not asked again for it.
+            const VString filter = Text(kStrMapFilter);
+            const VString extension = Text(kStrMapExtension);
+            std::unique_ptr<VPathString> chosen(AskSavePath(
+                parent, path, filter.GetText(), caption.GetText(), extension.GetText()));
+            if (chosen == nullptr) return 0;
+            path.Assign(chosen->GetText());
+            askedSaveAs = true;
+            pathClass = ClassifyPath(path);
+        }
+    }
+    if (pathClass == kObjectPath && !generating) {
+        VString question = Text(kStrObjectExtension);
+        question.Append(Text(kStrObjectExtensionEnd));
+        if (VYesNo::AskQuestion(false, kYes, nullptr, parent, "%s", question.GetText()) == kYes) {
+            path.SetExtension(Text(kStrMapExtension).GetText());
+        }
+    }
+    const int32_t written = WriteFile(model, parent, process, updateRecent);
+    if (written != 1 && askedSaveAs) path.Assign(oldPath.GetText());
+    return written;
+}
+
+int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
+                                int32_t updateRecent) {
+    const VPathString path(process->GetPath());
+    const bool update = updateRecent != 0 && model != nullptr;
+    const bool generating = process->GetCurrentOperation() == WfBusProcess::kOperationObjectFile;
+    auto* container = new KelFile(path.GetText(), KelFile::kWrite);
+    container->Open(0);
+    if (container->GetError() != 0) {
+        VReport::ReportError(parent, kStrWriteError);
+        if (update) model->RemoveRecentFile(path.GetText());
+        delete container;
+        return 0;
+    }
+    bool ok = false;
+    {
+        pf::WaitCursor wait;
+        StorageSeq* root = container->GetSequence();
+        if (root != nullptr) {
+            process->SetMagic(WfBusProcess::kMagicMap);
+            process->SetVersion(WfBusProcess::kEditorVersion);
+            root->PutShort(generating ? kObjectFileKind : kMapFileKind, kTagFileKind);
+            root->PutObjectOne(process);
+            ok = container->Write() >= 0;
+        }
+        container->Close();
+        // The old file is replaced only by a work file written whole; a
+        // replacement that fails is a failed save as well.
+        ok = ok && container->Commit(1) == 1;
+        if (!ok) container->Commit(0);
+    }
+    if (ok) {
+        if (update) model->AddRecentFile(path.GetText());
+        process->SetNotYetSaved(0);
+        process->SetReadOnly(0);
+        if (!generating) process->SetModified(0, 0);
+        RememberPath(pf::ProgramFolder().c_str());
+    } else {
+        if (update) model->RemoveRecentFile(path.GetText());
+        VReport::ReportError(parent, kStrWriteError);
+    }
+    delete container;
+    return ok ? 1 : 0;
+}
+
+// ------------------------------------------------------------- paths
+
+int32_t DosMapFileDI::ClassifyPath(const VPathString& path) const {
+    VString extension;
+    if (!path.GetExtension(extension)) return kOtherPath;
+    if (EqualsIgnoringCase(extension.Str(), Text(kStrPelloryExtension).Str())) return kPelloryPath;
+    if (EqualsIgnoringCase(extension.Str(), Text(kStrObjectExtensionName).Str()))
+        return kObjectPath;
+    return kOtherPath;
+}
+
+VPathString* DosMapFileDI::AskOpenPath(pf::Window* parent, const char* filter, const char* title) {
+    pf::FileDialogRequest request;
+    request.owner = parent;
+    request.save = false;
+    request.title = title != nullptr ? title : "";
+    request.filter = filter != nullptr ? filter : "";
+    request.filterIndex = 1;
+    request.initialFolder = pf::CurrentDirectory();
+    request.fileMustExist = true;
+    request.pathMustExist = true;
+    request.hideReadOnly = true;
+    const pf::FileDialogResult result = pf::ShowFileDialog(request);
+    if (!result.ok || result.path.empty()) return nullptr;
+    return new VPathString(result.path);
+}
+
+VPathString* DosMapFileDI::AskSavePath(pf::Window* parent, const VPathString& path,
+                                       const char* filter, const char* title,
+                                       const char* defaultExtension) {
+    pf::FileDialogRequest request;
+    request.owner = parent;
+    request.save = true;
+    request.title = title != nullptr ? title : "";
+    request.filter = filter != nullptr ? filter : "";
+    request.filterIndex = 1;
+    request.defaultExtension = defaultExtension != nullptr ? defaultExtension : "";
+    request.initialFolder = pf::CurrentDirectory();
+    request.initialName = path.Str();
+    request.overwritePrompt = true;
+    request.hideReadOnly = true;
+    const pf::FileDialogResult result = pf::ShowFileDialog(request);
+    if (!result.ok || result.path.empty()) return nullptr;
+    return new VPathString(result.path);
+}
+
+int32_t DosMapFileDI::RememberPath(const char* text) {
+    if (text == nullptr) return 0;
+    const VPathString path(text);
+    if (path.IsEmpty() || !path.IsDirectory()) return 0;
+    m_lastDirectory = path;
+    return path.MakeCurrent() ? 1 : 0;
+}

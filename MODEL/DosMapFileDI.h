@@ -1,0 +1,89 @@
+#pragma once
+// The file interface of the map editor: reads a map file into a business
+// process and writes a process as a map file or, for Generate, as an object
+// file. File kinds are told by extension: map files ".ztm", Pellory files
+// ".zta" (maps of a sibling product in the same format), object files
+// ".zto". The application model owns one and calls it when a document is
+// opened or saved.
+//
+// File root, in order: the container header (32010 "ZTSKEL", 32000 the
+// format version), 32020 the file kind (2 object file, 1 map file), and the
+// process record under 1004. The reader takes the first 1004 record only.
+//
+// A save writes a work file beside the target and puts it in the target's
+// place only when every byte was written; a failed save is reported, answers
+// 0, keeps the process modified and leaves the old file as it was.
+
+#include <cstdint>
+
+#include "foundation/VObject.h"
+#include "foundation/VPathString.h"
+
+class WfAppModel;
+class WfBusProcess;
+namespace pf {
+class Window;
+}
+
+class DosMapFileDI : public VObject {
+    QUARVIN_DECLARE_CLASS(DosMapFileDI)
+
+public:
+    // Answers of Read and Open.
+    static constexpr int32_t kFailed = 0;
+    static constexpr int32_t kRead = 1;
+    static constexpr int32_t kDeclined = 3;
+    // Path classes.
+    static constexpr int32_t kOtherPath = 11101;
+    static constexpr int32_t kPelloryPath = 11107;
+    static constexpr int32_t kObjectPath = 11108;
+    // Root tags of a map file.
+    static constexpr int32_t kTagFileKind = 32020;
+    static constexpr int32_t kTagProcess = 1004;
+    static constexpr int16_t kMapFileKind = 1;
+    static constexpr int16_t kObjectFileKind = 2;
+
+    DosMapFileDI() = default;
+    ~DosMapFileDI() override;
+
+    int32_t Free() override;
+
+    // Reads the file (asked for with the open dialog when no path is given)
+    // into the empty process: kRead, kFailed (after a message for a missing
+    // or unreadable file; the caller says "Invalid File!" for the others)
+    // or kDeclined. With updateRecent the model's recent files follow.
+    int32_t Open(WfAppModel* model, pf::Window* parent, WfBusProcess* process, const char* path,
+                 int32_t updateRecent);
+    // Reads an existing file into the empty process. A file the container
+    // does not recognise, without a process record, or of an unknown family
+    // answers kFailed.
+    int32_t Read(pf::Window* parent, WfBusProcess* process, const char* path, int32_t mode);
+    // On the magic and version the process loaded: 1 to keep it, 0 when the
+    // user declines a newer or a Pellory file, or the family is unknown.
+    int32_t CheckVersion(pf::Window* parent, WfBusProcess* process);
+    // Writes the process to its path (the caller has set the operation kind:
+    // 2 map file, 3 Generate); 1 when the file was written and put in place,
+    // else 0.
+    int32_t Save(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
+                 int32_t updateRecent);
+
+    // kPelloryPath for extension "zta", kObjectPath for "zto" (any case),
+    // else kOtherPath.
+    int32_t ClassifyPath(const VPathString& path) const;
+    // The platform's dialogs; a new path the caller deletes, or null when
+    // the user cancels.
+    VPathString* AskOpenPath(pf::Window* parent, const char* filter, const char* title);
+    VPathString* AskSavePath(pf::Window* parent, const VPathString& path, const char* filter,
+                             const char* title, const char* defaultExtension);
+    // A directory becomes the last directory and the current one, so that
+    // the file dialogs start there; 0 for anything else.
+    int32_t RememberPath(const char* text);
+    const VPathString& GetLastDirectory() const { return m_lastDirectory; }
+
+private:
+    // The container part of Save for the path: 1 written and in place.
+    int32_t WriteFile(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
+                      int32_t updateRecent);
+
+    VPathString m_lastDirectory;
+};
