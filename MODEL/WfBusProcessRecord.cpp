@@ -533,7 +533,6 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     }
 
     LoadComponents(m_components, seq);
-    m_idMap.clear();
     bool roleClash = false;
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
@@ -701,29 +700,38 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
 
 void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
     if (seq == nullptr) return;
+    // Links find their ends through the process while they load: the
+    // identifier map grows with the component list, instead of being built
+    // again for every component appended.
+    const bool own = &collection == &m_components;
+    if (own && static_cast<int32_t>(m_idMap.size()) != m_components.GetCount()) RebuildIdMap();
+    auto add = [&](WfComponent* component) {
+        collection.Add(component);
+        if (own) m_idMap.emplace(component->GetId(), component);
+    };
     for (StorageSeq* record : Records(seq, WfComponent::kLabelSeqId)) {
         auto* label = LoadNew(new WfLabel, record);
         if (label->GetOwnerId() == 0) {
             delete label;
         } else {
-            collection.Add(label);
+            add(label);
         }
     }
     for (StorageSeq* record : Records(seq, WfComponent::kWorkflowSeqId)) {
         auto* workflow = new WfWorkflow(this);
         WfWorkflowRecord::Load(*workflow, record);
-        collection.Add(workflow);
+        add(workflow);
     }
     for (StorageSeq* record : Records(seq, WfComponent::kConditionalSeqId))
-        collection.Add(LoadNew(new WfConditional, record));
+        add(LoadNew(new WfConditional, record));
     for (StorageSeq* record : Records(seq, WfComponent::kRendezvousSeqId))
-        collection.Add(LoadNew(new WfRendezvous, record));
+        add(LoadNew(new WfRendezvous, record));
     for (StorageSeq* record : Records(seq, WfComponent::kSplitterSeqId))
-        collection.Add(LoadNew(new WfSplitter, record));
+        add(LoadNew(new WfSplitter, record));
     for (StorageSeq* record : Records(seq, WfComponent::kFreeTextSeqId))
-        collection.Add(LoadNew(new WfFreeText, record));
+        add(LoadNew(new WfFreeText, record));
     for (StorageSeq* record : Records(seq, WfComponent::kLinkSeqId))
-        collection.Add(LoadNew(new WfLink(this), record));
+        add(LoadNew(new WfLink(this), record));
 
     std::vector<std::pair<int32_t, WfGroup*>> groups;
     for (StorageSeq* record : Records(seq, WfComponent::kGroupSeqId)) {
@@ -755,7 +763,7 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) collection.Add(it->second);
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) add(it->second);
 }
 
 int32_t WfBusProcess::AddUnique(VOrdCollect& collection, VObject* object) {
