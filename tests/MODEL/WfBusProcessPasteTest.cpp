@@ -12,6 +12,8 @@
 #include "MODEL/WfRendezvous.h"
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
+#include "MODEL/WfWorkflowRecord.h"
+#include "foundation/StorageSeq.h"
 
 namespace {
 
@@ -148,4 +150,89 @@ TEST_F(PasteFixture, AnElementThatLeavesItsGroupOutKeepsNoGroup) {
     EXPECT_EQ(process.PasteComponents(pasted), 0);
     EXPECT_EQ(a->GetGroupId(), 0);
     EXPECT_EQ(a->GetId(), 6);
+}
+
+// Copy and paste as the map view does it: the copied components' records in
+// one block, read back by the process's component reader, then pasted into
+// the process that holds 1 to 5 and 9.
+TEST_F(PasteFixture, ABlockReadBackPastesWithEveryReferenceKept) {
+    WfBusProcess source;
+    auto* order = new WfWorkflow("Order", &source);
+    order->SetShortName("PWf");  // taken in the target
+    source.AddNewComponent(order);
+    auto* branch = new WfConditional("");
+    source.AddNewComponent(branch);
+    auto* ship = new WfWorkflow("Ship", &source);
+    ship->SetShortName("Ship");
+    source.AddNewComponent(ship);
+    auto connect = [&](WfAnchor* from, WfAnchor* to, int32_t isElse) {
+        auto* link = new WfLink(&source);
+        source.AddNewComponent(link);
+        link->SetFromId(from->GetId());
+        link->SetToId(to->GetId());
+        link->SetElse(isElse);
+        link->SetCondition(isElse ? "" : "x > 1");
+        return link;
+    };
+    connect(order, branch, 0);
+    connect(branch, ship, 0);
+    connect(branch, order, 1);
+    ASSERT_EQ(branch->GetBranches().GetCount(), 2);
+    auto* frame = new WfGroup("Frame");
+    frame->SetShortName("Frame");
+    source.AddNewComponent(frame);
+    VOrdCollect members;
+    members.Add(order);
+    members.Add(branch);
+    frame->SetMembers(members);
+
+    StorageSeq block;
+    for (int32_t i = 0; i < source.GetComponentCount(); ++i) {
+        WfComponent* component = source.GetComponentAt(i);
+        StorageSeq* record = block.NewSequence();
+        if (auto* workflow = dynamic_cast<WfWorkflow*>(component)) {
+            WfWorkflowRecord::Store(*workflow, record);
+        } else {
+            component->Store(record);
+        }
+        block.PutSeq(record, record->GetId());
+    }
+
+    VOrdCollect pasted;
+    process.LoadComponents(pasted, &block);
+    ASSERT_EQ(pasted.GetCount(), 7);
+    const int32_t result = process.PasteComponents(pasted);
+    EXPECT_EQ(result, WfBusProcess::kPasteRenamed);
+    EXPECT_EQ(process.GetComponentCount(), 13);
+
+    WfWorkflow* pastedOrder = nullptr;
+    WfConditional* pastedBranch = nullptr;
+    WfGroup* pastedFrame = nullptr;
+    for (int32_t i = 0; i < pasted.GetCount(); ++i) {
+        VObject* element = pasted.At(i);
+        if (auto* w = dynamic_cast<WfWorkflow*>(element);
+            w != nullptr && w->GetName().Str() != "Ship")
+            pastedOrder = w;
+        if (auto* c = dynamic_cast<WfConditional*>(element)) pastedBranch = c;
+        if (auto* g = dynamic_cast<WfGroup*>(element)) pastedFrame = g;
+    }
+    ASSERT_NE(pastedOrder, nullptr);
+    ASSERT_NE(pastedBranch, nullptr);
+    ASSERT_NE(pastedFrame, nullptr);
+    EXPECT_NE(pastedOrder->GetShortName().Str(), "PWf");
+    EXPECT_GE(pastedOrder->GetId(), 6);
+    EXPECT_NE(pastedOrder->GetId(), 9);
+
+    // The branches come back in their order, the else branch last, and
+    // lead to the pasted workflows.
+    VOrdCollect& branches = pastedBranch->GetBranches();
+    ASSERT_EQ(branches.GetCount(), 2);
+    auto* last = static_cast<WfLink*>(branches.At(1));
+    EXPECT_EQ(last->GetElse(), 1);
+    EXPECT_EQ(last->GetToId(), pastedOrder->GetId());
+    EXPECT_EQ(static_cast<WfLink*>(branches.At(0))->GetFromId(), pastedBranch->GetId());
+
+    EXPECT_TRUE(pastedFrame->ContainsId(pastedOrder->GetId(), 0));
+    EXPECT_TRUE(pastedFrame->ContainsId(pastedBranch->GetId(), 0));
+    EXPECT_EQ(pastedOrder->GetGroupId(), pastedFrame->GetId());
 }
