@@ -101,7 +101,7 @@ TEST_F(ConditionalFixture, ALoneElseBranchReadBackIsNoElseBranch) {
 
 TEST_F(ConditionalFixture, CheckNamesEveryBranchWithoutACondition) {
     WfLink* missing = Branch("", 0);
-    Branch("a = 1", 0);
+    Branch("1 = 1", 0);
     Branch("", 1);  // the else branch needs none
     EXPECT_EQ(conditional->Check(0, 0), 0);
     VOrdCollect* errors = process.GetErrors();
@@ -112,4 +112,18 @@ TEST_F(ConditionalFixture, CheckNamesEveryBranchWithoutACondition) {
     EXPECT_EQ(error->GetObject(), missing);
     EXPECT_EQ(error->GetSeverity(), LinkError::kFatal);
     EXPECT_EQ(error->GetText().Str(), "The condition for the Link is missing.");
+}
+
+TEST_F(ConditionalFixture, AFaultyConditionIsReportedWithTheEnginesMessage) {
+    if (process.GetCheckInterface() == nullptr) GTEST_SKIP() << "no script engine for the process";
+    WfLink* faulty = Branch("undeclared = 1", 0);
+    conditional->Check(0, 0);
+    VOrdCollect* errors = process.GetErrors();
+    ASSERT_NE(errors, nullptr);
+    ASSERT_EQ(errors->GetCount(), 1);
+    auto* error = static_cast<LinkError*>(errors->At(0));
+    EXPECT_EQ(error->GetCode(), 37);
+    EXPECT_EQ(error->GetObject(), faulty);
+    ASSERT_EQ(error->GetArgumentCount(), 1);
+    EXPECT_FALSE(error->GetArgument(0)->IsEmpty());
 }
