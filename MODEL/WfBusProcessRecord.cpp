@@ -36,6 +36,8 @@
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
+#include "fsm/FuncDesc.h"
+#include "fsm/MolInterface.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -524,6 +526,13 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
 
     m_roleTable.LoadRoles(seq);
 
+    if (StorageSeq* descriptions = seq->GetSeq(kTagFunctionDescriptions)) {
+        for (StorageSeq* record : Records(descriptions, kTagFunctionDescription)) {
+            auto* description = new FuncDesc;
+            description->Load(record);
+            m_functionDescriptions.Add(description);
+        }
+    }
     if (StorageSeq* bitmaps = seq->GetSeq(kTagStoredBitmaps)) {
         for (StorageSeq* record : Records(bitmaps, kTagStoredBitmap)) {
             auto* bitmap = new OtherBmp(this);
@@ -724,6 +733,16 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
     }
     for (StorageSeq* record : Records(seq, WfComponent::kConditionalSeqId))
         add(LoadNew(new WfConditional, record));
+    // Component libraries are the process's own, never elements of the
+    // collection. Reading a map replaces them; a paste keeps those the
+    // process's components already point into.
+    if (own) m_libraries.DeleteAll();
+    for (StorageSeq* record : Records(seq, MolInterface::kSequenceId)) {
+        auto* library = new MolInterface;
+        library->Load(record);
+        const bool loaded = m_appModel != nullptr && m_appModel->FindMolecule(library) != nullptr;
+        if (loaded || AddUnique(m_libraries, library) == 0) delete library;
+    }
     for (StorageSeq* record : Records(seq, WfComponent::kRendezvousSeqId))
         add(LoadNew(new WfRendezvous, record));
     for (StorageSeq* record : Records(seq, WfComponent::kSplitterSeqId))

@@ -25,6 +25,7 @@
 #include "MODEL/WfWorkflow.h"
 #include "SettingsFixture.h"
 #include "foundation/StorageSeq.h"
+#include "fsm/FuncDesc.h"
 #include "platform/FileSystem.h"
 
 class MapFileFixture : public SettingsFixture {
@@ -78,6 +79,11 @@ protected:
         process.GetProcedures()[0].Assign("Sub First()\r\nEnd Sub\r\n");
         process.GetProcedures()[3].Assign("Sub Fourth()\r\nEnd Sub\r\n");
         process.GetDeclarations().Assign("Dim Total As Integer");
+
+        auto* total = new FuncDesc;
+        total->name.Assign("Total");
+        total->AddParam(new ParamDesc("count", "Integer"));
+        process.GetFunctionDescriptions().Add(total);
 
         auto* amount = new BoundData;
         amount->SetName("Amount");

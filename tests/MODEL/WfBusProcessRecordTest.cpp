@@ -21,6 +21,7 @@
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
+#include "fsm/MolInterface.h"
 
 namespace {
 
@@ -315,6 +316,23 @@ TEST(WfBusProcessRecord, ObjectFilesCarryTheDependencyTable) {
         EXPECT_EQ(record.GetSeq(4131)->GetCount(), process.GetRoleTable()->GetCount());
     }
     process.EndLoadSave();
+}
+
+TEST(WfBusProcessRecord, ComponentLibrariesAreTheProcesssOwn) {
+    StorageSeq record;
+    MolInterface stored;
+    record.PutObject(&stored, 5050);
+    record.PutObject(&stored, 5050);
+    auto process = Read(record);
+    EXPECT_EQ(process->GetLibraries().GetCount(), 2);
+    EXPECT_EQ(process->GetComponentCount(), 0);
+    // A paste adds to them; reading a map replaces them.
+    VOrdCollect pasted;
+    process->LoadComponents(pasted, &record);
+    EXPECT_EQ(process->GetLibraries().GetCount(), 4);
+    EXPECT_EQ(pasted.GetCount(), 0);
+    process->LoadComponents(process->GetComponents(), &record);
+    EXPECT_EQ(process->GetLibraries().GetCount(), 2);
 }
 
 TEST(WfBusProcessRecord, OlderFileGetsItsInitialFormFromTheRoles) {
