@@ -22,6 +22,7 @@
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
 #include "fsm/MolInterface.h"
+#include "platform/Prompt.h"
 
 namespace {
 
@@ -316,6 +317,31 @@ TEST(WfBusProcessRecord, ObjectFilesCarryTheDependencyTable) {
         EXPECT_EQ(record.GetSeq(4131)->GetCount(), process.GetRoleTable()->GetCount());
     }
     process.EndLoadSave();
+}
+
+TEST(WfBusProcessRecord, RolesLostToNameClashesAreReportedOnce) {
+    // An older workflow names its customer by a text that clashes with a
+    // role's short name: the customer becomes "Anyone", and the user hears
+    // of it once for the whole map.
+    WfBusProcess source(nullptr, nullptr);
+    source.GetRoleTable()->AddRole("Buyer", source.GetRoleTable()->NextId(), "BUY", "");
+    StorageSeq record;
+    source.Store(&record);
+    for (int i = 0; i < 2; ++i) {
+        StorageSeq* workflow = Nested(record, 1005);
+        workflow->PutShort(i + 1, 3200);
+        workflow->PutText("buy", 3702);
+    }
+    pf::PromptScript prompts([](const std::string& problem) { ADD_FAILURE() << problem; });
+    prompts.Answer(pf::IDOK);
+    auto process = Read(*ThroughBytes(record), kOld);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].request.text,
+              "Some of the participant roles could not be added due to name clashes. Anyone role "
+              "will be added instead.");
+    EXPECT_EQ(prompts.Boxes()[0].request.caption, "Warning");
+    EXPECT_EQ(prompts.Boxes()[0].request.buttons, pf::BoxButtons::Ok);
+    EXPECT_EQ(process->GetComponentCount(), 2);
 }
 
 TEST(WfBusProcessRecord, ComponentLibrariesAreTheProcesssOwn) {
