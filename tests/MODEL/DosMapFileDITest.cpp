@@ -211,6 +211,43 @@ TEST_F(DosMapFileDITest, SavedMapOpensAsTheSameMap) {
     }
 }
 
+TEST_F(DosMapFileDITest, MapInTheTextFormOpensToo) {
+    WfAppModel model(m_options);
+    DosMapFileDI files;
+    const std::string path = PathOf("plan.ztm");
+    auto saved = NewMap(model, path);
+    pf::PromptScript prompts(Fail);
+    ASSERT_EQ(SaveAs(files, model, *saved, WfBusProcess::kOperationMapFile), 1);
+    std::string text;
+    {
+        KelFile file(path.c_str(), KelFile::kRead);
+        ASSERT_EQ(file.Open(0), 1);
+        StorageSeq* root = file.GetSequence();
+        ASSERT_NE(root, nullptr);
+        text = root->DumpText();
+    }
+    const std::string textPath = PathOf("plan-text.ztm");
+    WriteBytes(textPath, text);
+
+    WfBusProcess opened(nullptr, &model);
+    ASSERT_EQ(files.Open(&model, nullptr, &opened, textPath.c_str(), 0), DosMapFileDI::kRead);
+    EXPECT_EQ(opened.GetComponentCount(), saved->GetComponentCount());
+    EXPECT_EQ(opened.GetBitmapsRead().GetCount(), 1);
+    StorageSeq first;
+    StorageSeq again;
+    opened.GetPath().Assign(path.c_str());
+    saved->Store(&first);
+    opened.Store(&again);
+    const RecordText a = Split(first);
+    const RecordText b = Split(again);
+    EXPECT_EQ(a.components.size(), b.components.size());
+    for (const auto& [key, record] : a.components) {
+        auto found = b.components.find(key);
+        ASSERT_NE(found, b.components.end());
+        ExpectSameText(record, found->second);
+    }
+}
+
 TEST_F(DosMapFileDITest, ObjectFileCarriesItsKindAndDependenciesAndKeepsTheMapModified) {
     WfAppModel model(m_options);
     DosMapFileDI files;
