@@ -34,7 +34,10 @@
 #include "foundation/VPathString.h"
 #include "foundation/VString.h"
 
+class BasicInterface;
 class LinkError;
+class OtherBmp;
+class VFont;
 class VStack;
 class WfAnchor;
 class WfAppModel;
@@ -206,16 +209,16 @@ public:
     uint16_t GetTemplateCounter() const { return m_templateCounter; }
     void SetTemplateCounter(uint16_t counter) { m_templateCounter = counter; }
 
-    // The script-engine context of the consistency check: none until the
-    // process's script-engine bridge builds one.
-    ScriptChecks* GetCheckInterface() override { return nullptr; }
+    // The script-engine context of the consistency check, built on first
+    // use (WfBusProcessServices.cpp).
+    ScriptChecks* GetCheckInterface() override;
 
     // ---------------------------------------------- workflow defaults
     int32_t GetDefaultDisplayMode() override { return m_wfStyle; }
     void GetDefaultWorkflowSize(int32_t primary, int16_t& width, int16_t& height) override;
-    // The script-engine context of the name checks: none until the
-    // process's script-engine bridge builds one.
-    ScriptChecks* GetScriptInterface() override { return nullptr; }
+    // The script-engine context of the name checks, built on first use
+    // (WfBusProcessServices.cpp).
+    ScriptChecks* GetScriptInterface() override;
 
     // ---------------------------------------------- form specifications
     FieldAttrTable& GetBaseForm() { return m_baseForm; }
@@ -505,4 +508,125 @@ public:
 
 private:
     std::vector<VString> m_extraProcedures;
+
+    // ================= script texts, services, checks and error lists
+    // Bodies in WfBusProcessServices.cpp and WfBusProcessChecks.cpp.
+public:
+    // -------- process-level scripts
+    void SetDeclarations(const char* text);
+    void SetLoadProcedure(const char* text);
+    void SetUnloadProcedure(const char* text);
+    // The text the script check compiles: load, unload, the procedure slots
+    // that are not empty, then every anchor's procedure scripts. Answers 0.
+    int32_t GetFullScriptText(VString& out);
+    void ClearAllScripts();
+    // Fills the collection (emptied first, elements deleted) with the
+    // procedures of the text, marking case-duplicates (SubInfo::kDuplicate)
+    // and procedures whose place already holds a script (SubInfo::kTaken);
+    // true when one was marked.
+    bool FindConflictingSubs(const char* text, VOrdCollect& procedures, const char* interfaceText);
+    // Puts the edited text of a node back into the process and its anchors
+    // (kind 0xFFFF: the whole process or all of an anchor's procedures);
+    // true when some part of it went elsewhere than the edited node.
+    static constexpr uint16_t kWholeNode = 0xFFFF;
+    bool StoreScriptText(const char* text, WfAnchor* owner, uint16_t listKind, uint8_t key,
+                         VOrdCollect* procedures, const char* interfaceText);
+    // 1 and the name when the text holds exactly one procedure, else 0 and
+    // the empty name.
+    int32_t GetSubName(const char* text, VString& out);
+    int32_t IsProcedureDefined(const char* name, VOrdCollect* procedures, BasicInterface* engine);
+    void ClearWorkflowSysScripts();
+
+    // -------- script-engine contexts (made on first use, deleted with the
+    // process; Rebuild replaces the old one)
+    BasicInterface* GetGenerationInterface();
+    BasicInterface* RebuildGenerationInterface();
+    BasicInterface* GetCheckEngine();
+    BasicInterface* RebuildCheckInterface();
+    BasicInterface* GetScriptEngine();
+    BasicInterface* RebuildScriptInterface();
+
+    // -------- data items and forms
+    void RemoveFieldSpecsOfDataItem(BoundData* item);
+    int32_t IsDataItemUsedInFieldSpecs(BoundData* item);
+    int32_t IsDataItemSpecifiedInWorkflows(BoundData* item);
+    void SetBaseFieldSpecs(FieldAttrTable& table);
+    void SetInitialFieldSpecs(FieldAttrTable& table);
+
+    // -------- fonts (kinds of DefaultFontKind), page and settings
+    int32_t SetDefaultFont(int kind, VFont* font);
+    int32_t GetDefaultFont(int kind, VFont* font);
+    int32_t SetDefaultFont1(VFont* font) { return SetDefaultFont(kDefaultFont, font); }
+    int32_t SetDefaultFont2(VFont* font) { return SetDefaultFont(kTextFont, font); }
+    int32_t SetDefaultFont3(VFont* font) { return SetDefaultFont(kCosFont, font); }
+    int32_t SetDefaultFont4(VFont* font) { return SetDefaultFont(kRoleFont, font); }
+    int32_t SetDefaultFont5(VFont* font) { return SetDefaultFont(kLabelFont, font); }
+    int32_t SetDefaultFont6(VFont* font) { return SetDefaultFont(kCycleFont, font); }
+    int32_t GetDefaultFont1(VFont* font) { return GetDefaultFont(kDefaultFont, font); }
+    int32_t GetDefaultFont2(VFont* font) { return GetDefaultFont(kTextFont, font); }
+    int32_t GetDefaultFont3(VFont* font) { return GetDefaultFont(kCosFont, font); }
+    int32_t GetDefaultFont4(VFont* font) { return GetDefaultFont(kRoleFont, font); }
+    int32_t GetDefaultFont5(VFont* font) { return GetDefaultFont(kLabelFont, font); }
+    int32_t GetDefaultFont6(VFont* font) { return GetDefaultFont(kCycleFont, font); }
+    // Index 0 top, 1 left, 2 bottom, 3 right; 0 (and no change) otherwise.
+    float GetMargin(int32_t index) const;
+    float SetMargin(int32_t index, float value);
+    void SetGeneralSettings(const GeneralSettings& settings);
+    int32_t GetGeneralSettings(GeneralSettings& settings) const;
+    void SetProjectedCycleTime(const CycleTime& time);
+
+    // -------- icon bitmaps
+    // Index 1 to 7: the built-in icon of that index; else the stored bitmap
+    // read with exactly that name, or null. Not owned by the caller.
+    VBitMap* GetIconBitmap(int32_t index, const VString& name);
+    // Appends the bitmap (taken over) to those to write when no stored
+    // bitmap read has its name; otherwise deletes it.
+    void AddStoredBitmap(OtherBmp* bitmap);
+
+    // -------- currency and title
+    int32_t FormatAmount(double value, VString& out);
+    int32_t FormatDigits(double value, VString& out);
+    static int32_t InsertChar(std::string& text, int32_t position, char character);
+    int32_t CheckCurrencySettings();
+    const VString& GetTitleText();
+
+    // -------- the consistency check
+    // The walk over the map that the check runs from the primary workflow;
+    // non-zero when it failed or was cancelled. Installed by the check
+    // layer; without one the walk counts as failed.
+    using CheckWalk = int32_t (*)(WfBusProcess& process, WfWorkflow& primary, int32_t generate);
+    static void SetCheckWalk(CheckWalk walk);
+    int32_t CheckConsistency(int32_t generate);
+    bool PrepareGenerate();
+    void Recalculate();
+    int32_t CheckProcess();
+    WfComponent* CheckNameClashes(WfComponent* component);
+    bool CheckAllNameClashes();
+    int32_t RemoveDuplicateErrors();
+    int32_t CheckScripts(int32_t toErrors, int32_t* warnings, int32_t* informations);
+    int32_t SetInputModel(int32_t completion);
+    bool HasVersion1Protocols(int32_t convert);
+
+    // -------- error-list queries
+    int32_t CountErrors() const;
+    int32_t CountWarnings() const;
+    int32_t CountScriptErrors() const;
+    int32_t CountScriptWarnings() const;
+    int32_t HasNoBlockingErrors() const;
+    int32_t HasErrorFor(const WfComponent* component) const;
+
+private:
+    class ProcessScripts;
+    // The three contexts; deleted with the process.
+    struct ScriptContexts {
+        ProcessScripts* generation = nullptr;
+        ProcessScripts* check = nullptr;
+        ProcessScripts* names = nullptr;
+        ScriptContexts() = default;
+        ScriptContexts(const ScriptContexts&) = delete;
+        ScriptContexts& operator=(const ScriptContexts&) = delete;
+        ~ScriptContexts();
+    };
+    ProcessScripts* MakeScripts(int32_t mode, const char* text, int32_t fullContext);
+    ScriptContexts m_scriptContexts;
 };

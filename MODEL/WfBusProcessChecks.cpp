@@ -1,0 +1,325 @@
+// The process's side of the consistency check: its own checks (name,
+// components, data items, scripts, name clashes), the hand-over to the walk
+// over the map, the two error lists and their queries, the conversion of
+// older protocols and the change of the input model.
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "MODEL/WfAnchor.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfWorkflow.h"
+#include "check/LinkError.h"
+#include "fsm/WfFSM.h"
+#include "script/BasicInterface.h"
+
+namespace {
+
+constexpr int32_t kStrProcessNameSubject = 21410;
+constexpr int32_t kStrIs = 22138;
+constexpr int32_t kStrNotSpecified = 22146;
+
+// Codes of the process's own findings.
+constexpr int32_t kEmptyText = 18;
+constexpr int32_t kWorkflowNameClash = 27;
+constexpr int32_t kWorkflowShortNameClash = 28;
+constexpr int32_t kReservedDataName = 54;
+constexpr int32_t kComponentNameClash = 55;
+constexpr int32_t kComponentShortNameClash = 56;
+constexpr int32_t kIndexedTypeClash = 59;
+constexpr int32_t kIndexedMultipleIdentity = 60;
+
+WfBusProcess::CheckWalk g_checkWalk = nullptr;
+
+VString Text(int32_t id) {
+    VString text;
+    text.LoadString(id);
+    return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool IsBlank(const std::string& text) {
+    for (const char c : text)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
+bool IsProcessComponent(int32_t type) {
+    return type == WfComponent::kExtFunction || type == WfComponent::kEmbedded;
+}
+
+bool TakesPartInNameClashes(int32_t type) {
+    return type == WfComponent::kWorkflow || IsProcessComponent(type) ||
+           type == WfComponent::kSplitter || type == WfComponent::kRendezvous;
+}
+
+LinkError* Finding(int32_t code, WfComponent* object, const char* argument) {
+    auto* error = new LinkError(code, object, LinkError::kFatal, 0);
+    error->AddArgument(argument);
+    return error;
+}
+
+int32_t CountBySeverity(const VOrdCollect* errors, bool blocking) {
+    if (errors == nullptr) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < errors->GetCount(); ++i) {
+        const auto* error = static_cast<const LinkError*>(errors->At(i));
+        if ((error->GetSeverity() == LinkError::kFatal) == blocking) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+void WfBusProcess::SetCheckWalk(CheckWalk walk) {
+    g_checkWalk = walk;
+}
+
+// ------------------------------------------------------- the whole check
+
+int32_t WfBusProcess::CheckConsistency(int32_t generate) {
+    auto* primary = dynamic_cast<WfWorkflow*>(FindComponent(m_primaryWorkflowId));
+    ClearErrors();
+    CheckProcess();
+
+    // Without the walk (or without the primary workflow it starts from)
+    // the map is not checked, and the check must not pass as clean.
+    int32_t walkFailed = 1;
+    if (primary != nullptr && g_checkWalk != nullptr)
+        walkFailed = g_checkWalk(*this, *primary, generate);
+
+    CheckScripts(1, nullptr, nullptr);
+
+    // Indexed data items of one name must have one type throughout the map.
+    std::vector<BoundDataTable*> lists;
+    lists.push_back(&m_dataItems);
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        if (component->GetType() != WfComponent::kWorkflow) continue;
+        if (auto* workflow = dynamic_cast<WfWorkflow*>(component))
+            lists.push_back(workflow->GetDataTable());
+    }
+    for (size_t a = 0; a < lists.size(); ++a) {
+        for (size_t b = a + 1; b < lists.size(); ++b) {
+            for (int32_t i = 0; i < lists[a]->GetCount(); ++i) {
+                const BoundData* x = lists[a]->GetAt(i);
+                if (x == nullptr) continue;
+                for (int32_t j = 0; j < lists[b]->GetCount(); ++j) {
+                    const BoundData* y = lists[b]->GetAt(j);
+                    if (y == nullptr || !EqualNoCase(x->GetName().Str(), y->GetName().Str()))
+                        continue;
+                    if (x->GetIndexed() != 0 && y->GetIndexed() != 0 &&
+                        x->GetType() != y->GetType()) {
+                        AddError(Finding(kIndexedTypeClash, nullptr, x->GetName().GetText()));
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    for (BoundDataTable* list : lists) {
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            const BoundData* item = list->GetAt(i);
+            if (item != nullptr && item->GetIndexed() != 0 && item->GetMultiple() != 0 &&
+                item->GetType() == BoundData::kIdentity)
+                AddError(Finding(kIndexedMultipleIdentity, nullptr, item->GetName().GetText()));
+        }
+    }
+
+    m_needsCheck = 0;
+    RemoveDuplicateErrors();
+    if (m_errors != nullptr && m_errors->GetCount() > 1) m_errors->Sort(1);
+    return walkFailed != 0 || CountErrors() > 0 ? 1 : 0;
+}
+
+bool WfBusProcess::PrepareGenerate() {
+    ClearErrors();
+    return CheckConsistency(1) == 1;
+}
+
+void WfBusProcess::Recalculate() {
+    CheckConsistency(0);
+}
+
+int32_t WfBusProcess::CheckProcess() {
+    int32_t result = 1;
+    RebuildCheckInterface();
+    RebuildGenerationInterface();
+
+    if (m_name.IsEmpty()) {
+        std::string argument = Text(kStrProcessNameSubject).Str() + " " + Text(kStrIs).Str() + " " +
+                               Text(kStrNotSpecified).Str();
+        if (!argument.empty())
+            argument[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
+        AddError(Finding(kEmptyText, nullptr, argument.c_str()));
+        result = 0;
+    }
+
+    for (int32_t i = 0; i < m_components.GetCount(); ++i)
+        if (static_cast<WfComponent*>(m_components.At(i))->Check(0, 1) != 0) result = 0;
+
+    BasicInterface* names = GetScriptEngine();
+    for (int32_t i = 0; i < m_dataItems.GetCount(); ++i) {
+        const BoundData* item = m_dataItems.GetAt(i);
+        if (item == nullptr) continue;
+        if (names->CheckDataName(item->GetName().GetText(), 1) != 0) {
+            AddError(Finding(kReservedDataName, nullptr, item->GetName().GetText()));
+            result = 0;
+        }
+    }
+    return result;
+}
+
+WfComponent* WfBusProcess::CheckNameClashes(WfComponent* component) {
+    auto* anchor = dynamic_cast<WfAnchor*>(component);
+    if (anchor == nullptr) return nullptr;
+    if (anchor->IsNameBlank() && anchor->IsShortNameBlank()) return nullptr;
+    const std::string name = component->GetDisplayText(1);
+    const std::string shortName = anchor->GetShortName().Str();
+    const bool nameBlank = IsBlank(name);
+    const bool shortBlank = IsBlank(shortName);
+
+    // The message names the kind of the component reported: a workflow or
+    // a rendezvous gets the workflow messages, a process component or a
+    // splitter the component messages.
+    const int32_t type = component->GetType();
+    const bool workflowKind = type == WfComponent::kWorkflow || type == WfComponent::kRendezvous;
+    const int32_t nameCode = workflowKind ? kWorkflowNameClash : kComponentNameClash;
+    const int32_t shortCode = workflowKind ? kWorkflowShortNameClash : kComponentShortNameClash;
+
+    bool nameReported = false;
+    bool shortReported = false;
+    WfComponent* first = nullptr;
+    for (int32_t i = 0; i < m_components.GetCount() && !(nameReported && shortReported); ++i) {
+        auto* other = static_cast<WfComponent*>(m_components.At(i));
+        if (other == component || !TakesPartInNameClashes(other->GetType())) continue;
+        auto* otherAnchor = dynamic_cast<WfAnchor*>(other);
+        if (otherAnchor == nullptr) continue;
+        const bool otherNameBlank = otherAnchor->IsNameBlank();
+        const std::string otherName = otherNameBlank ? std::string() : other->GetDisplayText(1);
+        const bool otherShortBlank = otherAnchor->IsShortNameBlank();
+        const std::string& otherShort = otherAnchor->GetShortName().Str();
+        const auto clashes = [&](const std::string& text) {
+            return (!otherNameBlank && EqualNoCase(otherName, text)) ||
+                   (!otherShortBlank && EqualNoCase(otherShort, text));
+        };
+        bool reported = false;
+        if (!nameReported && !nameBlank && clashes(name)) {
+            AddError(Finding(nameCode, component, name.c_str()));
+            nameReported = true;
+            reported = true;
+        }
+        if (!shortReported && !shortBlank && clashes(shortName)) {
+            AddError(Finding(shortCode, component, shortName.c_str()));
+            shortReported = true;
+            reported = true;
+        }
+        if (reported && first == nullptr) first = other;
+    }
+    return first;
+}
+
+bool WfBusProcess::CheckAllNameClashes() {
+    bool any = false;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        const int32_t type = component->GetType();
+        if (type != WfComponent::kWorkflow && !IsProcessComponent(type)) continue;
+        if (CheckNameClashes(component) != nullptr) any = true;
+    }
+    return any;
+}
+
+int32_t WfBusProcess::RemoveDuplicateErrors() {
+    if (m_errors == nullptr) return 0;
+    int32_t removed = 0;
+    for (int32_t i = 0; i < m_errors->GetCount(); ++i) {
+        const VObject* kept = m_errors->At(i);
+        for (int32_t j = i + 1; j < m_errors->GetCount();) {
+            if (kept->IsEqual(m_errors->At(j))) {
+                delete m_errors->RemoveAt(j);
+                ++removed;
+            } else {
+                ++j;
+            }
+        }
+    }
+    return removed;
+}
+
+int32_t WfBusProcess::CheckScripts(int32_t toErrors, int32_t* warnings, int32_t* informations) {
+    VString text;
+    GetFullScriptText(text);
+    BasicInterface* engine = RebuildCheckInterface();
+    engine->CompileText(text.GetText());
+    VOrdCollect*& target = toErrors == 1 ? m_errors : m_scriptErrors;
+    if (target == nullptr) target = new VOrdCollect;
+    return engine->CollectErrors(target, warnings, informations, toErrors == 0 ? 1 : 0);
+}
+
+bool WfBusProcess::HasVersion1Protocols(int32_t convert) {
+    bool found = false;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        if (workflow == nullptr) continue;
+        WfFSM* machine = workflow->GetWorkflowMachine();
+        if (machine == nullptr || machine->GetProtocol() != WfTemplate::kOldProtocol) continue;
+        found = true;
+        if (convert != 0) {
+            machine->SetProtocol(WfTemplate::kCurrentProtocol);
+            machine->SetOption(-1, 1);
+        }
+    }
+    return found;
+}
+
+int32_t WfBusProcess::SetInputModel(int32_t completion) {
+    if (HasNoBlockingErrors() == 0) return 0;
+    if (completion == m_inputCompletion) return 1;
+    m_inputCompletion = completion;
+    CheckConsistency(0);
+    return 1;
+}
+
+// ------------------------------------------------------------ error lists
+
+int32_t WfBusProcess::CountErrors() const {
+    return CountBySeverity(m_errors, true);
+}
+
+int32_t WfBusProcess::CountWarnings() const {
+    return CountBySeverity(m_errors, false);
+}
+
+int32_t WfBusProcess::CountScriptErrors() const {
+    return CountBySeverity(m_scriptErrors, true);
+}
+
+int32_t WfBusProcess::CountScriptWarnings() const {
+    return CountBySeverity(m_scriptErrors, false);
+}
+
+int32_t WfBusProcess::HasNoBlockingErrors() const {
+    if (m_errors == nullptr) return 1;
+    for (int32_t i = 0; i < m_errors->GetCount(); ++i) {
+        const auto* error = static_cast<const LinkError*>(m_errors->At(i));
+        if (error->GetSeverity() == LinkError::kFatal && error->GetPathFlag() != 0) return 0;
+    }
+    return 1;
+}
+
+int32_t WfBusProcess::HasErrorFor(const WfComponent* component) const {
+    if (m_errors == nullptr) return 0;
+    for (int32_t i = 0; i < m_errors->GetCount(); ++i)
+        if (static_cast<const LinkError*>(m_errors->At(i))->GetObject() == component) return 1;
+    return 0;
+}

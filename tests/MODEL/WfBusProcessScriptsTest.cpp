@@ -1,0 +1,320 @@
+// The process's script texts and where an edited text goes, its script
+// contexts, the number and currency formatting, the title, the margins and
+// the icon lookup by index and name.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "MODEL/OtherBmp.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfWorkflow.h"
+#include "check/LinkError.h"
+#include "foundation/VBitMap.h"
+#include "script/BasicInterface.h"
+
+namespace {
+
+void UseFormat(WfBusProcess& process, const char* decimal, const char* thousands, uint16_t decimals,
+               int32_t useCurrency = 1) {
+    process.SetUseCurrency(useCurrency);
+    process.SetCurrencyDecimals(decimals);
+    process.GetDecimalSeparator().Assign(decimal);
+    process.GetThousandSeparator().Assign(thousands);
+}
+
+std::string Digits(WfBusProcess& process, double value, int32_t* answer = nullptr) {
+    VString out;
+    const int32_t result = process.FormatDigits(value, out);
+    if (answer != nullptr) *answer = result;
+    return out.Str();
+}
+
+}  // namespace
+
+TEST(WfBusProcessFormat, DigitsWithSeparatorsDecimalsAndLeadingZero) {
+    WfBusProcess process;
+    UseFormat(process, ".", ",", 2);
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{1234567.891, "1,234,567.89"}, Case{0.05, "0.05"}, Case{-1234.5, "1,234.50"},
+          Case{999.999, "1,000.00"}, Case{123456.0, "123,456.00"}, Case{0.0, "0.00"}})
+        EXPECT_EQ(Digits(process, c.value), c.text) << c.value;
+
+    process.SetCurrencyDecimals(0);
+    EXPECT_EQ(Digits(process, 1234567.4), "1,234,567");
+    EXPECT_EQ(Digits(process, 12.0), "12");
+
+    // Leading zero off, and separators that are empty.
+    WfBusProcess bare;
+    UseFormat(bare, ".", "", 2);
+    // The leading-zero setting has no setter of its own: the profile gives
+    // it; the default is on.
+    EXPECT_EQ(Digits(bare, 1234567.891), "1234567.89");
+    bare.GetDecimalSeparator().Assign("");
+    EXPECT_EQ(Digits(bare, 12.5), "1250");
+}
+
+TEST(WfBusProcessFormat, AnInfiniteAmountIsAnOverflow) {
+    WfBusProcess process;
+    UseFormat(process, ".", ",", 2);
+    int32_t answer = -1;
+    EXPECT_EQ(Digits(process, 1e308, &answer), "<Overflow>");
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Digits(process, INFINITY, &answer), "<Overflow>");
+    EXPECT_EQ(answer, 0);
+    // Finite but far longer than any amount: refused the same way.
+    EXPECT_EQ(Digits(process, 1e200, &answer), "<Overflow>");
+    EXPECT_EQ(answer, 0);
+    VString out;
+    EXPECT_EQ(process.FormatAmount(1e308, out), 1);
+    EXPECT_EQ(out.Str(), "<Overflow>");
+}
+
+TEST(WfBusProcessFormat, CurrencySymbolBeforeOrAfterByPosition) {
+    WfBusProcess process;
+    UseFormat(process, ".", ",", 2);
+    process.GetCurrencySymbol().Assign("$");
+    const char* expected[] = {"$12.50", "12.50$", "$ 12.50", "12.50 $"};
+    for (uint16_t position = 0; position < 4; ++position) {
+        process.SetCurrencyPosition(position);
+        VString out;
+        EXPECT_EQ(process.FormatAmount(12.5, out), 1);
+        EXPECT_EQ(out.Str(), expected[position]) << position;
+    }
+    VString out;
+    process.SetNegativeCurrency(10);
+    process.FormatAmount(-12.5, out);
+    EXPECT_EQ(out.Str(), "12.50 $-");
+    process.SetNegativeCurrency(0);
+    process.FormatAmount(-12.5, out);
+    EXPECT_EQ(out.Str(), "($12.50)");
+
+    process.SetUseCurrency(0);
+    process.FormatAmount(-12.5, out);
+    EXPECT_EQ(out.Str().find('$'), std::string::npos);
+}
+
+TEST(WfBusProcessFormat, InsertCharAnswersTheNewLengthPlusOne) {
+    std::string text = "abc";
+    EXPECT_EQ(WfBusProcess::InsertChar(text, 1, '-'), 5);
+    EXPECT_EQ(text, "a-bc");
+    EXPECT_EQ(WfBusProcess::InsertChar(text, 99, '!'), 6);
+    EXPECT_EQ(text, "a-bc!");
+}
+
+TEST(WfBusProcessTitle, FileNameThenTheMarksInOrder) {
+    WfBusProcess process;
+    process.GetTitle().Assign("Untitled");
+    EXPECT_EQ(process.GetTitleText().Str(), "Untitled");
+
+    process.GetPath().Assign("/maps/Orders.wfm");
+    process.SetModified(1, 0);
+    process.SetReadOnly(1);
+    process.SetNotYetSaved(1);
+    EXPECT_EQ(process.GetTitleText().Str(), "Orders.wfm[Read-Only][New File][Modified]");
+    process.SetReadOnly(0);
+    process.SetNotYetSaved(0);
+    EXPECT_EQ(process.GetTitleText().Str(), "Orders.wfm[Modified]");
+}
+
+TEST(WfBusProcessPage, MarginsByIndexAndNothingOutside) {
+    WfBusProcess process;
+    process.SetMarginValues(0.25f, 0.5f, 0.75f, 1.0f);
+    EXPECT_FLOAT_EQ(process.GetMargin(0), 0.25f);
+    EXPECT_FLOAT_EQ(process.GetMargin(3), 1.0f);
+    EXPECT_FLOAT_EQ(process.GetMargin(4), 0.0f);
+    EXPECT_FLOAT_EQ(process.GetMargin(-1), 0.0f);
+    EXPECT_FLOAT_EQ(process.SetMargin(1, 2.0f), 0.5f);
+    EXPECT_FLOAT_EQ(process.GetMargin(1), 2.0f);
+    EXPECT_FLOAT_EQ(process.SetMargin(4, 9.0f), 0.0f);
+    EXPECT_FLOAT_EQ(process.GetTopMargin() + process.GetLeftMargin() + process.GetBottomMargin() +
+                        process.GetRightMargin(),
+                    0.25f + 2.0f + 0.75f + 1.0f);
+}
+
+TEST(WfBusProcessIcons, BuiltInByIndexElseTheStoredBitmapOfExactlyThatName) {
+    static VBitMap builtIn(3, 3, false);
+    WfTemplate::SetBuiltInIconSource([](int32_t index) { return index == 4 ? &builtIn : nullptr; });
+    WfBusProcess process;
+    auto* stored = new OtherBmp(&process);
+    stored->SetName("stamp.bmp");
+    stored->SetBitmap(new VBitMap(2, 2, false));
+    process.GetBitmapsRead().Add(stored);
+
+    EXPECT_EQ(process.GetIconBitmap(4, "stamp.bmp"), &builtIn);
+    EXPECT_EQ(process.GetIconBitmap(0, "stamp.bmp"), stored->GetBitmap());
+    for (const char* other : {"STAMP.BMP", "ICONS/stamp.bmp", "../stamp.bmp", ""})
+        EXPECT_EQ(process.GetIconBitmap(0, other), nullptr) << other;
+
+    // A bitmap the map already read is not stored twice.
+    auto* again = new OtherBmp(&process);
+    again->SetName("stamp.bmp");
+    process.AddStoredBitmap(again);
+    auto* fresh = new OtherBmp(&process);
+    fresh->SetName("fresh.bmp");
+    process.AddStoredBitmap(fresh);
+    ASSERT_EQ(process.GetBitmapsToWrite().GetCount(), 1);
+    EXPECT_EQ(process.GetBitmapsToWrite().At(0), fresh);
+    WfTemplate::SetBuiltInIconSource(nullptr);
+}
+
+// ------------------------------------------------------------ scripts
+
+namespace {
+
+const char* kTwoSubs =
+    "Sub First()\r\n"
+    "  x = 1\r\n"
+    "End Sub\r\n"
+    "Sub Second()\r\n"
+    "End Sub\r\n";
+
+}  // namespace
+
+TEST(WfBusProcessScripts, TwoSubsEditedAsAllProceduresFillTwoSlots) {
+    WfBusProcess process;
+    process.GetProcedures()[0].Assign("Sub Old()\r\nEnd Sub\r\n");
+    EXPECT_FALSE(process.StoreScriptText(kTwoSubs, nullptr, 3, 0, nullptr, nullptr));
+    EXPECT_EQ(process.IsModified(), 1);
+    EXPECT_EQ(process.GetProcedures()[0].Str(), "Sub First()\r\n  x = 1\r\nEnd Sub\r\n");
+    EXPECT_EQ(process.GetProcedures()[1].Str(), "Sub Second()\r\nEnd Sub\r\n");
+    EXPECT_TRUE(process.GetProcedures()[2].IsEmpty());
+    EXPECT_TRUE(process.GetDeclarations().IsEmpty());
+
+    // Editing them again puts each back into its own slot, replaced.
+    process.StoreScriptText(kTwoSubs, nullptr, 3, 0, nullptr, nullptr);
+    EXPECT_EQ(process.GetProcedures()[0].Str(), "Sub First()\r\n  x = 1\r\nEnd Sub\r\n");
+    EXPECT_EQ(process.GetProcedures()[1].Str(), "Sub Second()\r\nEnd Sub\r\n");
+    EXPECT_TRUE(process.GetProcedures()[2].IsEmpty());
+}
+
+TEST(WfBusProcessScripts, TextOfOneSlotGoesWhereItsProceduresBelong) {
+    WfBusProcess process;
+    process.GetDeclarations().Assign("Dim a");
+    process.GetLoadProcedure().Clear();
+    process.GetProcedures()[4].Assign("Sub Helper()\r\nEnd Sub\r\n");
+    const char* text =
+        "\r\n  Dim b\r\n"
+        "Sub BP_Load()\r\n  y = 2\r\nEnd Sub\r\n"
+        "Sub Helper()\r\n  z = 3\r\nEnd Sub\r\n";
+    // The designer edited slot 1 (key 1); the text brought a load procedure
+    // and a procedure that lives in slot 5.
+    EXPECT_TRUE(process.StoreScriptText(text, nullptr, 3, 1, nullptr, nullptr));
+    EXPECT_EQ(process.GetDeclarations().Str(), "Dim a\r\nDim b\r\n");
+    EXPECT_EQ(process.GetLoadProcedure().Str(), "Sub BP_Load()\r\n  y = 2\r\nEnd Sub\r\n");
+    // Slot 5 held Helper already: the text is appended, not replaced.
+    EXPECT_EQ(process.GetProcedures()[4].Str(),
+              "Sub Helper()\r\nEnd Sub\r\nSub Helper()\r\n  z = 3\r\nEnd Sub\r\n");
+    EXPECT_TRUE(process.GetProcedures()[0].IsEmpty());
+}
+
+TEST(WfBusProcessScripts, ProceduresDifferingOnlyInCaseAreDuplicatesAndBothKept) {
+    WfBusProcess process;
+    const char* text =
+        "Sub Total()\r\nEnd Sub\r\nSub TOTAL()\r\n  n = 1\r\nEnd Sub\r\nSub Other()\r\nEnd Sub\r\n";
+    VOrdCollect found;
+    EXPECT_TRUE(process.FindConflictingSubs(text, found, nullptr));
+    ASSERT_EQ(found.GetCount(), 3);
+    EXPECT_EQ(static_cast<SubInfo*>(found.At(0))->mark, SubInfo::kDuplicate);
+    EXPECT_EQ(static_cast<SubInfo*>(found.At(1))->mark, SubInfo::kDuplicate);
+    EXPECT_EQ(static_cast<SubInfo*>(found.At(2))->mark, 0);
+
+    EXPECT_FALSE(process.StoreScriptText(text, nullptr, 3, 0, &found, nullptr));
+    EXPECT_EQ(process.GetProcedures()[0].Str(),
+              "Sub Total()\r\nEnd Sub\r\nSub TOTAL()\r\n  n = 1\r\nEnd Sub\r\n");
+    EXPECT_EQ(process.GetProcedures()[1].Str(), "Sub Other()\r\nEnd Sub\r\n");
+    found.DeleteAll();
+
+    // A procedure whose place holds a script is marked as taken.
+    EXPECT_TRUE(process.FindConflictingSubs("Sub Other()\r\nEnd Sub\r\n", found, nullptr));
+    ASSERT_EQ(found.GetCount(), 1);
+    EXPECT_EQ(static_cast<SubInfo*>(found.At(0))->mark, SubInfo::kTaken);
+    EXPECT_EQ(static_cast<SubInfo*>(found.At(0))->code, 1);
+    found.DeleteAll();
+    EXPECT_FALSE(process.FindConflictingSubs("", found, nullptr));
+    EXPECT_FALSE(process.FindConflictingSubs("Sub New()\r\nEnd Sub\r\n", found, nullptr));
+    found.DeleteAll();
+}
+
+TEST(WfBusProcessScripts, SubNameOnlyForExactlyOneProcedure) {
+    WfBusProcess process;
+    VString name("stale");
+    EXPECT_EQ(process.GetSubName("Function Rate(x)\r\nEnd Function\r\n", name), 1);
+    EXPECT_EQ(name.Str(), "Rate");
+    EXPECT_EQ(process.GetSubName(kTwoSubs, name), 0);
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_EQ(process.GetSubName("Dim a\r\n", name), 0);
+    EXPECT_EQ(process.IsProcedureDefined("SECOND", nullptr, nullptr), 0);
+    process.GetProcedures()[3].Assign(kTwoSubs);
+    EXPECT_EQ(process.IsProcedureDefined("SECOND", nullptr, nullptr), 1);
+}
+
+TEST(WfBusProcessScripts, FullTextAndClearingEverything) {
+    WfBusProcess process;
+    process.GetLoadProcedure().Assign("L;");
+    process.GetUnloadProcedure().Assign("U;");
+    process.GetProcedures()[2].Assign("P2;");
+    process.GetProcedures()[0].Assign("P0;");
+    process.GetDeclarations().Assign("D;");
+    VString full;
+    EXPECT_EQ(process.GetFullScriptText(full), 0);
+    EXPECT_EQ(full.Str(), "L;U;P0;P2;");
+    process.ClearAllScripts();
+    process.GetFullScriptText(full);
+    EXPECT_TRUE(full.IsEmpty());
+    EXPECT_TRUE(process.GetDeclarations().IsEmpty());
+}
+
+TEST(WfBusProcessScripts, ScriptCheckPutsEngineMessagesIntoTheChosenList) {
+    WfBusProcess process;
+    process.GetLoadProcedure().Assign("Sub BP_Load()\r\nEnd Sub\r\n");
+    process.GetUnloadProcedure().Assign("Sub BP_Unload()\r\nEnd Sub\r\n");
+    process.GetProcedures()[0].Assign("Sub Calc()\r\n  Dim n As Integer\r\n  n = 1\r\nEnd Sub\r\n");
+    EXPECT_EQ(process.CheckScripts(0, nullptr, nullptr), 0);
+    ASSERT_NE(process.GetScriptErrors(), nullptr);
+    EXPECT_EQ(process.GetScriptErrors()->GetCount(), 0);
+    EXPECT_EQ(process.GetErrors(), nullptr);
+
+    process.GetProcedures()[1].Assign(
+        "Sub Broken()\r\n  Dim n As Integer\r\n  n = undeclared\r\nEnd Sub\r\n");
+    int32_t warnings = -1;
+    int32_t informations = -1;
+    EXPECT_GE(process.CheckScripts(1, &warnings, &informations), 1);
+    ASSERT_NE(process.GetErrors(), nullptr);
+    ASSERT_GE(process.GetErrors()->GetCount(), 1);
+    const auto* error = static_cast<const LinkError*>(process.GetErrors()->At(0));
+    EXPECT_EQ(error->GetCode(), 24);
+    EXPECT_EQ(error->GetSeverity(), LinkError::kFatal);
+    EXPECT_EQ(error->GetScriptName().Str(), "Broken");
+    EXPECT_EQ(error->GetSection(), 3);
+    EXPECT_EQ(error->GetScriptKey(), 1);  // slot 2
+    EXPECT_EQ(error->GetLine(), 3);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(informations, 0);
+}
+
+TEST(WfBusProcessScripts, ContextsAreMadeOnceAndRebuiltOnRequest) {
+    WfBusProcess process;
+    ScriptChecks* check = process.GetCheckInterface();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(process.GetCheckInterface(), check);
+    EXPECT_NE(process.GetScriptInterface(), nullptr);
+    EXPECT_NE(process.GetGenerationInterface(), nullptr);
+    EXPECT_EQ(check->CheckDataName("dim", 1), 1);
+    EXPECT_EQ(check->CheckDataName("Archive", 1), 2);
+    EXPECT_EQ(check->CheckDataName("Body", 1), 0);
+    EXPECT_EQ(check->CheckDataName("Body", 0), 2);
+    VString message;
+    int32_t severity = -1;
+    EXPECT_EQ(check->CheckCondition("1 = 1", message, severity, 0), 1);
+    EXPECT_EQ(check->CheckCondition("\"a\" = ", message, severity, 0), 0);
+    EXPECT_EQ(severity, 1);
+    EXPECT_FALSE(message.IsEmpty());
+    process.RebuildCheckInterface();
+    EXPECT_NE(process.GetCheckInterface(), nullptr);
+}
