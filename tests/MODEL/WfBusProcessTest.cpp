@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
@@ -42,6 +43,29 @@ bool TestIntl(std::string_view key, std::string& value) {
         return false;
     return true;
 }
+
+// The fixed values the platform answers by default, put back after a test
+// that replaced them.
+bool DefaultIntl(std::string_view key, std::string& value) {
+    static const std::pair<const char*, const char*> kValues[] = {
+        {"sCurrency", "$"}, {"iCurrency", "0"}, {"iCurrDigits", "2"}, {"iNegCurr", "0"},
+        {"sThousand", ","}, {"sDecimal", "."},  {"iDigits", "2"},     {"iLzero", "1"},
+    };
+    for (const auto& [name, text] : kValues) {
+        if (key == name) {
+            value = text;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct IntlReaderScope {
+    explicit IntlReaderScope(pf::SystemProfileReader reader) {
+        pf::SetSystemProfileReader("intl", reader);
+    }
+    ~IntlReaderScope() { pf::SetSystemProfileReader("intl", &DefaultIntl); }
+};
 
 class RecordingDocument : public ProcessDocument {
 public:
@@ -128,7 +152,7 @@ TEST_F(ProcessFixture, ResetCopiesTheOptionsTheCurrentMapDefaultAndThePlatformCu
         "ShowPerformer=Initialization\r\nShowObservers=RoleAccess\r\nShowRoleNames=Short\r\n"
         "ShowLinkLabels=Substitution\r\nShowNormalLinks=OFF\r\nShowExceptionLinks=OFF\r\n"
         "CycleTimes=Both\r\nShowTextObjects=OFF\r\nPageBreaks=OFF\r\nDataIndicator=DataTable\r\n");
-    pf::SetSystemProfileReader("intl", &TestIntl);
+    IntlReaderScope intl(&TestIntl);
     AppOptions options;
     WfAppModel model(options);
     options.HoursPerDay = 7;
@@ -165,7 +189,6 @@ TEST_F(ProcessFixture, ResetCopiesTheOptionsTheCurrentMapDefaultAndThePlatformCu
     EXPECT_EQ(process.NeedsCheck(), 1);
     EXPECT_EQ(process.GetInputCompletion(), 1);
     EXPECT_EQ(process.GetRoleTable()->GetOwner(), &process);
-    pf::SetSystemProfileReader("intl", nullptr);
 }
 
 TEST_F(ProcessFixture, WithoutTheMapDefaultSetOrPlatformProfileTheDefaultsStay) {
