@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "MODEL/DllModule.h"
 #include "foundation/IniFile.h"
 #include "foundation/VFont.h"
 #include "platform/FileSystem.h"
@@ -372,9 +373,12 @@ WfAppModel::WfAppModel(AppOptions& options) : m_options(options) {
 }
 
 void WfAppModel::Construct() {
+    InitBaseTemplates();
     LoadSettings();
     LoadRecentFiles();
     ScanScriptExtensions();
+    walker = new WalkerDll;
+    formsGenerator = new FormsGenDll;
 }
 
 WfAppModel::~WfAppModel() {
@@ -382,6 +386,13 @@ WfAppModel::~WfAppModel() {
     DeleteMolecules();
     // The options outlive the model; only the set names it read go with it.
     m_options.ClearOptionSetNames();
+    scriptExtensions.clear();
+    delete walker;
+    walker = nullptr;
+    delete formsGenerator;
+    formsGenerator = nullptr;
+    // The open processes belong to their documents.
+    openProcesses.RemoveAll();
 }
 
 int32_t WfAppModel::Free() {

@@ -3,12 +3,14 @@
 // it once at start-up and deletes it at the end; documents and processes
 // reach it through their own pointer.
 //
-// This file holds its settings half: the application options (AppOptions),
-// the named display option sets, the six default fonts, the default map
-// author and folder, and the recently used map files, all kept in the
-// settings file "ZTS.INI" under the section "Zantiro Process Quarvin".
-// The processes of the open documents, the process components, the script
-// extensions and the two base templates are added beside these fields.
+// Its settings half: the application options (AppOptions), the named
+// display option sets, the six default fonts, the default map author and
+// folder, and the recently used map files, all kept in the settings file
+// "ZTS.INI" under the section "Zantiro Process Quarvin". Beside these: the
+// process components and script extensions found at start-up
+// (MoleculeScan.cpp), and the processes of the open documents with the two
+// built-in base templates, the map-file reader and the holders of the
+// walker and forms generator libraries (WfAppModelProcesses.cpp).
 
 #include <cstdint>
 #include <memory>
@@ -16,15 +18,24 @@
 #include <vector>
 
 #include "MODEL/AppOptions.h"
+#include "MODEL/DosMapFileDI.h"
 #include "MODEL/GeneralSettings.h"
+#include "MODEL/WfTemplate.h"
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VPathString.h"
 #include "foundation/VString.h"
 #include "platform/Bitmap.h"
 
+class FormsGenDll;
 class MolInterface;
+class ProcessDocument;
 class VFont;
+class WalkerDll;
+class WfBusProcess;
+namespace pf {
+class Window;
+}
 
 class WfAppModel : public VObject {
     QUARVIN_DECLARE_CLASS(WfAppModel)
@@ -130,6 +141,57 @@ public:
     void ScanScriptExtensions();
     const std::vector<std::string>& GetScriptExtensions() const { return scriptExtensions; }
 
+    // ---------------------------------------------------- open processes
+    // A new, empty process for a new document: named with the next new-map
+    // name (path "ProcessN.ztm", base name "ProcessN"), marked not yet saved,
+    // with MapAuthor as its author; appended to the open processes.
+    WfBusProcess* NewProcess(ProcessDocument* document);
+    // Reads the map file (asked for with the open dialog when path is null)
+    // into a new process and runs the protocol and phase checks. Null when
+    // the file was not read ("Invalid File!" when it was no readable map;
+    // nothing more when the reader already said why or the user declined)
+    // or when the protocol check rejects the map (with its message). A
+    // failed phase check only warns. A read process is appended to the open
+    // processes. updateRecent: the recent files follow the open.
+    WfBusProcess* OpenProcess(ProcessDocument* document, const char* path, int32_t updateRecent);
+    // Takes the process out of the open processes (nothing when it is not
+    // there); the document calls it before it destroys its process.
+    void RemoveProcess(WfBusProcess* process);
+    // "Process<n>.ztm" with the next number of the run (from 1, never reset).
+    void NameNewDocument(VPathString& name);
+    // Maps of format versions 0x300 up to 0x30F only: announces the check,
+    // then counts the workflows whose own protocol would change codes of the
+    // map (count, and name the first of them); 1 when none, else 0. Any
+    // other version answers 1 at once, count 0.
+    int32_t CheckProtocols(WfBusProcess* process, int32_t& count, VString& name);
+    // Under the completion input model only: counts the workflows whose
+    // specified negotiation phase is longer than their specified performance
+    // phase (both specified); name gets the first. 1 when none, else 0.
+    int32_t CheckPhases(WfBusProcess* process, int32_t& count, VString& name);
+    // The processes of the open documents, in the order they were made or
+    // read; not owned.
+    const VOrdCollect& GetOpenProcesses() const { return openProcesses; }
+    int32_t GetOpenProcessCount() const { return openProcesses.GetCount(); }
+    // Null outside the list.
+    WfBusProcess* GetOpenProcessAt(int32_t index) const;
+
+    // The built-in base templates: number 0 "REQUEST" (type 1) and number 1
+    // "OFFER" (type 2), without a process.
+    void InitBaseTemplates();
+    WfTemplate& GetRequestTemplate() { return requestTemplate; }
+    WfTemplate& GetOfferTemplate() { return offerTemplate; }
+
+    DosMapFileDI& GetMapFile() { return mapFile; }
+    // Owner of the model's message boxes and of the map-file dialogs; the
+    // application sets it once its main window exists (null before).
+    pf::Window* GetMainWindow() const { return mainWindow; }
+    void SetMainWindow(pf::Window* window) { mainWindow = window; }
+    // The holders of the protocol walker and forms generator libraries,
+    // made at the end of construction (never null afterwards; a holder whose
+    // library is missing has no library).
+    WalkerDll* GetWalker() const { return walker; }
+    FormsGenDll* GetFormsGenerator() const { return formsGenerator; }
+
     // ------------------------------------------------------ recent files
     // The model is the only writer of "LastFiles" and "LastFile1".."LastFile4":
     // the shell's recent-file menu shows this list and changes it only
@@ -170,9 +232,24 @@ private:
 
     void DeleteMolecules();
 
+    // Gives a process read from a file the base name of the next new-map
+    // name when it has none that begins with a letter.
+    void NameReadProcess(WfBusProcess* process);
+    // An information box owned by the main window, captioned "Warning".
+    void ShowWarning(const VString& text);
+
     AppOptions& m_options;
     VOrdCollect recentFiles;                // of VPathString, owned
     std::vector<MolInterface*> components;  // owned, in the order found
     bool m_moleculesScanned = false;
     std::vector<std::string> scriptExtensions;  // file names, without folder
+    WalkerDll* walker = nullptr;                // owned
+    FormsGenDll* formsGenerator = nullptr;      // owned
+    VOrdCollect openProcesses;                  // of WfBusProcess, not owned
+    DosMapFileDI mapFile;
+    pf::Window* mainWindow = nullptr;  // not owned
+    WfTemplate requestTemplate;
+    WfTemplate offerTemplate;
+    // The number of the next new-map name; only grows during a run.
+    int32_t newDocumentCounter = 1;
 };

@@ -1,0 +1,48 @@
+#pragma once
+// Holders of the outside libraries that the program loads at run time from
+// its own folder: the protocol walker ("WALKER.DLL") and the forms generator
+// ("FORMSGEN.DLL"). A holder loads its library when it is made and frees it
+// when it goes; a library that is missing or cannot be loaded is not
+// reported: the holder stays usable and answers null for every entry.
+//
+// The application model makes one holder of each at start-up and deletes
+// them with itself; the protocol views and the document's Generate reach
+// them through the model. The calls into the libraries (the walk of a
+// protocol, the generation of forms) come with those callers.
+
+#include <string>
+
+#include "platform/Library.h"
+
+class DllModule {
+public:
+    // Loads the library of that file name from the program's folder only,
+    // never through the system's search path.
+    explicit DllModule(const char* fileName);
+    virtual ~DllModule();
+    DllModule(const DllModule&) = delete;
+    DllModule& operator=(const DllModule&) = delete;
+
+    // The address of the entry, or null when the library is not loaded or
+    // has no such entry.
+    void* GetProcAddress(const char* entryName) const;
+    bool IsLoaded() const { return m_library != nullptr; }
+    // The full path the library was looked for at.
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    std::string m_path;
+    pf::LibraryHandle m_library = nullptr;
+};
+
+class WalkerDll : public DllModule {
+public:
+    static constexpr const char* kFileName = "WALKER.DLL";
+    WalkerDll() : DllModule(kFileName) {}
+};
+
+class FormsGenDll : public DllModule {
+public:
+    static constexpr const char* kFileName = "FORMSGEN.DLL";
+    FormsGenDll() : DllModule(kFileName) {}
+};
