@@ -550,6 +550,9 @@ public:
     void RemoveFieldSpecsOfDataItem(BoundData* item);
     int32_t IsDataItemUsedInFieldSpecs(BoundData* item);
     int32_t IsDataItemSpecifiedInWorkflows(BoundData* item);
+    // The owner is the workflow whose item it is, or null for the process's.
+    void RemoveSourcesOfDataItem(BoundData* item, WfComponent* owner);
+    int32_t IsDataItemUsedAsSource(BoundData* item, WfComponent* owner);
     void SetBaseFieldSpecs(FieldAttrTable& table);
     void SetInitialFieldSpecs(FieldAttrTable& table);
 

@@ -21,6 +21,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/VFont.h"
 #include "foundation/VYesNo.h"
+#include "fsm/FSM.h"
 #include "script/BasicInterface.h"
 
 namespace {
@@ -108,17 +109,24 @@ public:
             if (anchor == nullptr || anchor->GetShortName().IsEmpty()) continue;
             const std::string& shortName = anchor->GetShortName().Str();
             if (!StartsWithNoCase(name.Str(), shortName)) continue;
-            for (int32_t kind = 0; kind < anchor->GetProcListCount(); ++kind) {
-                const int32_t count = anchor->GetCodeCount(kind);
-                for (int32_t c = 0; c < count && c < 256; ++c) {
+            FSM* machine = anchor->GetMachine();
+            if (machine == nullptr) continue;
+            for (int32_t kind = 0; kind < anchor->GetProcListCount() && kind < 3; ++kind) {
+                uint16_t count = 0;
+                CodeList codes = kind == 0   ? machine->GetActs(count)
+                                 : kind == 1 ? machine->GetStates(count)
+                                             : machine->GetSchedules(count);
+                if (codes == nullptr) continue;
+                for (uint16_t c = 0; c < count; ++c) {
                     VString moment;
-                    if (anchor->GetCodeShortText(kind, static_cast<uint8_t>(c), moment) == 0)
+                    // A code without a name has no procedure of its own.
+                    if (anchor->GetCodeShortText(kind, codes[c], moment) == 0 || moment.IsEmpty())
                         continue;
                     if (EqualNoCase(shortName + "_" + moment.Str(), name.Str())) {
                         owner = anchor;
                         ownerObject = anchor;
                         list = static_cast<uint16_t>(kind);
-                        code = static_cast<uint8_t>(c);
+                        code = codes[c];
                         return;
                     }
                 }
@@ -491,6 +499,28 @@ int32_t WfBusProcess::IsDataItemSpecifiedInWorkflows(BoundData* item) {
             if (spec != nullptr && spec->GetDataItem() != nullptr &&
                 spec->GetDataItem()->GetId() == item->GetId())
                 return 1;
+        }
+    }
+    return 0;
+}
+
+void WfBusProcess::RemoveSourcesOfDataItem(BoundData* item, WfComponent* owner) {
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        if (workflow == nullptr) continue;
+        for (int32_t part = Participant::kCustomer; part <= Participant::kObservers; ++part)
+            if (Participant* participant = workflow->GetParticipant(part))
+                participant->RemoveSourcesOfDataItem(owner, item);
+    }
+}
+
+int32_t WfBusProcess::IsDataItemUsedAsSource(BoundData* item, WfComponent* owner) {
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        if (workflow == nullptr) continue;
+        for (int32_t part = Participant::kCustomer; part <= Participant::kObservers; ++part) {
+            Participant* participant = workflow->GetParticipant(part);
+            if (participant != nullptr && participant->UsesDataItem(owner, item)) return 1;
         }
     }
     return 0;

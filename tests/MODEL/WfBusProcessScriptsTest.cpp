@@ -1,17 +1,23 @@
 // The process's script texts and where an edited text goes, its script
 // contexts, the number and currency formatting, the title, the margins and
-// the icon lookup by index and name.
+// the icon lookup by index and name; fonts, settings, form queries and the
+// currency question.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "MODEL/BDFieldAttrib.h"
+#include "MODEL/BoundData.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "check/LinkError.h"
 #include "foundation/VBitMap.h"
+#include "foundation/VFont.h"
+#include "fsm/FSM.h"
+#include "platform/Prompt.h"
 #include "script/BasicInterface.h"
 
 namespace {
@@ -317,4 +323,142 @@ TEST(WfBusProcessScripts, ContextsAreMadeOnceAndRebuiltOnRequest) {
     EXPECT_FALSE(message.IsEmpty());
     process.RebuildCheckInterface();
     EXPECT_NE(process.GetCheckInterface(), nullptr);
+}
+
+// ---------------------------------------------------- fonts and settings
+
+TEST(WfBusProcessFonts, DefaultFontsGoIntoTheirRecordsAndComeBack) {
+    WfBusProcess process;
+    VFont bold("Courier New", 14, true, false);
+    EXPECT_EQ(process.SetDefaultFont4(&bold), 1);
+    EXPECT_EQ(process.SetDefaultFont4(nullptr), 0);
+    const FontSetting& record = process.GetDefaultFontRecord(kRoleFont);
+    EXPECT_EQ(record.face.Str(), "Courier New");
+    EXPECT_EQ(record.size, 14);
+    EXPECT_EQ(record.bold, 1);
+    EXPECT_EQ(record.italic, 0);
+
+    VFont out("Arial", 8);
+    EXPECT_EQ(process.GetDefaultFont4(&out), 1);
+    EXPECT_EQ(out.GetFaceName(), "Courier New");
+    EXPECT_EQ(out.GetSize(), 14);
+    EXPECT_TRUE(out.IsBold());
+    // A record without a face leaves the font as it was.
+    process.GetDefaultFontRecord(kCycleFont).face.Clear();
+    EXPECT_EQ(process.GetDefaultFont6(&out), 0);
+    EXPECT_EQ(out.GetFaceName(), "Courier New");
+}
+
+TEST(WfBusProcessSettings, GeneralSettingsOnlyOnceSetAndNeverTheName) {
+    WfBusProcess process;
+    GeneralSettings settings("Mine");
+    EXPECT_EQ(process.GetGeneralSettings(settings), 0);
+    settings.ShowTitle = 1;
+    settings.DataIndicator = 3;
+    process.SetGeneralSettings(settings);
+    EXPECT_EQ(process.GetGeneralSettingsPresent(), 1);
+    GeneralSettings read("Other");
+    EXPECT_EQ(process.GetGeneralSettings(read), 1);
+    EXPECT_EQ(read.ShowTitle, 1);
+    EXPECT_EQ(read.DataIndicator, 3);
+    EXPECT_EQ(read.name.Str(), "Other");
+}
+
+TEST(WfBusProcessForms, DataItemsInTheFormsAreFoundAndRemovedEverywhere) {
+    WfBusProcess process;
+    auto* item = new BoundData;
+    item->SetName("Amount");
+    item->SetId(7);
+    process.GetDataItems()->Add(item);
+    auto* workflow = new WfWorkflow(&process);
+    process.AddNewComponent(workflow);
+    EXPECT_EQ(process.IsDataItemUsedInFieldSpecs(item), 0);
+
+    auto* spec = new BDFieldAttrib(&workflow->GetFieldSpecs());
+    spec->SetDataItem(item, workflow);
+    workflow->GetFieldSpecs().Add(spec);
+    auto* base = new BDFieldAttrib(&process.GetBaseForm());
+    base->SetDataItem(item, nullptr);
+    process.GetBaseForm().Add(base);
+    EXPECT_EQ(process.IsDataItemUsedInFieldSpecs(item), 1);
+    EXPECT_EQ(process.IsDataItemSpecifiedInWorkflows(item), 1);
+
+    process.RemoveFieldSpecsOfDataItem(item);
+    EXPECT_EQ(process.IsDataItemUsedInFieldSpecs(item), 0);
+    EXPECT_EQ(workflow->GetFieldSpecs().GetCount(), 0);
+    EXPECT_EQ(process.GetBaseForm().GetCount(), 0);
+    EXPECT_EQ(process.IsDataItemUsedAsSource(item, nullptr), 0);
+}
+
+TEST(WfBusProcessCurrency, ASettingThatDiffersFromThePlatformIsOffered) {
+    WfBusProcess process;
+    process.GetPath().Assign("/maps/a.wfm");
+    {
+        // The process took the platform's settings: nothing is asked.
+        pf::PromptScript prompts;
+        EXPECT_EQ(process.CheckCurrencySettings(), 1);
+        EXPECT_TRUE(prompts.Boxes().empty());
+    }
+    const std::string platformSymbol = process.GetCurrencySymbol().Str();
+    process.GetCurrencySymbol().Assign("XYZ");
+    {
+        pf::PromptScript prompts;
+        prompts.Answer(pf::IDNO);
+        EXPECT_EQ(process.CheckCurrencySettings(), 1);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].request.caption, "Warning");
+        EXPECT_NE(prompts.Boxes()[0].request.text.find("/maps/a.wfm"), std::string::npos);
+        EXPECT_EQ(process.GetCurrencySymbol().Str(), "XYZ");
+        EXPECT_EQ(process.IsModified(), 0);
+    }
+    {
+        pf::PromptScript prompts;
+        prompts.Answer(pf::IDYES);
+        process.SetCurrencyDecimals(5);
+        EXPECT_EQ(process.CheckCurrencySettings(), 1);
+        EXPECT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(process.GetCurrencySymbol().Str(), platformSymbol);
+        EXPECT_NE(process.GetCurrencyDecimals(), 5);
+        EXPECT_EQ(process.IsModified(), 1);
+    }
+}
+
+TEST(WfBusProcessScripts, AMomentProcedureGoesToItsWorkflow) {
+    WfBusProcess process;
+    auto* workflow = new WfWorkflow(&process);
+    process.AddNewComponent(workflow);
+    workflow->SetShortName("Order");
+    uint16_t count = 0;
+    CodeList states = workflow->GetMachine()->GetStates(count);
+    ASSERT_GT(count, 1);
+    const uint8_t state = states[1];
+    VString moment;
+    ASSERT_EQ(workflow->GetCodeShortText(1, state, moment), 1);
+    ASSERT_FALSE(moment.IsEmpty());
+    const std::string procedure = "Sub order_" + moment.Str() + "()\r\n  n = 1\r\nEnd Sub\r\n";
+
+    // Written in the process's procedures, it lands in the workflow's list
+    // of states under the state's code.
+    EXPECT_TRUE(process.StoreScriptText(procedure.c_str(), nullptr, 3, 0, nullptr, nullptr));
+    const VString* stored = workflow->GetProcScript(1, state);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Str(), procedure);
+    EXPECT_TRUE(process.GetProcedures()[0].IsEmpty());
+    VString full;
+    process.GetFullScriptText(full);
+    EXPECT_NE(full.Str().find(procedure), std::string::npos);
+
+    // Edited as the workflow's own script it stays there; a second text of
+    // the same place is appended.
+    EXPECT_FALSE(process.StoreScriptText(procedure.c_str(), workflow, 1, state, nullptr, nullptr));
+    EXPECT_EQ(workflow->GetProcScript(1, state)->Str(), procedure);
+    VOrdCollect found;
+    EXPECT_TRUE(process.FindConflictingSubs(procedure.c_str(), found, nullptr));
+    ASSERT_EQ(found.GetCount(), 1);
+    EXPECT_EQ(static_cast<SubInfo*>(found.At(0))->owner, workflow);
+    EXPECT_EQ(static_cast<SubInfo*>(found.At(0))->mark, SubInfo::kTaken);
+    found.DeleteAll();
+
+    process.ClearAllScripts();
+    EXPECT_EQ(workflow->GetProcScript(1, state), nullptr);
 }
