@@ -146,10 +146,11 @@ public:
     // name (path "ProcessN.ztm", base name "ProcessN"), marked not yet saved,
     // with MapAuthor as its author; appended to the open processes.
     WfBusProcess* NewProcess(ProcessDocument* document);
-    // Reads the map file (asked for with the open dialog when path is null)
-    // into a new process and runs the protocol and phase checks. Null when
-    // the file was not read ("Invalid File!" when it was no readable map;
-    // nothing more when the reader already said why or the user declined)
+    // Reads the map file (asked for with the open dialog when path is null;
+    // a cancelled dialog answers null without a message) into a new process
+    // and runs the protocol and phase checks. Null when the file was not
+    // read ("Invalid File!" when the reader answered that it could not read
+    // it; nothing more when the user declined)
     // or when the protocol check rejects the map (with its message). A
     // failed phase check only warns. A read process is appended to the open
     // processes. updateRecent: the recent files follow the open.

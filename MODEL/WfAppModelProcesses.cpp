@@ -2,6 +2,7 @@
 // with the checks that follow a read, the names of new maps, the list of
 // the processes of the open documents, and the two built-in base templates.
 
+#include <memory>
 #include <string>
 
 #include "MODEL/CycleTime.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int32_t kStrInvalidFile = 312;
+constexpr int32_t kStrMapFilter = 1039;
+constexpr int32_t kStrOpenTitle = 7030;
 constexpr int32_t kStrWarning = 8020;
 constexpr int32_t kStrInterimVersion = 22520;
 constexpr int32_t kStrProtocolOne = 22521;
@@ -100,6 +103,15 @@ WfBusProcess* WfAppModel::NewProcess(ProcessDocument* document) {
 
 WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* path,
                                       int32_t updateRecent) {
+    // Without a path the user picks one first: cancelling that is no
+    // invalid file, so it ends here without a word.
+    std::unique_ptr<VPathString> asked;
+    if (path == nullptr) {
+        asked.reset(mapFile.AskOpenPath(mainWindow, Text(kStrMapFilter).GetText(),
+                                        Text(kStrOpenTitle).GetText()));
+        if (asked == nullptr) return nullptr;
+        path = asked->GetText();
+    }
     auto* process = new WfBusProcess(document, this);
     const int32_t answer = mapFile.Open(this, mainWindow, process, path, updateRecent);
     if (answer != DosMapFileDI::kRead) {

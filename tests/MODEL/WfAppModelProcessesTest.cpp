@@ -125,6 +125,13 @@ TEST_F(AppModelProcessesTest, NewMapsAreNumberedThroughTheRunAlsoAcrossAnOpenedM
     ASSERT_NE(opened, nullptr);
     std::unique_ptr<WfBusProcess> second(model.NewProcess(&m_document));
     EXPECT_TRUE(prompts.Boxes().empty());
+    // The same map picked in the open dialog is a map of its own.
+    prompts.AnswerFile(path);
+    std::unique_ptr<WfBusProcess> picked(model.OpenProcess(&m_document, nullptr, 1));
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->GetPath().Str(), path);
+    EXPECT_EQ(picked->GetBaseName().Str(), "Process4");
+    model.RemoveProcess(picked.get());
 
     EXPECT_EQ(first->GetPath().Str(), "Process1.ztm");
     EXPECT_EQ(first->GetBaseName().Str(), "Process1");
@@ -160,7 +167,7 @@ TEST_F(AppModelProcessesTest, NewMapsAreNumberedThroughTheRunAlsoAcrossAnOpenedM
 
     VPathString next;
     model.NameNewDocument(next);
-    EXPECT_EQ(next.Str(), "Process4.ztm");
+    EXPECT_EQ(next.Str(), "Process5.ztm");
     model.RemoveProcess(first.get());
     model.RemoveProcess(second.get());
 }
@@ -217,6 +224,15 @@ TEST_F(AppModelProcessesTest, AFailedOpenDeletesTheProcessAndSaysInvalidFileOnly
             EXPECT_EQ(prompts.Boxes().back().request.caption, c.lastCaption);
         }
         EXPECT_EQ(model.GetOpenProcessCount(), 0);
+    }
+
+    // Without a path the user is asked first; cancelling is no invalid file.
+    {
+        pf::PromptScript prompts(Fail);
+        prompts.CancelFile();
+        EXPECT_EQ(model.OpenProcess(&m_document, nullptr, 1), nullptr);
+        EXPECT_EQ(prompts.FileDialogs().size(), 1u);
+        EXPECT_TRUE(prompts.Boxes().empty());
     }
 
     // No number of the run was taken by the failures.
