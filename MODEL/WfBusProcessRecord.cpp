@@ -696,7 +696,13 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
 
     BindAll();
     if (selectTemplate) {
-        if (WfTemplate* found = FindTemplate(templateNumber)) {
+        WfTemplate* found = FindTemplate(templateNumber);
+        // Numbers 0 and 1 are the model's own request and offer templates.
+        if (found == nullptr && templateNumber <= 1 && m_appModel != nullptr) {
+            found = templateNumber == 0 ? &m_appModel->GetRequestTemplate()
+                                        : &m_appModel->GetOfferTemplate();
+        }
+        if (found != nullptr) {
             m_currentTemplate = found;
             if (templateNumber > 1) found->BindToProcess(this);
         }
@@ -871,6 +877,9 @@ bool WfBusProcess::FixDataItemIds() {
 
 bool WfBusProcess::FixNames() {
     bool named = false;
+    // The base name of a map read without one is given by the application
+    // model once the map is open (WfAppModel::NameReadProcess), so that a
+    // file the user declines takes no number of the run.
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
         if (workflow == nullptr || !workflow->IsShortNameBlank()) continue;

@@ -10,6 +10,7 @@
 
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BoundData.h"
+#include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfGroup.h"
@@ -18,6 +19,7 @@
 #include "MODEL/WfRendezvous.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
+#include "SettingsFixture.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
@@ -256,6 +258,24 @@ TEST(WfBusProcessRecord, CurrentTemplateByNumberOrByNameOfOlderFiles) {
     record.RemoveItem(record.FindItem(4140));
     record.PutShort(77, 4140);
     EXPECT_EQ(Read(record)->GetCurrentTemplate(), nullptr);
+}
+
+class WfBusProcessRecordModel : public SettingsFixture {};
+
+TEST_F(WfBusProcessRecordModel, NumbersZeroAndOneAreTheModelsTemplates) {
+    AppOptions options;
+    WfAppModel model(options);
+    StorageSeq record;
+    Nested(record, 4140)->PutText("OFFER", 4900);
+    VersionGuard guard(kCurrent);
+    WfBusProcess offer(nullptr, &model);
+    offer.Load(&record);
+    EXPECT_EQ(offer.GetCurrentTemplate(), &model.GetOfferTemplate());
+    StorageSeq request;
+    request.PutShort(0, 4140);
+    WfBusProcess second(nullptr, &model);
+    second.Load(&request);
+    EXPECT_EQ(second.GetCurrentTemplate(), &model.GetRequestTemplate());
 }
 
 TEST(WfBusProcessRecord, GroupShownInAWindowComesBackCollapsed) {
