@@ -96,6 +96,30 @@ public:
 
     // ---- overrides of the component and anchor bases
 
+    // The workflow record 1005 (MODEL/WfWorkflowRecord.cpp), with the
+    // anchor's record inside it.
+    void Store(StorageSeq* seq) override;
+    int32_t Load(StorageSeq* seq) override;
+
+    // The cycle-time family: the workflow's bodies are in
+    // WfWorkflowCycleTimes (MODEL/CostNEffort.cpp).
+    void ResetCycleTimes() override;
+    void BeginCycleTimes(uint8_t startCode, WfAnchor* parent) override;
+    void RecalculateCycleTimes(uint8_t startCode) override;
+    void ContributeCycleTime(uint8_t startCode) override;
+    void GetPhaseStartTime(CycleTime& time, uint8_t startCode, int32_t isAct,
+                           uint8_t code) override;
+    void GetPhaseEndTime(CycleTime& time, uint8_t startCode, int32_t isAct, uint8_t code) override;
+    void RefreshLoopPhaseTimes() override;
+    void MergeChildCycleTimes(CostNEffort* child) override;
+    int32_t GetLoopTotal(CycleTime& time, uint8_t startCode) override;
+    int32_t GetCycleTime(CycleTime& time);
+    int32_t ComputePhaseTimes(CycleTime times[4], int32_t flags[4]);
+    void GetPhaseTimeSum(CycleTime& time);
+    void SetCycleTimes(const WfCycleTime& times);
+    uint8_t EarlierPhaseAct(uint8_t a, uint8_t b);
+    uint16_t CountFlaggedOutgoingLinks();
+
     // The workflow's own name, also when a default is asked for: an unnamed
     // workflow stays blank. Answers 1.
     int32_t GetDisplayName(VString& out, int32_t withDefault) override;
