@@ -462,3 +462,39 @@ TEST(WfBusProcessScripts, AMomentProcedureGoesToItsWorkflow) {
     process.ClearAllScripts();
     EXPECT_EQ(workflow->GetProcScript(1, state), nullptr);
 }
+
+TEST(WfBusProcessScripts, ContextsGatherTheDeclarationsUnlessGivenATextOfTheirOwn) {
+    WfBusProcess process;
+    process.GetLoadProcedure().Clear();
+    process.GetUnloadProcedure().Clear();
+    process.GetDeclarations().Assign("Dim total As Integer");
+    process.GetProcedures()[0].Assign(
+        "Sub Add(n As Integer)\r\n  total = total + n\r\nEnd Sub\r\n");
+    process.GetProcedures()[1].Assign("Sub Twice()\r\n  Add 2\r\n  Add 2\r\nEnd Sub\r\n");
+
+    BasicInterface* check = process.RebuildCheckInterface();
+    EXPECT_EQ(check->GetSectionLines(2), 1);
+    EXPECT_EQ(check->GetSectionLines(3), 2);
+    EXPECT_EQ(process.CheckScripts(0, nullptr, nullptr), 0);
+    EXPECT_EQ(process.CountScriptErrors(), 0);
+    // A probe in the check context sees the declarations and procedures.
+    // (The script check rebuilt the context.)
+    check = process.GetCheckEngine();
+    EXPECT_EQ(check->CompileText("Sub Probe()\r\n  Twice\r\n  total = 1\r\nEnd Sub\r\n"), 0);
+
+    // The name-check context is built over an empty text: none of them.
+    BasicInterface* names = process.RebuildScriptInterface();
+    EXPECT_EQ(names->GetSectionLines(2), 0);
+    EXPECT_EQ(names->GetSectionLines(3), 0);
+    EXPECT_GT(names->CompileText("Sub Probe()\r\n  total = 1\r\nEnd Sub\r\n"), 0);
+
+    // An error in the declarations is placed there, without a procedure.
+    process.GetDeclarations().Assign("Dim As\r\n");
+    process.ClearScriptErrors();
+    EXPECT_GE(process.CheckScripts(0, nullptr, nullptr), 1);
+    ASSERT_GE(process.GetScriptErrors()->GetCount(), 1);
+    const auto* error = static_cast<const LinkError*>(process.GetScriptErrors()->At(0));
+    EXPECT_EQ(error->GetSection(), 0);
+    EXPECT_EQ(error->GetLine(), 1);
+    EXPECT_EQ(error->GetScriptName().Str(), "Declaration");
+}
