@@ -418,6 +418,25 @@ bool WfBusProcess::StoreScriptText(const char* text, WfAnchor* owner, uint16_t l
             target->Append(procedureText);
         else
             target->Assign(procedureText);
+
+        // What stands between this procedure and the next (or after the
+        // last) belongs to no procedure; it is kept with the declarations
+        // rather than dropped.
+        const size_t gapStart = start + length;
+        const size_t gapEnd =
+            i + 1 < count
+                ? std::min(static_cast<size_t>(
+                               static_cast<const SubInfo*>(procedures->At(i + 1))->offset),
+                           sourceLength)
+                : sourceLength;
+        if (gapStart < gapEnd) {
+            const std::string gap(source + gapStart, gapEnd - gapStart);
+            const char* kept = SkipLeadingSpace(gap.c_str());
+            if (*kept != '\0') {
+                AppendToDeclarations(m_declarations, kept);
+                if (!declarationsNode) elsewhere = true;
+            }
+        }
     }
     if (built) built->DeleteAll();
     return elsewhere;

@@ -247,6 +247,21 @@ TEST(WfBusProcessScripts, ProceduresDifferingOnlyInCaseAreDuplicatesAndBothKept)
     found.DeleteAll();
 }
 
+TEST(WfBusProcessScripts, TextBetweenAndAfterProceduresIsKeptWithTheDeclarations) {
+    WfBusProcess process;
+    const char* text =
+        "Sub First()\r\nEnd Sub\r\n"
+        "  ' between\r\n"
+        "Sub Second()\r\nEnd Sub\r\n"
+        "\r\n\t\r\n"
+        "Sub Third()\r\nEnd Sub\r\n"
+        "Dim after";
+    EXPECT_TRUE(process.StoreScriptText(text, nullptr, 3, 0, nullptr, nullptr));
+    EXPECT_EQ(process.GetDeclarations().Str(), "' between\r\nDim after");
+    EXPECT_EQ(process.GetProcedures()[1].Str(), "Sub Second()\r\nEnd Sub\r\n");
+    EXPECT_EQ(process.GetProcedures()[2].Str(), "Sub Third()\r\nEnd Sub\r\n");
+}
+
 TEST(WfBusProcessScripts, SubNameOnlyForExactlyOneProcedure) {
     WfBusProcess process;
     VString name("stale");
