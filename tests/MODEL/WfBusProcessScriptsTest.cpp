@@ -513,3 +513,38 @@ TEST(WfBusProcessScripts, ContextsGatherTheDeclarationsUnlessGivenATextOfTheirOw
     EXPECT_EQ(error->GetLine(), 1);
     EXPECT_EQ(error->GetScriptName().Str(), "Declaration");
 }
+
+TEST(WfBusProcessScripts, TheProcedureScanFollowsLinesContinuationsAndStrings) {
+    WfBusProcess process;
+    BasicInterface* engine = process.GetCheckEngine();
+    const std::string text =
+        "Dim s As String\n"
+        "Sub Long(a, _\n"
+        "         b)\n"
+        "  s = \"End Sub\"\n"
+        "End Sub\n"
+        "Private Sub Hidden()\n"
+        "End Sub\n"
+        "Function Open()\n";
+    VOrdCollect found;
+    EXPECT_EQ(engine->FindProcedures(text.c_str(), found), 2);
+    ASSERT_EQ(found.GetCount(), 2);
+    const auto* first = static_cast<const SubInfo*>(found.At(0));
+    EXPECT_EQ(first->name.Str(), "Long");
+    EXPECT_EQ(first->offset, 16);
+    EXPECT_EQ(first->firstLine, 1);
+    EXPECT_EQ(first->headerLength,
+              static_cast<int32_t>(std::string("Sub Long(a, _\n         b)\n").size()));
+    EXPECT_EQ(first->lastLine, 4);
+    EXPECT_EQ(text.substr(16, static_cast<size_t>(first->totalLength)),
+              "Sub Long(a, _\n         b)\n  s = \"End Sub\"\nEnd Sub\n");
+    EXPECT_EQ(first->list, 3);
+    const auto* open = static_cast<const SubInfo*>(found.At(1));
+    EXPECT_EQ(open->name.Str(), "Open");
+    EXPECT_EQ(open->firstLine, 7);
+    EXPECT_EQ(open->lastLine, 0);
+    EXPECT_EQ(open->offset + open->totalLength, static_cast<int32_t>(text.size()));
+    found.DeleteAll();
+    EXPECT_EQ(engine->IsProcedureNamed(text.c_str(), "LONG"), 1);
+    EXPECT_EQ(engine->IsProcedureNamed(text.c_str(), "Open"), 0);
+}
