@@ -5,9 +5,9 @@
 int main(int argc, char** argv) {
     pf::InitApplication(argc, argv);
     std::fputs(
-        "Quarvin: the editor's windows, maps and menus are not built yet.\n"
-        "This build holds the object layer and its storage; run scripts/test "
-        "to see what works.\n",
+        "Quarvin: the editor's main window, map view and menus are not built yet.\n"
+        "This build holds the process model, its map files and the layers beneath; "
+        "run scripts/test to see what works.\n",
         stdout);
     return 0;
 }
