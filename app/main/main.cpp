@@ -1,9 +1,6 @@
 #include <cstdio>
 
-#include "platform/Application.h"
-
-int main(int argc, char** argv) {
-    pf::InitApplication(argc, argv);
+int main() {
     std::fputs(
         "Quarvin: the editor's main window, map view and menus are not built yet.\n"
         "This build holds the process model, its map files and the layers beneath; "
