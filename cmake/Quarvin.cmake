@@ -52,7 +52,7 @@ endfunction()
 # quarvin_fuzzer(NAME SOURCE LINKS ...): a libFuzzer target, run by ctest of
 # the fuzz build for a bounded time on its seed folder.
 function(quarvin_fuzzer name source)
-  cmake_parse_arguments(Q "" "SECONDS" "LINKS" ${ARGN})
+  cmake_parse_arguments(Q "" "SECONDS" "LINKS;SEEDS" ${ARGN})
   if(NOT Q_SECONDS)
     set(Q_SECONDS ${QUARVIN_FUZZ_SECONDS})
   endif()
@@ -62,13 +62,16 @@ function(quarvin_fuzzer name source)
   set(_seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
   set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
   file(MAKE_DIRECTORY ${_corpus})
-  if(EXISTS ${_seeds})
-    add_test(NAME ${name} COMMAND ${name} -max_total_time=${Q_SECONDS}
-             -rss_limit_mb=2048 -timeout=10 ${_corpus} ${_seeds})
-  else()
-    add_test(NAME ${name} COMMAND ${name} -max_total_time=${Q_SECONDS}
-             -rss_limit_mb=2048 -timeout=10 ${_corpus})
-  endif()
+  # The seeds: the target's own folder, and any test-fixture folders named
+  # with SEEDS (so fixtures are not kept twice).
+  set(_dirs ${_corpus})
+  foreach(_d ${_seeds} ${Q_SEEDS})
+    if(EXISTS ${_d})
+      list(APPEND _dirs ${_d})
+    endif()
+  endforeach()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${Q_SECONDS}
+           -rss_limit_mb=2048 -timeout=10 ${_dirs})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                        TIMEOUT 300)
 endfunction()
