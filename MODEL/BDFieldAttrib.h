@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VString.h"
 
 class BPRole;

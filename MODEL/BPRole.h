@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 
 // Text helpers shared by the role classes, the participants and the data
 // items.

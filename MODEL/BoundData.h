@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "MODEL/RoleSet.h"
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 

@@ -4,7 +4,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/VString.h"
 #include "fsm/FSM.h"
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 
 class StorageSeq;
 class VString;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "MODEL/CycleTime.h"
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 
 class StorageSeq;
 

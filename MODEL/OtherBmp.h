@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VString.h"
 
 class TemplateProcess;

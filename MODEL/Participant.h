@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "MODEL/RoleSet.h"
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 

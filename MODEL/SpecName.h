@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "MODEL/BDFieldAttrib.h"
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VString.h"
 
 class SpecName : public WfStorableObject {

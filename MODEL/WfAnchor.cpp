@@ -8,7 +8,7 @@
 #include "MODEL/WfPosition.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfAnchor, WfComponent)
 

@@ -20,6 +20,7 @@
 #include "MODEL/AppOptions.h"
 #include "MODEL/DosMapFileDI.h"
 #include "MODEL/GeneralSettings.h"
+#include "MODEL/ModelServices.h"
 #include "MODEL/WfTemplate.h"
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
@@ -54,6 +55,12 @@ public:
 
     AppOptions& Options() { return m_options; }
     const AppOptions& Options() const { return m_options; }
+
+    // The services of the floors above that every process made from now on
+    // gets (script engine, consistency walk, built-in icons). The
+    // application hands them in at start, before the first document.
+    void SetServices(const ModelServices& services) { m_services = services; }
+    const ModelServices& GetServices() const { return m_services; }
 
     // ------------------------------------------------------ main section
     // Reads every key of the main section into the options, MapAuthor and
@@ -240,6 +247,7 @@ private:
     void ShowWarning(const VString& text);
 
     AppOptions& m_options;
+    ModelServices m_services;
     VOrdCollect recentFiles;                // of VPathString, owned
     std::vector<MolInterface*> components;  // owned, in the order found
     bool m_moleculesScanned = false;

@@ -5,7 +5,7 @@
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/IniFile.h"
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
@@ -131,6 +131,7 @@ void WfBusProcess::Reset(WfAppModel* model) {
     // template and new workflows take their protocol from their own.
     m_lastDataItemId = 0;
     m_appModel = model;
+    if (model != nullptr) SetServices(model->GetServices());
     m_workflowNameCounter = 0;
     m_componentNameCounter = 0;
     m_groupNameCounter = 0;

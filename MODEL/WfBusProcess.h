@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "MODEL/AppOptions.h"
@@ -24,17 +25,19 @@
 #include "MODEL/CycleTime.h"
 #include "MODEL/FieldAttrTable.h"
 #include "MODEL/GeneralSettings.h"
+#include "MODEL/ModelServices.h"
+#include "MODEL/ProcedureScan.h"
 #include "MODEL/RoleTable.h"
+#include "MODEL/ScriptEngine.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfSource.h"
-#include "MODEL/WfStorableObject.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VPathString.h"
 #include "foundation/VString.h"
+#include "foundation/WfStorableObject.h"
 
-class BasicInterface;
 class LinkError;
 class OtherBmp;
 class VFont;
@@ -534,17 +537,32 @@ public:
     // 1 and the name when the text holds exactly one procedure, else 0 and
     // the empty name.
     int32_t GetSubName(const char* text, VString& out);
-    int32_t IsProcedureDefined(const char* name, VOrdCollect* procedures, BasicInterface* engine);
+    // 1 when a procedure of the name is among the records (or, without
+    // records, among the procedures of the process's full script text).
+    int32_t IsProcedureDefined(const char* name, VOrdCollect* procedures);
     void ClearWorkflowSysScripts();
 
-    // -------- script-engine contexts (made on first use, deleted with the
-    // process; Rebuild replaces the old one)
-    BasicInterface* GetGenerationInterface();
-    BasicInterface* RebuildGenerationInterface();
-    BasicInterface* GetCheckEngine();
-    BasicInterface* RebuildCheckInterface();
-    BasicInterface* GetScriptEngine();
-    BasicInterface* RebuildScriptInterface();
+    // -------- script-engine contexts (made on first use by the services'
+    // script engine, deleted with the process; Rebuild replaces the old one;
+    // without an engine, contexts with scripts switched off)
+    ScriptContext* GetGenerationInterface();
+    ScriptContext* RebuildGenerationInterface();
+    ScriptContext* GetCheckEngine();
+    ScriptContext* RebuildCheckInterface();
+    ScriptContext* GetScriptEngine();
+    ScriptContext* RebuildScriptInterface();
+
+    // -------- services of the floors above (script engine, walk, icons):
+    // those of the application model the process was made with, or those a
+    // standalone process is handed. Setting them drops the contexts made so
+    // far.
+    const ModelServices& GetServices() const { return m_services; }
+    void SetServices(const ModelServices& services);
+    // What the script contexts and the procedure scan ask of the process;
+    // made on first use, before any context, and kept with the process.
+    BasicProcess* GetScriptHost();
+    // The built-in icon of the index from the services, or null.
+    VBitMap* GetBuiltInIcon(int32_t index) override;
 
     // -------- data items and forms
     void RemoveFieldSpecsOfDataItem(BoundData* item);
@@ -594,11 +612,8 @@ public:
     const VString& GetTitleText();
 
     // -------- the consistency check
-    // The walk over the map that the check runs from the primary workflow;
-    // non-zero when it failed or was cancelled. Installed by the check
-    // layer; without one the walk counts as failed.
-    using CheckWalk = int32_t (*)(WfBusProcess& process, WfWorkflow& primary, int32_t generate);
-    static void SetCheckWalk(CheckWalk walk);
+    // The walk over the map runs from the primary workflow through the
+    // services' CheckWalk; without one the walk counts as failed.
     int32_t CheckConsistency(int32_t generate);
     bool PrepareGenerate();
     void Recalculate();
@@ -619,17 +634,15 @@ public:
     int32_t HasErrorFor(const WfComponent* component) const;
 
 private:
-    class ProcessScripts;
-    // The three contexts; deleted with the process.
+    class ProcessScriptHost;
+    std::unique_ptr<ScriptContext> MakeScripts(int32_t mode, const char* text, int32_t fullContext);
+    ModelServices m_services;
+    std::unique_ptr<BasicProcess> m_scriptHost;
+    // The three contexts.
     struct ScriptContexts {
-        ProcessScripts* generation = nullptr;
-        ProcessScripts* check = nullptr;
-        ProcessScripts* names = nullptr;
-        ScriptContexts() = default;
-        ScriptContexts(const ScriptContexts&) = delete;
-        ScriptContexts& operator=(const ScriptContexts&) = delete;
-        ~ScriptContexts();
+        std::unique_ptr<ScriptContext> generation;
+        std::unique_ptr<ScriptContext> check;
+        std::unique_ptr<ScriptContext> names;
     };
-    ProcessScripts* MakeScripts(int32_t mode, const char* text, int32_t fullContext);
     ScriptContexts m_scriptContexts;
 };

@@ -10,9 +10,8 @@
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "fsm/WfFSM.h"
-#include "script/BasicInterface.h"
 
 namespace {
 
@@ -29,8 +28,6 @@ constexpr int32_t kComponentNameClash = 55;
 constexpr int32_t kComponentShortNameClash = 56;
 constexpr int32_t kIndexedTypeClash = 59;
 constexpr int32_t kIndexedMultipleIdentity = 60;
-
-WfBusProcess::CheckWalk g_checkWalk = nullptr;
 
 VString Text(int32_t id) {
     VString text;
@@ -80,10 +77,6 @@ int32_t CountBySeverity(const VOrdCollect* errors, bool blocking) {
 
 }  // namespace
 
-void WfBusProcess::SetCheckWalk(CheckWalk walk) {
-    g_checkWalk = walk;
-}
-
 // ------------------------------------------------------- the whole check
 
 int32_t WfBusProcess::CheckConsistency(int32_t generate) {
@@ -94,8 +87,8 @@ int32_t WfBusProcess::CheckConsistency(int32_t generate) {
     // Without the walk (or without the primary workflow it starts from)
     // the map is not checked, and the check must not pass as clean.
     int32_t walkFailed = 1;
-    if (primary != nullptr && g_checkWalk != nullptr)
-        walkFailed = g_checkWalk(*this, *primary, generate);
+    if (primary != nullptr && m_services.walk != nullptr)
+        walkFailed = m_services.walk->Walk(*this, *primary, generate);
 
     CheckScripts(1, nullptr, nullptr);
 
@@ -167,7 +160,7 @@ int32_t WfBusProcess::CheckProcess() {
     for (int32_t i = 0; i < m_components.GetCount(); ++i)
         if (static_cast<WfComponent*>(m_components.At(i))->Check(0, 1) != 0) result = 0;
 
-    BasicInterface* names = GetScriptEngine();
+    ScriptContext* names = GetScriptEngine();
     for (int32_t i = 0; i < m_dataItems.GetCount(); ++i) {
         const BoundData* item = m_dataItems.GetAt(i);
         if (item == nullptr) continue;
@@ -259,7 +252,7 @@ int32_t WfBusProcess::RemoveDuplicateErrors() {
 int32_t WfBusProcess::CheckScripts(int32_t toErrors, int32_t* warnings, int32_t* informations) {
     VString text;
     GetFullScriptText(text);
-    BasicInterface* engine = RebuildCheckInterface();
+    ScriptContext* engine = RebuildCheckInterface();
     engine->CompileText(text.GetText());
     VOrdCollect*& target = toErrors == 1 ? m_errors : m_scriptErrors;
     if (target == nullptr) target = new VOrdCollect;

@@ -22,7 +22,6 @@
 #include "foundation/VFont.h"
 #include "foundation/VYesNo.h"
 #include "fsm/FSM.h"
-#include "script/BasicInterface.h"
 
 namespace {
 
@@ -85,10 +84,9 @@ WfAnchor* AsAnchor(VObject* object) {
 
 // ---------------------------------------------------------------- contexts
 
-// A context of the process: the engine bridge over this process, and the
-// checks that links and workflows ask of it. The host base comes first so
-// that it is complete before the bridge reads the process through it.
-class ProcessScriptHost : public BasicProcess {
+// What the script contexts ask of the process: its declarations, its
+// procedure slots, and the owner of a procedure name.
+class WfBusProcess::ProcessScriptHost : public BasicProcess {
 public:
     explicit ProcessScriptHost(WfBusProcess* process) : m_process(process) {}
 
@@ -144,77 +142,67 @@ private:
     WfBusProcess* m_process;
 };
 
-class WfBusProcess::ProcessScripts : public ProcessScriptHost,
-                                     public BasicInterface,
-                                     public ScriptChecks {
-public:
-    ProcessScripts(WfBusProcess* process, int32_t mode, const char* text, int32_t fullContext)
-        : ProcessScriptHost(process),
-          BasicInterface(static_cast<ProcessScriptHost*>(this), mode, nullptr, text, fullContext) {}
-
-    int32_t CompileText(const char* text) override { return BasicInterface::CompileText(text); }
-    int32_t CheckCondition(const char* condition, VString& message, int32_t& severity,
-                           int32_t verbose) override {
-        return BasicInterface::CheckCondition(condition, message, severity, verbose);
-    }
-    int32_t CheckDataName(const char* name, int32_t processLevel) override {
-        return BasicInterface::CheckDataName(name, processLevel);
-    }
-};
-
-WfBusProcess::ScriptContexts::~ScriptContexts() {
-    delete generation;
-    delete check;
-    delete names;
+BasicProcess* WfBusProcess::GetScriptHost() {
+    if (m_scriptHost == nullptr) m_scriptHost = std::make_unique<ProcessScriptHost>(this);
+    return m_scriptHost.get();
 }
 
-WfBusProcess::ProcessScripts* WfBusProcess::MakeScripts(int32_t mode, const char* text,
-                                                        int32_t fullContext) {
-    return new ProcessScripts(this, mode, text, fullContext);
+std::unique_ptr<ScriptContext> WfBusProcess::MakeScripts(int32_t mode, const char* text,
+                                                         int32_t fullContext) {
+    if (m_services.scripts != nullptr) {
+        std::unique_ptr<ScriptContext> context =
+            m_services.scripts->MakeContext(GetScriptHost(), mode, text, fullContext);
+        if (context != nullptr) return context;
+    }
+    return std::make_unique<ScriptsSwitchedOff>();
 }
 
-BasicInterface* WfBusProcess::GetGenerationInterface() {
+void WfBusProcess::SetServices(const ModelServices& services) {
+    m_scriptContexts = ScriptContexts();
+    m_services = services;
+}
+
+VBitMap* WfBusProcess::GetBuiltInIcon(int32_t index) {
+    return m_services.icons != nullptr ? m_services.icons->GetBuiltInIcon(index) : nullptr;
+}
+
+ScriptContext* WfBusProcess::GetGenerationInterface() {
     if (m_scriptContexts.generation == nullptr)
         m_scriptContexts.generation = MakeScripts(1, nullptr, 1);
-    return m_scriptContexts.generation;
+    return m_scriptContexts.generation.get();
 }
 
-BasicInterface* WfBusProcess::RebuildGenerationInterface() {
-    delete m_scriptContexts.generation;
-    m_scriptContexts.generation = nullptr;
+ScriptContext* WfBusProcess::RebuildGenerationInterface() {
+    m_scriptContexts.generation.reset();
     return GetGenerationInterface();
 }
 
-BasicInterface* WfBusProcess::GetCheckEngine() {
+ScriptContext* WfBusProcess::GetCheckEngine() {
     if (m_scriptContexts.check == nullptr) m_scriptContexts.check = MakeScripts(0, nullptr, 1);
-    return m_scriptContexts.check;
+    return m_scriptContexts.check.get();
 }
 
-BasicInterface* WfBusProcess::RebuildCheckInterface() {
-    delete m_scriptContexts.check;
-    m_scriptContexts.check = nullptr;
+ScriptContext* WfBusProcess::RebuildCheckInterface() {
+    m_scriptContexts.check.reset();
     return GetCheckEngine();
 }
 
-BasicInterface* WfBusProcess::GetScriptEngine() {
+ScriptContext* WfBusProcess::GetScriptEngine() {
     if (m_scriptContexts.names == nullptr) m_scriptContexts.names = MakeScripts(0, "", 0);
-    return m_scriptContexts.names;
+    return m_scriptContexts.names.get();
 }
 
-BasicInterface* WfBusProcess::RebuildScriptInterface() {
-    delete m_scriptContexts.names;
-    m_scriptContexts.names = nullptr;
+ScriptContext* WfBusProcess::RebuildScriptInterface() {
+    m_scriptContexts.names.reset();
     return GetScriptEngine();
 }
 
 ScriptChecks* WfBusProcess::GetCheckInterface() {
-    GetCheckEngine();
-    return m_scriptContexts.check;
+    return GetCheckEngine();
 }
 
 ScriptChecks* WfBusProcess::GetScriptInterface() {
-    GetScriptEngine();
-    return m_scriptContexts.names;
+    return GetScriptEngine();
 }
 
 // ------------------------------------------------------ process scripts
@@ -262,8 +250,9 @@ bool WfBusProcess::FindConflictingSubs(const char* text, VOrdCollect& procedures
                                        const char* interfaceText) {
     procedures.DeleteAll();
     if (text == nullptr || *text == '\0') return false;
-    auto engine = std::make_unique<ProcessScripts>(this, 0, interfaceText, 1);
-    engine->FindProcedures(text, procedures);
+    // The scan needs no engine context: the interface text only stands
+    // around the text when it is compiled.
+    FindProcedures(GetScriptHost(), text, procedures);
     bool marked = false;
     for (int32_t i = 0; i < procedures.GetCount(); ++i) {
         auto* sub = static_cast<SubInfo*>(procedures.At(i));
@@ -293,8 +282,7 @@ bool WfBusProcess::FindConflictingSubs(const char* text, VOrdCollect& procedures
                     break;
                 case 3:
                     for (int32_t slot = 0; slot < kProcedureSlots; ++slot) {
-                        if (engine->IsProcedureNamed(m_procedures[slot].GetText(),
-                                                     sub->name.GetText())) {
+                        if (IsProcedureNamed(m_procedures[slot].GetText(), sub->name.GetText())) {
                             target = &m_procedures[slot];
                             sub->code = static_cast<uint8_t>(slot);
                             break;
@@ -395,9 +383,8 @@ bool WfBusProcess::StoreScriptText(const char* text, WfAnchor* owner, uint16_t l
         } else if (sub->list == 2) {
             target = &m_unloadProcedure;
         } else if (sub->list == 3) {
-            BasicInterface* engine = GetCheckEngine();
             for (VString& slot : m_procedures)
-                if (engine->IsProcedureNamed(slot.GetText(), sub->name.GetText())) {
+                if (IsProcedureNamed(slot.GetText(), sub->name.GetText())) {
                     target = &slot;
                     break;
                 }
@@ -445,22 +432,21 @@ bool WfBusProcess::StoreScriptText(const char* text, WfAnchor* owner, uint16_t l
 int32_t WfBusProcess::GetSubName(const char* text, VString& out) {
     out.Clear();
     VOrdCollect found;
-    GetCheckEngine()->FindProcedures(text, found);
+    FindProcedures(GetScriptHost(), text, found);
     const bool one = found.GetCount() == 1;
     if (one) out = static_cast<SubInfo*>(found.At(0))->name;
     found.DeleteAll();
     return one ? 1 : 0;
 }
 
-int32_t WfBusProcess::IsProcedureDefined(const char* name, VOrdCollect* procedures,
-                                         BasicInterface* engine) {
+int32_t WfBusProcess::IsProcedureDefined(const char* name, VOrdCollect* procedures) {
     if (name == nullptr) return 0;
     VOrdCollect found;
     VOrdCollect* list = procedures;
     if (list == nullptr) {
         VString full;
         GetFullScriptText(full);
-        (engine != nullptr ? engine : GetCheckEngine())->FindProcedures(full.GetText(), found);
+        FindProcedures(GetScriptHost(), full.GetText(), found);
         list = &found;
     }
     int32_t defined = 0;
@@ -632,7 +618,7 @@ void WfBusProcess::SetProjectedCycleTime(const CycleTime& time) {
 // ---------------------------------------------------------- icon bitmaps
 
 VBitMap* WfBusProcess::GetIconBitmap(int32_t index, const VString& name) {
-    if (index >= 1 && index <= 7) return WfTemplate::GetBuiltInIcon(index);
+    if (index >= 1 && index <= 7) return GetBuiltInIcon(index);
     for (int32_t i = 0; i < m_bitmapsRead.GetCount(); ++i) {
         auto* stored = dynamic_cast<OtherBmp*>(m_bitmapsRead.At(i));
         if (stored != nullptr && stored->GetName().Str() == name.Str()) return stored->GetBitmap();

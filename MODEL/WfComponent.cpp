@@ -5,7 +5,7 @@
 #include "MODEL/CycleTime.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfGroup.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/StorageSeq.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfComponent, WfStorableObject)

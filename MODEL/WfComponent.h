@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VLocation.h"
 #include "foundation/VString.h"
 

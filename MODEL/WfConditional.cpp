@@ -2,7 +2,7 @@
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLink.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/StorageSeq.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfConditional, WfAnchor)

@@ -8,7 +8,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VLocation.h"

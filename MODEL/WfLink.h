@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "MODEL/ScriptEngine.h"
 #include "MODEL/WfComponent.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
@@ -28,22 +29,6 @@ class StorageSeq;
 class VLocation;
 class WfAnchor;
 class WfPosition;
-
-// The script checks that map elements ask of their process's script engine.
-// The engine bridge of the process provides it.
-class ScriptChecks {
-public:
-    virtual ~ScriptChecks() = default;
-    // Compiles the text in the engine's session; 0 when it compiled cleanly.
-    virtual int32_t CompileText(const char* text) = 0;
-    // 1 when the condition is usable; otherwise the message text and the
-    // severity of what was found.
-    virtual int32_t CheckCondition(const char* condition, VString& message, int32_t& severity,
-                                   int32_t verbose) = 0;
-    // 0 when the name may name a data item; 1 or 2 when it is a reserved
-    // word of the script language (flag 1 process level, 0 workflow level).
-    virtual int32_t CheckDataName(const char* name, int32_t processLevel) = 0;
-};
 
 // What a link asks of the process that owns it. The business process
 // provides it; a link without such a process finds no anchors.

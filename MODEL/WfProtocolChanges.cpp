@@ -15,7 +15,7 @@
 #include "MODEL/WfWorkflow.h"
 #include "foundation/VOrdCollect.h"
 #include "fsm/WfFSM.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 namespace pc = protocolchange;
 

@@ -14,7 +14,7 @@
 
 #include "MODEL/WfAnchor.h"
 #include "foundation/VString.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 class WfRendezvous : public WfAnchor {
     QUARVIN_DECLARE_CLASS(WfRendezvous)

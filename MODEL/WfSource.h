@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VString.h"
 
 class BoundData;

@@ -11,20 +11,10 @@
 QUARVIN_IMPLEMENT_CLASS(WfTemplate, WfStorableObject)
 
 namespace {
-WfTemplate::BuiltInIconSource g_builtInIcons = nullptr;
-
 void FreeSeq(StorageSeq* seq) {
     if (seq != nullptr) seq->Free();
 }
 }  // namespace
-
-void WfTemplate::SetBuiltInIconSource(BuiltInIconSource source) {
-    g_builtInIcons = source;
-}
-
-VBitMap* WfTemplate::GetBuiltInIcon(int32_t index) {
-    return g_builtInIcons != nullptr ? g_builtInIcons(index) : nullptr;
-}
 
 WfTemplate::WfTemplate() = default;
 
@@ -123,7 +113,7 @@ void WfTemplate::SetIconFile(const VString& file) {
 VBitMap* WfTemplate::GetIcon() {
     if (m_iconBitmap != nullptr) return m_iconBitmap;
     if (m_iconIndex != 0) {
-        m_iconBitmap = GetBuiltInIcon(m_iconIndex);
+        m_iconBitmap = m_process != nullptr ? m_process->GetBuiltInIcon(m_iconIndex) : nullptr;
         m_iconOwned = 0;
     } else {
         VBitMap* loaded = nullptr;
@@ -136,7 +126,7 @@ VBitMap* WfTemplate::GetIcon() {
             delete loaded;
             m_iconIndex = 1;
             m_iconFile.Clear();
-            m_iconBitmap = GetBuiltInIcon(1);
+            m_iconBitmap = m_process != nullptr ? m_process->GetBuiltInIcon(1) : nullptr;
             m_iconOwned = 0;
         }
     }

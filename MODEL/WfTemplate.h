@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 #include "fsm/WfFSM.h"
@@ -49,20 +49,15 @@ public:
     // Registers the icon file as a stored bitmap of the process, so that the
     // bitmap travels with the map.
     virtual void AddIconFile(const VString& path) = 0;
+    // The program's built-in icon of the index 1..7 (not the caller's), or
+    // null when the program hands none in.
+    virtual VBitMap* GetBuiltInIcon(int32_t index) = 0;
 };
 
 class WfTemplate : public WfStorableObject {
     QUARVIN_DECLARE_CLASS(WfTemplate)
 
 public:
-    // The application's built-in icon bitmaps by number (1..7; 1 is the
-    // fallback), kept by the application from start-up and never owned by a
-    // template. The application hands the source over once it has them.
-    using BuiltInIconSource = VBitMap* (*)(int32_t index);
-    static void SetBuiltInIconSource(BuiltInIconSource source);
-    // The built-in icon of that number, or null (no source, or no such icon).
-    static VBitMap* GetBuiltInIcon(int32_t index);
-
     static constexpr int32_t kRequest = 1;
     static constexpr int32_t kOffer = 2;
     static constexpr uint8_t kCurrentProtocol = 0x80;

@@ -9,7 +9,7 @@
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfSource.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "fsm/WfFSM.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfWorkflow, WfAnchor)

@@ -28,7 +28,7 @@
 #include "MODEL/WfTemplate.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 class RoleTable;
 class ScriptChecks;

@@ -15,7 +15,7 @@
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"

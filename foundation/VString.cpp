@@ -218,3 +218,9 @@ int32_t VString::CopyUntil(char* buffer, size_t bufferSize, char stop) const {
     buffer[n] = '\0';
     return ClampLength(n);
 }
+
+VString LoadedString(int32_t id) {
+    VString text;
+    text.LoadString(id);
+    return text;
+}

@@ -113,3 +113,6 @@ public:
 private:
     std::string m_text;
 };
+
+// The string-table text of the id, or the empty text when the id has none.
+VString LoadedString(int32_t id);

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 #include "foundation/VString.h"
-#include "fsm/MoleculeAbi.h"
+#include "extlib/molecules/MoleculeAbi.h"
 #include "platform/Bitmap.h"
 #include "platform/Library.h"
 

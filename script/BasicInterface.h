@@ -8,7 +8,9 @@
 // into consistency error records (code 24).
 //
 // The context knows the process only through BasicProcess, which the
-// business process implements; this folder sits below the model.
+// business process implements. It is the model's ScriptContext; the model
+// gets its contexts from BasicScriptEngine, which the application hands to
+// the application model.
 //
 // The assembled source, by section (the line bookkeeping takes the sections
 // in number order):
@@ -21,52 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/ProcedureScan.h"
+#include "MODEL/ScriptEngine.h"
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 
-class WfAnchor;
-class WfComponent;
-
-// One procedure (Sub or Function) a text defines.
-class SubInfo : public VObject {
-public:
-    // Marks of the conflict search of the process.
-    static constexpr uint16_t kDuplicate = 1;
-    static constexpr uint16_t kTaken = 2;
-    static constexpr uint16_t kNoList = 0xFFFF;
-
-    VString name;
-    int32_t offset = 0;                  // of the header line's start in the text
-    int32_t headerLength = 0;            // to the start of the line after the header
-    int32_t totalLength = 0;             // to the start of the line after its End line
-    int32_t firstLine = 0;               // 0-based line of the header
-    int32_t lastLine = 0;                // 0-based line of the End line; 0 until met
-    WfAnchor* owner = nullptr;           // not owned
-    WfComponent* ownerObject = nullptr;  // the same object as a component
-    uint16_t list = kNoList;
-    uint8_t code = 0;
-    uint16_t mark = 0;
-};
-
-// What a script context asks of its process.
-class BasicProcess {
-public:
-    virtual ~BasicProcess() = default;
-    // The process's Declarations script.
-    virtual const VString& GetDeclarationsText() = 0;
-    // The process's procedure slots.
-    virtual int32_t GetProcedureSlotCount() = 0;
-    virtual const VString& GetProcedureSlot(int32_t index) = 0;
-    // The model object a procedure name belongs to: the anchor whose user
-    // moment script it is (with its list and code), or none with list 1 for
-    // the load procedure, 2 for the unload procedure and 3 for any other.
-    virtual void ResolveProcedureOwner(const VString& name, WfAnchor*& owner,
-                                       WfComponent*& ownerObject, uint16_t& list,
-                                       uint8_t& code) = 0;
-};
-
-class BasicInterface : public VObject {
+class BasicInterface : public VObject, public ScriptContext {
     QUARVIN_DECLARE_CLASS(BasicInterface)
 
 public:
@@ -88,23 +51,23 @@ public:
     // Compiles the text as section 5 of this context and keeps the messages
     // for CollectErrors; answers the number of messages (0: compiled
     // cleanly), 1 when no engine session could be opened.
-    int32_t CompileText(const char* text);
+    int32_t CompileText(const char* text) override;
     // Appends one record of code 24 per message of the last compile to the
     // list (which owns them); answers the number of fatal messages. Either
     // count may be null.
     int32_t CollectErrors(VOrdCollect* list, int32_t* warnings, int32_t* informations,
-                          int32_t engineTextOnly);
+                          int32_t engineTextOnly) override;
     // Appends one SubInfo per procedure the text defines; answers how many.
     int32_t FindProcedures(const char* text, VOrdCollect& records);
     // 1 when the first procedure the text defines has the name (letter case
     // aside).
     int32_t IsProcedureNamed(const char* text, const char* name);
     // 0 usable; 1 a keyword of the language; 2 a system name.
-    int32_t CheckDataName(const char* name, int32_t processLevel);
+    int32_t CheckDataName(const char* name, int32_t processLevel) override;
     // 1 when the condition is usable, 0 when it has fatal errors (message and
     // severity then say what was found).
     int32_t CheckCondition(const char* condition, VString& message, int32_t& severity,
-                           int32_t verbose);
+                           int32_t verbose) override;
 
     // The section of a 0-based line of the assembled source and its first
     // line, or kNoSection.
@@ -133,4 +96,17 @@ private:
     int32_t m_sectionLines[kSectionCount] = {};
     std::string m_source;
     std::vector<Message> m_messages;
+};
+
+// The script engine of the application: it makes the contexts of the
+// processes. The application builds one and hands it to the application
+// model; a test builds its own.
+class BasicScriptEngine : public ScriptEngine {
+public:
+    explicit BasicScriptEngine(void* ownerWindow = nullptr) : m_ownerWindow(ownerWindow) {}
+    std::unique_ptr<ScriptContext> MakeContext(BasicProcess* process, int32_t libraryFlag,
+                                               const char* text, int32_t fullContext) override;
+
+private:
+    void* m_ownerWindow;
 };

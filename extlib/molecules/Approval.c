@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "fsm/MoleculeAbi.h"
+#include "extlib/molecules/MoleculeAbi.h"
 
 #if defined(__GNUC__)
 #define MOL_EXPORT __attribute__((visibility("default")))

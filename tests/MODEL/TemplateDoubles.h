@@ -77,6 +77,10 @@ public:
         return nullptr;
     }
     void AddIconFile(const VString& path) override { addedIconFiles.push_back(path.Str()); }
+    VBitMap* builtIn[8] = {};  // the program's icons 1..7, not owned
+    VBitMap* GetBuiltInIcon(int32_t index) override {
+        return index >= 1 && index <= 7 ? builtIn[index] : nullptr;
+    }
 };
 
 }  // namespace testdoubles

@@ -14,7 +14,7 @@
 #include "MODEL/WfPosition.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 namespace {
 

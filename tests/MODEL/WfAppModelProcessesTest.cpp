@@ -18,7 +18,7 @@
 #include "foundation/StorageSeq.h"
 #include "fsm/WfFSM.h"
 #include "platform/Prompt.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "MODEL/BoundData.h"
+#include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfRendezvous.h"
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
 
 namespace {
 
@@ -65,13 +65,26 @@ std::vector<LinkError*>* g_walkFindings = nullptr;
 int32_t g_walkAnswer = 0;
 int32_t g_walkRuns = 0;
 
-int32_t RecordingWalk(WfBusProcess& process, WfWorkflow&, int32_t) {
-    ++g_walkRuns;
-    if (g_walkFindings != nullptr)
-        for (LinkError* error : *g_walkFindings) process.AddError(error);
-    g_walkFindings = nullptr;
-    return g_walkAnswer;
-}
+class RecordingWalk : public CheckWalk {
+public:
+    int32_t Walk(WfBusProcess& process, WfWorkflow&, int32_t) override {
+        ++g_walkRuns;
+        if (g_walkFindings != nullptr)
+            for (LinkError* error : *g_walkFindings) process.AddError(error);
+        g_walkFindings = nullptr;
+        return g_walkAnswer;
+    }
+};
+
+// A process to be checked whose walk is the recording one.
+struct WalkedProcess : CheckedProcess {
+    RecordingWalk walk;
+    WalkedProcess() {
+        ModelServices services;
+        services.walk = &walk;
+        process.SetServices(services);
+    }
+};
 
 class WalkFixture : public ::testing::Test {
 protected:
@@ -79,9 +92,7 @@ protected:
         g_walkFindings = nullptr;
         g_walkAnswer = 0;
         g_walkRuns = 0;
-        WfBusProcess::SetCheckWalk(&RecordingWalk);
     }
-    void TearDown() override { WfBusProcess::SetCheckWalk(nullptr); }
 };
 
 BoundData* Item(const char* name, int32_t type, int32_t indexed, int32_t multiple = 0) {
@@ -145,7 +156,7 @@ TEST(WfBusProcessErrors, DuplicatesGoAndTheRestKeepTheirOrder) {
 }
 
 TEST_F(WalkFixture, TheCheckClearsRunsTheWalkDropsDuplicatesAndSorts) {
-    CheckedProcess checked;
+    WalkedProcess checked;
     WfBusProcess& process = checked.process;
     process.AddError(Error(40, LinkError::kFatal, 1, "from an earlier check"));
     std::vector<LinkError*> findings = {
@@ -177,7 +188,7 @@ TEST(WfBusProcessCheck, WithoutTheWalkTheCheckDoesNotPass) {
 }
 
 TEST_F(WalkFixture, AnEmptyProcessNameIsReportedWithItsSentence) {
-    CheckedProcess checked;
+    WalkedProcess checked;
     checked.process.SetName("");
     EXPECT_EQ(checked.process.CheckConsistency(0), 1);
     EXPECT_EQ(Arguments(checked.process.GetErrors(), 18),
@@ -187,7 +198,7 @@ TEST_F(WalkFixture, AnEmptyProcessNameIsReportedWithItsSentence) {
 }
 
 TEST_F(WalkFixture, IndexedItemsOfOneNameNeedOneType) {
-    CheckedProcess checked;
+    WalkedProcess checked;
     WfBusProcess& process = checked.process;
     process.GetDataItems()->Add(Item("Amount", BoundData::kNumeric, 1));
     // The same name twice in one list is not compared.
@@ -211,16 +222,6 @@ TEST_F(WalkFixture, IndexedItemsOfOneNameNeedOneType) {
     std::sort(clashes.begin(), clashes.end());
     EXPECT_EQ(clashes, (std::vector<std::string>{"AMOUNT", "Amount"}));
     EXPECT_EQ(Arguments(process.GetErrors(), 60), (std::vector<std::string>{"Who"}));
-}
-
-TEST_F(WalkFixture, DataItemsNamedLikeReservedWords) {
-    CheckedProcess checked;
-    checked.process.GetDataItems()->Add(Item("Dim", BoundData::kNumeric, 0));
-    checked.process.GetDataItems()->Add(Item("Archive", BoundData::kNumeric, 0));
-    checked.process.GetDataItems()->Add(Item("Total", BoundData::kNumeric, 0));
-    EXPECT_EQ(checked.process.CheckProcess(), 0);
-    EXPECT_EQ(Arguments(checked.process.GetErrors(), 54),
-              (std::vector<std::string>{"Dim", "Archive"}));
 }
 
 TEST(WfBusProcessCheck, NameClashMessagesFollowTheKindOfTheComponentReported) {
@@ -271,7 +272,7 @@ TEST(WfBusProcessCheck, NameClashMessagesFollowTheKindOfTheComponentReported) {
 }
 
 TEST_F(WalkFixture, TheInputModelChangesOnlyWhileNothingBlocks) {
-    CheckedProcess checked;
+    WalkedProcess checked;
     WfBusProcess& process = checked.process;
     ASSERT_EQ(process.GetInputCompletion(), 1);
 

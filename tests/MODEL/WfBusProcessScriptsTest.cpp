@@ -6,19 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BoundData.h"
+#include "MODEL/LinkError.h"
 #include "MODEL/OtherBmp.h"
+#include "MODEL/ProcedureScan.h"
+#include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
 #include "foundation/VBitMap.h"
 #include "foundation/VFont.h"
 #include "fsm/FSM.h"
 #include "platform/Prompt.h"
-#include "script/BasicInterface.h"
 
 namespace {
 
@@ -144,15 +147,20 @@ TEST(WfBusProcessPage, MarginsByIndexAndNothingOutside) {
 }
 
 TEST(WfBusProcessIcons, BuiltInByIndexElseTheStoredBitmapOfExactlyThatName) {
-    static VBitMap builtIn(3, 3, false);
-    WfTemplate::SetBuiltInIconSource([](int32_t index) { return index == 4 ? &builtIn : nullptr; });
+    struct Icons : BuiltInIcons {
+        VBitMap builtIn{3, 3, false};
+        VBitMap* GetBuiltInIcon(int32_t index) override { return index == 4 ? &builtIn : nullptr; }
+    } icons;
     WfBusProcess process;
+    ModelServices services;
+    services.icons = &icons;
+    process.SetServices(services);
     auto* stored = new OtherBmp(&process);
     stored->SetName("stamp.bmp");
     stored->SetBitmap(new VBitMap(2, 2, false));
     process.GetBitmapsRead().Add(stored);
 
-    EXPECT_EQ(process.GetIconBitmap(4, "stamp.bmp"), &builtIn);
+    EXPECT_EQ(process.GetIconBitmap(4, "stamp.bmp"), &icons.builtIn);
     EXPECT_EQ(process.GetIconBitmap(0, "stamp.bmp"), stored->GetBitmap());
     for (const char* other : {"STAMP.BMP", "ICONS/stamp.bmp", "../stamp.bmp", ""})
         EXPECT_EQ(process.GetIconBitmap(0, other), nullptr) << other;
@@ -166,7 +174,6 @@ TEST(WfBusProcessIcons, BuiltInByIndexElseTheStoredBitmapOfExactlyThatName) {
     process.AddStoredBitmap(fresh);
     ASSERT_EQ(process.GetBitmapsToWrite().GetCount(), 1);
     EXPECT_EQ(process.GetBitmapsToWrite().At(0), fresh);
-    WfTemplate::SetBuiltInIconSource(nullptr);
 }
 
 // ------------------------------------------------------------ scripts
@@ -270,9 +277,9 @@ TEST(WfBusProcessScripts, SubNameOnlyForExactlyOneProcedure) {
     EXPECT_EQ(process.GetSubName(kTwoSubs, name), 0);
     EXPECT_TRUE(name.IsEmpty());
     EXPECT_EQ(process.GetSubName("Dim a\r\n", name), 0);
-    EXPECT_EQ(process.IsProcedureDefined("SECOND", nullptr, nullptr), 0);
+    EXPECT_EQ(process.IsProcedureDefined("SECOND", nullptr), 0);
     process.GetProcedures()[3].Assign(kTwoSubs);
-    EXPECT_EQ(process.IsProcedureDefined("SECOND", nullptr, nullptr), 1);
+    EXPECT_EQ(process.IsProcedureDefined("SECOND", nullptr), 1);
 }
 
 TEST(WfBusProcessScripts, FullTextAndClearingEverything) {
@@ -291,53 +298,74 @@ TEST(WfBusProcessScripts, FullTextAndClearingEverything) {
     EXPECT_TRUE(process.GetDeclarations().IsEmpty());
 }
 
-TEST(WfBusProcessScripts, ScriptCheckPutsEngineMessagesIntoTheChosenList) {
-    WfBusProcess process;
-    process.GetLoadProcedure().Assign("Sub BP_Load()\r\nEnd Sub\r\n");
-    process.GetUnloadProcedure().Assign("Sub BP_Unload()\r\nEnd Sub\r\n");
-    process.GetProcedures()[0].Assign("Sub Calc()\r\n  Dim n As Integer\r\n  n = 1\r\nEnd Sub\r\n");
-    EXPECT_EQ(process.CheckScripts(0, nullptr, nullptr), 0);
-    ASSERT_NE(process.GetScriptErrors(), nullptr);
-    EXPECT_EQ(process.GetScriptErrors()->GetCount(), 0);
-    EXPECT_EQ(process.GetErrors(), nullptr);
+// An engine that counts the contexts it makes and answers every compile
+// with one message.
+class CountingEngine : public ScriptEngine {
+public:
+    struct Context : ScriptContext {
+        int32_t CompileText(const char*) override { return 1; }
+        int32_t CheckCondition(const char*, VString&, int32_t&, int32_t) override { return 0; }
+        int32_t CheckDataName(const char*, int32_t) override { return 1; }
+        int32_t CollectErrors(VOrdCollect*, int32_t*, int32_t*, int32_t) override { return 0; }
+    };
+    std::unique_ptr<ScriptContext> MakeContext(BasicProcess* process, int32_t libraryFlag,
+                                               const char* text, int32_t) override {
+        made.push_back({process != nullptr, libraryFlag, text == nullptr ? "(null)" : text});
+        return std::make_unique<Context>();
+    }
+    struct Made {
+        bool withProcess;
+        int32_t libraryFlag;
+        std::string text;
+        bool operator==(const Made&) const = default;
+    };
+    std::vector<Made> made;
+};
 
-    process.GetProcedures()[1].Assign(
-        "Sub Broken()\r\n  Dim n As Integer\r\n  n = undeclared\r\nEnd Sub\r\n");
-    int32_t warnings = -1;
-    int32_t informations = -1;
-    EXPECT_GE(process.CheckScripts(1, &warnings, &informations), 1);
-    ASSERT_NE(process.GetErrors(), nullptr);
-    ASSERT_GE(process.GetErrors()->GetCount(), 1);
-    const auto* error = static_cast<const LinkError*>(process.GetErrors()->At(0));
-    EXPECT_EQ(error->GetCode(), 24);
-    EXPECT_EQ(error->GetSeverity(), LinkError::kFatal);
-    EXPECT_EQ(error->GetScriptName().Str(), "Broken");
-    EXPECT_EQ(error->GetSection(), 3);
-    EXPECT_EQ(error->GetScriptKey(), 1);  // slot 2
-    EXPECT_EQ(error->GetLine(), 3);
-    EXPECT_EQ(warnings, 0);
-    EXPECT_EQ(informations, 0);
-}
-
-TEST(WfBusProcessScripts, ContextsAreMadeOnceAndRebuiltOnRequest) {
+TEST(WfBusProcessScripts, WithoutAnEngineScriptsAreSwitchedOff) {
     WfBusProcess process;
     ScriptChecks* check = process.GetCheckInterface();
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(process.GetCheckInterface(), check);
-    EXPECT_NE(process.GetScriptInterface(), nullptr);
-    EXPECT_NE(process.GetGenerationInterface(), nullptr);
-    EXPECT_EQ(check->CheckDataName("dim", 1), 1);
-    EXPECT_EQ(check->CheckDataName("Archive", 1), 2);
-    EXPECT_EQ(check->CheckDataName("Body", 1), 0);
-    EXPECT_EQ(check->CheckDataName("Body", 0), 2);
-    VString message;
+    EXPECT_EQ(check->CompileText("this is not BASIC"), 0);
+    EXPECT_EQ(check->CheckDataName("Dim", 1), 0);
+    VString message("old");
     int32_t severity = -1;
-    EXPECT_EQ(check->CheckCondition("1 = 1", message, severity, 0), 1);
-    EXPECT_EQ(check->CheckCondition("\"a\" = ", message, severity, 0), 0);
-    EXPECT_EQ(severity, 1);
-    EXPECT_FALSE(message.IsEmpty());
+    EXPECT_EQ(check->CheckCondition("\"a\" = ", message, severity, 0), 1);
+    EXPECT_TRUE(message.IsEmpty());
+    EXPECT_EQ(severity, 0);
+    process.GetProcedures()[0].Assign("Sub Broken()\r\n  n = undeclared\r\nEnd Sub\r\n");
+    int32_t warnings = -1;
+    EXPECT_EQ(process.CheckScripts(1, &warnings, nullptr), 0);
+    EXPECT_EQ(warnings, 0);
+    ASSERT_NE(process.GetErrors(), nullptr);
+    EXPECT_EQ(process.GetErrors()->GetCount(), 0);
+}
+
+TEST(WfBusProcessScripts, ContextsComeFromTheEngineHandedIn) {
+    CountingEngine engine;
+    ModelServices services;
+    services.scripts = &engine;
+    AppOptions options;
+    WfAppModel model(options);
+    model.SetServices(services);
+    WfBusProcess process(nullptr, &model);
+
+    ScriptChecks* check = process.GetCheckInterface();
+    EXPECT_EQ(process.GetCheckInterface(), check);
+    EXPECT_EQ(check->CompileText("x"), 1);
+    process.GetScriptInterface();
+    process.GetGenerationInterface();
     process.RebuildCheckInterface();
-    EXPECT_NE(process.GetCheckInterface(), nullptr);
+    using Made = CountingEngine::Made;
+    EXPECT_EQ(engine.made,
+              (std::vector<Made>{
+                  {true, 0, "(null)"}, {true, 0, ""}, {true, 1, "(null)"}, {true, 0, "(null)"}}));
+
+    // Other services: the contexts made so far go, the next come from none.
+    process.SetServices(ModelServices());
+    EXPECT_EQ(process.GetCheckInterface()->CompileText("x"), 0);
+    EXPECT_EQ(engine.made.size(), 4u);
 }
 
 // ---------------------------------------------------- fonts and settings
@@ -478,45 +506,8 @@ TEST(WfBusProcessScripts, AMomentProcedureGoesToItsWorkflow) {
     EXPECT_EQ(workflow->GetProcScript(1, state), nullptr);
 }
 
-TEST(WfBusProcessScripts, ContextsGatherTheDeclarationsUnlessGivenATextOfTheirOwn) {
-    WfBusProcess process;
-    process.GetLoadProcedure().Clear();
-    process.GetUnloadProcedure().Clear();
-    process.GetDeclarations().Assign("Dim total As Integer");
-    process.GetProcedures()[0].Assign(
-        "Sub Add(n As Integer)\r\n  total = total + n\r\nEnd Sub\r\n");
-    process.GetProcedures()[1].Assign("Sub Twice()\r\n  Add 2\r\n  Add 2\r\nEnd Sub\r\n");
-
-    BasicInterface* check = process.RebuildCheckInterface();
-    EXPECT_EQ(check->GetSectionLines(2), 1);
-    EXPECT_EQ(check->GetSectionLines(3), 2);
-    EXPECT_EQ(process.CheckScripts(0, nullptr, nullptr), 0);
-    EXPECT_EQ(process.CountScriptErrors(), 0);
-    // A probe in the check context sees the declarations and procedures.
-    // (The script check rebuilt the context.)
-    check = process.GetCheckEngine();
-    EXPECT_EQ(check->CompileText("Sub Probe()\r\n  Twice\r\n  total = 1\r\nEnd Sub\r\n"), 0);
-
-    // The name-check context is built over an empty text: none of them.
-    BasicInterface* names = process.RebuildScriptInterface();
-    EXPECT_EQ(names->GetSectionLines(2), 0);
-    EXPECT_EQ(names->GetSectionLines(3), 0);
-    EXPECT_GT(names->CompileText("Sub Probe()\r\n  total = 1\r\nEnd Sub\r\n"), 0);
-
-    // An error in the declarations is placed there, without a procedure.
-    process.GetDeclarations().Assign("Dim As\r\n");
-    process.ClearScriptErrors();
-    EXPECT_GE(process.CheckScripts(0, nullptr, nullptr), 1);
-    ASSERT_GE(process.GetScriptErrors()->GetCount(), 1);
-    const auto* error = static_cast<const LinkError*>(process.GetScriptErrors()->At(0));
-    EXPECT_EQ(error->GetSection(), 0);
-    EXPECT_EQ(error->GetLine(), 1);
-    EXPECT_EQ(error->GetScriptName().Str(), "Declaration");
-}
-
 TEST(WfBusProcessScripts, TheProcedureScanFollowsLinesContinuationsAndStrings) {
     WfBusProcess process;
-    BasicInterface* engine = process.GetCheckEngine();
     const std::string text =
         "Dim s As String\n"
         "Sub Long(a, _\n"
@@ -527,7 +518,7 @@ TEST(WfBusProcessScripts, TheProcedureScanFollowsLinesContinuationsAndStrings) {
         "End Sub\n"
         "Function Open()\n";
     VOrdCollect found;
-    EXPECT_EQ(engine->FindProcedures(text.c_str(), found), 2);
+    EXPECT_EQ(FindProcedures(process.GetScriptHost(), text.c_str(), found), 2);
     ASSERT_EQ(found.GetCount(), 2);
     const auto* first = static_cast<const SubInfo*>(found.At(0));
     EXPECT_EQ(first->name.Str(), "Long");
@@ -545,6 +536,6 @@ TEST(WfBusProcessScripts, TheProcedureScanFollowsLinesContinuationsAndStrings) {
     EXPECT_EQ(open->lastLine, 0);
     EXPECT_EQ(open->offset + open->totalLength, static_cast<int32_t>(text.size()));
     found.DeleteAll();
-    EXPECT_EQ(engine->IsProcedureNamed(text.c_str(), "LONG"), 1);
-    EXPECT_EQ(engine->IsProcedureNamed(text.c_str(), "Open"), 0);
+    EXPECT_EQ(IsProcedureNamed(text.c_str(), "LONG"), 1);
+    EXPECT_EQ(IsProcedureNamed(text.c_str(), "Open"), 0);
 }

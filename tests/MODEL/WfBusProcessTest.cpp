@@ -16,7 +16,7 @@
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
 #include "SettingsFixture.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "platform/Profile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfComponent.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"

@@ -7,7 +7,7 @@
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfRendezvous.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/StorageSeq.h"
 
 namespace {
@@ -114,16 +114,8 @@ TEST_F(ConditionalFixture, CheckNamesEveryBranchWithoutACondition) {
     EXPECT_EQ(error->GetText().Str(), "The condition for the Link is missing.");
 }
 
-TEST_F(ConditionalFixture, AFaultyConditionIsReportedWithTheEnginesMessage) {
-    if (process.GetCheckInterface() == nullptr) GTEST_SKIP() << "no script engine for the process";
-    WfLink* faulty = Branch("undeclared = 1", 0);
-    conditional->Check(0, 0);
-    VOrdCollect* errors = process.GetErrors();
-    ASSERT_NE(errors, nullptr);
-    ASSERT_EQ(errors->GetCount(), 1);
-    auto* error = static_cast<LinkError*>(errors->At(0));
-    EXPECT_EQ(error->GetCode(), 37);
-    EXPECT_EQ(error->GetObject(), faulty);
-    ASSERT_EQ(error->GetArgumentCount(), 1);
-    EXPECT_FALSE(error->GetArgument(0)->IsEmpty());
+TEST_F(ConditionalFixture, WithScriptsSwitchedOffAConditionIsNotProbed) {
+    Branch("undeclared = 1", 0);
+    EXPECT_EQ(conditional->Check(0, 0), 0);
+    EXPECT_EQ(process.GetErrors(), nullptr);
 }

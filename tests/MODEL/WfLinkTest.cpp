@@ -13,7 +13,7 @@
 #include "MODEL/WfTargetLink.h"
 #include "MODEL/WfWorkflow.h"
 #include "WfWorkflowTestProcess.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VLocation.h"

@@ -18,7 +18,7 @@
 #include "MODEL/WfWorkflow.h"
 #include "SettingsFixture.h"
 #include "fsm/WfFSM.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 namespace {
 

@@ -330,24 +330,23 @@ TEST(WfTemplateTest, RecordWithoutMachineSwitchesEveryOptionOn) {
         EXPECT_EQ(again.GetStateMachine().IsOptionSet(options[i]), 0) << i;
 }
 
-VBitMap* g_builtIn[8] = {};
-VBitMap* BuiltIn(int32_t index) {
-    return index >= 1 && index <= 7 ? g_builtIn[index] : nullptr;
-}
-
 TEST(WfTemplateTest, IconFallsBackToBuiltInOne) {
     VBitMap one(20, 16, false);
     VBitMap two(30, 24, false);
-    g_builtIn[1] = &one;
-    g_builtIn[2] = &two;
-    WfTemplate::SetBuiltInIconSource(&BuiltIn);
+    TemplateProcessDouble process;  // no icon folder, no stored copies
+    process.builtIn[1] = &one;
+    process.builtIn[2] = &two;
 
-    WfTemplate plain;  // icon index 2 by default
+    WfTemplate plain(&process);  // icon index 2 by default
     EXPECT_EQ(plain.GetIcon(), &two);
     EXPECT_EQ(plain.GetIconWidth(), 40);
     EXPECT_EQ(plain.GetIconHeight(), 34);
+    EXPECT_EQ(process.loads, 0);
 
-    TemplateProcessDouble process;  // no icon folder, no stored copies
+    // Without a process there is no program to ask.
+    WfTemplate alone;
+    EXPECT_EQ(alone.GetIcon(), nullptr);
+
     WfTemplate own(&process);
     own.SetIconIndex(0);
     own.SetIconFile(VString("missing.bmp"));
@@ -358,9 +357,6 @@ TEST(WfTemplateTest, IconFallsBackToBuiltInOne) {
     EXPECT_EQ(own.GetIconWidth(), 30);
     EXPECT_EQ(own.GetIcon(), &one);  // cached
     EXPECT_EQ(process.loads, 1);
-
-    WfTemplate::SetBuiltInIconSource(nullptr);
-    g_builtIn[1] = g_builtIn[2] = nullptr;
 }
 
 TEST(WfTemplateTest, IconFileThatWouldLeaveTheFolderIsNotTaken) {

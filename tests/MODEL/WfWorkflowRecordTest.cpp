@@ -17,7 +17,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "MODEL/WfWorkflowRecord.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"

@@ -14,7 +14,7 @@
 #include "MODEL/WfSource.h"
 #include "MODEL/WfWorkflow.h"
 #include "WfWorkflowTestProcess.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "fsm/WfFSM.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "MODEL/WfSource.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/VOrdCollect.h"
 
 namespace wftest {
@@ -132,6 +132,7 @@ public:
     }
     VBitMap* LoadIconBitmap(const VString&) override { return nullptr; }
     void AddIconFile(const VString&) override {}
+    VBitMap* GetBuiltInIcon(int32_t) override { return nullptr; }
 
     // SourceProcess
     BoundDataTable* GetDataItems() override { return &dataItems; }

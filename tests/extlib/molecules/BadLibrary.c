@@ -3,7 +3,7 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "fsm/MoleculeAbi.h"
+#include "extlib/molecules/MoleculeAbi.h"
 
 #define EXPORT __attribute__((visibility("default")))
 

@@ -1,4 +1,4 @@
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"

@@ -1,4 +1,4 @@
-#include "app/DialogHelpers.h"
+#include "app/common/DialogHelpers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogEdit.h"
-#include "app/DialogHelpers.h"
-#include "app/NotifyButton.h"
+#include "app/common/DialogEdit.h"
+#include "app/common/DialogHelpers.h"
+#include "app/common/NotifyButton.h"
 #include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/TestDriver.h"

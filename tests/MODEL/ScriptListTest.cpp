@@ -7,7 +7,7 @@
 
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
-#include "script/ScriptList.h"
+#include "MODEL/ScriptList.h"
 
 namespace {
 

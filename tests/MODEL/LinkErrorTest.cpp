@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 #include "foundation/VOrdCollect.h"
 
 class WfComponent;

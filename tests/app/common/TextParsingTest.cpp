@@ -2,7 +2,7 @@
 // anything else is refused through the answer.
 #include <gtest/gtest.h>
 
-#include "app/TextParsing.h"
+#include "app/common/TextParsing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/TextParsing.h"
+#include "app/common/TextParsing.h"
 
 #include <cctype>
 #include <charconv>

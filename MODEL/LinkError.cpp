@@ -1,4 +1,4 @@
-#include "check/LinkError.h"
+#include "MODEL/LinkError.h"
 
 QUARVIN_IMPLEMENT_CLASS(LinkError, VObject)
 

@@ -1,4 +1,4 @@
-#include "app/DialogEdit.h"
+#include "app/common/DialogEdit.h"
 
 DialogEdit::DialogEdit() = default;
 DialogEdit::~DialogEdit() = default;

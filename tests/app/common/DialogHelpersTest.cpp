@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogHelpers.h"
+#include "app/common/DialogHelpers.h"
 #include "platform/DDX.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"

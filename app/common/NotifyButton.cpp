@@ -1,4 +1,4 @@
-#include "app/NotifyButton.h"
+#include "app/common/NotifyButton.h"
 
 NotifyButton::NotifyButton() = default;
 NotifyButton::~NotifyButton() = default;

@@ -1,4 +1,4 @@
-#include "MODEL/WfStorableObject.h"
+#include "foundation/WfStorableObject.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfStorableObject, VObject)
 
