@@ -24,10 +24,13 @@ uint16_t ReadPart(StorageSeq* seq, int32_t tag, uint16_t current) {
 
 // ------------------------------------------------------------ CycleTime
 
+uint16_t CycleTime::WorkingDayLength(uint16_t setting, int32_t defaultLength) {
+    if (setting != 0) return setting;
+    return static_cast<uint16_t>(std::clamp<int32_t>(defaultLength, 1, 0x7FFF));
+}
+
 uint16_t CycleTime::HoursPerDay(uint16_t processLength) {
-    if (processLength != 0) return processLength;
-    int32_t fallback = GetAppOptions().HoursPerDay;
-    return static_cast<uint16_t>(std::clamp<int32_t>(fallback, 1, 0x7FFF));
+    return WorkingDayLength(processLength, GetAppOptions().HoursPerDay);
 }
 
 CycleTime::~CycleTime() = default;

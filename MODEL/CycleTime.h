@@ -30,9 +30,13 @@ public:
     // String id of the separator of the text form.
     static constexpr int32_t kSeparatorId = 22195;
 
-    // The working-day length to compute with for a process whose own setting
-    // is processLength: that setting, or the application-wide default when
-    // it is 0; never below 1, since every carry divides by it.
+    // The one rule of the working-day length to compute with: a process's
+    // own setting, or the default when the setting is 0; never below 1,
+    // since every carry divides by it. WfBusProcess::GetWorkingDayLength
+    // applies it with its application model's default.
+    static uint16_t WorkingDayLength(uint16_t setting, int32_t defaultLength);
+    // The same with the application-wide default, for a value that belongs
+    // to no process.
     static uint16_t HoursPerDay(uint16_t processLength);
 
     CycleTime() = default;

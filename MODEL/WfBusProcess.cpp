@@ -119,6 +119,11 @@ WfBusProcess::~WfBusProcess() {
     DeleteCheckRun();
 }
 
+uint16_t WfBusProcess::GetWorkingDayLength() const {
+    const AppOptions& options = m_appModel != nullptr ? m_appModel->Options() : GetAppOptions();
+    return CycleTime::WorkingDayLength(m_hoursPerDay, options.HoursPerDay);
+}
+
 int32_t WfBusProcess::Free() {
     delete this;
     return 1;

@@ -281,6 +281,10 @@ public:
     // days (0: the application-wide default).
     uint16_t GetHoursPerDay() const { return m_hoursPerDay; }
     void SetHoursPerDay(uint16_t hours) { m_hoursPerDay = hours; }
+    // The length every duration of the process computes with: its own
+    // setting, or the default of its application model (of the application
+    // when it has none) while the setting is 0.
+    uint16_t GetWorkingDayLength() const;
     // Seconds since 1970-01-01 00:00 UTC; 0 for none.
     int64_t GetCreationDate() const { return m_creationDate; }
     void SetCreationDate(int64_t date) { m_creationDate = date; }

@@ -560,9 +560,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     }
 
     seq->GetString(m_policyDocument, kTagPolicyDocument);
-    const AppOptions& options = m_appModel != nullptr ? m_appModel->Options() : GetAppOptions();
-    const auto hoursPerDay =
-        static_cast<uint16_t>(m_hoursPerDay != 0 ? m_hoursPerDay : options.HoursPerDay);
+    const uint16_t hoursPerDay = GetWorkingDayLength();
     if (StorageSeq* nested = seq->GetSeq(kTagSpecifiedCycleTime))
         m_specifiedCycleTime.Load(nested, hoursPerDay);
     if (StorageSeq* nested = seq->GetSeq(kTagProjectedCycleTime))
@@ -616,6 +614,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
         }
     }
 
+    const AppOptions& options = m_appModel != nullptr ? m_appModel->Options() : GetAppOptions();
     if (!options.TemplateFile.IsEmpty()) {
         // The templates of the template file that the map lacks by name.
         const int32_t before = m_templates.GetCount();

@@ -234,7 +234,7 @@ void WfComponent::SetFont(const char* face, int16_t size, int32_t bold, int32_t 
 }
 
 uint16_t WfComponent::GetHoursPerDay() const {
-    return CycleTime::HoursPerDay(m_process != nullptr ? m_process->GetHoursPerDay() : 0);
+    return m_process != nullptr ? m_process->GetWorkingDayLength() : CycleTime::HoursPerDay(0);
 }
 
 WfGroup* WfComponent::GetGroup() const {

@@ -15,6 +15,7 @@
 #include "MODEL/LinkError.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/ProcedureScan.h"
+#include "SettingsFixture.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
@@ -342,7 +343,9 @@ TEST(WfBusProcessScripts, WithoutAnEngineScriptsAreSwitchedOff) {
     EXPECT_EQ(process.GetErrors()->GetCount(), 0);
 }
 
-TEST(WfBusProcessScripts, ContextsComeFromTheEngineHandedIn) {
+class ScriptServicesFixture : public SettingsFixture {};
+
+TEST_F(ScriptServicesFixture, ContextsComeFromTheEngineHandedIn) {
     CountingEngine engine;
     ModelServices services;
     services.scripts = &engine;

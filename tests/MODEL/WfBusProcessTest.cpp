@@ -428,3 +428,34 @@ TEST(WfBusProcessFlags, EndLoadSaveDeletesTheOperationObject) {
     EXPECT_EQ(process.GetOperationObject(), nullptr);
     EXPECT_EQ(process.GetCurrentOperation(), 0);
 }
+
+class WfBusProcessDays : public SettingsFixture {};
+
+TEST_F(WfBusProcessDays, EveryDurationOfTheProcessComputesWithOneWorkingDayLength) {
+    AppOptions options;
+    options.HoursPerDay = 6;
+    WfAppModel model(options);
+    WfBusProcess process(nullptr, &model);
+    auto* workflow = new WfWorkflow(&process);
+    process.AddNewComponent(workflow);
+
+    struct Row {
+        const char* name;
+        uint16_t setting;
+        int16_t modelDefault;
+        uint16_t expected;
+    };
+    const Row rows[] = {
+        {"the process's own setting", 10, 6, 10},
+        {"no setting: the model's default", 0, 6, 6},
+        {"a default below one counts as one", 0, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        process.SetHoursPerDay(row.setting);
+        options.HoursPerDay = row.modelDefault;
+        EXPECT_EQ(process.GetWorkingDayLength(), row.expected);
+        // A component asks its process, never the application alone.
+        EXPECT_EQ(workflow->GetHoursPerDay(), row.expected);
+    }
+}
