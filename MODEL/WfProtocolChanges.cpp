@@ -15,6 +15,7 @@
 #include "MODEL/WfWorkflow.h"
 #include "foundation/VOrdCollect.h"
 #include "fsm/WfFSM.h"
+#include "MODEL/ProcedureScan.h"
 #include "MODEL/ScriptList.h"
 
 namespace pc = protocolchange;
@@ -323,8 +324,18 @@ void ReplaceFirst(VString& text, const std::string& from, const std::string& to)
     text.Assign(s.c_str());
 }
 
-bool ApplyScriptKey(WfWorkflow& workflow, const WfTranslation& change, FSM& newMachine,
-                    SubNameFinder* subNames) {
+// The name of the one procedure a script text defines; false when it
+// defines none or several.
+bool OneProcedureName(const VString& text, VString& name) {
+    VOrdCollect found;
+    FindProcedures(nullptr, text.GetText(), found);
+    const bool one = found.GetCount() == 1;
+    if (one) name = static_cast<SubInfo*>(found.At(0))->name;
+    found.DeleteAll();
+    return one;
+}
+
+bool ApplyScriptKey(WfWorkflow& workflow, const WfTranslation& change, FSM& newMachine) {
     auto* list = dynamic_cast<ScriptList*>(change.GetElement());
     if (list == nullptr) return false;
     const uint8_t oldKey = change.GetOldCode();
@@ -336,8 +347,7 @@ bool ApplyScriptKey(WfWorkflow& workflow, const WfTranslation& change, FSM& newM
     if (script == nullptr) return true;  // nothing left to move
     VString text(*script);
     VString subName;
-    if (subNames != nullptr && subNames->GetSubName(text.GetText(), subName) == 1 &&
-        !subName.IsEmpty()) {
+    if (OneProcedureName(text, subName) && !subName.IsEmpty()) {
         // The new name comes from the new protocol: the old machine has no
         // text for a code of another protocol.
         VString newName;
@@ -439,7 +449,7 @@ int32_t ComputeProtocolChanges(WfWorkflow& workflow, const WfFSM& newMachine, in
 }
 
 int32_t ApplyProtocolChanges(WfWorkflow& workflow, const WfFSM& newMachine, int32_t apply,
-                             int32_t mergeOptions, SubNameFinder* subNames) {
+                             int32_t mergeOptions) {
     int32_t result = 1;
     if (apply != 0) {
         WfFSM newCopy(newMachine);
@@ -455,7 +465,7 @@ int32_t ApplyProtocolChanges(WfWorkflow& workflow, const WfFSM& newMachine, int3
                     ApplyFieldSpec(workflow, change, undefined);
                     break;
                 case pc::kScriptKey:
-                    done = ApplyScriptKey(workflow, change, newCopy, subNames);
+                    done = ApplyScriptKey(workflow, change, newCopy);
                     break;
                 case pc::kActGroupEntry:
                     ApplyActGroupEntry(workflow, change);

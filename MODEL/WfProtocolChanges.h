@@ -49,15 +49,6 @@ constexpr int32_t kSchedule = 3;
 constexpr int32_t kActGroup = 4;
 }  // namespace protocolchange
 
-// How the one procedure a script text declares is found: the process's
-// script check answers it (1 and the name when the text declares exactly
-// one sub or function, else 0 and an empty name).
-class SubNameFinder {
-public:
-    virtual ~SubNameFinder() = default;
-    virtual int32_t GetSubName(const char* text, VString& name) = 0;
-};
-
 // The code in the new machine's protocol of a code of the old one: kept when
 // the new protocol has it, else converted from the old protocol, 0 when the
 // new protocol has neither. Qualifiers other than 0, 1, 3 and 4 keep the
@@ -76,11 +67,12 @@ int32_t ComputeProtocolChanges(WfWorkflow& workflow, const WfFSM& newMachine, in
 // options into the workflow's with mergeOptions, else copying it. Link
 // entries are the callers' (ApplyLinkChange). In every case the list is
 // emptied and the template's machine becomes a copy of the workflow's.
-// `subNames` renames the procedure of a moved script; without it a script
-// moves with its text unchanged. 1, or 0 when an entry could not be carried
-// out (nothing after it was, and the machine stays).
+// A moved script that defines exactly one procedure has that procedure
+// renamed for its new moment (the procedure scan of the model finds it); any
+// other script moves with its text unchanged. 1, or 0 when an entry could not
+// be carried out (nothing after it was, and the machine stays).
 int32_t ApplyProtocolChanges(WfWorkflow& workflow, const WfFSM& newMachine, int32_t apply,
-                             int32_t mergeOptions, SubNameFinder* subNames = nullptr);
+                             int32_t mergeOptions);
 
 // The number of entries; of the entries with list selector 0 (neither
 // generated scripts nor status moments), how many translate (handling 1)

@@ -31,21 +31,6 @@ constexpr uint8_t kReqNegotiation = 0x22, kOffNegotiation = 0x62;
 constexpr uint8_t kReqPerformance = 0x23, kOffPerformance = 0x63;
 constexpr uint8_t kReqAgreeGroup = 0x84;
 
-// The one procedure of a text, as the script check finds it in the texts of
-// these tests: the word after a leading "sub ", up to "(".
-class FirstSub : public SubNameFinder {
-public:
-    int32_t GetSubName(const char* text, VString& name) override {
-        std::string s = text;
-        name.Clear();
-        if (s.rfind("sub ", 0) != 0) return 0;
-        size_t end = s.find('(');
-        if (end == std::string::npos) return 0;
-        name.Assign(s.substr(4, end - 4).c_str());
-        return 1;
-    }
-};
-
 class ProtocolChangesTest : public SettingsFixture {
 protected:
     void SetUp() override {
@@ -194,8 +179,7 @@ TEST_F(ProtocolChangesTest, ARenamedActRenamesLinkEndsScriptProceduresAndSteps) 
     EXPECT_EQ(in->GetToEndName().Str(), "ACT_OFF_P_OFFER");
     EXPECT_EQ(in->GetFromEndName().Str(), "ACT_REQ_P_AGREE");
 
-    FirstSub subs;
-    ASSERT_EQ(ApplyProtocolChanges(*m_workflow, offer, 1, 0, &subs), 1);
+    ASSERT_EQ(ApplyProtocolChanges(*m_workflow, offer, 1, 0), 1);
     EXPECT_EQ(m_workflow->GetProtocolChanges().GetCount(), 0);
     ScriptList& own = *m_workflow->GetProcList(0);
     EXPECT_EQ(own.GetScript(kReqAgree), nullptr);
@@ -228,8 +212,7 @@ TEST_F(ProtocolChangesTest, AScriptKeyThatIsTakenIsRemoved) {
     CountProtocolChanges(*m_workflow, translated, removed);
     EXPECT_EQ(translated, 0);
     EXPECT_EQ(removed, 1);
-    FirstSub subs;
-    ASSERT_EQ(ApplyProtocolChanges(*m_workflow, offer, 1, 0, &subs), 1);
+    ASSERT_EQ(ApplyProtocolChanges(*m_workflow, offer, 1, 0), 1);
     EXPECT_EQ(own.GetScript(kReqAgree), nullptr);
     ASSERT_NE(own.GetScript(kOffAgree), nullptr);
     EXPECT_EQ(own.GetScript(kOffAgree)->Str(), "kept\r\n");
