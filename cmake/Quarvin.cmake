@@ -1,7 +1,10 @@
 # Shared build helpers.
 #
-# quarvin_library(NAME [SHARED] LINKS ...): one target per folder, built from
-# every .cpp of the folder (new files are picked up without editing the list).
+# quarvin_library(NAME [SHARED] LINKS ... [PRIVATE_LINKS ...]): one target per
+# folder, built from every .cpp of the folder (new files are picked up without
+# editing the list). LINKS are passed on to whatever links the target;
+# PRIVATE_LINKS only build it (their include paths stay with the folder; a
+# static target still hands them on to the final link).
 # quarvin_tests(NAME LINKS ...): one GoogleTest executable per test folder.
 
 if(QUARVIN_SANITIZE)
@@ -17,10 +20,13 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 function(quarvin_library name)
-  cmake_parse_arguments(Q "SHARED" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(Q "SHARED" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
+    if(Q_PRIVATE_LINKS)
+      message(FATAL_ERROR "${name}: a folder without sources has nothing to link privately")
+    endif()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/..)
     target_link_libraries(${name} INTERFACE ${Q_LINKS})
@@ -33,6 +39,9 @@ function(quarvin_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(${name} PUBLIC ${Q_LINKS})
+  if(Q_PRIVATE_LINKS)
+    target_link_libraries(${name} PRIVATE ${Q_PRIVATE_LINKS})
+  endif()
 endfunction()
 
 function(quarvin_tests name)

@@ -144,4 +144,20 @@ void ActivateTopLevel(QWidget* widget);
 // Registers a top-level window for FindTopLevelWindow.
 void RegisterTopLevel(QWidget* widget);
 
+// What a window object knows of its widget, for the window files (Window*.cpp).
+struct WindowImpl {
+    HostBase* host = nullptr;
+    bool ownsWidget = false;
+    struct Current {
+        unsigned message;
+        WParam wParam;
+        LParam lParam;
+    };
+    std::vector<Current> current;
+};
+
+// The widget holding the mouse capture (WindowInput.cpp); the hosts let go of
+// it when their widget goes.
+extern QPointer<QWidget> g_capture;
+
 }  // namespace pf

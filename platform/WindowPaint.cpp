@@ -1,0 +1,104 @@
+// Painting: the plain window's widget shows its surface, into which the
+// program draws; invalidation, the paint message and scrolling.
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/DC.h"
+#include "platform/Surface.h"
+#include "platform/Surface_qt.h"
+#include "platform/Window.h"
+#include "platform/Window_qt.h"
+
+namespace pf {
+
+PlainWidget::PlainWidget(QWidget* parent) : Hosted<QWidget>(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_surface = std::make_unique<Surface>(0, 0);
+    m_surface->SetInvalidateCallback(
+        [this](const Rect& r) { update(QRect(r.left, r.top, r.Width(), r.Height())); });
+}
+
+void PlainWidget::paintEvent(QPaintEvent* e) {
+    EnsureSurfaceSize();
+    if (m_paintPending) {
+        m_paintPending = false;
+        Send(wm::kPaint, 0, 0);
+    }
+    QPainter painter(this);
+    const QRect area = e->rect() & QRect(QPoint(0, 0), ClientSize());
+    painter.drawImage(area, SurfaceImage(*m_surface), area);
+}
+
+void PlainWidget::resizeEvent(QResizeEvent*) {
+    EnsureSurfaceSize();
+    m_paintPending = true;
+}
+
+void PlainWidget::EnsureSurfaceSize() {
+    const QSize size = ClientSize();
+    if (m_surface->Width() != size.width() || m_surface->Height() != size.height())
+        m_surface->Resize(size.width(), size.height());
+}
+
+void Window::Invalidate(bool erase) {
+    InvalidateRect(nullptr, erase);
+}
+
+void Window::InvalidateRect(const Rect* rect, bool erase) {
+    HostBase* h = m_impl->host;
+    if (h == nullptr) return;
+    h->m_paintPending = true;
+    if (rect != nullptr)
+        h->Widget()->update(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
+    else
+        h->Widget()->update();
+}
+
+void Window::UpdateWindow() {
+    HostBase* h = m_impl->host;
+    if (h == nullptr) return;
+    if (h->m_surface && h->m_paintPending) {
+        const QSize size = h->ClientSize();
+        if (h->m_surface->Width() != size.width() || h->m_surface->Height() != size.height())
+            h->m_surface->Resize(size.width(), size.height());
+        h->m_paintPending = false;
+        h->Send(wm::kPaint, 0, 0);
+    }
+}
+
+Surface& Window::GetSurface() {
+    static Surface empty(0, 0);
+    HostBase* h = m_impl->host;
+    if (h == nullptr || !h->m_surface) return empty;
+    const QSize size = h->ClientSize();
+    if (h->m_surface->Width() != size.width() || h->m_surface->Height() != size.height())
+        h->m_surface->Resize(size.width(), size.height());
+    return *h->m_surface;
+}
+
+void Window::ScrollWindow(int dx, int dy) {
+    HostBase* h = m_impl->host;
+    if (h == nullptr || !h->m_surface || (dx == 0 && dy == 0)) return;
+    QImage& image = SurfaceImage(GetSurface());
+    const QImage before = image.copy();
+    {
+        QPainter painter(&image);
+        painter.drawImage(dx, dy, before);
+    }
+    const int w = image.width(), hgt = image.height();
+    h->Widget()->update();
+    Rect strips[2];
+    int n = 0;
+    if (dx > 0) strips[n++] = Rect{0, 0, std::min(dx, w), hgt};
+    if (dx < 0) strips[n++] = Rect{std::max(0, w + dx), 0, w, hgt};
+    if (dy > 0) strips[n++] = Rect{0, 0, w, std::min(dy, hgt)};
+    if (dy < 0) strips[n++] = Rect{0, std::max(0, hgt + dy), w, hgt};
+    for (int i = 0; i < n; ++i) InvalidateRect(&strips[i], false);
+}
+
+std::unique_ptr<DC> Window::GetDC() {
+    return DC::ForSurface(GetSurface());
+}
+
+}  // namespace pf
