@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,6 +130,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The model's windows are never shown here: no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     pf::InitApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

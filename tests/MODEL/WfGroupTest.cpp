@@ -67,6 +67,9 @@ protected:
     }
     VLocation Bend() const { return *static_cast<VLocation*>(link->GetPoints().At(0)); }
 
+    // Counts the window records deleted. It stands before the process so that
+    // it still lives when the process deletes a window record at the end.
+    int32_t deleted = 0;
     WfBusProcess process;
     WfAnchor* r1 = nullptr;
     WfAnchor* r2 = nullptr;
@@ -193,7 +196,6 @@ TEST_F(GroupFixture, SizeIsTheIconsWhileCollapsedOrInAWindow) {
     outer->Expand(0);
     EXPECT_EQ(outer->GetWidth(), 200);
     EXPECT_EQ(outer->GetHeight(), 100);
-    int32_t deleted = 0;
     ASSERT_EQ(outer->SetGroupWindow(new CountingWindow(&deleted)), 1);
     EXPECT_EQ(outer->GetState(), LinkGroup::kInOwnWindow);
     EXPECT_EQ(outer->GetHeight(), 24);
@@ -207,7 +209,6 @@ TEST_F(GroupFixture, SizeIsTheIconsWhileCollapsedOrInAWindow) {
 }
 
 TEST_F(GroupFixture, InItsWindowTheWindowsShapesAreTheMembers) {
-    int32_t deleted = 0;
     auto* window = new CountingWindow(&deleted);
     window->shown.Add(r1);
     ASSERT_EQ(outer->SetGroupWindow(window), 1);
