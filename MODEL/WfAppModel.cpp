@@ -564,7 +564,7 @@ void WfAppModel::SaveOptions() {
     settings.PutNumber("NumberOfOptions", names);
     settings.PutNumber("DefaultOption", o.DefaultOption);
     for (int n = 1; n <= names; ++n) {
-        const auto* name = static_cast<const VString*>(o.optionSetNames.At(n - 1));
+        const VString* name = o.optionSetNames.At(n - 1);
         settings.Put(OptionKey(n).c_str(), name != nullptr ? name->GetText() : "");
     }
 
