@@ -6,9 +6,7 @@ AppOptions::AppOptions()
     : fonts{FontSetting("Arial", 10), FontSetting("Arial", 10), FontSetting("Arial", 8),
             FontSetting("Arial", 8),  FontSetting("Arial", 8),  FontSetting("Arial", 10)} {}
 
-AppOptions::~AppOptions() {
-    optionSetNames.DeleteAll();
-}
+AppOptions::~AppOptions() = default;
 
 void AppOptions::ClearOptionSetNames() {
     optionSetNames.DeleteAll();

@@ -11,6 +11,7 @@
 
 #include "MODEL/GeneralSettings.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 
 // One of the six default font records, as the settings file keeps it.
@@ -77,7 +78,7 @@ struct AppOptions : DisplayOptions {
     // names; whoever changes the list keeps the two equal.
     uint16_t NumberOfOptions = 0;
     uint16_t DefaultOption = 0;  // 1-based position in optionSetNames; 0 none
-    VOrdCollect optionSetNames;  // of VString, owned
+    VOwnedCollect<VString> optionSetNames;
 
     // Workflow defaults.
     int16_t PWfWidth = 160;

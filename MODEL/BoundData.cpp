@@ -136,5 +136,5 @@ BoundData* BoundDataTable::FindById(int16_t id) const {
 
 BoundData* BoundDataTable::GetAt(int32_t index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
-    return static_cast<BoundData*>(VOrdCollect::At(index));
+    return At(index);
 }

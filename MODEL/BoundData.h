@@ -16,6 +16,7 @@
 #include "MODEL/RoleSet.h"
 #include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 
 class BPRole;
@@ -121,9 +122,9 @@ private:
     std::vector<std::string> m_storedRoleNames;
 };
 
-// The data items of a process or of a workflow, in table order. The table
-// does not own them: its owner deletes them.
-class BoundDataTable : public VOrdCollect {
+// The data items of a process or of a workflow, in table order; the table
+// owns them.
+class BoundDataTable : public VOwnedCollect<BoundData> {
     QUARVIN_DECLARE_CLASS(BoundDataTable)
 
 public:

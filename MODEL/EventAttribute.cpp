@@ -10,9 +10,7 @@ QUARVIN_IMPLEMENT_CLASS(EventAttribList, VOrdCollect)
 EventAttribute::EventAttribute(int16_t kind, uint16_t eventCode)
     : m_kind(kind), m_eventCode(eventCode) {}
 
-EventAttribute::~EventAttribute() {
-    delete m_cost;
-}
+EventAttribute::~EventAttribute() = default;
 
 int32_t EventAttribute::Free() {
     delete this;
@@ -20,19 +18,15 @@ int32_t EventAttribute::Free() {
 }
 
 void EventAttribute::SetCost(CostNEffort* cost) {
-    if (cost == m_cost) return;
-    delete m_cost;
-    m_cost = cost;
+    if (cost == m_cost.get()) return;
+    m_cost.reset(cost);
 }
 
 // ------------------------------------------------------------ EventAttribList
 
 EventAttribList::EventAttribList(ComponentEvent* owner) : m_owner(owner) {}
 
-EventAttribList::~EventAttribList() {
-    DeleteAll();
-    delete m_defaultCost;
-}
+EventAttribList::~EventAttribList() = default;
 
 int32_t EventAttribList::Free() {
     delete this;
@@ -57,14 +51,14 @@ int16_t EventAttribList::GetKind(uint16_t eventCode) const {
 CostNEffort* EventAttribList::GetCost(uint16_t eventCode) const {
     const EventAttribute* entry = Find(eventCode);
     if (entry == nullptr) return nullptr;
-    return entry->GetCost() != nullptr ? entry->GetCost() : m_defaultCost;
+    return entry->GetCost() != nullptr ? entry->GetCost() : m_defaultCost.get();
 }
 
 int32_t EventAttribList::SetCost(uint16_t eventCode, const CostNEffort* cost) {
     EventAttribute* entry = Find(eventCode);
     if (entry == nullptr) return 0;
     if (m_defaultCost == nullptr) {
-        if (cost != nullptr) m_defaultCost = new CostNEffort(*cost);
+        if (cost != nullptr) m_defaultCost = std::make_unique<CostNEffort>(*cost);
         entry->SetCost(nullptr);
         return 1;
     }

@@ -5,9 +5,11 @@
 // record differs from it keep a copy of their own.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 
 class ComponentEvent;
 class CostNEffort;
@@ -28,17 +30,17 @@ public:
     void SetKind(int16_t kind) { m_kind = kind; }
     uint16_t GetEventCode() const { return m_eventCode; }
     // The entry's own record, or null.
-    CostNEffort* GetCost() const { return m_cost; }
+    CostNEffort* GetCost() const { return m_cost.get(); }
     // Deletes the current record and takes the given one (or none) over.
     void SetCost(CostNEffort* cost);
 
 private:
     int16_t m_kind;
     uint16_t m_eventCode;
-    CostNEffort* m_cost = nullptr;  // owned
+    std::unique_ptr<CostNEffort> m_cost;
 };
 
-class EventAttribList : public VOrdCollect {
+class EventAttribList : public VOwnedCollect<EventAttribute> {
     QUARVIN_DECLARE_CLASS(EventAttribList)
 
 public:
@@ -46,13 +48,13 @@ public:
     explicit EventAttribList(ComponentEvent* owner);
     EventAttribList(const EventAttribList&) = delete;
     EventAttribList& operator=(const EventAttribList&) = delete;
-    // Deletes every entry, then the default record.
+    // Deletes every entry and the default record.
     ~EventAttribList() override;
 
     int32_t Free() override;
 
     ComponentEvent* GetOwner() const { return m_owner; }
-    CostNEffort* GetDefaultCost() const { return m_defaultCost; }
+    CostNEffort* GetDefaultCost() const { return m_defaultCost.get(); }
 
     // The first entry of that event code, or null.
     EventAttribute* Find(uint16_t eventCode) const;
@@ -69,6 +71,6 @@ public:
     int32_t SetCost(uint16_t eventCode, const CostNEffort* cost);
 
 private:
-    ComponentEvent* m_owner;               // not owned
-    CostNEffort* m_defaultCost = nullptr;  // owned
+    ComponentEvent* m_owner;  // not owned
+    std::unique_ptr<CostNEffort> m_defaultCost;
 };

@@ -5,12 +5,7 @@ QUARVIN_IMPLEMENT_CLASS(LinkError, VObject)
 LinkError::LinkError(int32_t code, WfComponent* object, int32_t severity, int32_t pathFlag)
     : m_code(code), m_severity(severity), m_object(object), m_pathFlag(pathFlag) {}
 
-LinkError::~LinkError() {
-    if (m_arguments != nullptr) {
-        m_arguments->DeleteAll();
-        delete m_arguments;
-    }
-}
+LinkError::~LinkError() = default;
 
 int32_t LinkError::Free() {
     delete this;
@@ -18,7 +13,7 @@ int32_t LinkError::Free() {
 }
 
 LinkError* LinkError::AddArgument(const char* text) {
-    if (m_arguments == nullptr) m_arguments = new VOrdCollect;
+    if (m_arguments == nullptr) m_arguments = std::make_unique<VOwnedCollect<VString>>();
     m_arguments->Add(new VString(text));
     return this;
 }
@@ -29,7 +24,7 @@ int32_t LinkError::GetArgumentCount() const {
 
 const VString* LinkError::GetArgument(int32_t index) const {
     if (index < 0 || index >= GetArgumentCount()) return nullptr;
-    return static_cast<const VString*>(m_arguments->At(index));
+    return m_arguments->At(index);
 }
 
 int32_t LinkError::MessageId(int32_t code) {

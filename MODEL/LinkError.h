@@ -13,9 +13,11 @@
 // process itself.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 
 class WfComponent;
@@ -99,7 +101,7 @@ private:
     int32_t m_code;
     int32_t m_severity;
     WfComponent* m_object;               // not owned
-    VOrdCollect* m_arguments = nullptr;  // owned, of VString; made on first use
+    std::unique_ptr<VOwnedCollect<VString>> m_arguments;  // made on first use
     int32_t m_section = kNoSection;
     int32_t m_scriptKey = 0;
     int32_t m_line = 0;

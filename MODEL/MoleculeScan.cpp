@@ -60,7 +60,6 @@ std::string WfAppModel::ComponentFolder() {
 }
 
 void WfAppModel::DeleteMolecules() {
-    for (MolInterface* molInterface : components) delete molInterface;
     components.clear();
 }
 
@@ -69,18 +68,19 @@ void WfAppModel::ScanMolecules() {
     m_moleculesScanned = true;
     const std::string folder = ComponentFolder();
     for (const std::string& name : pf::FindFiles(folder, "*.WIX")) {
-        if (MolInterface* found = ReadMoleculeDescription((folder + name).c_str())) {
-            components.push_back(found);
+        if (std::unique_ptr<MolInterface> found =
+                ReadMoleculeDescription((folder + name).c_str())) {
+            components.push_back(std::move(found));
         }
     }
     for (const std::string& name : pf::FindFiles(folder, "*.WFX")) {
-        if (MolInterface* found = LoadMoleculeLibrary((folder + name).c_str())) {
-            components.push_back(found);
+        if (std::unique_ptr<MolInterface> found = LoadMoleculeLibrary((folder + name).c_str())) {
+            components.push_back(std::move(found));
         }
     }
 }
 
-MolInterface* WfAppModel::ReadMoleculeDescription(const char* fullPath) {
+std::unique_ptr<MolInterface> WfAppModel::ReadMoleculeDescription(const char* fullPath) {
     if (fullPath == nullptr) return nullptr;
     const std::string file = fullPath;
     const std::string folder = ComponentFolder();
@@ -151,12 +151,12 @@ MolInterface* WfAppModel::ReadMoleculeDescription(const char* fullPath) {
     const VString model = longText("Model");
 
     // The interface takes the descriptor over and frees it with itself.
-    return new MolInterface(descriptor.release(), fullPath, nullptr, NodeClass("WfExtFunction"),
-                            sample.GetText(), syntax.GetText(), model.GetText(), &bitmap, nullptr,
-                            iconNumber, mapIcon.c_str(), true);
+    return std::make_unique<MolInterface>(
+        descriptor.release(), fullPath, nullptr, NodeClass("WfExtFunction"), sample.GetText(),
+        syntax.GetText(), model.GetText(), &bitmap, nullptr, iconNumber, mapIcon.c_str(), true);
 }
 
-MolInterface* WfAppModel::LoadMoleculeLibrary(const char* fullPath) {
+std::unique_ptr<MolInterface> WfAppModel::LoadMoleculeLibrary(const char* fullPath) {
     if (fullPath == nullptr) return nullptr;
     // Code is taken only from the program's own component folder.
     const std::string path = fullPath;
@@ -178,8 +178,8 @@ MolInterface* WfAppModel::LoadMoleculeLibrary(const char* fullPath) {
         pf::FreeLibraryFile(library);
         return nullptr;
     }
-    return new MolInterface(descriptor, fullPath, library, NodeClass("WfMolecule"), nullptr,
-                            nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    return std::make_unique<MolInterface>(descriptor, fullPath, library, NodeClass("WfMolecule"),
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
 }
 
 pf::Bitmap WfAppModel::LoadBitmapFile(const char* path) {
@@ -231,12 +231,12 @@ void WfAppModel::ExpandLineBreaks(VString& text) {
 
 MolInterface* WfAppModel::GetMoleculeAt(int32_t index) const {
     if (index < 0 || index >= GetMoleculeCount()) return nullptr;
-    return components[static_cast<size_t>(index)];
+    return components[static_cast<size_t>(index)].get();
 }
 
 MolInterface* WfAppModel::FindMoleculeByName(const VString& name) const {
-    for (MolInterface* molInterface : components) {
-        if (molInterface->GetName().Str() == name.Str()) return molInterface;
+    for (const std::unique_ptr<MolInterface>& molInterface : components) {
+        if (molInterface->GetName().Str() == name.Str()) return molInterface.get();
     }
     return nullptr;
 }

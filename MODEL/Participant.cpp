@@ -21,9 +21,7 @@ Participant::Participant(const RoleSet* roles) {
     m_roleTable = roles->GetTable();
 }
 
-Participant::~Participant() {
-    m_sources.DeleteAll();
-}
+Participant::~Participant() = default;
 
 int32_t Participant::Free() {
     delete this;
@@ -32,7 +30,7 @@ int32_t Participant::Free() {
 
 WfSource* Participant::GetSourceAt(int32_t index) const {
     if (index < 0 || index >= m_sources.GetCount()) return nullptr;
-    return static_cast<WfSource*>(m_sources.At(index));
+    return m_sources.At(index);
 }
 
 void Participant::AddSource(WfSource* source) {
@@ -40,7 +38,7 @@ void Participant::AddSource(WfSource* source) {
 }
 
 void Participant::DeleteSourceAt(int32_t index) {
-    delete static_cast<WfSource*>(m_sources.RemoveAt(index));
+    delete m_sources.RemoveAt(index);
 }
 
 void Participant::Store(StorageSeq* seq) {
@@ -210,7 +208,7 @@ int32_t Participant::SetSources(const VOrdCollect& sources) {
     }
     m_sources.RemoveAll();
     for (int32_t i = 0; i < sources.GetCount(); ++i)
-        if (VObject* source = sources.At(i)) m_sources.Add(source);
+        if (VObject* source = sources.At(i)) m_sources.Add(static_cast<WfSource*>(source));
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "MODEL/RoleSet.h"
 #include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 
 class BPRole;
@@ -111,7 +112,7 @@ public:
     void SetMode(int32_t mode) { m_mode = mode; }
     BPRole* GetInitRole() const { return m_initRole; }
     void SetInitRole(BPRole* role) { m_initRole = role; }
-    const VOrdCollect& GetSources() const { return m_sources; }
+    const VOwnedCollect<WfSource>& GetSources() const { return m_sources; }
     int32_t GetSourceCount() const { return m_sources.GetCount(); }
     WfSource* GetSourceAt(int32_t index) const;
     // Takes the source over.
@@ -132,7 +133,7 @@ private:
     RoleSet m_allowedRoles;
     int32_t m_mode = kFromRole;
     BPRole* m_initRole = nullptr;  // not owned
-    VOrdCollect m_sources;         // owned WfSource
+    VOwnedCollect<WfSource> m_sources;
     uint16_t m_availableOn = 0;
     VString m_availableStep;
     VString m_notes;

@@ -149,7 +149,7 @@ bool RoleTable::FindIndexById(int32_t id, int32_t& index) const {
 
 BPRole* RoleTable::GetAt(int32_t index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
-    return static_cast<BPRole*>(VOrdCollect::At(index));
+    return At(index);
 }
 
 int32_t RoleTable::ParseRoleList(const char* text, std::vector<int32_t>& indices,

@@ -2,8 +2,7 @@
 // The roles of one business process, in table order (the order of creation
 // and of the file). A new table holds the built-in role "Anyone" (id 1).
 //
-// The table holds the roles but does not delete them: the process that owns
-// the table deletes them (DeleteAll) when it is destroyed, and reading the
+// The table owns the roles and deletes them when it is destroyed; reading the
 // table back replaces them. Role lists (RoleSet) that point into the table
 // register with it while they are bound, so that removing a role can take it
 // out of every list.
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 
 class BPRole;
 class BoundDataTable;
@@ -36,7 +36,7 @@ public:
     virtual BoundDataTable* GetDataItems() = 0;
 };
 
-class RoleTable : public VOrdCollect {
+class RoleTable : public VOwnedCollect<BPRole> {
 public:
     // Tags of the table's part of the process record.
     static constexpr int32_t kTagTable = 4168;
@@ -46,9 +46,8 @@ public:
     RoleTable();
     RoleTable(const RoleTable&) = delete;
     RoleTable& operator=(const RoleTable&) = delete;
-    // Releases the two lists only; the roles are the owner's to delete. A
-    // set still bound to the table is unbound, so that it never reaches a
-    // table that is gone.
+    // A set still bound to the table is unbound, so that it never reaches a
+    // table that is gone; then the roles are deleted.
     ~RoleTable() override;
 
     int32_t GetLastId() const { return m_lastId; }

@@ -12,15 +12,17 @@
 
 QUARVIN_IMPLEMENT_CLASS(WfAnchor, WfComponent)
 
-WfAnchor::WfAnchor() : m_machine(new FSM) {}
+WfAnchor::WfAnchor() : m_machine(std::make_unique<FSM>()) {}
 
-WfAnchor::WfAnchor(const char* name, int32_t type) : WfComponent(name, type), m_machine(new FSM) {}
+WfAnchor::WfAnchor(const char* name, int32_t type)
+    : WfComponent(name, type), m_machine(std::make_unique<FSM>()) {}
 
 WfAnchor::~WfAnchor() {
-    delete m_machine;
-    delete m_workingMachine;
-    delete m_ownRecord;
-    delete m_contribution;
+    // In this order, not the members' reverse one.
+    m_machine.reset();
+    m_workingMachine.reset();
+    m_ownRecord.reset();
+    m_contribution.reset();
 }
 
 int32_t WfAnchor::Free() {
@@ -224,11 +226,11 @@ bool CodeText(FSM* machine, int32_t kind, uint8_t code, int32_t style, VString& 
 }  // namespace
 
 int32_t WfAnchor::GetCodeText(int32_t kind, uint8_t code, VString& text) {
-    return CodeText(m_machine, kind, code, 3, text) ? 1 : 0;
+    return CodeText(m_machine.get(), kind, code, 3, text) ? 1 : 0;
 }
 
 int32_t WfAnchor::GetCodeShortText(int32_t kind, uint8_t code, VString& text) {
-    return CodeText(m_machine, kind, code, 2, text) ? 1 : 0;
+    return CodeText(m_machine.get(), kind, code, 2, text) ? 1 : 0;
 }
 
 uint8_t WfAnchor::FindCode(uint16_t& kind, const char* text, int32_t style) {
@@ -400,14 +402,14 @@ void WfAnchor::ResetCycleTimes() {
     m_startTime.Clear();
     m_endTime.Clear();
     SetOwnRecord(nullptr);
-    delete m_contribution;
-    m_contribution = new CostNEffort(nullptr);
+    m_contribution.reset();
+    m_contribution = std::make_unique<CostNEffort>(nullptr);
 }
 
 void WfAnchor::BeginCycleTimes(uint8_t, WfAnchor* parent) {
     // The recalculation resets every anchor first; one that was not still
     // gets a record rather than nothing to write into.
-    if (m_contribution == nullptr) m_contribution = new CostNEffort(nullptr);
+    if (m_contribution == nullptr) m_contribution = std::make_unique<CostNEffort>(nullptr);
     m_contribution->ResetAndDetach();
     m_contribution->SetOwner(parent);
 }
@@ -528,23 +530,20 @@ bool WfAnchor::IsShortNameBlank() const {
 }
 
 FSM* WfAnchor::GetActiveMachine() const {
-    return m_workingMachine != nullptr ? m_workingMachine : m_machine;
+    return m_workingMachine != nullptr ? m_workingMachine.get() : m_machine.get();
 }
 
 void WfAnchor::SetMachine(FSM* machine) {
-    if (machine == m_machine) return;
-    delete m_machine;
-    m_machine = machine;
+    if (machine == m_machine.get()) return;
+    m_machine.reset(machine);
 }
 
 void WfAnchor::SetWorkingMachine(FSM* machine) {
-    if (machine == m_workingMachine) return;
-    delete m_workingMachine;
-    m_workingMachine = machine;
+    if (machine == m_workingMachine.get()) return;
+    m_workingMachine.reset(machine);
 }
 
 void WfAnchor::SetOwnRecord(CostNEffort* record) {
-    if (record == m_ownRecord) return;
-    delete m_ownRecord;
-    m_ownRecord = record;
+    if (record == m_ownRecord.get()) return;
+    m_ownRecord.reset(record);
 }

@@ -21,6 +21,7 @@
 // list operations.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "MODEL/CycleTime.h"
@@ -246,8 +247,8 @@ public:
 
     // The working machine during a walk, else the state machine.
     FSM* GetActiveMachine() const;
-    FSM* GetMachine() const { return m_machine; }
-    FSM* GetWorkingMachine() const { return m_workingMachine; }
+    FSM* GetMachine() const { return m_machine.get(); }
+    FSM* GetWorkingMachine() const { return m_workingMachine.get(); }
     // Replaces the state machine (deleting the old one) by one the anchor
     // then owns.
     void SetMachine(FSM* machine);
@@ -260,25 +261,25 @@ public:
     void SetAnchorFlags(uint8_t flags) { m_flags = flags; }
     bool FollowsLinks() const { return (m_flags & kFollowLinksFlag) != 0; }
 
-    CostNEffort* GetOwnRecord() const { return m_ownRecord; }
+    CostNEffort* GetOwnRecord() const { return m_ownRecord.get(); }
     // Replaces the own record (workflows), deleting the old one.
     void SetOwnRecord(CostNEffort* record);
-    CostNEffort* GetContributionRecord() const { return m_contribution; }
+    CostNEffort* GetContributionRecord() const { return m_contribution.get(); }
 
 private:
     void CollectDependents(VOrdCollect& collection, std::vector<WfAnchor*>& visited);
     void MomentAt(bool origin, VString& name, int16_t& kind, const WfPosition& position);
     bool CollectScripts(int32_t count, ScriptList* (WfAnchor::*list)(int32_t), VString& text);
 
-    FSM* m_machine;                   // owned
-    FSM* m_workingMachine = nullptr;  // owned
+    std::unique_ptr<FSM> m_machine;
+    std::unique_ptr<FSM> m_workingMachine;
     uint8_t m_flags = 0;
     int16_t m_width = kDefaultWidth;
     int16_t m_height = kDefaultHeight;
     int16_t m_returnMode = kNoReturn;
     VString m_shortName;
-    CostNEffort* m_ownRecord = nullptr;     // owned
-    CostNEffort* m_contribution = nullptr;  // owned
+    std::unique_ptr<CostNEffort> m_ownRecord;
+    std::unique_ptr<CostNEffort> m_contribution;
     CycleTime m_duration;
     CycleTime m_startTime;
     CycleTime m_endTime;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MODEL/DllModule.h"
+#include "fsm/MolInterface.h"
 #include "foundation/IniFile.h"
 #include "foundation/VFont.h"
 #include "platform/FileSystem.h"
@@ -377,20 +378,17 @@ void WfAppModel::Construct() {
     LoadSettings();
     LoadRecentFiles();
     ScanScriptExtensions();
-    walker = new WalkerDll;
-    formsGenerator = new FormsGenDll;
+    walker = std::make_unique<WalkerDll>();
+    formsGenerator = std::make_unique<FormsGenDll>();
 }
 
 WfAppModel::~WfAppModel() {
-    recentFiles.DeleteAll();
     DeleteMolecules();
     // The options outlive the model; only the set names it read go with it.
     m_options.ClearOptionSetNames();
     scriptExtensions.clear();
-    delete walker;
-    walker = nullptr;
-    delete formsGenerator;
-    formsGenerator = nullptr;
+    walker.reset();
+    formsGenerator.reset();
     // The open processes belong to their documents.
     openProcesses.RemoveAll();
 }
@@ -566,7 +564,7 @@ void WfAppModel::SaveOptions() {
     settings.PutNumber("NumberOfOptions", names);
     settings.PutNumber("DefaultOption", o.DefaultOption);
     for (int n = 1; n <= names; ++n) {
-        const auto* name = static_cast<const VString*>(o.optionSetNames.At(n - 1));
+        const VString* name = o.optionSetNames.At(n - 1);
         settings.Put(OptionKey(n).c_str(), name != nullptr ? name->GetText() : "");
     }
 
@@ -676,7 +674,7 @@ int32_t WfAppModel::SaveRecentFiles() {
     int32_t count = recentFiles.GetSize();
     settings.PutNumber("LastFiles", count);
     for (int n = 1; n <= count; ++n) {
-        const auto* path = static_cast<const VString*>(recentFiles.At(n - 1));
+        const auto* path = recentFiles.At(n - 1);
         settings.Put(RecentFileKey(n).c_str(), path != nullptr ? path->GetText() : "");
     }
     return 1;
@@ -685,7 +683,7 @@ int32_t WfAppModel::SaveRecentFiles() {
 void WfAppModel::AddRecentFile(const char* path) {
     if (path == nullptr) return;
     for (int i = 0; i < recentFiles.GetSize(); ++i) {
-        const auto* entry = static_cast<const VString*>(recentFiles.At(i));
+        const auto* entry = recentFiles.At(i);
         if (entry != nullptr && EqualIgnoringCase(entry->GetText(), path)) {
             delete recentFiles.RemoveAt(i);
             break;
@@ -701,7 +699,7 @@ void WfAppModel::AddRecentFile(const char* path) {
 void WfAppModel::RemoveRecentFile(const char* path) {
     if (path == nullptr) return;
     for (int i = 0; i < recentFiles.GetSize(); ++i) {
-        const auto* entry = static_cast<const VString*>(recentFiles.At(i));
+        const auto* entry = recentFiles.At(i);
         if (entry != nullptr && EqualIgnoringCase(entry->GetText(), path)) {
             delete recentFiles.RemoveAt(i);
             break;

@@ -24,6 +24,7 @@
 #include "MODEL/WfTemplate.h"
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VPathString.h"
 #include "foundation/VString.h"
 #include "platform/Bitmap.h"
@@ -118,13 +119,13 @@ public:
     // The interface of a description file (settings-file format, section
     // "General"), or null when its bitmap cannot be loaded (after the
     // message "Bitmap %1 could not be opened").
-    MolInterface* ReadMoleculeDescription(const char* fullPath);
+    std::unique_ptr<MolInterface> ReadMoleculeDescription(const char* fullPath);
     // The interface of a component library, or null (the library unloaded
     // again) when it cannot be loaded, lacks "ZtInitMolecule", answers no
     // descriptor or a descriptor that does not pass the checks of
     // IsUsableMoleculeDescriptor. Only libraries inside the component
     // folder are loaded.
-    MolInterface* LoadMoleculeLibrary(const char* fullPath);
+    std::unique_ptr<MolInterface> LoadMoleculeLibrary(const char* fullPath);
     // The picture of a bitmap file; empty when the file is missing, cannot
     // be read or is no sound bitmap.
     static pf::Bitmap LoadBitmapFile(const char* path);
@@ -197,8 +198,8 @@ public:
     // The holders of the protocol walker and forms generator libraries,
     // made at the end of construction (never null afterwards; a holder whose
     // library is missing has no library).
-    WalkerDll* GetWalker() const { return walker; }
-    FormsGenDll* GetFormsGenerator() const { return formsGenerator; }
+    WalkerDll* GetWalker() const { return walker.get(); }
+    FormsGenDll* GetFormsGenerator() const { return formsGenerator.get(); }
 
     // ------------------------------------------------------ recent files
     // The model is the only writer of "LastFiles" and "LastFile1".."LastFile4":
@@ -215,7 +216,7 @@ public:
     // Takes out the first entry equal to the path ignoring case and saves.
     void RemoveRecentFile(const char* path);
     // Most recent first; VPathString entries owned by the model.
-    const VOrdCollect& GetRecentFiles() const { return recentFiles; }
+    const VOwnedCollect<VPathString>& GetRecentFiles() const { return recentFiles; }
 
     // The settings file's name, the environment variable that may name its
     // folder, and the main section.
@@ -248,12 +249,12 @@ private:
 
     AppOptions& m_options;
     ModelServices m_services;
-    VOrdCollect recentFiles;                // of VPathString, owned
-    std::vector<MolInterface*> components;  // owned, in the order found
+    VOwnedCollect<VPathString> recentFiles;
+    std::vector<std::unique_ptr<MolInterface>> components;  // in the order found
     bool m_moleculesScanned = false;
     std::vector<std::string> scriptExtensions;  // file names, without folder
-    WalkerDll* walker = nullptr;                // owned
-    FormsGenDll* formsGenerator = nullptr;      // owned
+    std::unique_ptr<WalkerDll> walker;
+    std::unique_ptr<FormsGenDll> formsGenerator;
     VOrdCollect openProcesses;                  // of WfBusProcess, not owned
     DosMapFileDI mapFile;
     pf::Window* mainWindow = nullptr;  // not owned

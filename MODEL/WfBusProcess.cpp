@@ -114,8 +114,7 @@ WfBusProcess::~WfBusProcess() {
     m_templates.DeleteAll();
     ClearErrors();
     ClearScriptErrors();
-    delete m_operationObject;
-    m_operationObject = nullptr;
+    m_operationObject.reset();
     DeleteCheckRun();
 }
 
@@ -208,10 +207,9 @@ void WfBusProcess::Reset(WfAppModel* model) {
     ClearErrors();
     ClearScriptErrors();
     DeleteCheckRun();
-    m_checkRun = new CheckRunRecord;
+    m_checkRun = std::make_unique<CheckRunRecord>();
     m_inputCompletion = 1;
-    delete m_operationObject;
-    m_operationObject = nullptr;
+    m_operationObject.reset();
     m_currentOperation = kOperationNone;
     m_baseForm.SetProcess(this);
     m_initialForm.SetProcess(this);
@@ -271,12 +269,10 @@ void WfBusProcess::ReadTemplateFile(const VString& path) {
 
 void WfBusProcess::DeleteCheckRun() {
     if (m_checkRun == nullptr) return;
-    if (m_checkRun->stack != nullptr) {
-        m_checkRun->stack->RemoveAll();
-        delete m_checkRun->stack;
-    }
-    delete m_checkRun;
-    m_checkRun = nullptr;
+    // The stack holds pointers into the model; emptied first so that it
+    // deletes none of them.
+    if (m_checkRun->stack != nullptr) m_checkRun->stack->RemoveAll();
+    m_checkRun.reset();
 }
 
 // ------------------------------------------------- flags and operations
@@ -288,15 +284,13 @@ void WfBusProcess::SetModified(int32_t modified, int32_t needsCheck) {
 }
 
 void WfBusProcess::EndLoadSave() {
-    delete m_operationObject;
-    m_operationObject = nullptr;
+    m_operationObject.reset();
     m_currentOperation = kOperationNone;
 }
 
 void WfBusProcess::SetOperationObject(VObject* object) {
-    if (object == m_operationObject) return;
-    delete m_operationObject;
-    m_operationObject = object;
+    if (object == m_operationObject.get()) return;
+    m_operationObject.reset(object);
 }
 
 void WfBusProcess::SetWorkflowDefaults(int16_t pWidth, int16_t pHeight, int16_t nWidth,
@@ -316,46 +310,36 @@ void WfBusProcess::SetMarginValues(float top, float left, float bottom, float ri
 }
 
 void WfBusProcess::SetRoleIdentityItems(BoundDataTable* items) {
-    if (items == m_roleIdentityItems) return;
-    if (m_roleIdentityItems != nullptr) {
-        m_roleIdentityItems->DeleteAll();
-        delete m_roleIdentityItems;
-    }
-    m_roleIdentityItems = items;
+    if (items == m_roleIdentityItems.get()) return;
+    m_roleIdentityItems.reset(items);
 }
 
 // ------------------------------------------------------------ errors
 
 void WfBusProcess::AddError(LinkError* error) {
     if (error == nullptr) return;
-    if (m_errors == nullptr) m_errors = new VOrdCollect;
+    if (m_errors == nullptr) m_errors = std::make_unique<VOwnedCollect<LinkError>>();
     m_errors->Add(error);
 }
 
 void WfBusProcess::ClearErrors() {
-    if (m_errors == nullptr) return;
-    m_errors->DeleteAll();
-    delete m_errors;
-    m_errors = nullptr;
+    m_errors.reset();
 }
 
 void WfBusProcess::AddScriptError(LinkError* error) {
     if (error == nullptr) return;
-    if (m_scriptErrors == nullptr) m_scriptErrors = new VOrdCollect;
+    if (m_scriptErrors == nullptr) m_scriptErrors = std::make_unique<VOwnedCollect<LinkError>>();
     m_scriptErrors->Add(error);
 }
 
 void WfBusProcess::ClearScriptErrors() {
-    if (m_scriptErrors == nullptr) return;
-    m_scriptErrors->DeleteAll();
-    delete m_scriptErrors;
-    m_scriptErrors = nullptr;
+    m_scriptErrors.reset();
 }
 
-void WfBusProcess::RemoveErrorsOf(VOrdCollect* errors, const WfComponent* component) {
+void WfBusProcess::RemoveErrorsOf(VOwnedCollect<LinkError>* errors, const WfComponent* component) {
     if (errors == nullptr) return;
     for (int32_t i = errors->GetCount() - 1; i >= 0; --i) {
-        auto* error = dynamic_cast<LinkError*>(errors->At(i));
+        LinkError* error = errors->At(i);
         if (error != nullptr && error->GetObject() == component) {
             errors->RemoveAt(i);
             delete error;
@@ -375,7 +359,7 @@ WfTemplate* WfBusProcess::FindTemplate(uint16_t number) {
     // which the model does not hold yet.
     if (number <= 1) return nullptr;
     for (int32_t i = 0; i < m_templates.GetCount(); ++i) {
-        auto* found = static_cast<WfTemplate*>(m_templates.At(i));
+        auto* found = m_templates.At(i);
         if (found != nullptr && static_cast<uint16_t>(found->GetNumber()) == number) return found;
     }
     return nullptr;
@@ -393,5 +377,5 @@ int32_t WfBusProcess::IsRoleUsedInForms(const BPRole* role) {
 }
 
 WfComponent* WfBusProcess::GetComponentAt(int32_t index) {
-    return static_cast<WfComponent*>(m_components.At(index));
+    return m_components.At(index);
 }

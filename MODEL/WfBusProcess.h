@@ -34,11 +34,14 @@
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VPathString.h"
 #include "foundation/VString.h"
 #include "foundation/WfStorableObject.h"
 
+class FuncDesc;
 class LinkError;
+class MolInterface;
 class OtherBmp;
 class VFont;
 class VStack;
@@ -59,7 +62,7 @@ public:
 struct CheckRunRecord {
     int32_t runNumber = 0;
     int32_t second = 0;
-    VStack* stack = nullptr;  // owned
+    std::unique_ptr<VStack> stack;
 };
 
 class WfBusProcess : public WfStorableObject,
@@ -181,7 +184,7 @@ public:
     int32_t GetCurrentOperation() const { return m_currentOperation; }
     int32_t GetOperationKind() override { return m_currentOperation; }
     void SetCurrentOperation(int32_t kind) { m_currentOperation = kind; }
-    VObject* GetOperationObject() const { return m_operationObject; }
+    VObject* GetOperationObject() const { return m_operationObject.get(); }
     // Takes the object over (the previous one is deleted).
     void SetOperationObject(VObject* object);
     // The initial settings; every constructor runs it.
@@ -193,12 +196,12 @@ public:
     void AddError(LinkError* error);
     // The errors list, or null while no error was added since the last
     // ClearErrors.
-    VOrdCollect* GetErrors() const { return m_errors; }
+    VOwnedCollect<LinkError>* GetErrors() const { return m_errors.get(); }
     // Deletes the errors list with its records.
     void ClearErrors();
     // The same for the errors of the last script validation.
     void AddScriptError(LinkError* error);
-    VOrdCollect* GetScriptErrors() const { return m_scriptErrors; }
+    VOwnedCollect<LinkError>* GetScriptErrors() const { return m_scriptErrors.get(); }
     void ClearScriptErrors();
 
     // -------------------------------------------------- templates
@@ -206,7 +209,7 @@ public:
     WfTemplate* FindTemplate(uint16_t number) override;
     VBitMap* LoadIconBitmap(const VString& fileName) override;
     void AddIconFile(const VString& path) override;
-    VOrdCollect& GetTemplates() { return m_templates; }
+    VOwnedCollect<WfTemplate>& GetTemplates() { return m_templates; }
     WfTemplate* GetCurrentTemplate() override { return m_currentTemplate; }
     void SetCurrentTemplate(WfTemplate* current) { m_currentTemplate = current; }
     uint16_t GetTemplateCounter() const { return m_templateCounter; }
@@ -228,7 +231,7 @@ public:
     FieldAttrTable& GetInitialForm() { return m_initialForm; }
     RoleTable* GetSpecRoleTable() override { return &m_roleTable; }
     BoundDataTable* GetSpecDataItems() override { return &m_dataItems; }
-    BoundDataTable* GetSpecRoleIdentityItems() override { return m_roleIdentityItems; }
+    BoundDataTable* GetSpecRoleIdentityItems() override { return m_roleIdentityItems.get(); }
     FieldSpecWorkflow* FindSpecWorkflow(uint16_t id) override;
     int32_t GetSpecWorkflowCount() override;
     FieldSpecWorkflow* GetSpecWorkflowAt(int32_t index) override;
@@ -244,8 +247,8 @@ public:
     WfAppModel* GetAppModel() const { return m_appModel; }
     ProcessDocument* GetDocument() const { return m_document; }
     void SetDocument(ProcessDocument* document) { m_document = document; }
-    VOrdCollect& GetComponents() { return m_components; }
-    const VOrdCollect& GetComponents() const { return m_components; }
+    VOwnedCollect<WfComponent>& GetComponents() { return m_components; }
+    const VOwnedCollect<WfComponent>& GetComponents() const { return m_components; }
     RoleTable* GetRoleTable() override { return &m_roleTable; }
     uint16_t GetMagic() const { return m_magic; }
     void SetMagic(uint16_t magic) { m_magic = magic; }
@@ -261,7 +264,7 @@ public:
     void SetKeepInProgress(int32_t keep) { m_keepInProgress = keep; }
     uint16_t GetWorkflowValueDisplay() const { return m_workflowValueDisplay; }
     void SetWorkflowValueDisplay(uint16_t display) { m_workflowValueDisplay = display; }
-    VOrdCollect& GetLibraries() { return m_libraries; }
+    VOwnedCollect<MolInterface>& GetLibraries() { return m_libraries; }
     VPathString& GetPath() { return m_path; }
     VString& GetTitle() { return m_titleText; }
     const VString& GetName() const { return m_name; }
@@ -351,20 +354,20 @@ public:
     void SetComponentNameCounter(uint16_t counter) { m_componentNameCounter = counter; }
     uint16_t GetGroupNameCounter() const { return m_groupNameCounter; }
     void SetGroupNameCounter(uint16_t counter) { m_groupNameCounter = counter; }
-    VOrdCollect& GetFunctionDescriptions() { return m_functionDescriptions; }
-    VOrdCollect& GetBitmapsToWrite() { return m_bitmapsToWrite; }
-    VOrdCollect& GetBitmapsRead() { return m_bitmapsRead; }
+    VOwnedCollect<FuncDesc>& GetFunctionDescriptions() { return m_functionDescriptions; }
+    VOwnedCollect<OtherBmp>& GetBitmapsToWrite() { return m_bitmapsToWrite; }
+    VOwnedCollect<OtherBmp>& GetBitmapsRead() { return m_bitmapsRead; }
     int32_t GetInputCompletion() const { return m_inputCompletion; }
     void SetInputCompletion(int32_t completion) { m_inputCompletion = completion; }
     CycleTime& GetSpecifiedCycleTime() { return m_specifiedCycleTime; }
     CycleTime& GetProjectedCycleTime() { return m_projectedCycleTime; }
-    BoundDataTable* GetRoleIdentityItems() const { return m_roleIdentityItems; }
+    BoundDataTable* GetRoleIdentityItems() const { return m_roleIdentityItems.get(); }
     // Takes the table over (the previous one is deleted with its items).
     void SetRoleIdentityItems(BoundDataTable* items);
     VString& GetPolicyDocument() { return m_policyDocument; }
     uint16_t GetLastDataItemId() const { return m_lastDataItemId; }
     void SetLastDataItemId(uint16_t id) { m_lastDataItemId = id; }
-    CheckRunRecord* GetCheckRunRecord() const { return m_checkRun; }
+    CheckRunRecord* GetCheckRunRecord() const { return m_checkRun.get(); }
 
 private:
     void ConstructMembers();
@@ -378,7 +381,7 @@ private:
     // else the negative code of the first rule broken.
     int32_t CheckName(const VString& name, const WfComponent* except) const;
     int32_t CheckShort(const VString& shortName, const WfComponent* except) const;
-    void RemoveErrorsOf(VOrdCollect* errors, const WfComponent* component);
+    void RemoveErrorsOf(VOwnedCollect<LinkError>* errors, const WfComponent* component);
     void DeleteCheckRun();
     WfComponent* FindInProcessOrPasted(uint16_t id, const VOrdCollect& pasted);
 
@@ -392,9 +395,9 @@ private:
     int32_t m_version1Protocols = 0;
     int32_t m_keepInProgress = 0;
     uint16_t m_workflowValueDisplay = 1;
-    VOrdCollect m_components;  // owned
+    VOwnedCollect<WfComponent> m_components;
     std::unordered_map<uint16_t, WfComponent*> m_idMap;
-    VOrdCollect m_libraries;  // owned, of MolInterface
+    VOwnedCollect<MolInterface> m_libraries;
     VPathString m_path;
     VString m_titleText;
     VString m_name;
@@ -451,26 +454,26 @@ private:
     uint16_t m_workflowNameCounter = 0;
     uint16_t m_componentNameCounter = 0;
     uint16_t m_groupNameCounter = 0;
-    VOrdCollect m_functionDescriptions;  // owned, of FuncDesc
-    VOrdCollect m_bitmapsToWrite;        // owned, of OtherBmp
-    VOrdCollect m_bitmapsRead;           // owned, of OtherBmp
+    VOwnedCollect<FuncDesc> m_functionDescriptions;
+    VOwnedCollect<OtherBmp> m_bitmapsToWrite;
+    VOwnedCollect<OtherBmp> m_bitmapsRead;
     int32_t m_inputCompletion = 1;
     CycleTime m_specifiedCycleTime;
     CycleTime m_projectedCycleTime;
-    BoundDataTable m_dataItems;                     // items owned
-    BoundDataTable* m_roleIdentityItems = nullptr;  // owned with its items
-    FieldAttrTable m_baseForm;                      // elements owned
-    FieldAttrTable m_initialForm;                   // elements owned
+    BoundDataTable m_dataItems;
+    std::unique_ptr<BoundDataTable> m_roleIdentityItems;
+    FieldAttrTable m_baseForm;     // elements owned
+    FieldAttrTable m_initialForm;  // elements owned
     VString m_policyDocument;
-    VOrdCollect m_templates;                  // owned
+    VOwnedCollect<WfTemplate> m_templates;
     WfTemplate* m_currentTemplate = nullptr;  // not owned
     uint16_t m_lastDataItemId = 0;
-    VObject* m_operationObject = nullptr;  // owned
+    std::unique_ptr<VObject> m_operationObject;
     int32_t m_currentOperation = kOperationNone;
     ProcessDocument* m_document = nullptr;  // not owned
-    VOrdCollect* m_errors = nullptr;        // owned, of LinkError
-    VOrdCollect* m_scriptErrors = nullptr;  // owned, of LinkError
-    CheckRunRecord* m_checkRun = nullptr;   // owned
+    std::unique_ptr<VOwnedCollect<LinkError>> m_errors;        // made on first use
+    std::unique_ptr<VOwnedCollect<LinkError>> m_scriptErrors;  // made on first use
+    std::unique_ptr<CheckRunRecord> m_checkRun;
 
     // ============================================ the process record
     // The process's record (sequence 1004) and what loading does after it:

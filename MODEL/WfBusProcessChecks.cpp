@@ -65,11 +65,11 @@ LinkError* Finding(int32_t code, WfComponent* object, const char* argument) {
     return error;
 }
 
-int32_t CountBySeverity(const VOrdCollect* errors, bool blocking) {
+int32_t CountBySeverity(const VOwnedCollect<LinkError>* errors, bool blocking) {
     if (errors == nullptr) return 0;
     int32_t count = 0;
     for (int32_t i = 0; i < errors->GetCount(); ++i) {
-        const auto* error = static_cast<const LinkError*>(errors->At(i));
+        const LinkError* error = errors->At(i);
         if ((error->GetSeverity() == LinkError::kFatal) == blocking) ++count;
     }
     return count;
@@ -96,7 +96,7 @@ int32_t WfBusProcess::CheckConsistency(int32_t generate) {
     std::vector<BoundDataTable*> lists;
     lists.push_back(&m_dataItems);
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        auto* component = m_components.At(i);
         if (component->GetType() != WfComponent::kWorkflow) continue;
         if (auto* workflow = dynamic_cast<WfWorkflow*>(component))
             lists.push_back(workflow->GetDataTable());
@@ -158,7 +158,7 @@ int32_t WfBusProcess::CheckProcess() {
     }
 
     for (int32_t i = 0; i < m_components.GetCount(); ++i)
-        if (static_cast<WfComponent*>(m_components.At(i))->Check(0, 1) != 0) result = 0;
+        if (m_components.At(i)->Check(0, 1) != 0) result = 0;
 
     ScriptContext* names = GetScriptEngine();
     for (int32_t i = 0; i < m_dataItems.GetCount(); ++i) {
@@ -193,7 +193,7 @@ WfComponent* WfBusProcess::CheckNameClashes(WfComponent* component) {
     bool shortReported = false;
     WfComponent* first = nullptr;
     for (int32_t i = 0; i < m_components.GetCount() && !(nameReported && shortReported); ++i) {
-        auto* other = static_cast<WfComponent*>(m_components.At(i));
+        auto* other = m_components.At(i);
         if (other == component || !TakesPartInNameClashes(other->GetType())) continue;
         auto* otherAnchor = dynamic_cast<WfAnchor*>(other);
         if (otherAnchor == nullptr) continue;
@@ -224,7 +224,7 @@ WfComponent* WfBusProcess::CheckNameClashes(WfComponent* component) {
 bool WfBusProcess::CheckAllNameClashes() {
     bool any = false;
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        auto* component = m_components.At(i);
         const int32_t type = component->GetType();
         if (type != WfComponent::kWorkflow && !IsProcessComponent(type)) continue;
         if (CheckNameClashes(component) != nullptr) any = true;
@@ -254,9 +254,9 @@ int32_t WfBusProcess::CheckScripts(int32_t toErrors, int32_t* warnings, int32_t*
     GetFullScriptText(text);
     ScriptContext* engine = RebuildCheckInterface();
     engine->CompileText(text.GetText());
-    VOrdCollect*& target = toErrors == 1 ? m_errors : m_scriptErrors;
-    if (target == nullptr) target = new VOrdCollect;
-    return engine->CollectErrors(target, warnings, informations, toErrors == 0 ? 1 : 0);
+    std::unique_ptr<VOwnedCollect<LinkError>>& target = toErrors == 1 ? m_errors : m_scriptErrors;
+    if (target == nullptr) target = std::make_unique<VOwnedCollect<LinkError>>();
+    return engine->CollectErrors(target.get(), warnings, informations, toErrors == 0 ? 1 : 0);
 }
 
 bool WfBusProcess::HasVersion1Protocols(int32_t convert) {
@@ -286,25 +286,25 @@ int32_t WfBusProcess::SetInputModel(int32_t completion) {
 // ------------------------------------------------------------ error lists
 
 int32_t WfBusProcess::CountErrors() const {
-    return CountBySeverity(m_errors, true);
+    return CountBySeverity(m_errors.get(), true);
 }
 
 int32_t WfBusProcess::CountWarnings() const {
-    return CountBySeverity(m_errors, false);
+    return CountBySeverity(m_errors.get(), false);
 }
 
 int32_t WfBusProcess::CountScriptErrors() const {
-    return CountBySeverity(m_scriptErrors, true);
+    return CountBySeverity(m_scriptErrors.get(), true);
 }
 
 int32_t WfBusProcess::CountScriptWarnings() const {
-    return CountBySeverity(m_scriptErrors, false);
+    return CountBySeverity(m_scriptErrors.get(), false);
 }
 
 int32_t WfBusProcess::HasNoBlockingErrors() const {
     if (m_errors == nullptr) return 1;
     for (int32_t i = 0; i < m_errors->GetCount(); ++i) {
-        const auto* error = static_cast<const LinkError*>(m_errors->At(i));
+        const LinkError* error = m_errors->At(i);
         if (error->GetSeverity() == LinkError::kFatal && error->GetPathFlag() != 0) return 0;
     }
     return 1;
@@ -313,6 +313,6 @@ int32_t WfBusProcess::HasNoBlockingErrors() const {
 int32_t WfBusProcess::HasErrorFor(const WfComponent* component) const {
     if (m_errors == nullptr) return 0;
     for (int32_t i = 0; i < m_errors->GetCount(); ++i)
-        if (static_cast<const LinkError*>(m_errors->At(i))->GetObject() == component) return 1;
+        if (m_errors->At(i)->GetObject() == component) return 1;
     return 0;
 }

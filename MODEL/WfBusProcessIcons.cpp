@@ -52,7 +52,7 @@ VBitMap* WfBusProcess::LoadIconBitmap(const VString& fileName) {
         return MakeBitmap(dib);
 
     for (int32_t i = 0; i < m_bitmapsRead.GetCount(); ++i) {
-        auto* stored = dynamic_cast<OtherBmp*>(m_bitmapsRead.At(i));
+        auto* stored = m_bitmapsRead.At(i);
         if (stored == nullptr || stored->GetName().Str() != fileName.Str()) continue;
         VBitMap* bitmap = stored->GetBitmap();
         if (bitmap == nullptr || !bitmap->HasBitmap()) return nullptr;
@@ -73,7 +73,7 @@ void WfBusProcess::AddIconFile(const VString& path) {
     VString name;
     if (!full.GetFileName(name) || name.IsEmpty()) return;
     for (int32_t i = 0; i < m_bitmapsToWrite.GetCount(); ++i) {
-        auto* kept = dynamic_cast<OtherBmp*>(m_bitmapsToWrite.At(i));
+        auto* kept = m_bitmapsToWrite.At(i);
         if (kept != nullptr && kept->GetName().Str() == name.Str()) return;
     }
     auto* added = new OtherBmp(this);

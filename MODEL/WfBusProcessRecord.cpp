@@ -348,7 +348,7 @@ void WfBusProcess::Store(StorageSeq* seq) {
     // which rebuilds the bitmaps to write.
     m_bitmapsToWrite.DeleteAll();
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* component = dynamic_cast<WfComponent*>(m_components.At(i));
+        auto* component = m_components.At(i);
         if (component == nullptr) continue;
         StorageSeq* record = seq->NewSequence();
         if (auto* workflow = dynamic_cast<WfWorkflow*>(component)) {
@@ -367,8 +367,7 @@ void WfBusProcess::Store(StorageSeq* seq) {
     seq->PutSeq(descriptions, kTagFunctionDescriptions);
     StorageSeq* bitmaps = seq->NewSequence();
     for (int32_t i = 0; i < m_bitmapsToWrite.GetCount(); ++i) {
-        if (auto* bitmap = dynamic_cast<OtherBmp*>(m_bitmapsToWrite.At(i)))
-            bitmaps->PutObject(bitmap, kTagStoredBitmap);
+        if (auto* bitmap = m_bitmapsToWrite.At(i)) bitmaps->PutObject(bitmap, kTagStoredBitmap);
     }
     seq->PutSeq(bitmaps, kTagStoredBitmaps);
 
@@ -387,8 +386,7 @@ void WfBusProcess::Store(StorageSeq* seq) {
     if (!m_baseForm.IsEmpty()) seq->PutObject(&m_baseForm, kTagBaseForm);
     if (!m_initialForm.IsEmpty()) seq->PutObject(&m_initialForm, kTagInitialForm);
     for (int32_t i = 0; i < m_templates.GetCount(); ++i) {
-        if (auto* pattern = dynamic_cast<WfTemplate*>(m_templates.At(i)))
-            seq->PutObject(pattern, kTagTemplates);
+        if (auto* pattern = m_templates.At(i)) seq->PutObject(pattern, kTagTemplates);
     }
     seq->PutShort(m_currentTemplate != nullptr ? m_currentTemplate->GetNumber() : 0,
                   kTagCurrentTemplate);
@@ -600,7 +598,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
                     templateNumber = 1;
                 } else {
                     for (int32_t i = 0; i < m_templates.GetCount() && !selectTemplate; ++i) {
-                        auto* pattern = dynamic_cast<WfTemplate*>(m_templates.At(i));
+                        auto* pattern = m_templates.At(i);
                         if (pattern != nullptr && pattern->GetName().Str() == name.Str()) {
                             selectTemplate = true;
                             templateNumber = static_cast<uint16_t>(pattern->GetNumber());
@@ -642,7 +640,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
             auto* pattern = static_cast<WfTemplate*>(fileTemplates.At(i));
             bool known = false;
             for (int32_t k = 0; k < before && !known; ++k) {
-                auto* existing = dynamic_cast<WfTemplate*>(m_templates.At(k));
+                auto* existing = m_templates.At(k);
                 known =
                     existing != nullptr && existing->GetName().Str() == pattern->GetName().Str();
             }
@@ -660,7 +658,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     // that opening a map does not change it.
     uint16_t counter = storedCounter;
     for (int32_t i = 0; i < m_templates.GetCount(); ++i) {
-        if (auto* pattern = dynamic_cast<WfTemplate*>(m_templates.At(i)))
+        if (auto* pattern = m_templates.At(i))
             counter = std::max(counter, static_cast<uint16_t>(pattern->GetNumber()));
     }
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
@@ -808,14 +806,12 @@ int32_t WfBusProcess::RemoveAndDelete(VOrdCollect& collection, VObject* object) 
 
 void WfBusProcess::BindAll() {
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        if (auto* component = dynamic_cast<WfComponent*>(m_components.At(i)))
-            component->SetProcess(this);
+        if (auto* component = m_components.At(i)) component->SetProcess(this);
     }
     m_baseForm.Bind(this);
     m_initialForm.Bind(this);
     for (int32_t i = 0; i < m_templates.GetCount(); ++i) {
-        if (auto* pattern = dynamic_cast<WfTemplate*>(m_templates.At(i)))
-            pattern->BindToProcess(this);
+        if (auto* pattern = m_templates.At(i)) pattern->BindToProcess(this);
     }
     if (m_currentTemplate != nullptr &&
         m_currentTemplate->GetForceStyle() == kStandaloneTemplateKind)

@@ -227,8 +227,8 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     if (m_components.Remove(component) == nullptr) return 0;
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
     component->SetProcess(nullptr);
-    RemoveErrorsOf(m_errors, component);
-    RemoveErrorsOf(m_scriptErrors, component);
+    RemoveErrorsOf(m_errors.get(), component);
+    RemoveErrorsOf(m_scriptErrors.get(), component);
     return 1;
 }
 
@@ -250,7 +250,7 @@ WfComponent* WfBusProcess::FindComponent(uint16_t id) {
 void WfBusProcess::RebuildIdMap() {
     m_idMap.clear();
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        auto* component = m_components.At(i);
         // The first of two components with one identifier answers, as a
         // search of the list would.
         if (component != nullptr) m_idMap.emplace(component->GetId(), component);
@@ -262,7 +262,7 @@ void WfBusProcess::RebuildIdMap() {
 VOrdCollect* WfBusProcess::GetWorkflows() const {
     auto* workflows = new VOrdCollect;
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        auto* component = m_components.At(i);
         if (component != nullptr && component->GetType() == WfComponent::kWorkflow)
             workflows->Add(component);
     }
@@ -395,7 +395,7 @@ void WfBusProcess::ApplyPermutation(const int32_t* oldPositions, const int32_t* 
 
 int32_t WfBusProcess::ApplyElementFilter(int32_t markFailures, int32_t filterNumber) {
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* component = static_cast<WfComponent*>(m_components.At(i));
+        auto* component = m_components.At(i);
         if (component == nullptr) continue;
         if (component->IsHidden() && component->GetShown() == 0) continue;
         component->Show();

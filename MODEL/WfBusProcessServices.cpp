@@ -620,7 +620,7 @@ void WfBusProcess::SetProjectedCycleTime(const CycleTime& time) {
 VBitMap* WfBusProcess::GetIconBitmap(int32_t index, const VString& name) {
     if (index >= 1 && index <= 7) return GetBuiltInIcon(index);
     for (int32_t i = 0; i < m_bitmapsRead.GetCount(); ++i) {
-        auto* stored = dynamic_cast<OtherBmp*>(m_bitmapsRead.At(i));
+        auto* stored = m_bitmapsRead.At(i);
         if (stored != nullptr && stored->GetName().Str() == name.Str()) return stored->GetBitmap();
     }
     return nullptr;

@@ -158,8 +158,7 @@ void WfGroup::SortIds() {
 }
 
 void WfGroup::DeleteWindow() {
-    delete m_window;
-    m_window = nullptr;
+    m_window.reset();
 }
 
 void WfGroup::SetMembers(const VOrdCollect& elements) {
@@ -372,7 +371,7 @@ void WfGroup::Expand(int32_t nested) {
 
 int32_t WfGroup::SetGroupWindow(GroupWindowRecord* record) {
     if (m_window != nullptr) return 0;
-    m_window = record;
+    m_window.reset(record);
     m_state = kInOwnWindow;
     return 1;
 }

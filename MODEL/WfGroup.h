@@ -19,6 +19,7 @@
 // identifiers (3242 each, ascending).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "MODEL/WfAnchor.h"
@@ -142,7 +143,7 @@ public:
     // The members as last brought up to date (not owned).
     const VOrdCollect& GetMembers() const { return m_members; }
     const std::vector<uint16_t>& GetMemberIds() const { return m_memberIds; }
-    GroupWindowRecord* GetGroupWindow() const { return m_window; }
+    GroupWindowRecord* GetGroupWindow() const { return m_window.get(); }
     int32_t GetPendingX() const { return m_pendingX; }
     int32_t GetPendingY() const { return m_pendingY; }
 
@@ -176,7 +177,7 @@ private:
     VString m_iconFile;
     VOrdCollect m_members;  // not owned
     std::vector<uint16_t> m_memberIds;
-    GroupWindowRecord* m_window = nullptr;  // owned
+    std::unique_ptr<GroupWindowRecord> m_window;
     int32_t m_pendingX = 0;
     int32_t m_pendingY = 0;
 };

@@ -79,11 +79,7 @@ WfLink::WfLink(WfBusProcess* process) : WfLink() {
     SetProcess(process);
 }
 
-WfLink::~WfLink() {
-    delete m_fromPosition;
-    delete m_toPosition;
-    ClearPoints();
-}
+WfLink::~WfLink() = default;
 
 int32_t WfLink::Free() {
     delete this;
@@ -174,10 +170,8 @@ int32_t WfLink::Connect(WfAnchor* origin, WfPosition* originPosition, WfAnchor* 
 }
 
 void WfLink::ReplacePositions(WfPosition* origin, WfPosition* target) {
-    if (m_fromPosition != origin) delete m_fromPosition;
-    m_fromPosition = origin;
-    if (m_toPosition != target) delete m_toPosition;
-    m_toPosition = target;
+    if (m_fromPosition.get() != origin) m_fromPosition.reset(origin);
+    if (m_toPosition.get() != target) m_toPosition.reset(target);
 }
 
 void WfLink::SetFromId(uint16_t id) {
@@ -261,7 +255,7 @@ void WfLink::ResolveEndPositions() {
     for (int32_t end = 0; end < 2; ++end) {
         const bool origin = end == 0;
         WfAnchor* anchor = origin ? GetFromAnchor(1) : GetToAnchor(1);
-        WfPosition* position = origin ? m_fromPosition : m_toPosition;
+        WfPosition* position = origin ? m_fromPosition.get() : m_toPosition.get();
         if (anchor == nullptr || position == nullptr || anchor->GetMachine() == nullptr) continue;
         FSM* machine = anchor->GetMachine();
         const char* moment = origin ? m_fromName.GetText() : m_toName.GetText();
@@ -314,7 +308,7 @@ void WfLink::SetPoints(const VOrdCollect& points) {
 
 void WfLink::OffsetPoints(int16_t dx, int16_t dy) {
     for (int32_t i = 0; i < m_points.GetCount(); ++i) {
-        auto* point = static_cast<VLocation*>(m_points.At(i));
+        VLocation* point = m_points.At(i);
         if (point == nullptr) continue;
         point->Set(static_cast<int16_t>(point->GetX() + dx),
                    static_cast<int16_t>(point->GetY() + dy));
@@ -351,7 +345,7 @@ void WfLink::Store(StorageSeq* seq) {
     StorageSeq* points = seq->NewSequence();
     points->PutLong(static_cast<int32_t>(kPointMarker), kTagPoint);
     for (int32_t i = 0; i < m_points.GetCount(); ++i) {
-        const auto* point = static_cast<const VLocation*>(m_points.At(i));
+        const VLocation* point = m_points.At(i);
         if (point == nullptr) continue;
         const uint32_t value = PackPoint(point->GetX(), point->GetY());
         if (i == 0 && value == kPointMarker) continue;

@@ -19,10 +19,12 @@
 // shape drops when it builds its line.
 
 #include <cstdint>
+#include <memory>
 
 #include "MODEL/ScriptEngine.h"
 #include "MODEL/WfComponent.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 
 class StorageSeq;
@@ -208,8 +210,8 @@ public:
     // moments, looked up in style 1; given texts in the given style.
     bool CheckEndStates(const char* originText, const char* targetText, int32_t style);
 
-    WfPosition* GetFromPosition() const { return m_fromPosition; }
-    WfPosition* GetToPosition() const { return m_toPosition; }
+    WfPosition* GetFromPosition() const { return m_fromPosition.get(); }
+    WfPosition* GetToPosition() const { return m_toPosition.get(); }
     uint16_t GetFromLabelId() const { return m_fromLabelId; }
     void SetFromLabelId(uint16_t id) { m_fromLabelId = id; }
     uint16_t GetToLabelId() const { return m_toLabelId; }
@@ -242,7 +244,7 @@ public:
     int32_t GetStyled() const { return m_styled; }
     void SetStyled(int32_t flag) { m_styled = flag; }
     // The bend points (VLocation), owned by the link.
-    VOrdCollect& GetPoints() { return m_points; }
+    VOwnedCollect<VLocation>& GetPoints() { return m_points; }
     // Replaces the bend points by copies of the given ones.
     void SetPoints(const VOrdCollect& points);
     int32_t GetCarriedValue() const { return m_carried; }
@@ -272,8 +274,8 @@ private:
 
     uint16_t m_fromId = 0;
     uint16_t m_toId = 0;
-    WfPosition* m_fromPosition = nullptr;  // owned
-    WfPosition* m_toPosition = nullptr;    // owned
+    std::unique_ptr<WfPosition> m_fromPosition;
+    std::unique_ptr<WfPosition> m_toPosition;
     uint16_t m_fromLabelId = 0;
     uint16_t m_toLabelId = 0;
     int16_t m_linkKind = kLeavesAct;
@@ -294,7 +296,7 @@ private:
     int16_t m_lineStyle = kNormalLineStyle;
     int16_t m_curve = kCurved;
     int32_t m_styled = 0;
-    VOrdCollect m_points;  // owned, of VLocation
+    VOwnedCollect<VLocation> m_points;
     int32_t m_carried = 0;
     int32_t m_stop = 0;
     int32_t m_stopCopy = 0;

@@ -22,12 +22,12 @@ namespace pc = protocolchange;
 
 namespace {
 
-VOrdCollect& List(WfWorkflow& workflow) {
+VOwnedCollect<WfTranslation>& List(WfWorkflow& workflow) {
     return workflow.GetProtocolChanges();
 }
 
 WfTranslation* At(WfWorkflow& workflow, int32_t index) {
-    return static_cast<WfTranslation*>(List(workflow).At(index));
+    return List(workflow).At(index);
 }
 
 void DeleteChanges(WfWorkflow& workflow) {

@@ -37,14 +37,12 @@ WfTemplate::WfTemplate(const WfTemplate& other)
       m_iconFile(other.m_iconFile),
       m_fsm(other.m_fsm) {
     for (int32_t i = 0; i < other.m_entries.GetCount(); ++i) {
-        if (auto* entry = static_cast<TemplateObject*>(other.m_entries.At(i)))
-            m_entries.Add(new TemplateObject(*entry));
+        if (auto* entry = other.m_entries.At(i)) m_entries.Add(new TemplateObject(*entry));
     }
 }
 
 WfTemplate::~WfTemplate() {
     DropIcon();
-    DeleteEntries();
 }
 
 int32_t WfTemplate::Free() {
@@ -152,7 +150,7 @@ TemplateObject* WfTemplate::FindEntry(int32_t scopeOwner, uint8_t scopeState, in
         asked.push_back(t);
         TemplateObject* general = nullptr;
         for (int32_t i = 0; i < t->m_entries.GetCount(); ++i) {
-            auto* entry = static_cast<TemplateObject*>(t->m_entries.At(i));
+            auto* entry = t->m_entries.At(i);
             if (entry == nullptr || entry->GetKind() != kind || entry->GetCode() != code ||
                 entry->IsValueUnset(index))
                 continue;
@@ -177,7 +175,7 @@ TemplateObject* WfTemplate::FindEntry(int32_t scopeOwner, uint8_t scopeState, in
 TemplateObject* WfTemplate::FindExactEntry(int32_t scopeOwner, uint8_t scopeState, int32_t kind,
                                            uint8_t code) const {
     for (int32_t i = 0; i < m_entries.GetCount(); ++i) {
-        auto* entry = static_cast<TemplateObject*>(m_entries.At(i));
+        auto* entry = m_entries.At(i);
         if (entry != nullptr && entry->GetKind() == kind && entry->GetCode() == code &&
             entry->GetScopeOwner() == scopeOwner && entry->GetScopeState() == scopeState)
             return entry;
@@ -228,7 +226,7 @@ void WfTemplate::RemoveScopeEntries(uint8_t scopeState, int32_t scopeOwner) {
         return;
     }
     for (int32_t i = m_entries.GetCount() - 1; i >= 0; --i) {
-        auto* entry = static_cast<TemplateObject*>(m_entries.At(i));
+        auto* entry = m_entries.At(i);
         if (entry != nullptr && entry->GetScopeOwner() == scopeOwner &&
             entry->GetScopeState() == scopeState) {
             m_entries.RemoveAt(i);
@@ -271,8 +269,7 @@ void WfTemplate::Store(StorageSeq* seq) {
     if (seq == nullptr) return;
     seq->PutString(m_name, kTagName);
     for (int32_t i = 0; i < m_entries.GetCount(); ++i) {
-        if (auto* entry = static_cast<TemplateObject*>(m_entries.At(i)))
-            seq->PutObject(entry, kTagEntry);
+        if (auto* entry = m_entries.At(i)) seq->PutObject(entry, kTagEntry);
     }
     seq->PutShort(m_type, kTagType);
     seq->PutShort(m_protocol, kTagProtocol);

@@ -24,6 +24,7 @@
 
 #include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 #include "fsm/WfFSM.h"
 
@@ -113,8 +114,8 @@ public:
     WfTemplate* GetBaseTemplate() const { return m_baseTemplate; }
     const VString& GetName() const { return m_name; }
     void SetName(const VString& name) { m_name = name; }
-    VOrdCollect& GetEntries() { return m_entries; }
-    const VOrdCollect& GetEntries() const { return m_entries; }
+    VOwnedCollect<TemplateObject>& GetEntries() { return m_entries; }
+    const VOwnedCollect<TemplateObject>& GetEntries() const { return m_entries; }
     int32_t GetType() const { return m_type; }
     uint8_t GetProtocol() const { return m_protocol; }
     int16_t GetNumber() const { return m_number; }
@@ -202,7 +203,7 @@ private:
     TemplateProcess* m_process = nullptr;  // not owned
     WfTemplate* m_baseTemplate = nullptr;  // not owned
     VString m_name;
-    VOrdCollect m_entries;  // owned TemplateObjects
+    VOwnedCollect<TemplateObject> m_entries;
     int32_t m_type = kRequest;
     uint8_t m_protocol = kCurrentProtocol;
     VBitMap* m_iconBitmap = nullptr;  // owned when m_iconOwned

@@ -72,7 +72,6 @@ WfWorkflow::WfWorkflow(const char* name, WfBusProcess* process) : WfAnchor(name,
 WfWorkflow::~WfWorkflow() {
     m_dataItems.DeleteAll();
     m_fieldSpecs.RemoveAll();
-    m_protocolChanges.DeleteAll();
 }
 
 int32_t WfWorkflow::Free() {

@@ -27,12 +27,14 @@
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfTemplate.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 #include "MODEL/ScriptList.h"
 
 class RoleTable;
 class ScriptChecks;
 class WfFSM;
+class WfTranslation;
 
 // What a workflow asks of the process it belongs to, beyond what its
 // participants, template and field specifications ask. The business process
@@ -251,7 +253,7 @@ public:
     FieldAttrTable& GetFieldSpecs() { return m_fieldSpecs; }
     WfTemplate& GetTemplate() { return m_template; }
     // The protocol changes (WfTranslation), owned.
-    VOrdCollect& GetProtocolChanges() { return m_protocolChanges; }
+    VOwnedCollect<WfTranslation>& GetProtocolChanges() { return m_protocolChanges; }
 
 private:
     // Hands the finding to the process when the check is generating.
@@ -290,5 +292,5 @@ private:
     WfBusProcess* m_ownerProcess = nullptr;  // not owned
     FieldAttrTable m_fieldSpecs;
     WfTemplate m_template;
-    VOrdCollect m_protocolChanges;  // owned, of WfTranslation
+    VOwnedCollect<WfTranslation> m_protocolChanges;
 };

@@ -4,23 +4,16 @@ QUARVIN_IMPLEMENT_CLASS(TableElement, VObject)
 QUARVIN_IMPLEMENT_CLASS(ListTable, VOrdCollect)
 QUARVIN_IMPLEMENT_CLASS(ListElement, VObject)
 
-TableElement::~TableElement() {
-    delete m_object;
-}
+TableElement::~TableElement() = default;
 
 void TableElement::SetObject(VObject* object) {
-    if (object == m_object) return;
-    delete m_object;
-    m_object = object;
-}
-
-ListTable::~ListTable() {
-    DeleteAll();
+    if (object == m_object.get()) return;
+    m_object.reset(object);
 }
 
 TableElement* ListTable::EntryAt(int32_t index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
-    return static_cast<TableElement*>(At(index));
+    return At(index);
 }
 
 TableElement* ListTable::AddValue(VObject* value) {

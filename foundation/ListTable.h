@@ -4,9 +4,11 @@
 // position. ListElement is a small record of three words.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 
 class TableElement : public VObject {
     QUARVIN_DECLARE_CLASS(TableElement)
@@ -15,12 +17,11 @@ public:
     TableElement() = default;
     TableElement(const TableElement&) = delete;
     TableElement& operator=(const TableElement&) = delete;
-    // Deletes the attached object.
     ~TableElement() override;
 
     VObject* GetItem() const { return m_item; }
     void SetItem(VObject* item) { m_item = item; }
-    VObject* GetObject() const { return m_object; }
+    VObject* GetObject() const { return m_object.get(); }
     // Deletes the attached object and takes ownership of the new one
     // (which may be null). Attaching the object already attached keeps it.
     void SetObject(VObject* object);
@@ -31,21 +32,19 @@ public:
 
 private:
     VObject* m_item = nullptr;
-    VObject* m_object = nullptr;
+    std::unique_ptr<VObject> m_object;
     int32_t m_word = 0;
     int16_t m_index = 0;
 };
 
 // A VOrdCollect of TableElement entries that owns them.
-class ListTable : public VOrdCollect {
+class ListTable : public VOwnedCollect<TableElement> {
     QUARVIN_DECLARE_CLASS(ListTable)
 
 public:
     ListTable() = default;
     ListTable(const ListTable&) = delete;
     ListTable& operator=(const ListTable&) = delete;
-    // Deletes every entry.
-    ~ListTable() override;
 
     // Appends a new entry whose attached object is value; answers the entry.
     TableElement* AddValue(VObject* value);

@@ -329,7 +329,7 @@ void StorageSeq::DestroyItems() {
 }
 
 SeqItem* StorageSeq::At(int32_t index) const {
-    return static_cast<SeqItem*>(m_items.At(index));
+    return m_items.At(index);
 }
 
 void StorageSeq::Append(SeqItem* item) {
@@ -531,7 +531,7 @@ int32_t StorageSeq::GetAllItems(VOrdCollect& collection, int32_t tag) {
 
 int32_t StorageSeq::RemoveItemAt(int32_t index) {
     if (index < 0 || index >= m_items.GetCount()) return 0;
-    auto* item = static_cast<SeqItem*>(m_items.RemoveAt(index));
+    SeqItem* item = m_items.RemoveAt(index);
     delete NestedOf(item);
     delete item;
     return 1;

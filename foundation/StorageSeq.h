@@ -25,6 +25,7 @@
 #include "foundation/SeqItem.h"
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 #include "platform/Memory.h"
 
@@ -227,7 +228,7 @@ private:
     uint32_t m_runningSize = 0;
     int32_t m_cursor = 0;
     KelFile* m_context = nullptr;  // not owned
-    VOrdCollect m_items;           // owned items
+    VOwnedCollect<SeqItem> m_items;
     int32_t m_readResult = 1;
 };
 

@@ -64,7 +64,6 @@ void VFontSet::Destroy() {
     VFontSet* set = g_fontSet;
     g_fontSet = nullptr;
     if (set == nullptr) return;
-    set->DeleteAll();
     delete set;
 }
 
@@ -76,7 +75,7 @@ VFontInfo* VFontSet::Acquire(const pf::LogFont& record) {
     VFontInfo* entry = candidate;
     if (index >= 0) {
         delete candidate;
-        entry = static_cast<VFontInfo*>(At(index));
+        entry = At(index);
     } else {
         Add(candidate);
     }

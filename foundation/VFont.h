@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VPen.h"
 #include "platform/Font.h"
 
@@ -35,7 +36,7 @@ private:
     int32_t m_useCount = 0;
 };
 
-class VFontSet : public VOrdCollect {
+class VFontSet : public VOwnedCollect<VFontInfo> {
     QUARVIN_DECLARE_CLASS(VFontSet)
 
 public:

@@ -7,14 +7,12 @@ QUARVIN_IMPLEMENT_CLASS(VPen, VObject)
 
 // ------------------------------------------------------------ VPortList
 
-VPortList::~VPortList() {
-    delete m_ports;
-}
+VPortList::~VPortList() = default;
 
 void VPortList::Register(VPort* port, bool add) {
     if (port == nullptr) return;
     if (add) {
-        if (m_ports == nullptr) m_ports = new VOrdCollect();
+        if (m_ports == nullptr) m_ports = std::make_unique<VOrdCollect>();
         if (m_ports->IndexOf(port) < 0) m_ports->Add(port);
     } else if (m_ports != nullptr) {
         m_ports->Remove(port);
@@ -36,10 +34,8 @@ std::vector<VPort*> VPortList::Snapshot() const {
     return ports;
 }
 
-VOrdCollect* VPortList::Take() {
-    VOrdCollect* ports = m_ports;
-    m_ports = nullptr;
-    return ports;
+std::unique_ptr<VOrdCollect> VPortList::Take() {
+    return std::move(m_ports);
 }
 
 // ------------------------------------------------------------ VPen

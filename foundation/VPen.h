@@ -34,10 +34,10 @@ public:
     std::vector<VPort*> Snapshot() const;
     // Empties the list and answers the ports it held, so none can register
     // again while an object is being destroyed.
-    VOrdCollect* Take();
+    std::unique_ptr<VOrdCollect> Take();
 
 private:
-    VOrdCollect* m_ports = nullptr;
+    std::unique_ptr<VOrdCollect> m_ports;  // made on first use
 };
 
 class VPen : public VObject {

@@ -46,9 +46,7 @@ int32_t ParamDesc::Load(StorageSeq* seq) {
 
 // -------------------------------------------------------------- FuncDesc
 
-FuncDesc::~FuncDesc() {
-    params.DeleteAll();
-}
+FuncDesc::~FuncDesc() = default;
 
 void FuncDesc::SetReturn(const ParamDesc& description) {
     returnDesc.name = description.name;
@@ -61,7 +59,7 @@ void FuncDesc::AddParam(ParamDesc* param) {
 
 ParamDesc* FuncDesc::GetParam(int32_t index) const {
     if (index < 0 || index >= params.GetCount()) return nullptr;
-    return static_cast<ParamDesc*>(params.At(index));
+    return params.At(index);
 }
 
 void FuncDesc::Store(StorageSeq* seq) {

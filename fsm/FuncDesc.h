@@ -12,6 +12,7 @@
 
 #include "foundation/WfStorableObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
 
 class StorageSeq;
@@ -60,7 +61,7 @@ public:
     VString alias;         // the text after "Alias"
     VString library;       // the text after "Lib"
     int32_t isSub = 0;     // 1 for a Sub, 0 for a Function
-    VOrdCollect params;    // of ParamDesc, owned, in declaration order
+    VOwnedCollect<ParamDesc> params;  // in declaration order
     ParamDesc returnDesc;  // type only
     int16_t error = 0;     // non-zero: the declaration could not be read completely
 };

@@ -19,16 +19,14 @@ ActToActTransition::ActToActTransition(uint8_t incomingAct, uint8_t nextAct)
 
 StateTransition::StateTransition(TransitionOwner* owner) : m_owner(owner) {}
 
-StateTransition::~StateTransition() {
-    m_entries.DeleteAll();
-}
+StateTransition::~StateTransition() = default;
 
 void StateTransition::Clear() {
     m_entries.DeleteAll();
 }
 
 const ActToActTransition* StateTransition::GetEntry(int32_t index) const {
-    return static_cast<const ActToActTransition*>(m_entries.At(index));
+    return m_entries.At(index);
 }
 
 int32_t StateTransition::FindEntry(uint8_t incomingAct, uint8_t nextAct, uint16_t& index) const {
@@ -65,7 +63,7 @@ void StateTransition::MarkTransitions(int32_t flag, int32_t on, int32_t mode, ui
         uint16_t index = 0;
         if (!FindEntry(incoming[i], nextAct, index)) index = AddEntry(incoming[i], nextAct);
         if (flag < 1 || flag > 4) return;
-        auto* entry = static_cast<ActToActTransition*>(m_entries.At(index));
+        ActToActTransition* entry = m_entries.At(index);
         if (on & 1) {
             entry->m_flags |= MarkBit(flag);
         } else {

@@ -15,6 +15,7 @@
 
 #include "foundation/VObject.h"
 #include "foundation/VOrdCollect.h"
+#include "foundation/VOwnedCollect.h"
 #include "fsm/FSM.h"
 
 class TransitionOwner {
@@ -85,7 +86,7 @@ private:
 
     TransitionOwner* m_owner;  // not owned
     uint8_t m_startAct = 0;
-    VOrdCollect m_entries;  // owned ActToActTransition entries, in order
+    VOwnedCollect<ActToActTransition> m_entries;  // in order
     // During a check only.
     uint16_t m_stateCount = 0;
     CodeList m_states;

@@ -100,10 +100,10 @@ TEST_F(IconFixture, AnIconFileIsKeptOncePerFileName) {
     process.AddIconFile("/somewhere/else/stamp.bmp");
     process.AddIconFile("other.bmp");
     ASSERT_EQ(process.GetBitmapsToWrite().GetCount(), 2);
-    auto* first = static_cast<OtherBmp*>(process.GetBitmapsToWrite().At(0));
+    auto* first = process.GetBitmapsToWrite().At(0);
     EXPECT_EQ(first->GetName().Str(), "stamp.bmp");
     EXPECT_NE(first->GetBitmap(), nullptr);
-    EXPECT_EQ(static_cast<OtherBmp*>(process.GetBitmapsToWrite().At(1))->GetBitmap(), nullptr);
+    EXPECT_EQ(process.GetBitmapsToWrite().At(1)->GetBitmap(), nullptr);
 }
 
 TEST(WfBusProcessOrder, LabelsNodesLinksThenGroupsDeepestFirst) {

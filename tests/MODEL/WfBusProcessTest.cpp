@@ -114,8 +114,8 @@ TEST_F(ProcessFixture, NewProcessHasItsPrimaryWorkflowAndTheTemplatesOfTheTempla
     // the file takes one more, in file order, bound to this process.
     EXPECT_EQ(primary->GetTemplate().GetNumber(), 3);
     ASSERT_EQ(process.GetTemplates().GetCount(), 2);
-    auto* first = static_cast<WfTemplate*>(process.GetTemplates().At(0));
-    auto* second = static_cast<WfTemplate*>(process.GetTemplates().At(1));
+    auto* first = process.GetTemplates().At(0);
+    auto* second = process.GetTemplates().At(1);
     EXPECT_EQ(first->GetName().Str(), "Purchase");
     EXPECT_EQ(first->GetNumber(), 7);  // as the file stores it
     EXPECT_EQ(first->GetProcess(), &process);

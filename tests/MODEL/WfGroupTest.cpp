@@ -65,7 +65,7 @@ protected:
         EXPECT_EQ(r2->GetHiddenDepth(), r2Depth);
         EXPECT_EQ(link->GetHiddenDepth(), linkDepth);
     }
-    VLocation Bend() const { return *static_cast<VLocation*>(link->GetPoints().At(0)); }
+    VLocation Bend() const { return *link->GetPoints().At(0); }
 
     // Counts the window records deleted. It stands before the process so that
     // it still lives when the process deletes a window record at the end.

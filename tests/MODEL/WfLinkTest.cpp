@@ -58,7 +58,7 @@ public:
 std::vector<std::pair<int, int>> PointsOf(WfLink& link) {
     std::vector<std::pair<int, int>> points;
     for (int32_t i = 0; i < link.GetPoints().GetCount(); ++i) {
-        const auto* point = static_cast<const VLocation*>(link.GetPoints().At(i));
+        const auto* point = link.GetPoints().At(i);
         points.emplace_back(point->GetX(), point->GetY());
     }
     return points;

@@ -287,7 +287,7 @@ TEST(WfTemplateTest, OldRecordIsConverted) {
     EXPECT_EQ(loaded.GetForceStyle(), 2);
     ASSERT_EQ(loaded.GetEntries().GetCount(), 3);
 
-    auto* act = static_cast<TemplateObject*>(loaded.GetEntries().At(0));
+    auto* act = loaded.GetEntries().At(0);
     EXPECT_EQ(act->GetKind(), kGroup);
     EXPECT_EQ(act->GetCode(), machine.GetGroupOfAct(machine.GetActId(3)));
     EXPECT_EQ(act->GetScopeOwner(), 0xFFFF);
@@ -296,13 +296,13 @@ TEST(WfTemplateTest, OldRecordIsConverted) {
     EXPECT_EQ(act->GetValue(2), 1);
     EXPECT_EQ(act->GetValue(3), 1);
 
-    auto* state = static_cast<TemplateObject*>(loaded.GetEntries().At(1));
+    auto* state = loaded.GetEntries().At(1);
     EXPECT_EQ(state->GetKind(), kState);
     EXPECT_EQ(state->GetCode(), machine.GetStateId(2));
     EXPECT_EQ(state->GetText().Str(), "Pending");
     EXPECT_EQ(state->GetValue(3), 2);
 
-    auto* flagOnly = static_cast<TemplateObject*>(loaded.GetEntries().At(2));
+    auto* flagOnly = loaded.GetEntries().At(2);
     EXPECT_EQ(flagOnly->GetValue(0), 2);  // no text
     EXPECT_EQ(flagOnly->GetValue(3), 1);
 }

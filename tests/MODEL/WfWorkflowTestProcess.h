@@ -140,7 +140,7 @@ public:
     // The errors handed in, with the argument texts of each.
     int32_t ErrorCount() const { return GetErrors() ? GetErrors()->GetCount() : 0; }
     LinkError* ErrorAt(int32_t index) const {
-        return GetErrors() ? static_cast<LinkError*>(GetErrors()->At(index)) : nullptr;
+        return GetErrors() ? GetErrors()->At(index) : nullptr;
     }
     std::string ArgumentOf(int32_t index, int32_t argument) const {
         LinkError* error = ErrorAt(index);

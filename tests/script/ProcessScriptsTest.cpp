@@ -66,7 +66,7 @@ TEST(ProcessScripts, ScriptCheckPutsEngineMessagesIntoTheChosenList) {
     EXPECT_GE(process.CheckScripts(1, &warnings, &informations), 1);
     ASSERT_NE(process.GetErrors(), nullptr);
     ASSERT_GE(process.GetErrors()->GetCount(), 1);
-    const auto* error = static_cast<const LinkError*>(process.GetErrors()->At(0));
+    const auto* error = process.GetErrors()->At(0);
     EXPECT_EQ(error->GetCode(), 24);
     EXPECT_EQ(error->GetSeverity(), LinkError::kFatal);
     EXPECT_EQ(error->GetScriptName().Str(), "Broken");
@@ -133,7 +133,7 @@ TEST(ProcessScripts, ContextsGatherTheDeclarationsUnlessGivenATextOfTheirOwn) {
     process.ClearScriptErrors();
     EXPECT_GE(process.CheckScripts(0, nullptr, nullptr), 1);
     ASSERT_GE(process.GetScriptErrors()->GetCount(), 1);
-    const auto* error = static_cast<const LinkError*>(process.GetScriptErrors()->At(0));
+    const auto* error = process.GetScriptErrors()->At(0);
     EXPECT_EQ(error->GetSection(), 0);
     EXPECT_EQ(error->GetLine(), 1);
     EXPECT_EQ(error->GetScriptName().Str(), "Declaration");
