@@ -1,7 +1,7 @@
 // Timers of the object layer in the event loop.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <chrono>
 
 #include "foundation/VTimer.h"
 #include "platform/Application.h"
@@ -9,9 +9,8 @@
 namespace {
 
 void PumpFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) pf::PumpEvents();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) pf::PumpEvents();
 }
 
 class Counter : public VObject {
