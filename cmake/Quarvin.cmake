@@ -76,11 +76,52 @@ function(quarvin_fuzzer name source)
                        TIMEOUT 300)
 endfunction()
 
-# Adds each listed folder that has a CMakeLists.txt, in the order given.
+# Adds each listed folder that has a CMakeLists.txt, in the order given, and
+# notes it for the floor check (quarvin_write_floor_links).
 macro(quarvin_add_folders)
   foreach(_d ${ARGN})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/CMakeLists.txt)
       add_subdirectory(${_d})
+      set_property(GLOBAL APPEND PROPERTY QUARVIN_ADDED_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR}/${_d})
     endif()
   endforeach()
 endmacro()
+
+# Adds the folders of floor FLOOR of cmake/Floors.cmake.
+macro(quarvin_add_floor floor)
+  quarvin_floor_folders(${floor} _quarvin_floor_folders)
+  quarvin_add_folders(${_quarvin_floor_folders})
+endmacro()
+
+# Writes what the floor check needs to know of the targets into FILE: for
+# every folder added with quarvin_add_folders, one line "target|NAME|FOLDER"
+# per target it defines (FOLDER from the project root) and one line
+# "link|NAME|ITEM" per item the target links, for itself or for those that
+# link it. Call it once every folder is added, so that every link is known.
+function(quarvin_write_floor_links file)
+  get_property(_dirs GLOBAL PROPERTY QUARVIN_ADDED_FOLDERS)
+  set(_text "")
+  foreach(_dir ${_dirs})
+    file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${_dir})
+    get_directory_property(_targets DIRECTORY ${_dir} BUILDSYSTEM_TARGETS)
+    foreach(_t ${_targets})
+      string(APPEND _text "target|${_t}|${_folder}\n")
+      set(_items "")
+      foreach(_property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(_linked ${_t} ${_property})
+        if(_linked)
+          list(APPEND _items ${_linked})
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES _items)
+      foreach(_item ${_items})
+        # "::@(...)" marks where a link was made from another folder; it
+        # names no target.
+        if(NOT _item MATCHES "^::@")
+          string(APPEND _text "link|${_t}|${_item}\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  file(WRITE ${file} "${_text}")
+endfunction()
