@@ -1,7 +1,10 @@
 # Shared build helpers.
 #
-# quarvin_library(NAME [SHARED] LINKS ...): one target per folder, built from
-# every .cpp of the folder (new files are picked up without editing the list).
+# quarvin_library(NAME [SHARED] [WHOLE] LINKS ...): one target per folder,
+# built from every .cpp of the folder (new files are picked up without editing
+# the list). WHOLE: those that link the library link all of it, also the
+# objects nothing references (static registrations); a folder whose sources
+# use PF_REGISTER_CREATABLE is linked whole without being told.
 # quarvin_tests(NAME LINKS ...): one GoogleTest executable per test folder.
 
 if(QUARVIN_SANITIZE)
@@ -17,7 +20,7 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 function(quarvin_library name)
-  cmake_parse_arguments(Q "SHARED" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(Q "SHARED;WHOLE" "" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
@@ -28,11 +31,40 @@ function(quarvin_library name)
   endif()
   if(Q_SHARED)
     add_library(${name} SHARED ${_src} ${_hdr})
-  else()
-    add_library(${name} STATIC ${_src} ${_hdr})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} PUBLIC ${Q_LINKS})
+    return()
   endif()
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
-  target_link_libraries(${name} PUBLIC ${Q_LINKS})
+
+  # A file that registers a class for creation by name (PF_REGISTER_CREATABLE)
+  # is often referenced by nothing else; from a plain static library the
+  # linker would drop it, and creation by that name would answer null.
+  if(NOT Q_WHOLE)
+    foreach(_f ${_src})
+      file(STRINGS ${_f} _registrations REGEX "^[ \t]*PF_REGISTER_CREATABLE[ \t]*\\(")
+      if(_registrations)
+        set(Q_WHOLE TRUE)
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(NOT Q_WHOLE)
+    add_library(${name} STATIC ${_src} ${_hdr})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} PUBLIC ${Q_LINKS})
+    return()
+  endif()
+
+  # Linked whole: the archive is NAME_archive (its file still libNAME.a), and
+  # NAME, the target everyone links, hands it on whole. Every path to it goes
+  # through NAME with the same feature, so the linker sees it once, however
+  # many folders link it.
+  add_library(${name}_archive STATIC ${_src} ${_hdr})
+  set_target_properties(${name}_archive PROPERTIES OUTPUT_NAME ${name})
+  target_include_directories(${name}_archive PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name}_archive PUBLIC ${Q_LINKS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
 endfunction()
 
 function(quarvin_tests name)
