@@ -11,6 +11,7 @@
 #include "MODEL/BoundData.h"
 #include "MODEL/RoleTable.h"
 #include "SourceProcessDouble.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(BoundDataTest, IdentityRecordRoundTripBindsTheSameRoles) {
     EXPECT_EQ(doubles::TextsOf(*seq.GetSeq(7003), 7002),
               (std::vector<std::string>{"Support", "Sales"}));
 
-    auto back = doubles::ThroughBytes(seq);
+    auto back = ThroughBytes(seq);
     BoundData loaded;
     loaded.Load(back.get());
     EXPECT_EQ(loaded.GetRoles().GetCount(), 0);  // Load itself binds nothing
@@ -85,7 +86,7 @@ TEST_F(BoundDataTest, ItemsWithoutRolesWriteNoInitRoleAndAnEmptyList) {
     EXPECT_EQ(seq.GetSeq(BoundData::kTagRoles)->GetCount(), 0);
 
     BoundData loaded;
-    loaded.Load(doubles::ThroughBytes(seq).get());
+    loaded.Load(ThroughBytes(seq).get());
     EXPECT_FALSE(loaded.HasStoredRoleName());
     EXPECT_EQ(loaded.GetInitialValue().Str(), "none");
     loaded.BindRoles(&table, true);
@@ -228,7 +229,7 @@ TEST_F(BoundDataTest, ATableOfEveryTypeRoundTripsAsItsOwnerListsIt) {
     for (int32_t i = 0; i < items.GetCount(); ++i)
         list->PutObject(items.GetAt(i), BoundData::kTagItem);
     record.PutSeq(list, 4730);
-    auto back = doubles::ThroughBytes(record);
+    auto back = ThroughBytes(record);
 
     BoundDataTable loaded;
     VOrdCollect records;

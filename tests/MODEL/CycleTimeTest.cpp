@@ -11,6 +11,7 @@
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VString.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ std::string S(const CycleTime& t) {
     return std::to_string(t.GetDays()) + ":" + std::to_string(t.GetHours()) + ":" +
            std::to_string(t.GetMinutes());
 }
-
-// Restores the format version the other tests expect.
-struct VersionGuard {
-    int16_t saved = StorageSeq::LoadVersion;
-    ~VersionGuard() { StorageSeq::LoadVersion = saved; }
-};
 
 TEST(CycleTime, ArithmeticAtEightHourDays) {
     const uint16_t L = 8;
@@ -165,7 +160,7 @@ TEST(CycleTime, RecordItemsAndRoundTrip) {
 }
 
 TEST(CycleTime, LoadingRecordsOfEveryVersion) {
-    VersionGuard guard;
+    LoadVersionScope guard;
     struct Case {
         int16_t version;
         std::vector<std::pair<int32_t, int16_t>> items;

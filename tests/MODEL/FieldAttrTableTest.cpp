@@ -9,6 +9,7 @@
 #include "MODEL/SpecName.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ using testdoubles::WorkflowDouble;
 
 constexpr int32_t kGroupKind = BDFieldAttrib::kActGroupKind;
 constexpr int32_t kStateKind = BDFieldAttrib::kStateKind;
-
-class LoadVersionScope {
-public:
-    explicit LoadVersionScope(int16_t version) : m_saved(StorageSeq::LoadVersion) {
-        StorageSeq::LoadVersion = version;
-    }
-    ~LoadVersionScope() { StorageSeq::LoadVersion = m_saved; }
-
-private:
-    int16_t m_saved;
-};
 
 // The table owns what it holds; each test's table is emptied at the end.
 struct OwnedTable : FieldAttrTable {

@@ -11,6 +11,7 @@
 #include "MODEL/FollowUp.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ CycleTime T(uint16_t d, uint16_t h, uint16_t m) {
     CycleTime t;
     t.Set(d, h, m);
     return t;
-}
-
-std::unique_ptr<StorageSeq> ThroughBytes(StorageSeq& seq) {
-    std::string bytes;
-    EXPECT_GT(seq.WriteBytes(bytes), 0);
-    auto back = std::make_unique<StorageSeq>();
-    EXPECT_GT(
-        back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
-    return back;
 }
 
 TEST(FollowUp, StoresFourteenItemsInTheirOrder) {

@@ -12,6 +12,7 @@
 #include "MODEL/RoleTable.h"
 #include "MODEL/WfSource.h"
 #include "SourceProcessDouble.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         StorageSeq seq;
         from.Store(&seq);
         into.BindRoleTable(&Roles());
-        into.Load(doubles::ThroughBytes(seq).get());
+        into.Load(ThroughBytes(seq).get());
     }
 
     doubles::Process process;
@@ -139,7 +140,7 @@ TEST_F(ParticipantTest, UnknownRoleNamesBecomeRolesOnceAndWhole) {
     seq.PutSeq(roles, Participant::kTagRoles);
     seq.PutShort(Participant::kFromQueue, Participant::kTagMode);
     seq.PutCString(" Reviewer ", Participant::kTagInitRole);
-    auto bytes = doubles::ThroughBytes(seq);
+    auto bytes = ThroughBytes(seq);
 
     Participant loaded;
     loaded.BindRoleTable(&Roles());

@@ -10,6 +10,7 @@
 #include "MODEL/RoleSet.h"
 #include "MODEL/RoleTable.h"
 #include "SourceProcessDouble.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST(RoleTableTest, RoleRecordHoldsItsTagsInOrder) {
                                             {4314, SeqItem::kString}}));
     EXPECT_EQ(doubles::TextsOf(seq, 4314), std::vector<std::string>{"Field:Role_7_ID"});
 
-    auto back = doubles::ThroughBytes(seq);
+    auto back = ThroughBytes(seq);
     BPRole loaded;
     loaded.Load(back.get());
     EXPECT_EQ(loaded.GetName(), "Sales");
@@ -294,7 +295,7 @@ TEST(RoleTableTest, TableRoundTripKeepsRolesOrderAndLastId) {
     EXPECT_EQ(nested->ItemAt(0)->GetTag(), RoleTable::kTagLastId);
     EXPECT_EQ(nested->ItemAt(0)->GetType(), SeqItem::kLong);
 
-    auto back = doubles::ThroughBytes(record);
+    auto back = ThroughBytes(record);
     Table loaded;
     RoleSet bound(&loaded);
     ASSERT_EQ(bound.SetFromText("Anyone"), 1);

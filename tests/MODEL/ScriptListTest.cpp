@@ -8,6 +8,7 @@
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "MODEL/ScriptList.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -105,11 +106,8 @@ TEST(ScriptList, RecordDropsEmptyTextsAndRoundTrips) {
     EXPECT_EQ(first->ItemAt(1)->GetType(), SeqItem::kString);
 
     // Through the stored bytes and back.
-    std::string bytes;
-    ASSERT_GT(seq.WriteBytes(bytes), 0);
     StorageSeq read;
-    ASSERT_GT(
-        read.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
+    ASSERT_NO_FATAL_FAILURE(ThroughBytes(seq, read));
     ScriptList back;
     back.Load(&read);
     EXPECT_EQ(Entries(back), "3=Sub A()\r\nEnd Sub 255=x");

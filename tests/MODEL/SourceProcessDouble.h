@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the process, a workflow and an embedded process component,
-// as the role table, the participants and their sources see them; and a
-// trip of a record through the binary form of the item stream.
+// as the role table, the participants and their sources see them; and the
+// trip of a record through the binary form of the item stream (from
+// tests/support).
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,9 @@
 #include "MODEL/WfSource.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace doubles {
-
-// Writes the tree in its binary form and reads it back into a new tree.
-inline std::unique_ptr<StorageSeq> ThroughBytes(StorageSeq& seq) {
-    std::string bytes;
-    EXPECT_GT(seq.WriteBytes(bytes), 0);
-    auto back = std::make_unique<StorageSeq>();
-    EXPECT_GT(
-        back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
-    return back;
-}
 
 // (tag, item type) of every item of the sequence, in order.
 inline std::vector<std::pair<int32_t, int16_t>> ItemsOf(StorageSeq& seq) {

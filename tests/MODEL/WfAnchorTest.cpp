@@ -15,6 +15,7 @@
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "MODEL/ScriptList.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -71,11 +72,8 @@ TEST(WfAnchor, RecordFollowsTheComponentsAndRoundTrips) {
         EXPECT_EQ(item->GetType(), own[i].second);
     }
 
-    std::string bytes;
-    ASSERT_GT(seq.WriteBytes(bytes), 0);
     StorageSeq read;
-    ASSERT_GT(
-        read.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
+    ASSERT_NO_FATAL_FAILURE(ThroughBytes(seq, read));
     WfAnchor back;
     back.Load(&read);
     EXPECT_EQ(back.GetType(), 11);

@@ -25,34 +25,19 @@
 #include "foundation/VOrdCollect.h"
 #include "fsm/MolInterface.h"
 #include "platform/Prompt.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
 constexpr int16_t kOld = 0x2FF;
 constexpr int16_t kCurrent = 0x310;
 
-struct VersionGuard {
-    int16_t saved = StorageSeq::LoadVersion;
-    explicit VersionGuard(int16_t version) { StorageSeq::LoadVersion = version; }
-    ~VersionGuard() { StorageSeq::LoadVersion = saved; }
-};
-
 // A process read from the record at the format version.
 std::unique_ptr<WfBusProcess> Read(StorageSeq& record, int16_t version = kCurrent) {
-    VersionGuard guard(version);
+    LoadVersionScope guard(version);
     auto process = std::make_unique<WfBusProcess>(nullptr, nullptr);
     process->Load(&record);
     return process;
-}
-
-// Through the stored bytes, as a file would carry it.
-std::unique_ptr<StorageSeq> ThroughBytes(StorageSeq& seq) {
-    std::string bytes;
-    EXPECT_GT(seq.WriteBytes(bytes), 0);
-    auto back = std::make_unique<StorageSeq>();
-    EXPECT_GT(
-        back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
-    return back;
 }
 
 StorageSeq* Nested(StorageSeq& seq, int32_t tag) {
@@ -267,7 +252,7 @@ TEST_F(WfBusProcessRecordModel, NumbersZeroAndOneAreTheModelsTemplates) {
     WfAppModel model(options);
     StorageSeq record;
     Nested(record, 4140)->PutText("OFFER", 4900);
-    VersionGuard guard(kCurrent);
+    LoadVersionScope guard(kCurrent);
     WfBusProcess offer(nullptr, &model);
     offer.Load(&record);
     EXPECT_EQ(offer.GetCurrentTemplate(), &model.GetOfferTemplate());

@@ -13,6 +13,7 @@
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ std::string DisplayName(WfComponent& c, int32_t withDefault, int32_t* answer = n
     int32_t a = c.GetDisplayName(out, withDefault);
     if (answer) *answer = a;
     return out.Str();
-}
-
-// A stored record read back from its bytes, as a file gives it.
-void ThroughBytes(StorageSeq& seq, StorageSeq& read) {
-    std::string bytes;
-    ASSERT_GT(seq.WriteBytes(bytes), 0);
-    ASSERT_GT(
-        read.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
 }
 
 TEST(WfComponent, DefaultDisplayNamesByKind) {

@@ -10,6 +10,7 @@
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfLabel.h"
 #include "SourceProcessDouble.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::unique_ptr<StorageSeq> LabelRecord(const char* name, int16_t width) {
     label.SetAutoPlaced(0);
     StorageSeq seq;
     label.Store(&seq);
-    return doubles::ThroughBytes(seq);
+    return ThroughBytes(seq);
 }
 
 TEST(WfFreeTextTest, SizesAndStylesOfNewText) {
@@ -74,7 +75,7 @@ TEST(WfFreeTextTest, RecordRoundTrip) {
                            {3455, SeqItem::kShort}}));
 
     WfFreeText loaded;
-    loaded.Load(doubles::ThroughBytes(seq).get());
+    loaded.Load(ThroughBytes(seq).get());
     EXPECT_EQ(loaded.GetType(), 3);
     EXPECT_EQ(loaded.GetName().Str(), "Remember the\r\ninvoice");
     EXPECT_EQ(loaded.GetWidth(), -5);
@@ -131,7 +132,7 @@ TEST(WfLabelTest, SavingAndReadingAgainKeepsTheLabelsWidth) {
     first.Store(&seq);
     EXPECT_EQ(seq.GetId(), 1030);
     WfLabel second;
-    second.Load(doubles::ThroughBytes(seq).get());
+    second.Load(ThroughBytes(seq).get());
     EXPECT_EQ(second.GetName().Str(), " Origin ");
     EXPECT_EQ(second.GetWidth(), 70);
 }

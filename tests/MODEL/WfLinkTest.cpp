@@ -18,16 +18,11 @@
 #include "foundation/StorageSeq.h"
 #include "foundation/VLocation.h"
 #include "fsm/WfFSM.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
 using wftest::TestProcess;
-
-struct VersionGuard {
-    int16_t saved = StorageSeq::LoadVersion;
-    explicit VersionGuard(int16_t version) { StorageSeq::LoadVersion = version; }
-    ~VersionGuard() { StorageSeq::LoadVersion = saved; }
-};
 
 // An anchor whose ends report the moments and kinds the test sets.
 class StubAnchor : public WfAnchor {
@@ -111,7 +106,7 @@ TEST(WfLinkTest, NewLinkHasTheDefaults) {
 }
 
 TEST(WfLinkTest, RecordRoundTripsWithTheMarkerAheadOfThePoints) {
-    VersionGuard version(StorageSeq::kCurrentVersion);
+    LoadVersionScope version(StorageSeq::kCurrentVersion);
     WfLink link;
     link.SetFromId(3);
     link.SetToId(4);
@@ -290,7 +285,7 @@ std::unique_ptr<StorageSeq> OldRecord(uint16_t oldMomentCode) {
 }
 
 TEST(WfLinkTest, OlderRecordsConvertTheirEnds) {
-    VersionGuard version(0x100);
+    LoadVersionScope version(0x100);
     TestProcess process;
     WfWorkflow workflow(&process);
     WfAnchor conditional("cond", WfComponent::kConditional);
@@ -448,7 +443,7 @@ TEST(WfLinkTest, ObjectFileRecordNamesTheEndsOfTheGeneratedProcess) {
 }
 
 TEST(WfLinkTest, TargetLinkKeepsItsTargetName) {
-    VersionGuard version(StorageSeq::kCurrentVersion);
+    LoadVersionScope version(StorageSeq::kCurrentVersion);
     TestProcess process;
     WfTargetLink link(&process);
     EXPECT_EQ(process.FindComponent(link.GetId()), &link);

@@ -11,6 +11,7 @@
 #include "MODEL/Participant.h"
 #include "MODEL/WfSource.h"
 #include "SourceProcessDouble.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(WfSourceTest, RecordRoundTripAndCopy) {
                                             {8005, SeqItem::kShort}}));
     WfSource loaded;
     loaded.SetKind(0x10000);  // the high bits stay: the record fills the low 16
-    loaded.Load(doubles::ThroughBytes(seq).get());
+    loaded.Load(ThroughBytes(seq).get());
     EXPECT_EQ(loaded.GetStoredText().Str(), "Order Handling.Performer");
     EXPECT_EQ(loaded.GetPart(), 2);
     EXPECT_EQ(loaded.GetKind(), 0x10001);

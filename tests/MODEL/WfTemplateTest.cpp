@@ -7,6 +7,7 @@
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VBitMap.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -14,18 +15,6 @@ using testdoubles::TemplateProcessDouble;
 
 constexpr int32_t kState = TemplateObject::kStateEntry;
 constexpr int32_t kGroup = TemplateObject::kActGroupEntry;
-
-// Sets the format version being read for the life of the object.
-class LoadVersionScope {
-public:
-    explicit LoadVersionScope(int16_t version) : m_saved(StorageSeq::LoadVersion) {
-        StorageSeq::LoadVersion = version;
-    }
-    ~LoadVersionScope() { StorageSeq::LoadVersion = m_saved; }
-
-private:
-    int16_t m_saved;
-};
 
 struct Codes {
     uint8_t state;       // a state of the request protocol

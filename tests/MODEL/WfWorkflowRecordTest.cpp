@@ -22,6 +22,7 @@
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
 #include "fsm/WfFSM.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -36,22 +37,6 @@ CycleTime S(uint16_t d, uint16_t h = 0, uint16_t m = 0) {
     return t;
 }
 
-// Restores the format version the other tests expect.
-struct VersionGuard {
-    int16_t saved = StorageSeq::LoadVersion;
-    explicit VersionGuard(int16_t version) { StorageSeq::LoadVersion = version; }
-    ~VersionGuard() { StorageSeq::LoadVersion = saved; }
-};
-
-std::unique_ptr<StorageSeq> ThroughBytes(StorageSeq& seq) {
-    std::string bytes;
-    EXPECT_GT(seq.WriteBytes(bytes), 0);
-    auto back = std::make_unique<StorageSeq>();
-    EXPECT_GT(
-        back->ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
-    return back;
-}
-
 struct Map {
     WfBusProcess process;
 
@@ -64,7 +49,7 @@ struct Map {
 
     // A workflow loaded from the record at that format version.
     WfWorkflow* Read(StorageSeq& record, int16_t version) {
-        VersionGuard guard(version);
+        LoadVersionScope guard(version);
         WfWorkflow* workflow = NewWorkflow();
         WfWorkflowRecord::Load(*workflow, &record);
         return workflow;

@@ -31,6 +31,11 @@ std::string N(long long v) {
     return std::to_string(v);
 }
 
+// A moment as the status lookups answer it.
+std::string Moment(uint8_t code, int32_t isState, uint16_t byName) {
+    return "code " + N(code) + ", state " + N(isState) + ", by name " + N(byName);
+}
+
 // A code-list answer as "count: codes".
 std::string List(std::function<CodeList(uint16_t&)> ask) {
     uint16_t count = 77;
@@ -60,8 +65,8 @@ TEST(BuiltInMachine, AnswersFromItsTables) {
         {"FindStatusOfActText none", [](FSM& m) { return N(m.FindStatusOfActText("x", 0)); }, "0"},
         // Texts.
         {"status label", [](FSM& m) { return Str(m.GetStatusText(0xFC, 3)); }, "Done"},
-        {"act labels", [](FSM& m) { return Str(m.GetActText(21, 3)) + Str(m.GetActText(22, 3)); },
-         "S:InS:Out"},
+        {"label of act 21", [](FSM& m) { return Str(m.GetActText(21, 3)); }, "S:In"},
+        {"label of act 22", [](FSM& m) { return Str(m.GetActText(22, 3)); }, "S:Out"},
         {"state default label", [](FSM& m) { return Str(m.GetStateText(3, 2)); }, "Closed"},
         {"start state has no text", [](FSM& m) { return Str(m.GetStateText(1, 1)); }, "(null)"},
         {"unknown act text", [](FSM& m) { return Str(m.GetActText(23, 1)); }, "(null)"},
@@ -70,27 +75,30 @@ TEST(BuiltInMachine, AnswersFromItsTables) {
         {"statuses", [](FSM& m) { return List([&](uint16_t& c) { return m.GetStatuses(c); }); },
          "2: 251 252"},
         {"status of start state", [](FSM& m) { return N(m.GetStatusOfState(1)); }, "0"},
-        {"phase statuses",
-         [](FSM& m) {
-             return N(m.GetPreparationStatus()) + N(m.GetAcceptanceStatus()) +
-                    N(m.GetClosedStatus());
-         },
-         "251251252"},
+        {"preparation status", [](FSM& m) { return N(m.GetPreparationStatus()); }, "251"},
+        {"acceptance status", [](FSM& m) { return N(m.GetAcceptanceStatus()); }, "251"},
+        {"closed status", [](FSM& m) { return N(m.GetClosedStatus()); }, "252"},
         {"states of closed",
          [](FSM& m) { return List([&](uint16_t& c) { return m.GetStatesOfStatus(0xFC, c); }); },
          "1: 3"},
-        {"moments",
+        {"end moment of status 251",
          [](FSM& m) {
              uint16_t byName = 1;
              uint8_t code = 0;
              int32_t isState = 9;
              m.GetStatusEndMoment(0xFB, byName, code, isState);
-             std::string s = N(code) + "/" + N(isState) + "/" + N(byName);
-             byName = 1;
-             m.GetStatusStartMoment(0xFC, byName, code, isState);
-             return s + " " + N(code) + "/" + N(isState) + "/" + N(byName);
+             return Moment(code, isState, byName);
          },
-         "22/0/0 21/0/0"},
+         "code 22, state 0, by name 0"},
+        {"start moment of status 252",
+         [](FSM& m) {
+             uint16_t byName = 1;
+             uint8_t code = 0;
+             int32_t isState = 9;
+             m.GetStatusStartMoment(0xFC, byName, code, isState);
+             return Moment(code, isState, byName);
+         },
+         "code 21, state 0, by name 0"},
         // Relations: the start state is listed though it has no entry.
         {"states of act 21",
          [](FSM& m) { return List([&](uint16_t& c) { return m.GetStatesOfAct(21, c); }); },
@@ -112,17 +120,17 @@ TEST(BuiltInMachine, AnswersFromItsTables) {
         {"acts of kind 2",
          [](FSM& m) { return List([&](uint16_t& c) { return m.GetActsOfKind(2, c); }); },
          "0: null"},
-        {"targets", [](FSM& m) { return N(m.GetTargetState(21)) + N(m.GetTargetState(22)); }, "23"},
+        {"target of act 21", [](FSM& m) { return N(m.GetTargetState(21)); }, "2"},
+        {"target of act 22", [](FSM& m) { return N(m.GetTargetState(22)); }, "3"},
         {"principal states",
          [](FSM& m) { return List([&](uint16_t& c) { return m.GetPrincipalStates(c); }); },
          "2: 2 3"},
         {"automatic acts",
          [](FSM& m) { return List([&](uint16_t& c) { return m.GetAutoActs(c); }); }, "1: 22"},
-        {"next automatic act",
-         [](FSM& m) { return N(m.GetNextAutoAct(2)) + N(m.GetNextAutoAct(3)); }, "220"},
-        {"script acts",
-         [](FSM& m) { return N(m.GetStateScriptActA(2)) + "/" + N(m.GetStateScriptActB(3)); },
-         "21/0"},
+        {"next automatic act of state 2", [](FSM& m) { return N(m.GetNextAutoAct(2)); }, "22"},
+        {"next automatic act of state 3", [](FSM& m) { return N(m.GetNextAutoAct(3)); }, "0"},
+        {"script act A of state 2", [](FSM& m) { return N(m.GetStateScriptActA(2)); }, "21"},
+        {"script act B of state 3", [](FSM& m) { return N(m.GetStateScriptActB(3)); }, "0"},
         {"groups are the acts",
          [](FSM& m) { return List([&](uint16_t& c) { return m.GetActsOfGroup(22, c); }); },
          "1: 22"},
@@ -133,57 +141,72 @@ TEST(BuiltInMachine, AnswersFromItsTables) {
         {"related states of kind 2",
          [](FSM& m) { return List([&](uint16_t& c) { return m.GetRelatedStates(2, c); }); },
          "0: null"},
-        {"relation walk",
+        // The walks: each "next" row starts its walk itself.
+        {"first relation of key 0", [](FSM& m) { return N(m.FirstRelation(0)); }, "1"},
+        {"next relation of key 0",
          [](FSM& m) {
-             return N(m.FirstRelation(0)) + N(m.NextRelation(0)) + N(m.FirstRelation(1)) +
-                    Str(m.FirstRelationText(0, 2)) + Str(m.NextRelationText(0, 2));
+             m.FirstRelation(0);
+             return N(m.NextRelation(0));
          },
-         "100FSM(null)"},
+         "0"},
+        {"first relation of key 1", [](FSM& m) { return N(m.FirstRelation(1)); }, "0"},
+        {"first relation text", [](FSM& m) { return Str(m.FirstRelationText(0, 2)); }, "FSM"},
+        {"next relation text",
+         [](FSM& m) {
+             m.FirstRelationText(0, 2);
+             return Str(m.NextRelationText(0, 2));
+         },
+         "(null)"},
         // Flags and tests.
-        {"marked", [](FSM& m) { return N(m.IsActMarked(21)) + N(m.IsActMarked(99)); }, "01"},
+        {"act 21 marked", [](FSM& m) { return N(m.IsActMarked(21)); }, "0"},
+        {"unknown act 99 marked", [](FSM& m) { return N(m.IsActMarked(99)); }, "1"},
         {"marked text of no moment", [](FSM& m) { return N(m.IsMarkedText("nothing", 0)); }, "1"},
         {"marked text of an act", [](FSM& m) { return N(m.IsMarkedText("In", 2)); }, "0"},
-        {"allowed",
-         [](FSM& m) {
-             return N(m.IsActAllowed(1, 21)) + N(m.IsActAllowed(2, 22)) + N(m.IsActAllowed(3, 22));
-         },
-         "110"},
-        {"final",
-         [](FSM& m) {
-             return N(m.ActLeadsToFinal(22)) + N(m.ActLeadsToFinal(21)) + N(m.IsFinalState(3)) +
-                    N(m.IsFinalMoment(0, 22)) + N(m.IsFinalMoment(1, 2));
-         },
-         "10110"},
-        {"act flags B C D E",
-         [](FSM& m) {
-             return N(m.IsActFlagB(21)) + N(m.IsActFlagC(22)) + N(m.IsActFlagD(21)) +
-                    N(m.IsActFlagE2(22)) + N(m.IsActFlagE(7));
-         },
-         "10110"},
-        {"closed flag", [](FSM& m) { return N(m.IsStateFlagE(3)) + N(m.IsStateFlagE(2)); }, "10"},
-        {"tests",
-         [](FSM& m) {
-             return N(m.IsActCode(5)) + N(m.IsActCode(0)) + N(m.TestCodeC(1)) + N(m.TestCodeC(2)) +
-                    N(m.IsStableState(0)) + N(m.TestCodeA(5));
-         },
-         "101000"},
-        {"category and selection",
-         [](FSM& m) { return N(m.GetActCategory(21)) + N(m.IsActSelectable(21)); }, "40"},
+        {"act 21 allowed in state 1", [](FSM& m) { return N(m.IsActAllowed(1, 21)); }, "1"},
+        {"act 22 allowed in state 2", [](FSM& m) { return N(m.IsActAllowed(2, 22)); }, "1"},
+        {"act 22 allowed in state 3", [](FSM& m) { return N(m.IsActAllowed(3, 22)); }, "0"},
+        {"act 22 leads to a final state", [](FSM& m) { return N(m.ActLeadsToFinal(22)); }, "1"},
+        {"act 21 leads to a final state", [](FSM& m) { return N(m.ActLeadsToFinal(21)); }, "0"},
+        {"state 3 final", [](FSM& m) { return N(m.IsFinalState(3)); }, "1"},
+        {"moment act 22 final", [](FSM& m) { return N(m.IsFinalMoment(0, 22)); }, "1"},
+        {"moment state 2 final", [](FSM& m) { return N(m.IsFinalMoment(1, 2)); }, "0"},
+        {"flag B of act 21", [](FSM& m) { return N(m.IsActFlagB(21)); }, "1"},
+        {"flag C of act 22", [](FSM& m) { return N(m.IsActFlagC(22)); }, "0"},
+        {"flag D of act 21", [](FSM& m) { return N(m.IsActFlagD(21)); }, "1"},
+        {"flag E2 of act 22", [](FSM& m) { return N(m.IsActFlagE2(22)); }, "1"},
+        {"flag E of act 7", [](FSM& m) { return N(m.IsActFlagE(7)); }, "0"},
+        {"closed flag of state 3", [](FSM& m) { return N(m.IsStateFlagE(3)); }, "1"},
+        {"closed flag of state 2", [](FSM& m) { return N(m.IsStateFlagE(2)); }, "0"},
+        {"5 is an act code", [](FSM& m) { return N(m.IsActCode(5)); }, "1"},
+        {"0 is an act code", [](FSM& m) { return N(m.IsActCode(0)); }, "0"},
+        {"test C of 1", [](FSM& m) { return N(m.TestCodeC(1)); }, "1"},
+        {"test C of 2", [](FSM& m) { return N(m.TestCodeC(2)); }, "0"},
+        {"state 0 stable", [](FSM& m) { return N(m.IsStableState(0)); }, "0"},
+        {"test A of 5", [](FSM& m) { return N(m.TestCodeA(5)); }, "0"},
+        {"category of act 21", [](FSM& m) { return N(m.GetActCategory(21)); }, "4"},
+        {"act 21 selectable", [](FSM& m) { return N(m.IsActSelectable(21)); }, "0"},
         // The workflow-only parts answer nothing.
-        {"schedules and options",
-         [](FSM& m) {
-             return N(m.GetScheduleCount()) + N(m.GetOptionCount()) + N(m.IsOptionSet(0x20)) +
-                    Str(m.FirstScheduleText(1)) + N(m.GetProtocolCount());
-         },
-         "001(null)0"},
-        {"code tables",
+        {"schedule count", [](FSM& m) { return N(m.GetScheduleCount()); }, "0"},
+        {"option count", [](FSM& m) { return N(m.GetOptionCount()); }, "0"},
+        {"option 0x20 set", [](FSM& m) { return N(m.IsOptionSet(0x20)); }, "1"},
+        {"first schedule text", [](FSM& m) { return Str(m.FirstScheduleText(1)); }, "(null)"},
+        {"protocol count", [](FSM& m) { return N(m.GetProtocolCount()); }, "0"},
+        {"code index of 1000",
          [](FSM& m) {
              int32_t kind = 5;
-             uint16_t index = m.GetCodeIndex(1000, kind);
-             return N(index) + N(kind) + N(m.GetActId(0)) + N(m.GetCodeOfId(21, 0)) +
-                    N(m.GetStatusIndex(0xFB));
+             return N(m.GetCodeIndex(1000, kind));
          },
-         "00000"},
+         "0"},
+        {"kind the code index of 1000 answers",
+         [](FSM& m) {
+             int32_t kind = 5;
+             m.GetCodeIndex(1000, kind);
+             return N(kind);
+         },
+         "0"},
+        {"id of act 0", [](FSM& m) { return N(m.GetActId(0)); }, "0"},
+        {"code of id 21", [](FSM& m) { return N(m.GetCodeOfId(21, 0)); }, "0"},
+        {"status index of 251", [](FSM& m) { return N(m.GetStatusIndex(0xFB)); }, "0"},
         {"conversion", [](FSM& m) { return N(m.ConvertCode2(m, 77)); }, "77"},
     };
     FSM machine;

@@ -9,6 +9,7 @@
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
 #include "fsm/WfFSM.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -84,10 +85,8 @@ TEST(WfFSM, RecordRoundTrip) {
     EXPECT_EQ(Bytes(seq), Bytes(expected));
 
     // Through the stored bytes and back.
-    std::string bytes = Bytes(seq);
     StorageSeq read;
-    ASSERT_GT(
-        read.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
+    ASSERT_NO_FATAL_FAILURE(ThroughBytes(seq, read));
     EXPECT_EQ(read.GetId(), 6100);
     WfFSM loaded(2, 0x80);
     loaded.SetOption(kComments, 1);  // switched off by the load

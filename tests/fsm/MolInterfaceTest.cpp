@@ -12,6 +12,7 @@
 #include "fsm/MolInterface.h"
 #include "platform/Dib.h"
 #include "platform/Prompt.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -241,11 +242,8 @@ TEST_F(MolInterfaceTest, InterfaceRecordRoundTrip) {
     mi->Store(&seq);
     EXPECT_EQ(seq.GetId(), MolInterface::kSequenceId);
     // Through the stored bytes, as a map file carries it.
-    std::string bytes;
-    ASSERT_GT(seq.WriteBytes(bytes), 0);
     StorageSeq read;
-    ASSERT_GE(
-        read.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
+    ASSERT_NO_FATAL_FAILURE(ThroughBytes(seq, read));
 
     MolInterface loaded;
     loaded.Load(&read);

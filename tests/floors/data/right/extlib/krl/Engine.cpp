@@ -1,0 +1,1 @@
+#include "krl/Krl.h"

@@ -1,0 +1,2 @@
+// The tools at the top use what they need.
+#include "MODEL/Process.h"

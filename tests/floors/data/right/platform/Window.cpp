@@ -1,0 +1,3 @@
+#include "platform/Window_qt.h"
+
+#include <QWidget>

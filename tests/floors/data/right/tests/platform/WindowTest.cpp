@@ -1,0 +1,2 @@
+#include "platform/Window_qt.h"
+#include <QApplication>

@@ -1,0 +1,2 @@
+// Reaches up through a relative path.
+#include "../app/common/Helpers.h"

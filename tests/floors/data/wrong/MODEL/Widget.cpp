@@ -1,0 +1,3 @@
+// Draws with Qt outside platform.
+#include <QWidget>
+#include "foundation/Bad.h"

@@ -1,0 +1,2 @@
+// Uses platform from inside.
+#include "platform/Window_qt.h"

@@ -1,0 +1,2 @@
+// Uses the shell above it.
+#include "app/Shell.h"

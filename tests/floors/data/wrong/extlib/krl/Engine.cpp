@@ -1,0 +1,2 @@
+// Uses another library, found on the extlib include root.
+#include "wfpn/Wfpn.h"

@@ -1,0 +1,3 @@
+// Reaches up to the model.
+#pragma once
+#include "MODEL/WfBusProcess.h"

@@ -1,0 +1,2 @@
+// Uses the pages above it.
+#include "pages/Page.h"

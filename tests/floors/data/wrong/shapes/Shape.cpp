@@ -1,0 +1,2 @@
+// Uses its neighbour on the same floor.
+#include "script/Bridge.h"
