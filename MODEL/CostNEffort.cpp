@@ -524,7 +524,7 @@ int32_t CostNEffort::ReportDeviation(int32_t slot, const CycleTime& specified,
         AddWarning(kNegotiationCode, LinkError::kWarning, nullptr, computed, specified);
         return 1;
     }
-    std::unique_ptr<VString> phases(PhaseListText(m_owner->GetMachine(), slot));
+    std::unique_ptr<VString> phases = PhaseListText(m_owner->GetMachine(), slot);
     if (specified.IsLessThan(computed)) {
         AddWarning(kShorterCode, LinkError::kWarning, phases.get(), computed, specified);
     } else {
@@ -577,7 +577,7 @@ int32_t CostNEffort::CheckStartTimes() {
             break;
     }
     if (designed.IsLessThan(times[late - 1])) return 0;
-    std::unique_ptr<VString> phases(PhaseListText(m_owner->GetMachine(), late - 1));
+    std::unique_ptr<VString> phases = PhaseListText(m_owner->GetMachine(), late - 1);
     AddWarning(kLatePhaseCode, LinkError::kWarning, phases.get(), x, over);
     return 1;
 }
@@ -687,11 +687,11 @@ void CostNEffort::ResetAndDetach() {
 
 // ------------------------------------------------------------ texts and equality
 
-VString* CostNEffort::PhaseListText(FSM* machine, int32_t slot) {
+std::unique_ptr<VString> CostNEffort::PhaseListText(FSM* machine, int32_t slot) {
     static constexpr int32_t kPhases[7][3] = {
         {0, -1, -1}, {1, -1, -1}, {2, -1, -1}, {3, -1, -1}, {1, 2, -1}, {2, 3, -1}, {1, 2, 3},
     };
-    auto* text = new VString;
+    auto text = std::make_unique<VString>();
     if (machine == nullptr || slot < 0 || slot > 6) return text;
     uint8_t states[4];
     PhaseStates(machine, states);

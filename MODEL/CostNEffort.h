@@ -145,7 +145,7 @@ public:
     // The names of the slot's phases in the machine's label form, joined by
     // ", " and, before the last, " and "; empty for a slot of no phases. A
     // new text that the caller owns.
-    static VString* PhaseListText(FSM* machine, int32_t slot);
+    static std::unique_ptr<VString> PhaseListText(FSM* machine, int32_t slot);
 
     // Same owner, equal slots (an absent array matches all-zero slots),
     // equal flags and totals. IsEqual stays identity.

@@ -80,7 +80,7 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
     if (path == nullptr) {
         const VString filter = Text(kStrMapFilter);
         const VString title = Text(kStrOpenTitle);
-        asked.reset(AskOpenPath(parent, filter.GetText(), title.GetText()));
+        asked = AskOpenPath(parent, filter.GetText(), title.GetText());
         if (asked == nullptr) return kFailed;
         path = asked->GetText();
     }
@@ -190,8 +190,8 @@ int32_t DosMapFileDI::Save(WfAppModel* model, pf::Window* parent, WfBusProcess* 
             // question is not asked again for it.
             const VString filter = Text(kStrMapFilter);
             const VString extension = Text(kStrMapExtension);
-            std::unique_ptr<VPathString> chosen(AskSavePath(
-                parent, path, filter.GetText(), caption.GetText(), extension.GetText()));
+            std::unique_ptr<VPathString> chosen = AskSavePath(
+                parent, path, filter.GetText(), caption.GetText(), extension.GetText());
             if (chosen == nullptr) return 0;
             path.Assign(chosen->GetText());
             askedSaveAs = true;
@@ -265,7 +265,7 @@ int32_t DosMapFileDI::ClassifyPath(const VPathString& path) const {
     return kOtherPath;
 }
 
-VPathString* DosMapFileDI::AskOpenPath(pf::Window* parent, const char* filter, const char* title) {
+std::unique_ptr<VPathString> DosMapFileDI::AskOpenPath(pf::Window* parent, const char* filter, const char* title) {
     pf::FileDialogRequest request;
     request.owner = parent;
     request.save = false;
@@ -278,10 +278,10 @@ VPathString* DosMapFileDI::AskOpenPath(pf::Window* parent, const char* filter, c
     request.hideReadOnly = true;
     const pf::FileDialogResult result = pf::ShowFileDialog(request);
     if (!result.ok || result.path.empty()) return nullptr;
-    return new VPathString(result.path);
+    return std::make_unique<VPathString>(result.path);
 }
 
-VPathString* DosMapFileDI::AskSavePath(pf::Window* parent, const VPathString& path,
+std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const VPathString& path,
                                        const char* filter, const char* title,
                                        const char* defaultExtension) {
     pf::FileDialogRequest request;
@@ -297,7 +297,7 @@ VPathString* DosMapFileDI::AskSavePath(pf::Window* parent, const VPathString& pa
     request.hideReadOnly = true;
     const pf::FileDialogResult result = pf::ShowFileDialog(request);
     if (!result.ok || result.path.empty()) return nullptr;
-    return new VPathString(result.path);
+    return std::make_unique<VPathString>(result.path);
 }
 
 int32_t DosMapFileDI::RememberPath(const char* text) {

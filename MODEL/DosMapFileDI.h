@@ -15,6 +15,7 @@
 // 0, keeps the process modified and leaves the old file as it was.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/VObject.h"
 #include "foundation/VPathString.h"
@@ -70,10 +71,11 @@ public:
     // kPelloryPath for extension "zta", kObjectPath for "zto" (any case),
     // else kOtherPath.
     int32_t ClassifyPath(const VPathString& path) const;
-    // The platform's dialogs; a new path the caller deletes, or null when
-    // the user cancels.
-    VPathString* AskOpenPath(pf::Window* parent, const char* filter, const char* title);
-    VPathString* AskSavePath(pf::Window* parent, const VPathString& path, const char* filter,
+    // The platform's dialogs; the path chosen, or null when the user
+    // cancels.
+    std::unique_ptr<VPathString> AskOpenPath(pf::Window* parent, const char* filter,
+                                             const char* title);
+    std::unique_ptr<VPathString> AskSavePath(pf::Window* parent, const VPathString& path, const char* filter,
                              const char* title, const char* defaultExtension);
     // A directory becomes the last directory and the current one, so that
     // the file dialogs start there; 0 for anything else.

@@ -43,9 +43,7 @@ bool OtherBmp::IsPlainFileName(std::string_view name) {
 
 OtherBmp::OtherBmp(TemplateProcess* process) : m_process(process) {}
 
-OtherBmp::~OtherBmp() {
-    delete m_bitmap;
-}
+OtherBmp::~OtherBmp() = default;
 
 int32_t OtherBmp::Free() {
     delete this;
@@ -53,9 +51,8 @@ int32_t OtherBmp::Free() {
 }
 
 void OtherBmp::SetBitmap(VBitMap* bitmap) {
-    if (bitmap == m_bitmap) return;
-    delete m_bitmap;
-    m_bitmap = bitmap;
+    if (bitmap == m_bitmap.get()) return;
+    m_bitmap.reset(bitmap);
 }
 
 void OtherBmp::Store(StorageSeq* seq) {
@@ -118,6 +115,6 @@ int32_t OtherBmp::Load(StorageSeq* seq) {
         bitmap->SetBits(static_cast<uint32_t>(headerSize), static_cast<uint32_t>(dataSize),
                         block.release(), false);
     }
-    m_bitmap = bitmap;
+    m_bitmap.reset(bitmap);
     return 1;
 }

@@ -12,6 +12,7 @@
 // refused; the record then gives no bitmap.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "foundation/WfStorableObject.h"
@@ -52,13 +53,13 @@ public:
 
     // Deletes the bitmap held so far and takes the given one.
     void SetBitmap(VBitMap* bitmap);
-    VBitMap* GetBitmap() const { return m_bitmap; }
+    VBitMap* GetBitmap() const { return m_bitmap.get(); }
     const VString& GetName() const { return m_name; }
     void SetName(const VString& name) { m_name = name; }
     TemplateProcess* GetProcess() const { return m_process; }
 
 private:
     TemplateProcess* m_process;   // not owned
-    VBitMap* m_bitmap = nullptr;  // owned
+    std::unique_ptr<VBitMap> m_bitmap;
     VString m_name;
 };

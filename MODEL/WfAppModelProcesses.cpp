@@ -107,8 +107,8 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
     // invalid file, so it ends here without a word.
     std::unique_ptr<VPathString> asked;
     if (path == nullptr) {
-        asked.reset(mapFile.AskOpenPath(mainWindow, Text(kStrMapFilter).GetText(),
-                                        Text(kStrOpenTitle).GetText()));
+        asked = mapFile.AskOpenPath(mainWindow, Text(kStrMapFilter).GetText(),
+                                    Text(kStrOpenTitle).GetText());
         if (asked == nullptr) return nullptr;
         path = asked->GetText();
     }

@@ -132,9 +132,9 @@ public:
     WfComponent* FindComponent(uint16_t id, const VOrdCollect* collection);
     WfComponent* FindComponent(uint16_t id) override;
     void RebuildIdMap();
-    // A new collection of every workflow in list order; the caller deletes
-    // the collection, not its elements.
-    VOrdCollect* GetWorkflows() const;
+    // A new collection of every workflow in list order; it does not own its
+    // elements.
+    std::unique_ptr<VOrdCollect> GetWorkflows() const;
     // Empties the collection and fills it with the links that start (end)
     // at the anchor, in list order; true when any was found.
     bool GetOutgoingLinks(const WfAnchor* anchor, VOrdCollect& links) const;

@@ -259,8 +259,8 @@ void WfBusProcess::RebuildIdMap() {
 
 // ----------------------------------------------------------- queries
 
-VOrdCollect* WfBusProcess::GetWorkflows() const {
-    auto* workflows = new VOrdCollect;
+std::unique_ptr<VOrdCollect> WfBusProcess::GetWorkflows() const {
+    auto workflows = std::make_unique<VOrdCollect>();
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* component = m_components.At(i);
         if (component != nullptr && component->GetType() == WfComponent::kWorkflow)

@@ -109,14 +109,11 @@ std::vector<WfWorkflow*> OtherWorkflows(WfWorkflow& workflow) {
     std::vector<WfWorkflow*> others;
     WfBusProcess* process = workflow.GetOwnerProcess();
     if (process == nullptr) return others;
-    VOrdCollect* all = process->GetWorkflows();
-    if (all == nullptr) return others;
+    std::unique_ptr<VOrdCollect> all = process->GetWorkflows();
     for (int32_t i = 0; i < all->GetCount(); ++i) {
         auto* other = dynamic_cast<WfWorkflow*>(all->At(i));
         if (other != nullptr && other != &workflow) others.push_back(other);
     }
-    all->RemoveAll();
-    delete all;
     return others;
 }
 

@@ -65,7 +65,6 @@ KelFile::KelFile(const char* path, int32_t mode) : m_mode(mode), m_path(path) {}
 
 KelFile::~KelFile() {
     Close();
-    delete m_root;
 }
 
 int32_t KelFile::Free() {
@@ -143,27 +142,25 @@ bool KelFile::IsTextFile() {
 }
 
 StorageSeq* KelFile::GetSequence() {
-    delete m_root;
-    m_root = nullptr;
+    m_root.reset();
     if (m_mode == kWrite) {
         if (!m_file && !m_text) return nullptr;
-        m_root = new StorageSeq(this);
+        m_root = std::make_unique<StorageSeq>(this);
         m_root->SetId(kRootId);
         m_root->PutText(kSignature, kSignatureTag);
         m_root->PutShort(StorageSeq::kCurrentVersion, kVersionTag);
-        return m_root;
+        return m_root.get();
     }
     if (m_file) {
-        m_root = new StorageSeq(*m_file, 0, this);
+        m_root = std::make_unique<StorageSeq>(*m_file, 0, this);
     } else if (m_text) {
         if (!m_text->Rewind()) return nullptr;
-        m_root = new StorageSeq(*m_text, this);
+        m_root = std::make_unique<StorageSeq>(*m_text, this);
     } else {
         return nullptr;
     }
     if (m_root->ReadResult() <= 0) {
-        delete m_root;
-        m_root = nullptr;
+        m_root.reset();
         return nullptr;
     }
     // Every writer stores the version; a root without one has nothing older
@@ -171,7 +168,7 @@ StorageSeq* KelFile::GetSequence() {
     int16_t version = StorageSeq::kCurrentVersion;
     m_root->GetShort(version, kVersionTag);
     StorageSeq::LoadVersion = version;
-    return m_root;
+    return m_root.get();
 }
 
 int32_t KelFile::Write() {

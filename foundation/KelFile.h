@@ -69,7 +69,7 @@ public:
     int32_t GetError() const { return m_error; }
     int16_t GetExtension() const { return m_extension; }
     int32_t GetTextFlag() const { return m_textFlag; }
-    StorageSeq* GetRoot() const { return m_root; }
+    StorageSeq* GetRoot() const { return m_root.get(); }
     const VPathString& GetPath() const { return m_path; }
     const VPathString& GetWorkPath() const { return m_workPath; }
 
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<pf::BinaryFile> m_file;
     int32_t m_mode;
     int32_t m_error = 0;
-    StorageSeq* m_root = nullptr;  // owned
+    std::unique_ptr<StorageSeq> m_root;
     VPathString m_path;
     std::unique_ptr<pf::TextFile> m_text;
     VPathString m_workPath;

@@ -343,7 +343,7 @@ TEST(CostNEffort, PhaseListTextJoinsTheLastNameWithAnd) {
         {-1, ""},
     };
     for (const auto& [slot, expected] : cases) {
-        std::unique_ptr<VString> text(CostNEffort::PhaseListText(machine, slot));
+        std::unique_ptr<VString> text = CostNEffort::PhaseListText(machine, slot);
         EXPECT_EQ(text->Str(), expected) << slot;
     }
 }

@@ -398,9 +398,8 @@ TEST(WfBusProcessRegistry, LinkAndWorkflowQueries) {
     ASSERT_EQ(workflows.GetCount(), 1);
     EXPECT_EQ(workflows.At(0), a);
 
-    VOrdCollect* all = process.GetWorkflows();
+    std::unique_ptr<VOrdCollect> all = process.GetWorkflows();
     EXPECT_EQ(all->GetCount(), 3);
-    delete all;
 }
 
 TEST(WfBusProcessFlags, SetModifiedNeverClearsTheNeedsCheckFlag) {
