@@ -12,10 +12,6 @@ constexpr int kAnyoneString = 11200;
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
-
-char FoldAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -24,13 +20,6 @@ std::string_view TrimBlanks(std::string_view text) {
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
 }
 
 std::vector<std::string_view> SplitList(std::string_view text) {

@@ -24,9 +24,6 @@ namespace rolenames {
 
 // The text without the blanks and tabs at its two ends (line breaks stay).
 std::string_view TrimBlanks(std::string_view text);
-// Equal when the letters A to Z are folded to one case; every other byte
-// must be the same.
-bool EqualNoCase(std::string_view a, std::string_view b);
 // The entries of a comma-separated role list, each trimmed of blanks and
 // tabs; entries that are empty after trimming are left out.
 std::vector<std::string_view> SplitList(std::string_view text);

@@ -4,6 +4,7 @@
 #include "MODEL/RoleTable.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 
 QUARVIN_IMPLEMENT_CLASS(BoundData, WfStorableObject)
 
@@ -121,7 +122,7 @@ BoundData* BoundDataTable::FindByName(const char* text) const {
     std::string_view wanted = text ? text : "";
     for (int32_t i = 0; i < GetCount(); ++i) {
         BoundData* item = GetAt(i);
-        if (item != nullptr && rolenames::EqualNoCase(item->GetName().Str(), wanted)) return item;
+        if (item != nullptr && EqualNoCase(item->GetName().Str(), wanted)) return item;
     }
     return nullptr;
 }

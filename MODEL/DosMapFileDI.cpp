@@ -7,6 +7,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VReport.h"
 #include "foundation/VString.h"
@@ -40,21 +41,6 @@ constexpr int32_t kStrWriteError = 22131;
 constexpr int32_t kYes = 1;
 constexpr int32_t kNo = 2;
 
-VString Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool IsReadable(const char* path) {
     pf::BinaryFile file;
     if (!file.Open(path, pf::BinaryFile::Mode::ReadShared)) return false;
@@ -78,8 +64,8 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
     if (process == nullptr) return kFailed;
     std::unique_ptr<VPathString> asked;
     if (path == nullptr) {
-        const VString filter = Text(kStrMapFilter);
-        const VString title = Text(kStrOpenTitle);
+        const VString filter = LoadedString(kStrMapFilter);
+        const VString title = LoadedString(kStrOpenTitle);
         asked = AskOpenPath(parent, filter.GetText(), title.GetText());
         if (asked == nullptr) return kFailed;
         path = asked->GetText();
@@ -89,14 +75,14 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
     if (!file.Exists() || !file.IsFile()) {
         if (update) model->RemoveRecentFile(path);
         VString message;
-        message.Format(Text(kStrNotFound).GetText(), path);
+        message.Format(LoadedString(kStrNotFound).GetText(), path);
         pf::MessageBox(parent, message.Str(), "", pf::kMbOk | pf::kMbIconInformation);
         return kFailed;
     }
     if (!IsReadable(path)) {
         if (update) model->RemoveRecentFile(path);
         VString message;
-        message.Format(Text(kStrUnreadable).GetText(), path);
+        message.Format(LoadedString(kStrUnreadable).GetText(), path);
         pf::MessageBox(parent, message.Str(), "", pf::kMbOk | pf::kMbIconInformation);
         return kFailed;
     }
@@ -149,17 +135,17 @@ int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char
 int32_t DosMapFileDI::CheckVersion(pf::Window* parent, WfBusProcess* process) {
     if (process == nullptr) return 0;
     const uint16_t magic = process->GetMagic();
-    const VString caption = Text(kStrWarning);
+    const VString caption = LoadedString(kStrWarning);
     if (magic == WfBusProcess::kMagicMap) {
         if (process->GetVersion() <= WfBusProcess::kEditorVersion) return 1;
-        const VString question = Text(kStrNewerVersion);
+        const VString question = LoadedString(kStrNewerVersion);
         return VYesNo::AskWarning(false, kYes, caption.GetText(), parent, "%s",
                                   question.GetText()) == kYes
                    ? 1
                    : 0;
     }
     if (magic == WfBusProcess::kMagicPellory) {
-        const VString question = Text(kStrPelloryFile);
+        const VString question = LoadedString(kStrPelloryFile);
         return VYesNo::AskWarning(false, kYes, caption.GetText(), parent, "%s",
                                   question.GetText()) == kYes
                    ? 1
@@ -180,16 +166,16 @@ int32_t DosMapFileDI::Save(WfAppModel* model, pf::Window* parent, WfBusProcess* 
     int32_t pathClass = ClassifyPath(path);
     bool askedSaveAs = false;
     if (pathClass == kPelloryPath) {
-        const VString caption = Text(kStrSaveTitle);
+        const VString caption = LoadedString(kStrSaveTitle);
         const int32_t answer =
             VYesNo::AskQuestion(true, kNo, caption.GetText(), parent,
-                                Text(kStrOverwritePellory).GetText(), path.GetText());
+                                LoadedString(kStrOverwritePellory).GetText(), path.GetText());
         if (answer == 0) return 0;
         if (answer != kYes) {
             // No: the map goes to another file of the user's choice, and the
             // question is not asked again for it.
-            const VString filter = Text(kStrMapFilter);
-            const VString extension = Text(kStrMapExtension);
+            const VString filter = LoadedString(kStrMapFilter);
+            const VString extension = LoadedString(kStrMapExtension);
             std::unique_ptr<VPathString> chosen = AskSavePath(
                 parent, path, filter.GetText(), caption.GetText(), extension.GetText());
             if (chosen == nullptr) return 0;
@@ -199,10 +185,10 @@ int32_t DosMapFileDI::Save(WfAppModel* model, pf::Window* parent, WfBusProcess* 
         }
     }
     if (pathClass == kObjectPath && !generating) {
-        VString question = Text(kStrObjectExtension);
-        question.Append(Text(kStrObjectExtensionEnd));
+        VString question = LoadedString(kStrObjectExtension);
+        question.Append(LoadedString(kStrObjectExtensionEnd));
         if (VYesNo::AskQuestion(false, kYes, nullptr, parent, "%s", question.GetText()) == kYes) {
-            path.SetExtension(Text(kStrMapExtension).GetText());
+            path.SetExtension(LoadedString(kStrMapExtension).GetText());
         }
     }
     const int32_t written = WriteFile(model, parent, process, updateRecent);
@@ -259,8 +245,8 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
 int32_t DosMapFileDI::ClassifyPath(const VPathString& path) const {
     VString extension;
     if (!path.GetExtension(extension)) return kOtherPath;
-    if (EqualsIgnoringCase(extension.Str(), Text(kStrPelloryExtension).Str())) return kPelloryPath;
-    if (EqualsIgnoringCase(extension.Str(), Text(kStrObjectExtensionName).Str()))
+    if (EqualNoCase(extension.Str(), LoadedString(kStrPelloryExtension).Str())) return kPelloryPath;
+    if (EqualNoCase(extension.Str(), LoadedString(kStrObjectExtensionName).Str()))
         return kObjectPath;
     return kOtherPath;
 }

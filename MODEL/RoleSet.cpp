@@ -2,8 +2,8 @@
 
 #include "MODEL/BPRole.h"
 #include "MODEL/RoleTable.h"
+#include "foundation/TextCase.h"
 
-using rolenames::EqualNoCase;
 using rolenames::TrimBlanks;
 
 RoleSet::RoleSet() = default;

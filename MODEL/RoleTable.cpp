@@ -6,8 +6,8 @@
 #include "MODEL/RoleSet.h"
 #include "MODEL/WfComponent.h"
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 
-using rolenames::EqualNoCase;
 using rolenames::TrimBlanks;
 
 namespace {

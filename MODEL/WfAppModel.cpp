@@ -8,6 +8,7 @@
 #include "MODEL/DllModule.h"
 #include "fsm/MolInterface.h"
 #include "foundation/IniFile.h"
+#include "foundation/TextCase.h"
 #include "foundation/VFont.h"
 #include "platform/FileSystem.h"
 
@@ -141,38 +142,6 @@ uint16_t CutToU16(double value) {
 
 std::string Decimal(long long value) {
     return std::to_string(value);
-}
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Windows-1252 letters folded to lower case, for comparing paths the way
-// the user sees them.
-unsigned char LowerCp1252(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    switch (c) {
-        case 0x8A:
-            return 0x9A;
-        case 0x8C:
-            return 0x9C;
-        case 0x8E:
-            return 0x9E;
-        case 0x9F:
-            return 0xFF;
-        default:
-            return c;
-    }
-}
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        auto ca = LowerCp1252(static_cast<unsigned char>(*a));
-        auto cb = LowerCp1252(static_cast<unsigned char>(*b));
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
 }
 
 // --------------------------------------------------------- settings file
@@ -406,7 +375,7 @@ void WfAppModel::LoadSettings() {
     std::string value;
 
     if (settings.Get("WorkflowType", value)) {
-        for (char& c : value) c = UpperAscii(c);
+        value = UpperCase(value, CaseRule::kAscii);
         o.WorkflowType = static_cast<uint16_t>(ReadWord(kWorkflowType, value));
     }
 
@@ -684,7 +653,7 @@ void WfAppModel::AddRecentFile(const char* path) {
     if (path == nullptr) return;
     for (int i = 0; i < recentFiles.GetSize(); ++i) {
         const auto* entry = recentFiles.At(i);
-        if (entry != nullptr && EqualIgnoringCase(entry->GetText(), path)) {
+        if (entry != nullptr && EqualNoCase(entry->GetText(), path)) {
             delete recentFiles.RemoveAt(i);
             break;
         }
@@ -700,7 +669,7 @@ void WfAppModel::RemoveRecentFile(const char* path) {
     if (path == nullptr) return;
     for (int i = 0; i < recentFiles.GetSize(); ++i) {
         const auto* entry = recentFiles.At(i);
-        if (entry != nullptr && EqualIgnoringCase(entry->GetText(), path)) {
+        if (entry != nullptr && EqualNoCase(entry->GetText(), path)) {
             delete recentFiles.RemoveAt(i);
             break;
         }

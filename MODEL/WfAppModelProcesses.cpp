@@ -36,12 +36,6 @@ constexpr const char* kMapExtension = "ztm";
 constexpr int32_t kFirstInterimVersion = 0x300;
 constexpr int32_t kCurrentVersion = 0x310;
 
-VString Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text;
-}
-
 // The workflow of a component-list entry, or null for any other kind.
 WfWorkflow* AsWorkflow(VObject* entry) {
     auto* component = dynamic_cast<WfComponent*>(entry);
@@ -107,8 +101,8 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
     // invalid file, so it ends here without a word.
     std::unique_ptr<VPathString> asked;
     if (path == nullptr) {
-        asked = mapFile.AskOpenPath(mainWindow, Text(kStrMapFilter).GetText(),
-                                    Text(kStrOpenTitle).GetText());
+        asked = mapFile.AskOpenPath(mainWindow, LoadedString(kStrMapFilter).GetText(),
+                                    LoadedString(kStrOpenTitle).GetText());
         if (asked == nullptr) return nullptr;
         path = asked->GetText();
     }
@@ -131,9 +125,9 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
     if (CheckProtocols(process, count, name) == 0) {
         VString text;
         if (count == 1) {
-            text.Format(Text(kStrProtocolOne).GetText(), name.GetText());
+            text.Format(LoadedString(kStrProtocolOne).GetText(), name.GetText());
         } else {
-            text.Format(Text(kStrProtocolMany).GetText(), static_cast<int>(count));
+            text.Format(LoadedString(kStrProtocolMany).GetText(), static_cast<int>(count));
         }
         ShowWarning(text);
         delete process;
@@ -146,9 +140,9 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
     if (CheckPhases(process, count, name) == 0) {
         VString text;
         if (count == 1) {
-            text.Format(Text(kStrPhaseOne).GetText(), name.GetText());
+            text.Format(LoadedString(kStrPhaseOne).GetText(), name.GetText());
         } else {
-            text = Text(kStrPhaseMany);
+            text = LoadedString(kStrPhaseMany);
         }
         ShowWarning(text);
     }
@@ -165,7 +159,7 @@ WfBusProcess* WfAppModel::GetOpenProcessAt(int32_t index) const {
 }
 
 void WfAppModel::ShowWarning(const VString& text) {
-    const VString caption = Text(kStrWarning);
+    const VString caption = LoadedString(kStrWarning);
     VReport(pf::kMbOk | pf::kMbIconInformation, caption.GetText(), mainWindow, text.GetText());
 }
 
@@ -177,7 +171,7 @@ int32_t WfAppModel::CheckProtocols(WfBusProcess* process, int32_t& count, VStrin
     const int32_t version = process->GetFileFormatVersion();
     if (version < kFirstInterimVersion || version >= kCurrentVersion) return 1;
 
-    ShowWarning(Text(kStrInterimVersion));
+    ShowWarning(LoadedString(kStrInterimVersion));
     VOrdCollect& components = process->GetComponents();
     for (int32_t i = 0; i < components.GetCount(); ++i) {
         WfWorkflow* workflow = AsWorkflow(components.At(i));

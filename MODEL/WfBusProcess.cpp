@@ -26,17 +26,11 @@ constexpr int32_t kStrPrimaryShort = 152;
 constexpr int16_t kPrimaryFirstWidth = 160;
 constexpr int16_t kPrimaryFirstHeight = 80;
 
-VString Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text;
-}
-
 // An empty Sub of that name, as the process's Load and Unload procedures
 // start.
 VString EmptyProcedure(int32_t nameId) {
     VString text;
-    text.Format(Text(kStrProcedureTemplate).GetText(), Text(nameId).GetText());
+    text.Format(LoadedString(kStrProcedureTemplate).GetText(), LoadedString(nameId).GetText());
     return text;
 }
 
@@ -188,7 +182,7 @@ void WfBusProcess::Reset(WfAppModel* model) {
 
     m_generalSettingsPresent = 0;
     if (model != nullptr) {
-        GeneralSettings current(Text(kStrCurrentMapDefault).GetText());
+        GeneralSettings current(LoadedString(kStrCurrentMapDefault).GetText());
         if (model->LoadOptionSet(current) == 1) {
             m_generalSettingsPresent = 1;
             m_generalSettings.CopyDisplayFrom(current);
@@ -216,14 +210,14 @@ void WfBusProcess::Reset(WfAppModel* model) {
 }
 
 void WfBusProcess::CreatePrimaryWorkflow() {
-    auto* primary = new WfWorkflow(Text(kStrPrimaryWorkflow).GetText(), this);
+    auto* primary = new WfWorkflow(LoadedString(kStrPrimaryWorkflow).GetText(), this);
     primary->SetPrimary(1);
     primary->WfAnchor::SetWidth(kPrimaryFirstWidth);
     primary->WfAnchor::SetHeight(kPrimaryFirstHeight);
     primary->SetPosition(kPrimaryX, kPrimaryY);
     primary->SetWidth(m_pWfWidth);
     primary->SetHeight(m_pWfHeight);
-    primary->SetShortName(Text(kStrPrimaryShort).GetText());
+    primary->SetShortName(LoadedString(kStrPrimaryShort).GetText());
     AddNewComponent(primary);
     m_primaryWorkflowId = primary->GetId();
     // Its name and short name were valid at once, so no counter was used;
@@ -234,8 +228,8 @@ void WfBusProcess::CreatePrimaryWorkflow() {
 }
 
 void WfBusProcess::ReadCurrencySettings() {
-    const IniFile settings(Text(kStrPlatformSettings).GetText(), nullptr);
-    const VString section = Text(kStrPlatformSection);
+    const IniFile settings(LoadedString(kStrPlatformSettings).GetText(), nullptr);
+    const VString section = LoadedString(kStrPlatformSection);
     const char* intl = section.GetText();
     ReadText(settings, intl, "sCurrency", m_currencySymbol, "$");
     m_currencyPosition = ReadNumber(settings, intl, "iCurrency", 0);

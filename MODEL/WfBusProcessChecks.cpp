@@ -3,7 +3,6 @@
 // over the map, the two error lists and their queries, the conversion of
 // older protocols and the change of the input model.
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "MODEL/LinkError.h"
+#include "foundation/TextCase.h"
 #include "fsm/WfFSM.h"
 
 namespace {
@@ -28,21 +28,6 @@ constexpr int32_t kComponentNameClash = 55;
 constexpr int32_t kComponentShortNameClash = 56;
 constexpr int32_t kIndexedTypeClash = 59;
 constexpr int32_t kIndexedMultipleIdentity = 60;
-
-VString Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool IsBlank(const std::string& text) {
     for (const char c : text)
@@ -149,10 +134,10 @@ int32_t WfBusProcess::CheckProcess() {
     RebuildGenerationInterface();
 
     if (m_name.IsEmpty()) {
-        std::string argument = Text(kStrProcessNameSubject).Str() + " " + Text(kStrIs).Str() + " " +
-                               Text(kStrNotSpecified).Str();
-        if (!argument.empty())
-            argument[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
+        std::string argument = LoadedString(kStrProcessNameSubject).Str() + " " +
+                               LoadedString(kStrIs).Str() + " " +
+                               LoadedString(kStrNotSpecified).Str();
+        if (!argument.empty()) argument[0] = UpperCase(argument[0]);
         AddError(Finding(kEmptyText, nullptr, argument.c_str()));
         result = 0;
     }

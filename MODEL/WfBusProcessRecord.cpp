@@ -141,12 +141,6 @@ constexpr int32_t kStrWarning = 7008;
 constexpr int32_t kStrPrimaryShort = 152;
 constexpr int32_t kStrWorkflowShort = 153;
 
-VString Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text;
-}
-
 // A 16-bit item read zero-extended into a wider field; false (field
 // untouched) when absent.
 template <class Field>
@@ -546,7 +540,8 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
         if (workflow != nullptr && workflow->GetRoleClash() != 0) roleClash = true;
     }
     if (roleClash) {
-        pf::MessageBox(nullptr, Text(kStrRoleClash).Str(), Text(kStrWarning).Str(), pf::kMbOk);
+        pf::MessageBox(nullptr, LoadedString(kStrRoleClash).Str(), LoadedString(kStrWarning).Str(),
+                       pf::kMbOk);
     }
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* group = dynamic_cast<WfGroup*>(m_components.At(i));
@@ -879,10 +874,10 @@ bool WfBusProcess::FixNames() {
         auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
         if (workflow == nullptr || !workflow->IsShortNameBlank()) continue;
         if (workflow->IsPrimary() != 0) {
-            workflow->SetShortName(Text(kStrPrimaryShort).GetText());
+            workflow->SetShortName(LoadedString(kStrPrimaryShort).GetText());
         } else {
             VString shortName;
-            shortName.Format("%s%u", Text(kStrWorkflowShort).GetText(),
+            shortName.Format("%s%u", LoadedString(kStrWorkflowShort).GetText(),
                              static_cast<unsigned>(++m_workflowNameCounter));
             workflow->SetShortName(shortName.GetText());
         }

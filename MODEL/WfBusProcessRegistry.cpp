@@ -2,7 +2,6 @@
 // names, taking out and putting back, finding by identifier, and the link
 // and workflow queries built on it.
 
-#include <cctype>
 #include <string>
 
 #include "MODEL/BPRole.h"
@@ -13,6 +12,7 @@
 #include "MODEL/WfLink.h"
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
+#include "foundation/TextCase.h"
 
 namespace {
 
@@ -37,27 +37,11 @@ constexpr int32_t kNameIllegal = -7;
 
 constexpr uint32_t kLastNumber = 65535;
 
-VString Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text;
-}
-
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
     const size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 bool IsAsciiLetter(char c) {
@@ -89,14 +73,14 @@ bool IsCheckedKind(int32_t type) {
 }
 
 VString Numbered(int32_t textId, uint32_t number) {
-    VString text = Text(textId);
+    VString text = LoadedString(textId);
     text.AppendFormat("%u", number);
     return text;
 }
 
 VString SixDigits(int32_t textId, uint32_t number) {
     VString text;
-    text.Format("%s%6.6u", Text(textId).GetText(), number);
+    text.Format("%s%6.6u", LoadedString(textId).GetText(), number);
     return text;
 }
 
@@ -112,11 +96,11 @@ int32_t WfBusProcess::CheckName(const VString& name, const WfComponent* except) 
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* anchor = dynamic_cast<WfAnchor*>(m_components.At(i));
         if (anchor == nullptr || anchor == except) continue;
-        if (SameNoCase(Trimmed(anchor->GetName().Str()), text)) return kNameUsedByComponent;
+        if (EqualNoCase(Trimmed(anchor->GetName().Str()), text)) return kNameUsedByComponent;
     }
     for (int32_t i = 0; i < m_roleTable.GetCount(); ++i) {
         const BPRole* role = m_roleTable.GetAt(i);
-        if (role != nullptr && SameNoCase(Trimmed(role->GetName()), text)) return kNameUsedByRole;
+        if (role != nullptr && EqualNoCase(Trimmed(role->GetName()), text)) return kNameUsedByRole;
     }
     return kNameValid;
 }
@@ -129,16 +113,16 @@ int32_t WfBusProcess::CheckShort(const VString& shortName, const WfComponent* ex
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* anchor = dynamic_cast<WfAnchor*>(m_components.At(i));
         if (anchor == nullptr || anchor == except) continue;
-        if (SameNoCase(Trimmed(anchor->GetShortName().Str()), text)) return kNameUsedByComponent;
+        if (EqualNoCase(Trimmed(anchor->GetShortName().Str()), text)) return kNameUsedByComponent;
     }
     for (int32_t i = 0; i < m_roleTable.GetCount(); ++i) {
         const BPRole* role = m_roleTable.GetAt(i);
-        if (role != nullptr && SameNoCase(Trimmed(role->GetShortName()), text))
+        if (role != nullptr && EqualNoCase(Trimmed(role->GetShortName()), text))
             return kNameUsedByRole;
     }
     for (int32_t i = 0; i < m_dataItems.GetCount(); ++i) {
         const BoundData* item = m_dataItems.GetAt(i);
-        if (item != nullptr && SameNoCase(Trimmed(item->GetName().Str()), text))
+        if (item != nullptr && EqualNoCase(Trimmed(item->GetName().Str()), text))
             return kNameUsedByData;
     }
     return kNameValid;

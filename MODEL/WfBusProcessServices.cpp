@@ -5,7 +5,6 @@
 // formatting and the title text.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/IniFile.h"
+#include "foundation/TextCase.h"
 #include "foundation/VFont.h"
 #include "foundation/VYesNo.h"
 #include "fsm/FSM.h"
@@ -41,25 +41,6 @@ constexpr int32_t kStrUnloadName = 230;
 // The formatted digits never need more than this; a longer text (a value
 // too large to write) counts as an overflow.
 constexpr size_t kMaxDigitsText = 36;
-
-VString Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 // The text from its first character that is no blank, tab or line end.
 const char* SkipLeadingSpace(const char* text) {
@@ -106,7 +87,9 @@ public:
             WfAnchor* anchor = AsAnchor(components.At(i));
             if (anchor == nullptr || anchor->GetShortName().IsEmpty()) continue;
             const std::string& shortName = anchor->GetShortName().Str();
-            if (!StartsWithNoCase(name.Str(), shortName)) continue;
+            // Procedure names are words of the script language, which folds
+            // A-Z only; the procedure searches below follow the engine.
+            if (!StartsWithNoCase(name.Str(), shortName, CaseRule::kAscii)) continue;
             FSM* machine = anchor->GetMachine();
             if (machine == nullptr) continue;
             for (int32_t kind = 0; kind < anchor->GetProcListCount() && kind < 3; ++kind) {
@@ -120,7 +103,7 @@ public:
                     // A code without a name has no procedure of its own.
                     if (anchor->GetCodeShortText(kind, codes[c], moment) == 0 || moment.IsEmpty())
                         continue;
-                    if (EqualNoCase(shortName + "_" + moment.Str(), name.Str())) {
+                    if (EqualNoCase(shortName + "_" + moment.Str(), name.Str(), CaseRule::kAscii)) {
                         owner = anchor;
                         ownerObject = anchor;
                         list = static_cast<uint16_t>(kind);
@@ -130,9 +113,9 @@ public:
                 }
             }
         }
-        if (EqualNoCase(name.Str(), Text(kStrLoadName).Str()))
+        if (EqualNoCase(name.Str(), LoadedString(kStrLoadName).Str(), CaseRule::kAscii))
             list = 1;
-        else if (EqualNoCase(name.Str(), Text(kStrUnloadName).Str()))
+        else if (EqualNoCase(name.Str(), LoadedString(kStrUnloadName).Str(), CaseRule::kAscii))
             list = 2;
         else
             list = 3;
@@ -259,7 +242,7 @@ bool WfBusProcess::FindConflictingSubs(const char* text, VOrdCollect& procedures
         if ((sub->mark & SubInfo::kDuplicate) == 0) {
             for (int32_t j = i + 1; j < procedures.GetCount(); ++j) {
                 auto* later = static_cast<SubInfo*>(procedures.At(j));
-                if (EqualNoCase(later->name.Str(), sub->name.Str())) {
+                if (EqualNoCase(later->name.Str(), sub->name.Str(), CaseRule::kAscii)) {
                     later->mark |= SubInfo::kDuplicate;
                     sub->mark |= SubInfo::kDuplicate;
                     marked = true;
@@ -451,7 +434,8 @@ int32_t WfBusProcess::IsProcedureDefined(const char* name, VOrdCollect* procedur
     }
     int32_t defined = 0;
     for (int32_t i = 0; i < list->GetCount() && defined == 0; ++i)
-        if (EqualNoCase(static_cast<SubInfo*>(list->At(i))->name.Str(), name)) defined = 1;
+        if (EqualNoCase(static_cast<SubInfo*>(list->At(i))->name.Str(), name, CaseRule::kAscii))
+            defined = 1;
     found.DeleteAll();
     return defined;
 }
@@ -652,7 +636,7 @@ int32_t WfBusProcess::FormatDigits(double value, VString& out) {
     if (std::isinf(scaled) || std::isnan(scaled) ||
         std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(scaled)) >=
             static_cast<int>(sizeof buffer)) {
-        out = Text(kStrOverflow);
+        out = LoadedString(kStrOverflow);
         return 0;
     }
     std::string text(buffer);
@@ -681,7 +665,7 @@ int32_t WfBusProcess::FormatDigits(double value, VString& out) {
             InsertChar(text, position, thousands);
     }
     if (text.size() > kMaxDigitsText) {
-        out = Text(kStrOverflow);
+        out = LoadedString(kStrOverflow);
         return 0;
     }
     out.Assign(text.c_str());
@@ -695,18 +679,18 @@ int32_t WfBusProcess::FormatAmount(double value, VString& out) {
     }
     VString digits;
     if (FormatDigits(std::fabs(value), digits) == 0) {
-        out = Text(kStrOverflow);
+        out = LoadedString(kStrOverflow);
         return 1;
     }
     bool symbolFirst = false;
     VString format;
     if (value >= 0) {
         const uint16_t position = m_currencyPosition <= 3 ? m_currencyPosition : 0;
-        format = Text(kStrPositiveFormats + position);
+        format = LoadedString(kStrPositiveFormats + position);
         symbolFirst = position == 0 || position == 2;
     } else {
         const uint16_t negative = m_negativeCurrency <= 10 ? m_negativeCurrency : 0;
-        format = Text(kStrNegativeFormats + negative);
+        format = LoadedString(kStrNegativeFormats + negative);
         symbolFirst = negative <= 3 || negative == 9;
     }
     // The format comes from our own string table; the texts go in as
@@ -730,8 +714,8 @@ int32_t WfBusProcess::FormatAmount(double value, VString& out) {
 }
 
 int32_t WfBusProcess::CheckCurrencySettings() {
-    const IniFile settings(Text(kStrPlatformSettings).GetText(), nullptr);
-    const VString section = Text(kStrPlatformSection);
+    const IniFile settings(LoadedString(kStrPlatformSettings).GetText(), nullptr);
+    const VString section = LoadedString(kStrPlatformSection);
     const char* intl = section.GetText();
     bool differs = false;
     VString value;
@@ -747,8 +731,8 @@ int32_t WfBusProcess::CheckCurrencySettings() {
         numberDiffers("iNegCurr", m_negativeCurrency))
         differs = true;
     if (!differs) return 1;
-    const VString caption = Text(kStrWarningCaption);
-    const VString question = Text(kStrCurrencyDiffers);
+    const VString caption = LoadedString(kStrWarningCaption);
+    const VString question = LoadedString(kStrCurrencyDiffers);
     // The question carries the path: formatted here, handed on as text.
     VString text;
     text.Format(question.GetText(), m_path.GetText());
@@ -764,8 +748,8 @@ const VString& WfBusProcess::GetTitleText() {
     VString name;
     m_path.GetFileName(name);
     m_titleText = name;
-    if (m_readOnly != 0) m_titleText.Append(Text(kStrReadOnly));
-    if (m_notYetSaved != 0) m_titleText.Append(Text(kStrNewFile));
-    if (m_modified != 0) m_titleText.Append(Text(kStrModifiedMark));
+    if (m_readOnly != 0) m_titleText.Append(LoadedString(kStrReadOnly));
+    if (m_notYetSaved != 0) m_titleText.Append(LoadedString(kStrNewFile));
+    if (m_modified != 0) m_titleText.Append(LoadedString(kStrModifiedMark));
     return m_titleText;
 }

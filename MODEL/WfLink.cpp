@@ -1,6 +1,5 @@
 #include "MODEL/WfLink.h"
 
-#include <cctype>
 #include <string>
 
 #include "MODEL/AppOptions.h"
@@ -11,6 +10,7 @@
 #include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 #include "foundation/VLocation.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfLink, WfComponent)
@@ -41,12 +41,6 @@ constexpr int32_t kOldColours[16] = {9, 15, 0, 8, 8, 7, 10, 11, 12, 13, 14, 0, 0
 // A group chain longer than this is a damaged map (groups enclosing each
 // other in a ring); the walk stops there.
 constexpr int32_t kMaxGroupDepth = 0xFFFF;
-
-std::string Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text.Str();
-}
 
 bool IsProcessComponent(const WfComponent* component) {
     return component->GetType() == WfComponent::kExtFunction ||
@@ -521,26 +515,26 @@ int16_t WfLink::Check(int32_t, int32_t report) {
         }
     }
     if (failures > 0 && report) {
-        const std::string andWord = " " + Text(kAndId) + " ";
+        const std::string andWord = " " + LoadedString(kAndId).Str() + " ";
         std::string names;
-        if (failed[0]) names += Text(kCompleteById);
+        if (failed[0]) names += LoadedString(kCompleteById).Str();
         if (failed[1]) {
             if (failures == 3) {
                 names += ", ";
             } else if (failed[0]) {
                 names += andWord;
             }
-            names += Text(kRespondById);
+            names += LoadedString(kRespondById).Str();
         }
         if (failed[2]) {
             if (failed[0] || failed[1]) names += andWord;
-            names += Text(kBodyId);
+            names += LoadedString(kBodyId).Str();
         }
-        names += " " + Text(failures == 1 ? kExpressionId : kExpressionsId);
-        names[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(names[0])));
+        names += " " + LoadedString(failures == 1 ? kExpressionId : kExpressionsId).Str();
+        names[0] = UpperCase(names[0]);
         auto* error = new LinkError(kActDataError, this, LinkError::kFatal, 0);
         error->AddArgument(names.c_str())
-            ->AddArgument(Text(failures == 1 ? kIsId : kAreId).c_str());
+            ->AddArgument(LoadedString(failures == 1 ? kIsId : kAreId).Str().c_str());
         AddError(error);
     }
 

@@ -1,6 +1,5 @@
 #include "MODEL/WfWorkflow.h"
 
-#include <cctype>
 #include <string>
 
 #include "MODEL/AppOptions.h"
@@ -10,6 +9,7 @@
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfSource.h"
 #include "MODEL/LinkError.h"
+#include "foundation/TextCase.h"
 #include "fsm/WfFSM.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfWorkflow, WfAnchor)
@@ -36,26 +36,20 @@ constexpr int32_t kIsId = 22138;
 constexpr int32_t kAreId = 22139;
 constexpr int32_t kNotSpecifiedId = 22146;
 
-std::string Text(int32_t id) {
-    VString text;
-    text.LoadString(id);
-    return text.Str();
-}
-
 // Joins up to three pieces: ", " or a joint "and" before the second (", "
 // only when all three are there), a joint "and" before the third.
 std::string JoinThree(bool first, bool second, bool third, int32_t firstId, int32_t secondId,
                       int32_t thirdId) {
-    const std::string andWord = " " + Text(kAndId) + " ";
+    const std::string andWord = " " + LoadedString(kAndId).Str() + " ";
     std::string text;
-    if (first) text += Text(firstId);
+    if (first) text += LoadedString(firstId).Str();
     if (second) {
         if (first) text += third ? ", " : andWord;
-        text += Text(secondId);
+        text += LoadedString(secondId).Str();
     }
     if (third) {
         if (first || second) text += andWord;
-        text += Text(thirdId);
+        text += LoadedString(thirdId).Str();
     }
     return text;
 }
@@ -339,7 +333,7 @@ VString WfWorkflow::ParticipantText(Participant& participant, int32_t detail, in
     const int32_t mode = participant.GetMode();
     if (detail != 2 && detail != 3) return VString(names);
     if (mode == Participant::kFromQueue) {
-        return VString((detail == 3 ? names : std::string()) + Text(kQueuedId));
+        return VString((detail == 3 ? names : std::string()) + LoadedString(kQueuedId).Str());
     }
     if (mode != Participant::kFromSources) return VString(names);
     // The sources show the short names of what they point at with the short
@@ -503,7 +497,8 @@ void WfWorkflow::Report(int32_t code, int32_t severity, const char* text, int32_
 int16_t WfWorkflow::Check(int32_t, int32_t generating) {
     int16_t result = 0;
     if (IsNameBlank()) {
-        Report(kNoNameError, LinkError::kFatal, Text(kNoNameTextId).c_str(), generating);
+        Report(kNoNameError, LinkError::kFatal, LoadedString(kNoNameTextId).Str().c_str(),
+               generating);
         result = 1;
     }
 
@@ -513,7 +508,7 @@ int16_t WfWorkflow::Check(int32_t, int32_t generating) {
     if (customerForeign || performerForeign || observersForeign) {
         std::string text = JoinThree(customerForeign, performerForeign, observersForeign,
                                      kCustomerId, kPerformerId, kObserversId);
-        text += " " + Text(kOfId) + " " + GetDisplayText(1);
+        text += " " + LoadedString(kOfId).Str() + " " + GetDisplayText(1);
         Report(kForeignRolesError, LinkError::kWarning, text.c_str(), generating);
         result = 1;
     }
@@ -526,8 +521,9 @@ int16_t WfWorkflow::Check(int32_t, int32_t generating) {
             (customerMissing ? 1 : 0) + (performerMissing ? 1 : 0) + (conditionsMissing ? 1 : 0);
         std::string text = JoinThree(customerMissing, performerMissing, conditionsMissing,
                                      kCustomerRoleId, kPerformerRoleId, kConditionsPartId);
-        text += " " + Text(count == 1 ? kIsId : kAreId) + " " + Text(kNotSpecifiedId);
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        text += " " + LoadedString(count == 1 ? kIsId : kAreId).Str() + " " +
+                LoadedString(kNotSpecifiedId).Str();
+        text[0] = UpperCase(text[0]);
         const int32_t severity =
             customerMissing || performerMissing ? LinkError::kFatal : LinkError::kWarning;
         Report(kMissingPartsError, severity, text.c_str(), generating);
@@ -543,7 +539,7 @@ int16_t WfWorkflow::Check(int32_t, int32_t generating) {
                 continue;
             }
             const std::string text =
-                item->GetName().Str() + " " + Text(kOfId) + " " + GetDisplayText(1);
+                item->GetName().Str() + " " + LoadedString(kOfId).Str() + " " + GetDisplayText(1);
             Report(kReservedNameError, LinkError::kFatal, text.c_str(), generating);
         }
     }

@@ -18,6 +18,7 @@
 #include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 #include "fsm/WfFSM.h"
@@ -102,17 +103,6 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int32_t OldColour(int32_t colour) {
     // The table covers the sixteen old numbers only; any other number is no
     // colour of the palette, so the quadrant takes the default colour.
@@ -129,7 +119,7 @@ bool ConvertParticipant(RoleTable& table, Participant& participant, const std::s
     if (name.empty()) return true;
     const int32_t next = table.NextId();
     auto* role = new BPRole(name, -1, name, std::string());
-    if (!EqualsIgnoringCase(name, rolenames::AnyoneName()) && table.Add(role) == 1) {
+    if (!EqualNoCase(name, rolenames::AnyoneName()) && table.Add(role) == 1) {
         VString shortName;
         shortName.Format("Role%ld", static_cast<long>(next));
         role->SetShortName(shortName.Str());

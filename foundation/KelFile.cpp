@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/TextCase.h"
 #include "platform/FileSystem.h"
 
 QUARVIN_IMPLEMENT_CLASS(KelFile, VObject)
@@ -26,14 +27,7 @@ std::string_view NthWord(std::string_view line, int n) {
 }
 
 bool IsSequenceWord(std::string_view word) {
-    static constexpr std::string_view kWord = "sequence";
-    if (word.size() != kWord.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kWord[i]) return false;
-    }
-    return true;
+    return EqualNoCase(word, "sequence", CaseRule::kAscii);
 }
 
 // Copies a file whole; false when any part of it could not be copied (the

@@ -9,7 +9,6 @@
 // hexadecimal bytes that the reader takes back. Lines are read whole.
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -17,6 +16,7 @@
 #include <string_view>
 
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 #include "platform/File.h"
 
 namespace {
@@ -102,17 +102,6 @@ bool IsBlankLine(std::string_view line) {
     return std::all_of(line.begin(), line.end(), IsBlank);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool BeginsNoCase(std::string_view word, std::string_view prefix) {
-    return word.size() >= prefix.size() && EqualsNoCase(word.substr(0, prefix.size()), prefix);
-}
-
 // The n-th word of a line, words split at blanks and line ends.
 std::string_view Word(std::string_view line, int n) {
     size_t pos = 0;
@@ -196,7 +185,8 @@ public:
         std::string line;
         if (!NextNonBlank(line)) return 0;
         int32_t id = 0;
-        if (EqualsNoCase(Word(line, 0), "Sequence")) SeqParseInteger(Word(line, 1), id);
+        if (EqualNoCase(Word(line, 0), "Sequence", CaseRule::kAscii))
+            SeqParseInteger(Word(line, 1), id);
         seq.m_id = static_cast<int16_t>(id);
         return Body(seq, 0);
     }
@@ -239,7 +229,7 @@ private:
             const std::string_view value = rest.substr(pos);
             KelFile* context = seq.m_context;
 
-            if (EqualsNoCase(type, "Char")) {
+            if (EqualNoCase(type, "Char", CaseRule::kAscii)) {
                 char c = 0;
                 int32_t number = 0;
                 if (!value.empty() && value[0] != '\'' && SeqParseInteger(value, number)) {
@@ -248,22 +238,22 @@ private:
                     c = value[1];
                 }
                 seq.Append(new CharItem(SeqItem::kChar, tag, c, context));
-            } else if (EqualsNoCase(type, "Long")) {
+            } else if (EqualNoCase(type, "Long", CaseRule::kAscii)) {
                 int32_t number = 0;
                 SeqParseInteger(value, number);
                 seq.Append(new LongItem(SeqItem::kLong, tag, number, context));
-            } else if (EqualsNoCase(type, "Short")) {
+            } else if (EqualNoCase(type, "Short", CaseRule::kAscii)) {
                 int32_t number = 0;
                 SeqParseInteger(value, number);
                 seq.Append(new IntItem(SeqItem::kShort, tag,
                                        static_cast<int16_t>(static_cast<uint16_t>(number)),
                                        context));
-            } else if (EqualsNoCase(type, "Float")) {
+            } else if (EqualNoCase(type, "Float", CaseRule::kAscii)) {
                 seq.Append(new FloatItem(SeqItem::kFloat, tag, ParseReal<float>(value), context));
-            } else if (EqualsNoCase(type, "Double")) {
+            } else if (EqualNoCase(type, "Double", CaseRule::kAscii)) {
                 seq.Append(
                     new DoubleItem(SeqItem::kDouble, tag, ParseReal<double>(value), context));
-            } else if (EqualsNoCase(type, "String")) {
+            } else if (EqualNoCase(type, "String", CaseRule::kAscii)) {
                 if (value.empty() && !sawEquals) {
                     std::string text;
                     if (ReadStringBlock(text)) {
@@ -273,12 +263,12 @@ private:
                 } else {
                     seq.Append(new StrItem(SeqItem::kString, tag, value, context));
                 }
-            } else if (EqualsNoCase(type, "Binary")) {
+            } else if (EqualNoCase(type, "Binary", CaseRule::kAscii)) {
                 std::string bytes = ReadBinaryBlock();
                 seq.Append(new BinItem(SeqItem::kBinary, tag,
                                        reinterpret_cast<const uint8_t*>(bytes.data()),
                                        static_cast<uint32_t>(bytes.size()), context));
-            } else if (EqualsNoCase(type, "Sequence")) {
+            } else if (EqualNoCase(type, "Sequence", CaseRule::kAscii)) {
                 if (depth + 1 > StorageSeq::kMaxNesting) return -1;
                 auto* nested = new StorageSeq(context);
                 int32_t id = 0;
@@ -301,9 +291,10 @@ private:
         std::string line;
         bool any = false;
         while (m_lines.Next(line)) {
-            if (BeginsNoCase(Word(line, 0), "End") && BeginsNoCase(Word(line, 1), "String")) {
-                if (EqualsNoCase(Word(line, 2), "NoFinalLineBreak") && !text.empty() &&
-                    text.back() == '\n') {
+            if (StartsWithNoCase(Word(line, 0), "End", CaseRule::kAscii) &&
+                StartsWithNoCase(Word(line, 1), "String", CaseRule::kAscii)) {
+                if (EqualNoCase(Word(line, 2), "NoFinalLineBreak", CaseRule::kAscii) &&
+                    !text.empty() && text.back() == '\n') {
                     text.pop_back();
                 }
                 return any;
@@ -320,7 +311,9 @@ private:
         std::string bytes;
         std::string line;
         while (m_lines.Next(line)) {
-            if (BeginsNoCase(Word(line, 0), "End") && BeginsNoCase(Word(line, 1), "Binary")) break;
+            if (StartsWithNoCase(Word(line, 0), "End", CaseRule::kAscii) &&
+                StartsWithNoCase(Word(line, 1), "Binary", CaseRule::kAscii))
+                break;
             // One pass over the line's tokens.
             std::string_view rest(line);
             size_t pos = 0;

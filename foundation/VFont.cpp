@@ -1,7 +1,6 @@
 #include "foundation/VFont.h"
 
-#include <strings.h>
-
+#include "foundation/TextCase.h"
 #include "foundation/VPort.h"
 
 QUARVIN_IMPLEMENT_CLASS(VFontInfo, VObject)
@@ -34,7 +33,7 @@ bool VFontInfo::IsEqual(const VObject* other) const {
     return a.height == b.height && a.width == b.width && a.escapement == b.escapement &&
            a.orientation == b.orientation && a.weight == b.weight && a.italic == b.italic &&
            a.underline == b.underline && a.strikeOut == b.strikeOut &&
-           strcasecmp(a.Face().c_str(), b.Face().c_str()) == 0;
+           EqualNoCase(a.Face(), b.Face(), CaseRule::kAscii);
 }
 
 // ------------------------------------------------------------ VFontSet

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/TextCase.h"
 #include "platform/FileSystem.h"
 
 QUARVIN_IMPLEMENT_CLASS(VPathString, VString)
@@ -45,31 +46,6 @@ size_t ExtensionDot(std::string_view path) {
         if (c == '.') return (i == 0 || path[i - 1] == '.') ? kNone : i;
     }
     return kNone;
-}
-
-// Letter case folding of the Windows-1252 code page.
-unsigned char FoldCase(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-        case 0x8A:  // S caron
-        case 0x8C:  // OE
-        case 0x8E:  // Z caron
-            return static_cast<unsigned char>(c + 0x10);
-        case 0x9F:  // Y diaeresis
-            return 0xFF;
-        default:
-            return c;
-    }
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // The separator to put between a directory and a name: the kind the text
@@ -314,12 +290,12 @@ bool VPathString::Matches(const VPathString& pattern) const {
     VString wantBase, base;
     if (pattern.GetBaseName(wantBase) && !wantBase.IsEmpty() && wantBase.Str() != "*") {
         GetBaseName(base);
-        if (!EqualIgnoringCase(base.Str(), wantBase.Str())) return false;
+        if (!EqualNoCase(base.Str(), wantBase.Str())) return false;
     }
     VString wantExt, ext;
     if (pattern.GetExtension(wantExt) && wantExt.Str() != "*") {
         GetExtension(ext);
-        if (!EqualIgnoringCase(ext.Str(), wantExt.Str())) return false;
+        if (!EqualNoCase(ext.Str(), wantExt.Str())) return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/TextCase.h"
 #include "platform/Resources.h"
 
 QUARVIN_IMPLEMENT_CLASS(FSM, VObject)
@@ -149,15 +150,6 @@ const Entry* Step(const Entry* table, uint16_t& cursor) {
     if (e.code == 0) return nullptr;
     ++cursor;
     return &e;
-}
-
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-        char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
 }
 
 const FsmSignalEntry* Signal(uint8_t act) {
@@ -631,7 +623,7 @@ const char* FSM::GetRelationText(uint8_t relation, int32_t kind) {
 }
 
 uint8_t FSM::FindRelation(const char* text, int32_t) {
-    return text != nullptr && EqualsIgnoringCase(text, kRelationText) ? 1 : 0;
+    return text != nullptr && EqualNoCase(text, kRelationText, CaseRule::kAscii) ? 1 : 0;
 }
 
 CodeList FSM::GetRelations(int32_t key, uint16_t& count) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/TextCase.h"
 #include "fsm/MolInterface.h"
 #include "platform/Resources.h"
 
@@ -150,17 +151,6 @@ int32_t EntryFlag(const Entry& e, int flag) {
     return flags[flag] != 0 ? 1 : 0;
 }
 
-// Only the letters A to Z fold, as in the product's other name comparisons.
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return false;
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-        char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
-
 TextList MakeTextList(const std::vector<const char*>& texts) {
     TextList list(new const char*[texts.size() + 1]);
     for (size_t i = 0; i < texts.size(); ++i) list[i] = texts[i];
@@ -276,6 +266,8 @@ uint8_t MolFSM::FindStatus(const char* text, int32_t) {
     return 0;
 }
 
+// Act and status words belong to the machine's fixed vocabulary: only A-Z
+// fold, as the definition matches them itself.
 uint8_t MolFSM::FindStatusOfAct(uint8_t act) {
     const char* text = GetActText(act, 1);
     if (text == nullptr) return 0;
@@ -284,7 +276,7 @@ uint8_t MolFSM::FindStatusOfAct(uint8_t act) {
     for (uint16_t i = 0; i < count; ++i) {
         TextList members = GetStatusMemberTexts(statuses[i], 1);
         for (size_t j = 0; members && members[j] != nullptr; ++j) {
-            if (EqualsIgnoringCase(members[j], text)) return statuses[i];
+            if (EqualNoCase(members[j], text, CaseRule::kAscii)) return statuses[i];
         }
     }
     return 0;
@@ -298,7 +290,7 @@ uint8_t MolFSM::FindStatusOfActAlt(uint8_t act) {
     for (uint16_t i = 0; i < count; ++i) {
         TextList members = GetStatusMemberTextsAlt(statuses[i], 1);
         for (size_t j = 0; members && members[j] != nullptr; ++j) {
-            if (EqualsIgnoringCase(members[j], text)) return statuses[i];
+            if (EqualNoCase(members[j], text, CaseRule::kAscii)) return statuses[i];
         }
     }
     return 0;

@@ -1,27 +1,16 @@
 #include "fsm/WfFSM.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 #include "foundation/VOrdCollect.h"
 #include "wfpn/WfpnDefinition.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfFSM, FSM)
 
 namespace {
-
-bool SameIgnoringCase(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return false;
-    for (; *a && *b; ++a, ++b) {
-        if (std::toupper(static_cast<unsigned char>(*a)) !=
-            std::toupper(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 
 // The next element of a list enumeration: the element at the cursor, which
 // advances; 0 at the end, where the cursor stays.
@@ -196,13 +185,15 @@ uint8_t WfFSM::FindStatus(const char* text, int32_t kind) {
     return m_def->FindStatus(text, kind);
 }
 
+// Act and status words belong to the machine's fixed vocabulary: only A-Z
+// fold, as the definition matches them itself.
 uint8_t WfFSM::FindStatusOfAct(uint8_t act) {
     const char* text = GetActText(act, 1);
     if (text == nullptr) return 0;
     for (uint8_t status : m_def->GetStatuses()) {
         TextList members = GetStatusMemberTexts(status, 1);
         for (size_t i = 0; members[i] != nullptr; ++i) {
-            if (SameIgnoringCase(members[i], text)) return status;
+            if (EqualNoCase(members[i], text, CaseRule::kAscii)) return status;
         }
     }
     return 0;
@@ -214,7 +205,7 @@ uint8_t WfFSM::FindStatusOfActAlt(uint8_t act) {
     for (uint8_t status : m_def->GetStatuses()) {
         TextList members = GetStatusMemberTextsAlt(status, 1);
         for (size_t i = 0; members[i] != nullptr; ++i) {
-            if (SameIgnoringCase(members[i], text)) return status;
+            if (EqualNoCase(members[i], text, CaseRule::kAscii)) return status;
         }
     }
     return 0;

@@ -17,6 +17,7 @@
 #include "platform/Surface.h"
 #include "platform/Surface_qt.h"
 #include "platform/TabCtrl.h"
+#include "platform/Text.h"
 #include "platform/Text_qt.h"
 #include "platform/TreeView.h"
 #include "platform/UpDown.h"
@@ -152,14 +153,15 @@ char MnemonicOf(const std::string& text) {
     return 0;
 }
 
+// Item texts are Windows-1252 bytes: they fold and sort the way the model's
+// names do.
 int CompareNoCase(const std::string& a, const std::string& b) {
-    const QString qa = ToQString(a), qb = ToQString(b);
-    const int c = QString::compare(qa, qb, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return CompareCp1252NoCase(a, b);
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return ToQString(text).startsWith(ToQString(prefix), Qt::CaseInsensitive);
+    return text.size() >= prefix.size() &&
+           CompareCp1252NoCase(std::string_view(text).substr(0, prefix.size()), prefix) == 0;
 }
 
 void PaintOwnerDrawn(HostBase& host, QPainter& painter, const QRect& itemRect, unsigned ctlType,

@@ -81,6 +81,27 @@ int UnicodeToCp1252(char32_t codePoint) {
     return -1;
 }
 
+unsigned char FoldCp1252(unsigned char byte) {
+    if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 32);
+    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<unsigned char>(byte + 32);
+    // S caron, OE and Z caron sit 16 below their small letters; Y diaeresis
+    // folds to the last byte.
+    if (byte == 0x8A || byte == 0x8C || byte == 0x8E) return static_cast<unsigned char>(byte + 16);
+    if (byte == 0x9F) return 0xFF;
+    return byte;
+}
+
+int CompareCp1252NoCase(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = FoldCp1252(static_cast<unsigned char>(a[i]));
+        const unsigned char y = FoldCp1252(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);

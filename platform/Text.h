@@ -28,4 +28,14 @@ std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
 // text is well-formed UTF-8.
 bool IsCp1252Representable(std::string_view utf8);
 
+// Letter case aside, for the screen's lists and the settings file: A-Z and
+// the code page's accented capitals (not the multiplication sign) fold to
+// their small letters, so "\xC9" matches "\xE9". The model folds the same
+// way in its own helper, which platform cannot reach.
+unsigned char FoldCp1252(unsigned char byte);
+
+// Negative, 0 or positive as a sorts before, with or after b, letter case
+// aside; bytes compare unsigned after folding.
+int CompareCp1252NoCase(std::string_view a, std::string_view b);
+
 }  // namespace pf

@@ -1,13 +1,13 @@
 #include "script/BasicInterface.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string_view>
 
 #include "MODEL/LinkError.h"
 #include "MODEL/ProcedureScan.h"
 #include "extlib/krl/Krl.h"
+#include "foundation/TextCase.h"
 
 QUARVIN_IMPLEMENT_CLASS(BasicInterface, VObject)
 
@@ -22,15 +22,6 @@ constexpr int32_t kStrFirstSectionName = 22375;
 constexpr int32_t kStrGeneralSection = 22382;
 constexpr int32_t kStrConditionProbe = 22417;
 constexpr int32_t kStrInvalidBoolean = 21075;
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // Lines of a text: its line ends, and one more for an unterminated last line.
 int32_t CountLines(std::string_view text) {
@@ -257,7 +248,7 @@ constexpr const char* kWorkflowFields[] = {"Body",
 template <size_t N>
 bool InList(const char* const (&list)[N], std::string_view name) {
     return std::any_of(std::begin(list), std::end(list),
-                       [&](const char* word) { return EqualNoCase(word, name); });
+                       [&](const char* word) { return EqualNoCase(word, name, CaseRule::kAscii); });
 }
 
 }  // namespace
@@ -406,7 +397,7 @@ int32_t BasicInterface::CollectErrors(VOrdCollect* list, int32_t* warnings, int3
             while (at > 0) {
                 const auto* here = static_cast<const SubInfo*>(procedures.At(at));
                 const auto* before = static_cast<const SubInfo*>(procedures.At(at - 1));
-                if (!EqualNoCase(here->name.Str(), before->name.Str())) break;
+                if (!EqualNoCase(here->name.Str(), before->name.Str(), CaseRule::kAscii)) break;
                 --at;
             }
             if (at >= 0) holder = static_cast<const SubInfo*>(procedures.At(at));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/TextCase.h"
 #include "platform/Cursor.h"
 #include "platform/Dialog.h"
 #include "platform/Prompt.h"
@@ -41,16 +42,6 @@ bool IsLetter(char c) {
 }
 bool IsDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 // A letter, then letters, digits and underscores.
@@ -131,11 +122,11 @@ int CheckShortName(std::string& text, NameCheckProcess* process, const void* ski
     if (!IsSymbol(text)) return kNameIllegal;
     if (process == nullptr) return kNameValid;
     for (const auto& a : process->Anchors())
-        if (a.object != skip && SameNoCase(a.shortName, text)) return kNameUsedByComponent;
+        if (a.object != skip && EqualNoCase(a.shortName, text)) return kNameUsedByComponent;
     for (const auto& r : process->Roles())
-        if (r.object != skip && SameNoCase(r.shortName, text)) return kNameUsedByRole;
+        if (r.object != skip && EqualNoCase(r.shortName, text)) return kNameUsedByRole;
     for (const auto& d : process->DataItems())
-        if (d.object != skip && SameNoCase(d.name, text)) return kNameUsedByData;
+        if (d.object != skip && EqualNoCase(d.name, text)) return kNameUsedByData;
     if (process->CheckVariableName(text) != 0) return kNameReserved;
     return kNameValid;
 }
@@ -148,9 +139,9 @@ int CheckComponentName(std::string& text, NameCheckProcess* process, const void*
     if (text.find(',') != std::string::npos) return kNameIllegal;
     if (process == nullptr) return kNameValid;
     for (const auto& a : process->Anchors())
-        if (a.object != skip && SameNoCase(a.name, text)) return kNameUsedByComponent;
+        if (a.object != skip && EqualNoCase(a.name, text)) return kNameUsedByComponent;
     for (const auto& r : process->Roles())
-        if (r.object != skip && SameNoCase(r.name, text)) return kNameUsedByRole;
+        if (r.object != skip && EqualNoCase(r.name, text)) return kNameUsedByRole;
     return kNameValid;
 }
 

@@ -89,6 +89,20 @@ TEST(RoleTableTest, LookupsIgnoreCaseAndBlanksSortAndSameRoleDoNot) {
     EXPECT_EQ(index, 2);
 }
 
+// Names are Windows-1252: the accented capitals fold to their small letters,
+// the signs do not.
+TEST(RoleTableTest, AccentedNamesAreFoundInEitherCase) {
+    Table table;
+    ASSERT_EQ(table.AddRole("\xC9mile", 2, "EM", ""), 1);
+    ASSERT_EQ(table.AddRole("\x8Cuvre \xD7", 3, "OE", ""), 1);
+    EXPECT_EQ(table.Index("\xE9mile"), 1);
+    EXPECT_EQ(table.Index(" \xE9MILE "), 1);
+    EXPECT_EQ(table.FindByName("\xE9mile"), table.GetAt(1));
+    EXPECT_EQ(table.FindByNameExact("\xE9MILE"), table.GetAt(1));
+    EXPECT_EQ(table.Index("\x9CUVRE \xD7"), 2);
+    EXPECT_EQ(table.Index("\x9Cuvre \xF7"), -1);
+}
+
 TEST(RoleTableTest, ClashSearchRunsItsFourPassesInOrder) {
     Table table;
     ASSERT_EQ(table.AddRole("Alpha", 2, "Al", ""), 1);

@@ -271,6 +271,26 @@ TEST(WfBusProcessCheck, NameClashMessagesFollowTheKindOfTheComponentReported) {
     EXPECT_EQ(process.GetErrors(), nullptr);
 }
 
+TEST(WfBusProcessCheck, AccentedNamesClashInEitherCase) {
+    WfBusProcess process;
+    auto add = [&](const char* name, const char* shortName) {
+        auto* workflow = new WfWorkflow(&process);
+        process.AddNewComponent(workflow);
+        workflow->SetName(name);
+        workflow->SetShortName(shortName);
+        return workflow;
+    };
+    WfWorkflow* first = add("\xC9t\xE9 \x8Cuvre", "Summer");
+    WfWorkflow* second = add("\xE9T\xC9 \x9CUVRE", "Winter");
+    add("\xC9t\xE9 \x9Cuvre \xD7", "Spring");
+    add("\xC9t\xE9 \x9Cuvre \xF7", "Autumn");
+    EXPECT_EQ(process.CheckNameClashes(first), second);
+    EXPECT_EQ(Codes(process.GetErrors()), (std::vector<int32_t>{27}));
+    process.ClearErrors();
+    EXPECT_TRUE(process.CheckAllNameClashes());
+    EXPECT_EQ(process.CountErrors(), 2);  // the first two only: × and ÷ differ
+}
+
 TEST_F(WalkFixture, TheInputModelChangesOnlyWhileNothingBlocks) {
     WalkedProcess checked;
     WfBusProcess& process = checked.process;

@@ -283,6 +283,25 @@ TEST(WfBusProcessNames, ValidNamesStayAndClashesAreRenumbered) {
     }
 }
 
+TEST(WfBusProcessNames, AccentedNamesClashInEitherCase) {
+    WfBusProcess process;
+    auto* first = new WfWorkflow("\xC9t\xE9", &process);
+    first->SetShortName("Ete");
+    ASSERT_EQ(process.AddComponent(first, 1), 1);
+    auto* second = new WfWorkflow("\xE9T\xC9", &process);
+    second->SetShortName("Ete2");
+    ASSERT_EQ(process.AddComponent(second, 2), 1);
+    EXPECT_EQ(second->GetName().Str().rfind("Workflow #", 0), 0u) << second->GetName().Str();
+    // The multiplication and division signs are no pair.
+    auto* third = new WfWorkflow("\xC9t\xE9 \xF7", &process);
+    auto* fourth = new WfWorkflow("\xC9t\xE9 \xD7", &process);
+    third->SetShortName("Ete3");
+    fourth->SetShortName("Ete4");
+    ASSERT_EQ(process.AddComponent(third, 3), 1);
+    ASSERT_EQ(process.AddComponent(fourth, 4), 1);
+    EXPECT_EQ(fourth->GetName().Str(), "\xC9t\xE9 \xD7");
+}
+
 // ---------------------------------------------------------- registry
 
 TEST(WfBusProcessRegistry, AddFindRemoveAndReinsert) {

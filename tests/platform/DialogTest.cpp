@@ -355,6 +355,12 @@ TEST_F(DialogTest, ListsComboTreeTabsAndArrowsNotifyOnlyForTheUser) {
         EXPECT_TRUE(d.Has(1015, lbn::kSetFocus));
         test::DoubleClickEntry(*list, 1);
         EXPECT_TRUE(d.Has(1015, lbn::kDblClk));
+        // Accented letters fold too: "élan" sorts before "Émile" (after
+        // "Gamma"), and either is found in the other case.
+        EXPECT_EQ(list->AddString("\xC9mile"), 4);
+        EXPECT_EQ(list->AddString("\xE9lan"), 4);
+        EXPECT_EQ(list->FindStringExact(-1, "\xE9MILE"), 5);
+        EXPECT_EQ(list->FindString(-1, "\xC9L"), 4);
 
         auto* combo = d.GetDlgItemAs<ComboBox>(1018);
         EXPECT_EQ(combo->GetLBText(0), "Large");
@@ -365,6 +371,8 @@ TEST_F(DialogTest, ListsComboTreeTabsAndArrowsNotifyOnlyForTheUser) {
         EXPECT_EQ(combo->GetCurSel(), 2);
         EXPECT_TRUE(d.Has(1018, cbn::kSelChange));
         EXPECT_TRUE(d.Has(1018, cbn::kSetFocus));
+        EXPECT_EQ(combo->AddString("\xC0 part"), 3);  // "À part" sorts after "Small"
+        EXPECT_EQ(combo->FindStringExact(-1, "\xE0 PART"), 3);
 
         auto* tree = d.GetDlgItemAs<TreeView>(1020);
         d.notes.clear();

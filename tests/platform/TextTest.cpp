@@ -60,4 +60,36 @@ TEST(Text, UnrepresentableAndMalformedUtf8BecomeTheReplacement) {
     EXPECT_EQ(pf::FromQString(QString::fromUtf8("\u4E2D\u00E9")), "?\xE9");
 }
 
+// The fold must agree with Unicode's small letters for every byte whose
+// small letter the code page holds.
+TEST(Text, FoldGivesTheUnicodeSmallLetterOfEveryByte) {
+    for (int b = 0; b < 256; ++b) {
+        const char32_t cp = pf::Cp1252ToUnicode(static_cast<unsigned char>(b));
+        const int small = pf::UnicodeToCp1252(QChar(static_cast<char16_t>(cp)).toLower().unicode());
+        const int want = small >= 0 ? small : b;
+        EXPECT_EQ(pf::FoldCp1252(static_cast<unsigned char>(b)), want) << b;
+    }
+}
+
+TEST(Text, CompareNoCaseFoldsAccentsAndOrdersBytesUnsigned) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int want;
+    };
+    const Case cases[] = {
+        {"\xC9mile", "\xE9MILE", 0},                  // É / é
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", 0},  // Š Œ Ž Ÿ / š œ ž ÿ
+        {"\xE9lan", "\xC9mile", -1},
+        {"\xC9", "z", 1},      // an accented letter sorts after the ASCII ones
+        {"\xD7", "\xF7", -1},  // × and ÷ are signs, not a pair
+        {"Ab", "aBc", -1},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pf::CompareCp1252NoCase(c.a, c.b), c.want) << c.a << " / " << c.b;
+        EXPECT_EQ(pf::CompareCp1252NoCase(c.b, c.a), -c.want) << c.b << " / " << c.a;
+    }
+}
+
 }  // namespace
