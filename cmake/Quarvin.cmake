@@ -93,10 +93,11 @@ function(quarvin_tests name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# quarvin_fuzzer(NAME SOURCE LINKS ...): a libFuzzer target, run by ctest of
-# the fuzz build for a bounded time on its seed folder.
+# quarvin_fuzzer(NAME SOURCE LINKS ... [SEEDS folders] [OPTIONS flags]): a
+# libFuzzer target, run by ctest of the fuzz build for a bounded time on its
+# seed folder, with any further libFuzzer flags.
 function(quarvin_fuzzer name source)
-  cmake_parse_arguments(Q "" "SECONDS" "LINKS;SEEDS" ${ARGN})
+  cmake_parse_arguments(Q "" "SECONDS" "LINKS;SEEDS;OPTIONS" ${ARGN})
   if(NOT Q_SECONDS)
     set(Q_SECONDS ${QUARVIN_FUZZ_SECONDS})
   endif()
@@ -115,7 +116,7 @@ function(quarvin_fuzzer name source)
     endif()
   endforeach()
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${Q_SECONDS}
-           -rss_limit_mb=2048 -timeout=10 ${_dirs})
+           -rss_limit_mb=2048 -timeout=10 ${Q_OPTIONS} ${_dirs})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                        TIMEOUT 300)
 endfunction()

@@ -159,7 +159,21 @@ Val Checker::ParseLevel(int level) {
         if (!match) return left;
         const Token& op = t;
         ++m_p;
-        Val right = level == 13 ? ParseLevel(12) : ParseLevel(level + 1);
+        if (level != 13) {
+            Val right = ParseLevel(level + 1);
+            if (Bailing()) return right;
+            left = Binary(level, op, left, right);
+            continue;
+        }
+        // The right side of ^ is parsed again from the unary level, so a
+        // chain of powers nests: each counts as a level.
+        if (++m_depth > kMaxDepth) {
+            --m_depth;
+            Error(kCodeTooComplex, op, "Expression too complex");
+            return Val{T(K::Error), false, static_cast<uint32_t>(m_p)};
+        }
+        Val right = ParseLevel(12);
+        --m_depth;
         if (Bailing()) return right;
         left = Binary(level, op, left, right);
     }

@@ -195,7 +195,6 @@ void Checker::ParseStatement() {
             ++m_p;
             if (AtWord(kw_preserve)) ++m_p;
             for (;;) {
-                Ref r;
                 const Token& n = Cur();
                 if (n.kind != tName) {
                     Error(kCodeSyntax, n, "Expecting an array name");
@@ -404,6 +403,13 @@ void Checker::ParseIf() {
         if (!ExpectWord(kw_then)) return;
     }
     if (Cur().kind != tEol && Cur().kind != tEnd) {
+        // A one-line If may hold another (also after its Else): each counts
+        // as a level, so a crafted chain cannot exhaust the stack.
+        if (++m_depth > kMaxDepth) {
+            --m_depth;
+            Error(kCodeTooComplex, ifTok, "Blocks nested too deeply");
+            return;
+        }
         ++m_inlineIf;
         ParseInline();
         if (AtWord(kw_else)) {
@@ -411,6 +417,7 @@ void Checker::ParseIf() {
             ParseInline();
         }
         --m_inlineIf;
+        --m_depth;
         m_bail = false;
         return;
     }

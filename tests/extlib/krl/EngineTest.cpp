@@ -141,6 +141,32 @@ TEST(KrlGrammar, HostileInputIsBounded) {
     h.CompileBare(blocks + "End Sub\r\n");
     ASSERT_FALSE(h.messages.empty());
 
+    // Chains that nest without brackets: powers (the right side of ^ is
+    // parsed again), one-line Ifs holding Ifs, and one-line Else If chains.
+    // Each is far deeper than a stack would bear unbounded.
+    struct Row {
+        const char* name;
+        std::string body;
+    };
+    std::string powers = "x = 2";
+    for (int i = 0; i < 50000; ++i) powers += "^2";
+    std::string ifs;
+    for (int i = 0; i < 20000; ++i) ifs += "If 1 Then ";
+    ifs += "x = 1";
+    std::string elses = "If 1 Then x = 1";
+    for (int i = 0; i < 20000; ++i) elses += " Else If 1 Then x = 1";
+    const Row rows[] = {{"powers", powers}, {"one-line Ifs", ifs}, {"Else If chain", elses}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        h.CompileBare("Sub Main()\r\nDim x As Integer\r\n" + row.body + "\r\nEnd Sub\r\n");
+        ASSERT_FALSE(h.messages.empty());
+        EXPECT_EQ(h.messages[0].code, krl::kCodeTooComplex);
+    }
+    // Within the bound such chains still compile cleanly.
+    h.CompileBare("Sub Main()\r\nDim x As Integer\r\nx = 2^2^2\r\nIf 1 Then If 1 Then x = 1 "
+                  "Else If 1 Then x = 2\r\nEnd Sub\r\n");
+    EXPECT_TRUE(h.messages.empty()) << Dump(h);
+
     // Thousands of faults stop at a bound with a last message saying so.
     std::string noise;
     for (int i = 0; i < 5000; ++i) noise += "x y z\r\n";
