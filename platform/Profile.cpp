@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -37,17 +40,28 @@ std::string_view Trim(std::string_view s) {
 
 // --------------------------------------------------------------- file model
 
+// One line of the file. The name and the value are places in the text, so a
+// large file costs about its own size in memory.
 struct Line {
     std::string text;  // without its line end
     enum Kind { kOther, kSection, kKey } kind = kOther;
-    std::string name;   // section or key name
-    std::string value;  // key value
+    uint32_t nameAt = 0, nameLength = 0;    // section or key name
+    uint32_t valueAt = 0, valueLength = 0;  // key value
+
+    std::string_view Name() const { return std::string_view(text).substr(nameAt, nameLength); }
+    std::string_view Value() const {
+        return std::string_view(text).substr(valueAt, valueLength);
+    }
 };
 
 void Classify(Line& line) {
     line.kind = Line::kOther;
+    line.nameAt = line.nameLength = line.valueAt = line.valueLength = 0;
     const std::string_view t = Trim(line.text);
     if (t.empty() || t.front() == ';') return;
+    const auto at = [&](std::string_view part) {
+        return static_cast<uint32_t>(part.data() - line.text.data());
+    };
     if (t.front() == '[') {
         std::string_view name = t.substr(1);
         // A header without its ']' still opens a section, so that its keys
@@ -55,17 +69,22 @@ void Classify(Line& line) {
         if (const auto close = name.find(']'); close != std::string_view::npos) {
             name = name.substr(0, close);
         }
+        name = Trim(name);
         line.kind = Line::kSection;
-        line.name = std::string(Trim(name));
+        line.nameAt = at(name);
+        line.nameLength = static_cast<uint32_t>(name.size());
         return;
     }
     const auto eq = t.find('=');
     if (eq == std::string_view::npos) return;
     const std::string_view key = Trim(t.substr(0, eq));
     if (key.empty()) return;
+    const std::string_view value = Trim(t.substr(eq + 1));
     line.kind = Line::kKey;
-    line.name = std::string(key);
-    line.value = std::string(Trim(t.substr(eq + 1)));
+    line.nameAt = at(key);
+    line.nameLength = static_cast<uint32_t>(key.size());
+    line.valueAt = value.empty() ? 0 : at(value);
+    line.valueLength = static_cast<uint32_t>(value.size());
 }
 
 struct ProfileFile {
@@ -76,7 +95,9 @@ struct ProfileFile {
 
 // Reads and splits the file. Nothing when it cannot be read or is too large;
 // an empty model when it does not exist (and `missingIsEmpty`).
-std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty) {
+// `seen`, when given, receives the state of the file read.
+std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty,
+                                struct stat* seen = nullptr) {
     ProfileFile file;
     const std::string native = ToNativePath(path);
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
@@ -107,6 +128,7 @@ std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty) {
         }
     }
     ::close(fd);
+    if (seen != nullptr) *seen = st;
 
     std::size_t pos = 0;
     bool first = true;
@@ -135,7 +157,7 @@ std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty) {
 // Index of the first header of `section`, or -1.
 long FindSection(const ProfileFile& file, std::string_view section) {
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
-        if (file.lines[i].kind == Line::kSection && SameName(file.lines[i].name, section)) {
+        if (file.lines[i].kind == Line::kSection && SameName(file.lines[i].Name(), section)) {
             return static_cast<long>(i);
         }
     }
@@ -152,18 +174,31 @@ std::size_t SectionEnd(const ProfileFile& file, std::size_t header) {
 long FindKey(const ProfileFile& file, std::size_t header, std::string_view key) {
     const std::size_t end = SectionEnd(file, header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (file.lines[i].kind == Line::kKey && SameName(file.lines[i].name, key)) {
+        if (file.lines[i].kind == Line::kKey && SameName(file.lines[i].Name(), key)) {
             return static_cast<long>(i);
         }
     }
     return -1;
 }
 
+// The file a write goes to: a settings file that is a link to a file
+// elsewhere is written where the link points, so that the link stays a link.
+// Empty when the link leads nowhere.
+std::string WriteTarget(const std::string& path) {
+    std::string native = ToNativePath(path);
+    struct stat lst {};
+    if (::lstat(native.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        char* real = ::realpath(native.c_str(), nullptr);
+        if (real == nullptr) return std::string();
+        native = real;
+        std::free(real);
+    }
+    return native;
+}
+
 // Writes the model to a new file beside the target and renames it over the
 // target, so a reader sees either the old or the new file.
-bool Store(std::string_view fileName, const std::string& path, const ProfileFile& file) {
-    const bool bare = fileName.find('/') == std::string_view::npos;
-    if (bare && !EnsureSettingsFolder()) return false;
+bool Store(const std::string& native, const ProfileFile& file) {
     const char* eol = file.crlf ? "\r\n" : "\n";
     std::string bytes;
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
@@ -172,16 +207,6 @@ bool Store(std::string_view fileName, const std::string& path, const ProfileFile
     }
     if (bytes.size() > kMaxProfileFileSize) return false;
 
-    std::string native = ToNativePath(path);
-    // A settings file that is a link to a file elsewhere is written where
-    // the link points, so that the link stays a link.
-    struct stat lst {};
-    if (::lstat(native.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        char* real = ::realpath(native.c_str(), nullptr);
-        if (real == nullptr) return false;
-        native = real;
-        std::free(real);
-    }
     const std::string temp = native + ".new" + std::to_string(::getpid());
     mode_t mode = 0644;
     struct stat st {};
@@ -205,6 +230,119 @@ bool Store(std::string_view fileName, const std::string& path, const ProfileFile
         return false;
     }
     return true;
+}
+
+// ------------------------------------------------------ cache and lock
+
+// The files read, parsed, with the state they had: a lookup reads a file
+// again only when it changed since (every write replaces the file, so its
+// identity, size or times change).
+struct CachedFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+    std::shared_ptr<const ProfileFile> file;
+};
+
+bool Same(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Unchanged(const CachedFile& cached, const struct stat& st) {
+    return cached.device == st.st_dev && cached.inode == st.st_ino && cached.size == st.st_size &&
+           Same(cached.modified, st.st_mtim) && Same(cached.changed, st.st_ctim);
+}
+
+std::mutex& CacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, CachedFile>& Cache() {
+    static std::map<std::string, CachedFile> cache;
+    return cache;
+}
+
+std::shared_ptr<const ProfileFile> LoadCached(const std::string& path) {
+    const std::string native = ToNativePath(path);
+    struct stat now {};
+    if (::stat(native.c_str(), &now) != 0) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(CacheMutex());
+        const auto it = Cache().find(native);
+        if (it != Cache().end() && Unchanged(it->second, now)) return it->second.file;
+    }
+    struct stat seen {};
+    auto file = Load(path, false, &seen);
+    if (!file) return nullptr;
+    CachedFile entry;
+    entry.device = seen.st_dev;
+    entry.inode = seen.st_ino;
+    entry.size = seen.st_size;
+    entry.modified = seen.st_mtim;
+    entry.changed = seen.st_ctim;
+    entry.file = std::make_shared<const ProfileFile>(std::move(*file));
+    std::lock_guard<std::mutex> guard(CacheMutex());
+    Cache()[native] = entry;
+    return entry.file;
+}
+
+void ForgetCached(const std::string& path) {
+    std::lock_guard<std::mutex> guard(CacheMutex());
+    Cache().erase(ToNativePath(path));
+}
+
+// The advisory lock that every read-modify-write of one settings file holds,
+// on a lock file beside it, so that two programs writing the same file at
+// once both keep their keys.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& target) {
+        const std::string lockPath = target + ".lock";
+        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) return;
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    ~WriteLock() {
+        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+    }
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Runs one change of a settings file under its lock: the file is read fresh
+// (never from the cache), changed by `change` and written back when it
+// answers true. False when the file cannot be read, locked or written.
+template <class Change>
+bool Modify(std::string_view fileName, Change change) {
+    const bool bare = fileName.find('/') == std::string_view::npos;
+    if (bare && !EnsureSettingsFolder()) return false;
+    const std::string path = ResolveProfilePath(fileName);
+    const std::string target = WriteTarget(path);
+    if (target.empty()) return false;
+    WriteLock lock(target);
+    if (!lock.Held()) return false;
+    auto file = Load(target, true);
+    if (!file) return false;
+    bool write = true;
+    if (!change(*file, write)) return false;
+    if (!write) return true;
+    const bool stored = Store(target, *file);
+    ForgetCached(path);
+    ForgetCached(target);
+    return stored;
 }
 
 bool HasLineBreak(std::string_view s) {
@@ -253,13 +391,13 @@ std::optional<std::string> ReadValue(std::string_view section, std::string_view 
                                      std::string_view fileName) {
     if (IsSystemProfile(fileName)) return ReadSystemProfile(section, key);
     if (fileName.empty()) return std::nullopt;
-    const auto file = Load(ResolveProfilePath(fileName), false);
+    const auto file = LoadCached(ResolveProfilePath(fileName));
     if (!file) return std::nullopt;
     const long header = FindSection(*file, Trim(section));
     if (header < 0) return std::nullopt;
     const long line = FindKey(*file, static_cast<std::size_t>(header), Trim(key));
     if (line < 0) return std::nullopt;
-    return std::string(file->lines[static_cast<std::size_t>(line)].value);
+    return std::string(file->lines[static_cast<std::size_t>(line)].Value());
 }
 
 }  // namespace
@@ -323,65 +461,70 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
         key.front() == '[' || key.front() == ';') {
         return false;
     }
-    const std::string path = ResolveProfilePath(fileName);
-    auto file = Load(path, true);
-    if (!file) return false;
-    Line line;
-    long header = FindSection(*file, section);
-    if (header < 0) {
-        // A new section goes to the end, after a blank line when the file
-        // already holds something.
-        if (!file->lines.empty() && !Trim(file->lines.back().text).empty()) {
-            file->lines.push_back(Line{});
+    return Modify(fileName, [&](ProfileFile& model, bool&) {
+        ProfileFile* file = &model;
+        Line line;
+        long header = FindSection(*file, section);
+        if (header < 0) {
+            // A new section goes to the end, after a blank line when the file
+            // already holds something.
+            if (!file->lines.empty() && !Trim(file->lines.back().text).empty()) {
+                file->lines.push_back(Line{});
+            }
+            Line head;
+            head.text = "[" + std::string(section) + "]";
+            Classify(head);
+            file->lines.push_back(std::move(head));
+            header = static_cast<long>(file->lines.size()) - 1;
         }
-        Line head;
-        head.text = "[" + std::string(section) + "]";
-        file->lines.push_back(std::move(head));
-        header = static_cast<long>(file->lines.size()) - 1;
-    }
-    const long found = FindKey(*file, static_cast<std::size_t>(header), key);
-    if (found >= 0) {
-        // The key keeps the spelling it has in the file.
-        Line& old = file->lines[static_cast<std::size_t>(found)];
-        old.text = old.name + "=" + std::string(value);
-    } else {
-        // After the section's last non-blank line, so that the blank line
-        // before the next section stays where it is.
-        std::size_t at = static_cast<std::size_t>(header) + 1;
-        const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
-        for (std::size_t i = at; i < end; ++i) {
-            if (!Trim(file->lines[i].text).empty()) at = i + 1;
+        const long found = FindKey(*file, static_cast<std::size_t>(header), key);
+        if (found >= 0) {
+            // The key keeps the spelling it has in the file.
+            Line& old = file->lines[static_cast<std::size_t>(found)];
+            old.text = std::string(old.Name()) + "=" + std::string(value);
+            Classify(old);
+        } else {
+            // After the section's last non-blank line, so that the blank line
+            // before the next section stays where it is.
+            std::size_t at = static_cast<std::size_t>(header) + 1;
+            const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
+            for (std::size_t i = at; i < end; ++i) {
+                if (!Trim(file->lines[i].text).empty()) at = i + 1;
+            }
+            line.text = std::string(key) + "=" + std::string(value);
+            Classify(line);
+            file->lines.insert(file->lines.begin() + static_cast<long>(at), std::move(line));
         }
-        line.text = std::string(key) + "=" + std::string(value);
-        file->lines.insert(file->lines.begin() + static_cast<long>(at), std::move(line));
-    }
-    file->endsInBreak = true;
-    return Store(fileName, path, *file);
+        file->endsInBreak = true;
+        return true;
+    });
 }
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, std::string_view fileName) {
     if (IsSystemProfile(fileName) || fileName.empty()) return false;
-    const std::string path = ResolveProfilePath(fileName);
-    auto file = Load(path, true);
-    if (!file) return false;
-    const long header = FindSection(*file, Trim(section));
-    if (header < 0) return true;
-    const long found = FindKey(*file, static_cast<std::size_t>(header), Trim(key));
-    if (found < 0) return true;
-    file->lines.erase(file->lines.begin() + found);
-    return Store(fileName, path, *file);
+    return Modify(fileName, [&](ProfileFile& file, bool& write) {
+        write = false;
+        const long header = FindSection(file, Trim(section));
+        if (header < 0) return true;
+        const long found = FindKey(file, static_cast<std::size_t>(header), Trim(key));
+        if (found < 0) return true;
+        file.lines.erase(file.lines.begin() + found);
+        write = true;
+        return true;
+    });
 }
 
 bool DeleteProfileSection(std::string_view section, std::string_view fileName) {
     if (IsSystemProfile(fileName) || fileName.empty()) return false;
-    const std::string path = ResolveProfilePath(fileName);
-    auto file = Load(path, true);
-    if (!file) return false;
-    const long header = FindSection(*file, Trim(section));
-    if (header < 0) return true;
-    const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
-    file->lines.erase(file->lines.begin() + header, file->lines.begin() + static_cast<long>(end));
-    return Store(fileName, path, *file);
+    return Modify(fileName, [&](ProfileFile& file, bool& write) {
+        write = false;
+        const long header = FindSection(file, Trim(section));
+        if (header < 0) return true;
+        const std::size_t end = SectionEnd(file, static_cast<std::size_t>(header));
+        file.lines.erase(file.lines.begin() + header, file.lines.begin() + static_cast<long>(end));
+        write = true;
+        return true;
+    });
 }
 
 }  // namespace pf

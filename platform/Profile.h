@@ -12,6 +12,11 @@
 // defaults, others from readers registered with SetSystemProfileReader), and
 // it cannot be written.
 //
+// A file read once is kept parsed and read again only when it changed on
+// disk. Every change of a file (write or delete) holds an advisory lock on a
+// lock file beside it ("<file>.lock") from its read to its write, so two
+// programs changing the same file at once both keep their keys.
+//
 // Lines that are neither a section, nor a key with "=", nor blank are kept
 // but otherwise ignored, as are keys before the first section; lines
 // starting with ';' are comments. A file larger than kMaxProfileFileSize is

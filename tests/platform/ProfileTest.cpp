@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "TempFolder.h"
@@ -214,3 +216,65 @@ TEST(Profile, SystemProfileAnswersIntlAndRegisteredSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes `count` keys "<prefix><n>" into the file, each in its own change.
+void WriteKeys(const std::string& path, const std::string& prefix, int count) {
+    for (int i = 0; i < count; ++i)
+        pf::WriteProfileString("Keys", prefix + std::to_string(i), "1", path);
+}
+
+}  // namespace
+
+TEST(Profile, TwoProgramsWritingOneFileKeepEveryKey) {
+    pftest::TempFolder dir;
+    const std::string path = dir.File("shared.ini");
+    constexpr int kEach = 150;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WriteKeys(path, "child", kEach);
+        ::_exit(0);
+    }
+    WriteKeys(path, "parent", kEach);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    int missing = 0;
+    for (const char* prefix : {"child", "parent"})
+        for (int i = 0; i < kEach; ++i)
+            if (pf::GetProfileString("Keys", prefix + std::to_string(i), "", path) != "1")
+                ++missing;
+    EXPECT_EQ(missing, 0);
+}
+
+TEST(Profile, AFileChangedBehindTheReaderIsReadAgain) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("changed.ini", "[A]\nKey=old\n");
+    EXPECT_EQ(pf::GetProfileString("A", "Key", "", path), "old");
+    // Another program replaces the file with one of the same size.
+    dir.Write("changed.ini", "[A]\nKey=new\n");
+    EXPECT_EQ(pf::GetProfileString("A", "Key", "", path), "new");
+    // And removes it.
+    ::unlink(path.c_str());
+    EXPECT_EQ(pf::GetProfileString("A", "Key", "gone", path), "gone");
+}
+
+TEST(Profile, LookupsInALargeFileDoNotParseItEachTime) {
+    pftest::TempFolder dir;
+    std::string text = "[Big]\n";
+    for (int i = 0; i < 100000; ++i) text += "k" + std::to_string(i) + "=v\n";
+    text += "[Last]\nKey=found\n";
+    const std::string path = dir.Write("big.ini", text);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    ASSERT_EQ(pf::GetProfileString("Last", "Key", "", path), "found");
+    const auto first = Clock::now() - start;
+    const auto again = Clock::now();
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(pf::GetProfileString("Last", "Key", "", path), "found");
+    const auto repeated = Clock::now() - again;
+    // A parse per lookup would take about 200 times the first; the lookups
+    // of a parsed file take far less.
+    EXPECT_LT(repeated, first * 50);
+}
