@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "MODEL/DllModule.h"
@@ -158,8 +159,10 @@ public:
         out = value.Str();
         return true;
     }
-    void Put(const char* key, const char* value) { m_file.WriteString(m_section, key, value); }
-    void Put(const char* key, const std::string& value) { Put(key, value.c_str()); }
+    bool Put(const char* key, const char* value) {
+        return m_file.WriteString(m_section, key, value);
+    }
+    bool Put(const char* key, const std::string& value) { return Put(key, value.c_str()); }
 
     // Field readers: a missing key leaves the field as it is.
     bool Text(const char* key, VString& field) {
@@ -213,7 +216,7 @@ public:
     void PutWord(const char* key, const WordTable& table, int value) {
         Put(key, WriteWord(table, value));
     }
-    void PutNumber(const char* key, long long value) { Put(key, Decimal(value)); }
+    bool PutNumber(const char* key, long long value) { return Put(key, Decimal(value)); }
 
 private:
     IniFile m_file;
@@ -641,16 +644,19 @@ int32_t WfAppModel::LoadRecentFiles() {
 int32_t WfAppModel::SaveRecentFiles() {
     Settings settings;
     int32_t count = recentFiles.GetSize();
-    settings.PutNumber("LastFiles", count);
+    bool written = settings.PutNumber("LastFiles", count);
     for (int n = 1; n <= count; ++n) {
         const auto* path = recentFiles.At(n - 1);
-        settings.Put(RecentFileKey(n).c_str(), path != nullptr ? path->GetText() : "");
+        written &= settings.Put(RecentFileKey(n).c_str(), path != nullptr ? path->GetText() : "");
     }
-    return 1;
+    return written ? 1 : -1;
 }
 
-void WfAppModel::AddRecentFile(const char* path) {
-    if (path == nullptr) return;
+int32_t WfAppModel::AddRecentFile(const char* path) {
+    if (path == nullptr) return 0;
+    // The settings file keeps one value per line: such a path would be
+    // refused there while the count still counted it.
+    if (std::strpbrk(path, "\r\n") != nullptr) return 0;
     for (int i = 0; i < recentFiles.GetSize(); ++i) {
         const auto* entry = recentFiles.At(i);
         if (entry != nullptr && EqualNoCase(entry->GetText(), path)) {
@@ -662,11 +668,11 @@ void WfAppModel::AddRecentFile(const char* path) {
     while (recentFiles.GetSize() > kMaxRecentFiles) {
         delete recentFiles.RemoveAt(recentFiles.GetSize() - 1);
     }
-    SaveRecentFiles();
+    return SaveRecentFiles();
 }
 
-void WfAppModel::RemoveRecentFile(const char* path) {
-    if (path == nullptr) return;
+int32_t WfAppModel::RemoveRecentFile(const char* path) {
+    if (path == nullptr) return 0;
     for (int i = 0; i < recentFiles.GetSize(); ++i) {
         const auto* entry = recentFiles.At(i);
         if (entry != nullptr && EqualNoCase(entry->GetText(), path)) {
@@ -674,5 +680,5 @@ void WfAppModel::RemoveRecentFile(const char* path) {
             break;
         }
     }
-    SaveRecentFiles();
+    return SaveRecentFiles();
 }

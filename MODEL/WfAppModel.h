@@ -208,13 +208,17 @@ public:
     static constexpr int32_t kMaxRecentFiles = 4;
     // Empties the list, then reads "LastFiles" and "LastFile1".."LastFile4".
     int32_t LoadRecentFiles();
-    // Writes "LastFiles" and one key per entry, in list order.
+    // Writes "LastFiles" and one key per entry, in list order; 1, or -1 when
+    // a key could not be written.
     int32_t SaveRecentFiles();
     // Puts the path at the front (an entry equal to it ignoring case goes
-    // first), keeps at most four entries and saves the list.
-    void AddRecentFile(const char* path);
-    // Takes out the first entry equal to the path ignoring case and saves.
-    void RemoveRecentFile(const char* path);
+    // first), keeps at most four entries and saves the list; answers as
+    // SaveRecentFiles. A path with a line break cannot be kept in the
+    // settings file: the list stays as it is and the answer is 0.
+    int32_t AddRecentFile(const char* path);
+    // Takes out the first entry equal to the path ignoring case and saves;
+    // answers as SaveRecentFiles.
+    int32_t RemoveRecentFile(const char* path);
     // Most recent first; VPathString entries owned by the model.
     const VOwnedCollect<VPathString>& GetRecentFiles() const { return recentFiles; }
 

@@ -1,5 +1,6 @@
 // Display option sets and the recently used map files.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,26 @@ TEST_F(RecentFilesTest, RemoveTakesOutTheEntryIgnoringCase) {
     AppOptions other;
     WfAppModel next(other);
     EXPECT_EQ(Names(next.GetRecentFiles()), (std::vector<std::string>{"/maps/B.ztm"}));
+}
+
+TEST_F(RecentFilesTest, APathTheSettingsCannotHoldIsRefusedAndAFailedWriteIsAnswered) {
+    AppOptions options;
+    WfAppModel model(options);
+    EXPECT_EQ(model.AddRecentFile("/maps/A.ztm"), 1);
+    // A line break would be refused by the settings file while the count
+    // still counted the path.
+    EXPECT_EQ(model.AddRecentFile("/maps/two\nlines.ztm"), 0);
+    EXPECT_EQ(Names(model.GetRecentFiles()), (std::vector<std::string>{"/maps/A.ztm"}));
+    auto main = ReadSettings()["Zantiro Process Quarvin"];
+    EXPECT_EQ(main["LastFiles"], "1");
+
+    // A settings file that cannot be written (a folder stands in its place):
+    // the list changes in memory, and the answer says the save failed.
+    std::filesystem::remove(SettingsPath());
+    ASSERT_TRUE(std::filesystem::create_directory(SettingsPath()));
+    EXPECT_EQ(model.AddRecentFile("/maps/B.ztm"), -1);
+    EXPECT_EQ(Names(model.GetRecentFiles()),
+              (std::vector<std::string>{"/maps/B.ztm", "/maps/A.ztm"}));
 }
 
 TEST_F(RecentFilesTest, LoadReadsOnlyTheCountedKeysUpToFour) {
