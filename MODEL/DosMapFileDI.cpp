@@ -36,6 +36,9 @@ constexpr int32_t kStrMapExtension = 1033;
 constexpr int32_t kStrPelloryExtension = 1034;
 constexpr int32_t kStrObjectExtensionName = 1205;
 constexpr int32_t kStrWriteError = 22131;
+constexpr int32_t kStrFolderNotWritable = 29101;
+constexpr int32_t kStrNoFolder = 29102;
+constexpr int32_t kStrErrorCaption = 7002;
 
 // Answers of VYesNo.
 constexpr int32_t kYes = 1;
@@ -46,6 +49,28 @@ bool IsReadable(const char* path) {
     if (!file.Open(path, pf::BinaryFile::Mode::ReadShared)) return false;
     file.Close();
     return true;
+}
+
+
+// The message of a save that failed: a missing folder or one that does not
+// allow writing is named as the cause; anything else is the disk or the
+// drive.
+void ReportWriteFailure(pf::Window* parent, const KelFile& container) {
+    VString folder;
+    container.WriteTarget().GetDirectory(folder);
+    if (folder.IsEmpty()) folder = ".";
+    int32_t cause = 0;
+    if (!pf::IsDirectory(folder.GetText()))
+        cause = kStrNoFolder;
+    else if (!pf::IsFolderWritable(folder.GetText()))
+        cause = kStrFolderNotWritable;
+    if (cause == 0) {
+        VReport::ReportError(parent, kStrWriteError);
+        return;
+    }
+    VString text;
+    text.Format(LoadedString(cause).GetText(), folder.GetText());
+    VReport::ReportTextWithCaption(LoadedString(kStrErrorCaption).GetText(), parent, text.GetText());
 }
 
 }  // namespace
@@ -204,7 +229,7 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
     auto* container = new KelFile(path.GetText(), KelFile::kWrite);
     container->Open(0);
     if (container->GetError() != 0) {
-        VReport::ReportError(parent, kStrWriteError);
+        ReportWriteFailure(parent, *container);
         if (update) model->RemoveRecentFile(path.GetText());
         delete container;
         return 0;
@@ -234,7 +259,7 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
         RememberPath(pf::ProgramFolder().c_str());
     } else {
         if (update) model->RemoveRecentFile(path.GetText());
-        VReport::ReportError(parent, kStrWriteError);
+        ReportWriteFailure(parent, *container);
     }
     delete container;
     return ok ? 1 : 0;

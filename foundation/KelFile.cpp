@@ -57,6 +57,10 @@ bool CopyWholeFile(const char* from, const char* to) {
 
 KelFile::KelFile(const char* path, int32_t mode) : m_mode(mode), m_path(path) {}
 
+VPathString KelFile::WriteTarget() const {
+    return VPathString(pf::ResolveLinks(m_path.GetText()).c_str());
+}
+
 KelFile::~KelFile() {
     Close();
 }
@@ -93,7 +97,7 @@ int32_t KelFile::Open(int32_t force) {
         return 0;
     }
     if (m_mode == kWrite) {
-        m_workPath = m_path;
+        m_workPath = WriteTarget();
         m_workPath.SetExtension("wrk");
         if (m_textFlag != 0) {
             m_text = std::make_unique<pf::TextFile>();
@@ -190,17 +194,18 @@ void KelFile::Close() {
 }
 
 int32_t KelFile::Commit(int32_t ok) {
+    const VPathString targetPath = WriteTarget();
     if (m_workPath.IsEmpty()) {
-        m_workPath = m_path;
+        m_workPath = targetPath;
         m_workPath.SetExtension("wrk");
     }
     const char* work = m_workPath.GetText();
-    const char* target = m_path.GetText();
+    const char* target = targetPath.GetText();
     if (ok != 1) {
         if (pf::PathExists(work)) pf::DeleteFile(work);
         return 0;
     }
-    VPathString backup(m_path);
+    VPathString backup(targetPath);
     backup.SetExtension("bak");
     // A stale backup from an earlier save goes first; when it cannot, this
     // commit makes none.
@@ -212,9 +217,11 @@ int32_t KelFile::Commit(int32_t ok) {
     if (canBackUp && pf::IsRegularFile(target)) {
         backedUp = CopyWholeFile(target, backup.GetText());
     }
-    if (!pf::IsRegularFile(work) || !pf::SyncFile(work) || !pf::RenameFile(work, target)) {
-        return 0;
-    }
+    if (!pf::IsRegularFile(work) || !pf::SyncFile(work)) return 0;
+    // The new file takes the old one's permissions: a private map stays
+    // private.
+    if (pf::IsRegularFile(target) && !pf::CopyPermissions(target, work)) return 0;
+    if (!pf::RenameFile(work, target)) return 0;
     if (backedUp) pf::DeleteFile(backup.GetText());
     return 1;
 }

@@ -72,6 +72,9 @@ public:
     StorageSeq* GetRoot() const { return m_root.get(); }
     const VPathString& GetPath() const { return m_path; }
     const VPathString& GetWorkPath() const { return m_workPath; }
+    // The file a write replaces: the path, or where its symbolic links lead,
+    // so that saving through a link keeps the link and changes the file.
+    VPathString WriteTarget() const;
 
 private:
     std::unique_ptr<pf::BinaryFile> m_file;

@@ -61,6 +61,38 @@ bool IsWritable(std::string_view path) {
     return ::access(ToNativePath(path).c_str(), W_OK) == 0;
 }
 
+bool IsFolderWritable(std::string_view folder) {
+    struct stat st {};
+    if (!StatPath(folder, st) || !S_ISDIR(st.st_mode)) return false;
+    return ::access(ToNativePath(folder).c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ResolveLinks(std::string_view path) {
+    std::string native = ToNativePath(path);
+    // A chain longer than the system allows is a loop: the path stays.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return FromNativePath(native);
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(native.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return FromNativePath(native);
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const auto slash = native.rfind('/');
+            target = (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) +
+                     target;
+        }
+        native = target;
+    }
+    return std::string(path);
+}
+
+bool CopyPermissions(std::string_view from, std::string_view to) {
+    struct stat st {};
+    if (!StatPath(from, st)) return false;
+    return ::chmod(ToNativePath(to).c_str(), st.st_mode & 07777) == 0;
+}
+
 bool IsDirectory(std::string_view path) {
     struct stat st {};
     return StatPath(path, st) && S_ISDIR(st.st_mode);

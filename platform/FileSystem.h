@@ -20,6 +20,17 @@ bool IsWritable(std::string_view path);
 bool IsDirectory(std::string_view path);
 bool IsRegularFile(std::string_view path);
 
+// True when new files can be made in the folder (it exists, is a folder, and
+// neither its permissions nor a read-only file system refuse writing).
+bool IsFolderWritable(std::string_view folder);
+// The file a path stands for: the end of its chain of symbolic links (also a
+// link to a file not there yet), else the path itself. A save writes there,
+// so a link stays a link.
+std::string ResolveLinks(std::string_view path);
+// Gives `to` the permission bits of `from`; false when either cannot be read
+// or changed.
+bool CopyPermissions(std::string_view from, std::string_view to);
+
 // Deletes a file (not a folder); true on success.
 bool DeleteFile(std::string_view path);
 // Renames in one step: an existing target is replaced atomically.

@@ -381,14 +381,18 @@ TEST_F(DosMapFileDITest, PelloryOverwriteAsksOnceAndNoOffersAnotherName) {
 TEST_F(DosMapFileDITest, FailedSaveIsReportedAndLeavesTheOldFile) {
     WfAppModel model(m_options);
     DosMapFileDI files;
+    const std::string disk =
+        "Error while writing file to disk. Check if disk is full or drive is not accessible.";
     const struct {
         const char* what;
         std::string path;
+        std::string message;
     } cases[] = {
-        // The work file cannot be made.
-        {"no folder", PathOf("missing/plan.ztm")},
+        // The work file cannot be made: the message names the cause.
+        {"no folder", PathOf("missing/plan.ztm"),
+         "The map cannot be saved: there is no folder " + PathOf("missing") + "."},
         // Written whole, but the target cannot be replaced.
-        {"target is a folder", PathOf("taken.ztm")},
+        {"target is a folder", PathOf("taken.ztm"), disk},
     };
     std::filesystem::create_directory(PathOf("taken.ztm"));
     WriteBytes(PathOf("taken.ztm/keep"), "x");
@@ -401,9 +405,7 @@ TEST_F(DosMapFileDITest, FailedSaveIsReportedAndLeavesTheOldFile) {
         prompts.Answer(pf::IDOK);
         EXPECT_EQ(SaveAs(files, model, *process, WfBusProcess::kOperationMapFile), 0);
         ASSERT_EQ(prompts.Boxes().size(), 1u);
-        EXPECT_EQ(prompts.Boxes()[0].request.text,
-                  "Error while writing file to disk. Check if disk is full or drive is not "
-                  "accessible.");
+        EXPECT_EQ(prompts.Boxes()[0].request.text, c.message);
         EXPECT_EQ(prompts.Boxes()[0].request.caption, "Error");
         EXPECT_EQ(process->IsModified(), 1);
         EXPECT_EQ(process->GetNotYetSaved(), 1);
@@ -411,6 +413,49 @@ TEST_F(DosMapFileDITest, FailedSaveIsReportedAndLeavesTheOldFile) {
     }
     EXPECT_EQ(ReadBytes(PathOf("taken.ztm/keep")), "x");
     EXPECT_FALSE(std::filesystem::exists(PathOf("taken.wrk")));
+}
+
+TEST_F(DosMapFileDITest, SavingThroughALinkKeepsTheLinkAndTheFilesPermissions) {
+    WfAppModel model(m_options);
+    DosMapFileDI files;
+    std::filesystem::create_directory(PathOf("real"));
+    const std::string real = PathOf("real/plan.ztm");
+    auto first = NewMap(model, real);
+    ASSERT_EQ(SaveAs(files, model, *first, WfBusProcess::kOperationMapFile), 1);
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    const std::string link = PathOf("link.ztm");
+    std::filesystem::create_symlink("real/plan.ztm", link);
+
+    auto second = NewMap(model, link);
+    second->SetName("Renamed through the link");
+    ASSERT_EQ(SaveAs(files, model, *second, WfBusProcess::kOperationMapFile), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The file the link leads to holds the new map.
+    WfBusProcess opened(nullptr, &model);
+    ASSERT_EQ(files.Open(&model, nullptr, &opened, real.c_str(), 0), DosMapFileDI::kRead);
+    EXPECT_EQ(opened.GetName().Str(), "Renamed through the link");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("link.wrk")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("real/plan.wrk")));
+}
+
+TEST_F(DosMapFileDITest, AFolderThatRefusesWritingIsNamed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+    WfAppModel model(m_options);
+    DosMapFileDI files;
+    std::filesystem::create_directory(PathOf("locked"));
+    ASSERT_EQ(::chmod(PathOf("locked").c_str(), 0500), 0);
+    auto process = NewMap(model, PathOf("locked/plan.ztm"));
+    pf::PromptScript prompts(Fail);
+    prompts.Answer(pf::IDOK);
+    EXPECT_EQ(SaveAs(files, model, *process, WfBusProcess::kOperationMapFile), 0);
+    ::chmod(PathOf("locked").c_str(), 0700);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].request.text,
+              "The map cannot be saved: the folder " + PathOf("locked") +
+                  " does not allow writing.");
 }
 
 TEST_F(DosMapFileDITest, MissingDamagedAndForeignFilesOpenToNothing) {
