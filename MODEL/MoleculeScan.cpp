@@ -68,6 +68,8 @@ void WfAppModel::ScanMolecules() {
     m_moleculesScanned = true;
     const std::string folder = ComponentFolder();
     for (const std::string& name : pf::FindFiles(folder, "*.WIX")) {
+        // A description placed here as a link to a file elsewhere is not read.
+        if (!pf::LiesInFolder(folder + name, folder)) continue;
         if (std::unique_ptr<MolInterface> found =
                 ReadMoleculeDescription((folder + name).c_str())) {
             components.push_back(std::move(found));
@@ -89,7 +91,8 @@ std::unique_ptr<MolInterface> WfAppModel::ReadMoleculeDescription(const char* fu
     // other place is refused like a bitmap that does not load.
     const std::string bitmapName = ReadText(file, "Bitmap", "", 256);
     pf::Bitmap bitmap;
-    if (IsBaseName(bitmapName)) bitmap = LoadBitmapFile((folder + bitmapName).c_str());
+    if (IsBaseName(bitmapName) && pf::LiesInFolder(folder + bitmapName, folder))
+        bitmap = LoadBitmapFile((folder + bitmapName).c_str());
     if (bitmap.IsNull()) {
         pf::MessageBox(nullptr, pf::FormatString1(kBitmapMessageId, bitmapName), "", pf::kMbOk);
         return nullptr;
@@ -139,7 +142,8 @@ std::unique_ptr<MolInterface> WfAppModel::ReadMoleculeDescription(const char* fu
         VString text;
         if (!value.empty() && value[0] == '@') {
             const std::string name = value.substr(1);
-            if (IsBaseName(name)) ReadTextFile((folder + name).c_str(), text);
+            if (IsBaseName(name) && pf::LiesInFolder(folder + name, folder))
+                ReadTextFile((folder + name).c_str(), text);
         } else {
             text = value.c_str();
             ExpandLineBreaks(text);
@@ -162,7 +166,7 @@ std::unique_ptr<MolInterface> WfAppModel::LoadMoleculeLibrary(const char* fullPa
     const std::string path = fullPath;
     const std::string folder = ComponentFolder();
     if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0 ||
-        !IsBaseName(path.substr(folder.size()))) {
+        !IsBaseName(path.substr(folder.size())) || !pf::LiesInFolder(path, folder)) {
         return nullptr;
     }
     pf::LibraryHandle library = pf::LoadLibraryFile(path);

@@ -47,8 +47,10 @@ VBitMap* WfBusProcess::LoadIconBitmap(const VString& fileName) {
     if (fileName.IsEmpty()) return nullptr;
     pf::Dib dib;
     // A name that would leave the icon folder is not joined to it.
+    const std::string folder = pf::ProgramFolder() + "ICONS/";
     if (OtherBmp::IsPlainFileName(fileName.Str()) &&
-        ReadIconFile(pf::ProgramFolder() + "ICONS/" + fileName.Str(), dib))
+        pf::LiesInFolder(folder + fileName.Str(), folder) &&
+        ReadIconFile(folder + fileName.Str(), dib))
         return MakeBitmap(dib);
 
     for (int32_t i = 0; i < m_bitmapsRead.GetCount(); ++i) {

@@ -87,6 +87,27 @@ std::string ResolveLinks(std::string_view path) {
     return std::string(path);
 }
 
+bool LiesInFolder(std::string_view path, std::string_view folder) {
+    const auto real = [](std::string_view p) {
+        std::string out;
+        const std::string native = ToNativePath(p);
+        if (native.empty()) return out;
+        if (char* resolved = ::realpath(native.c_str(), nullptr)) {
+            out = resolved;
+            std::free(resolved);
+        }
+        return out;
+    };
+    const std::string file = real(path);
+    const std::string place = real(folder);
+    if (file.empty() || place.empty()) return false;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const auto slash = file.rfind('/');
+    return slash != std::string::npos && file.compare(0, slash, place) == 0 &&
+           (slash == place.size() || (place == "/" && slash == 0));
+}
+
 bool CopyPermissions(std::string_view from, std::string_view to) {
     struct stat st {};
     if (!StatPath(from, st)) return false;

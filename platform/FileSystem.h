@@ -27,6 +27,12 @@ bool IsFolderWritable(std::string_view folder);
 // link to a file not there yet), else the path itself. A save writes there,
 // so a link stays a link.
 std::string ResolveLinks(std::string_view path);
+// True when the file, its symbolic links followed to the end, is a regular
+// file lying directly in the folder (its links followed too). Code and files
+// the program takes only from its own folders are checked with it before
+// anything is loaded or read, so a link placed there cannot bring in a file
+// from elsewhere.
+bool LiesInFolder(std::string_view path, std::string_view folder);
 // Gives `to` the permission bits of `from`; false when either cannot be read
 // or changed.
 bool CopyPermissions(std::string_view from, std::string_view to);

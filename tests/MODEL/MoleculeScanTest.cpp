@@ -368,3 +368,49 @@ TEST_F(ScanFixture, EachWrongDescriptorIsTheReasonOfItsRefusal) {
         pf::FreeLibraryFile(library);
     }
 }
+
+TEST_F(ScanFixture, LinksInTheComponentFolderToFilesElsewhereAreNotFollowed) {
+    namespace fs = std::filesystem;
+    const std::string sample = std::string(MOLECULE_SAMPLE_PROGRAM) + "WFX/";
+    char pattern[] = "/tmp/quarvin-program-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string program = std::string(pattern) + "/";
+    const std::string wfx = program + "WFX/";
+    fs::create_directory(wfx);
+    // A real copy of the library, which is loaded, and a link to it, which
+    // is not; a description whose bitmap and sample text are links.
+    fs::copy_file(sample + "APPROVAL.WFX", wfx + "COPY.WFX");
+    fs::create_symlink(sample + "APPROVAL.WFX", wfx + "LINKED.WFX");
+    fs::copy_file(sample + "NOTIFY.WIX", wfx + "NOTIFY.WIX");
+    fs::copy_file(sample + "NOTIFY.BMP", wfx + "NOTIFY.BMP");
+    fs::create_symlink(sample + "NOTIFY.TXT", wfx + "NOTIFY.TXT");
+    fs::create_symlink(sample + "NOTIFY.WIX", wfx + "OTHER.WIX");
+
+    UseProgramFolder(program.c_str());
+    {
+        WfAppModel model(m_options);
+        // The linked description is not read, the linked library not loaded,
+        // the linked sample text not read.
+        EXPECT_EQ(Names(model), (std::vector<std::string>{"Notify", "Approval"}));
+        ASSERT_EQ(model.GetMoleculeCount(), 2);
+        EXPECT_EQ(model.GetMoleculeAt(0)->GetSample().Str(), "");
+        EXPECT_FALSE(model.GetMoleculeAt(0)->GetBitmap().IsEmpty());
+        EXPECT_EQ(model.GetMoleculeAt(1)->GetPath().Str(), wfx + "COPY.WFX");
+        EXPECT_EQ(model.LoadMoleculeLibrary((wfx + "LINKED.WFX").c_str()), nullptr);
+        EXPECT_NE(model.LoadMoleculeLibrary((wfx + "COPY.WFX").c_str()), nullptr);
+    }
+    // A bitmap that is a link is a bitmap that cannot be opened: the
+    // description is refused with its message.
+    fs::remove(wfx + "NOTIFY.BMP");
+    fs::create_symlink(sample + "NOTIFY.BMP", wfx + "NOTIFY.BMP");
+    {
+        pf::PromptScript prompts;
+        prompts.Answer(pf::IDOK);
+        WfAppModel model(m_options);
+        EXPECT_EQ(Names(model), (std::vector<std::string>{"Approval"}));
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].request.text, "Bitmap NOTIFY.BMP could not be opened");
+    }
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+}

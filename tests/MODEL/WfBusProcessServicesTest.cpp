@@ -77,7 +77,11 @@ TEST_F(IconFixture, IconsComeFromTheIconFolderByTheirPlainNameOnly) {
     EXPECT_EQ(dataSize, 16u * 3u);
     delete icon;
 
-    for (const char* refused : {"missing.bmp", "broken.bmp", "../ICONS/stamp.bmp", ""})
+    // A link in the icon folder to a bitmap elsewhere is not followed.
+    WriteIcon("../outside.bmp", 5, 3);
+    std::filesystem::create_symlink(m_dir + "/outside.bmp", m_dir + "/ICONS/linked.bmp");
+    for (const char* refused :
+         {"missing.bmp", "broken.bmp", "../ICONS/stamp.bmp", "", "linked.bmp"})
         EXPECT_EQ(process.LoadIconBitmap(refused), nullptr) << refused;
 
     // A map's stored copy stands in for a file that is not there.
