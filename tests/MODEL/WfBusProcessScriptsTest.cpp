@@ -109,6 +109,23 @@ TEST(WfBusProcessFormat, CurrencySymbolBeforeOrAfterByPosition) {
     EXPECT_EQ(out.Str().find('$'), std::string::npos);
 }
 
+TEST(WfBusProcessFormat, EachNegativeCurrencyFormat) {
+    WfBusProcess process;
+    UseFormat(process, ".", ",", 2);
+    process.GetCurrencySymbol().Assign("$");
+    // The eleven negative formats in their usual order: the symbol first in
+    // formats 0 to 3 and 9.
+    const char* expected[] = {"($1,234.50)", "-$1,234.50", "$-1,234.50", "$1,234.50-",
+                              "(1,234.50$)", "-1,234.50$", "1,234.50-$", "1,234.50$-",
+                              "-1,234.50 $", "-$ 1,234.50", "1,234.50 $-"};
+    for (uint16_t format = 0; format <= 10; ++format) {
+        process.SetNegativeCurrency(format);
+        VString out;
+        EXPECT_EQ(process.FormatAmount(-1234.5, out), 1);
+        EXPECT_EQ(out.Str(), expected[format]) << "format " << format;
+    }
+}
+
 TEST(WfBusProcessFormat, InsertCharAnswersTheNewLengthPlusOne) {
     std::string text = "abc";
     EXPECT_EQ(WfBusProcess::InsertChar(text, 1, '-'), 5);
