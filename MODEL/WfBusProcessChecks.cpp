@@ -264,6 +264,14 @@ int32_t WfBusProcess::SetInputModel(int32_t completion) {
     if (HasNoBlockingErrors() == 0) return 0;
     if (completion == m_inputCompletion) return 1;
     m_inputCompletion = completion;
+    // Every workflow's phase times follow the new model: under completion
+    // the designer's third value is the negotiation and performance together.
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* component = m_components.At(i);
+        if (component != nullptr && component->GetType() == WfComponent::kWorkflow)
+            if (auto* workflow = dynamic_cast<WfWorkflow*>(component))
+                workflow->RefreshLoopPhaseTimes();
+    }
     CheckConsistency(0);
     return 1;
 }

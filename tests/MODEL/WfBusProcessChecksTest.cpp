@@ -314,6 +314,26 @@ TEST_F(WalkFixture, TheInputModelChangesOnlyWhileNothingBlocks) {
     EXPECT_EQ(g_walkRuns, 1);
 }
 
+TEST_F(WalkFixture, AChangedInputModelGivesEveryWorkflowItsPhaseTimesForIt) {
+    WalkedProcess checked;
+    WfBusProcess& process = checked.process;
+    ASSERT_EQ(process.GetInputCompletion(), 1);
+    // Negotiation 2 hours; the third value 5 hours: under completion it is
+    // negotiation and performance together, so performance takes 3.
+    CycleTime none, two, five;
+    two.Set(0, 2, 0);
+    five.Set(0, 5, 0);
+    checked.primary->GetSpecifiedTimes().Set(none, two, five, none);
+    checked.primary->RefreshLoopPhaseTimes();
+    EXPECT_EQ(checked.primary->GetPhaseDuration(2)->GetHours(), 3);
+
+    ASSERT_EQ(process.SetInputModel(0), 1);
+    // Minimum performance: the third value is the performance alone.
+    EXPECT_EQ(checked.primary->GetPhaseDuration(2)->GetHours(), 5);
+    ASSERT_EQ(process.SetInputModel(1), 1);
+    EXPECT_EQ(checked.primary->GetPhaseDuration(2)->GetHours(), 3);
+}
+
 TEST(WfBusProcessCheck, Version1ProtocolsAreFoundAndConverted) {
     WfBusProcess process;
     auto* workflow = new WfWorkflow(&process);
