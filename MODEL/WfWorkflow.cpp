@@ -372,6 +372,10 @@ void WfWorkflow::SetFieldSpecs(const FieldAttrTable& table) {
     m_fieldSpecs.SetOwnerWorkflow(this);
 }
 
+bool WfWorkflow::HasDataItem(const BoundData* holder) const {
+    return holder != nullptr && m_dataItems.FindByName(holder->GetName().GetText()) != nullptr;
+}
+
 bool WfWorkflow::HasFieldSpecFor(const BoundData* item) const {
     if (item == nullptr) return false;
     for (int32_t i = 0; i < m_fieldSpecs.GetCount(); ++i) {

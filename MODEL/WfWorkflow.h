@@ -186,6 +186,9 @@ public:
     // RemoveFieldSpecsOfDataItem on each workflow that follows or precedes
     // this one.
     void RemoveFieldSpecsOfDataItemInFlow(const BoundData* item);
+    // True when the data item the holder names (by its name, letter case
+    // aside, as data items are named) is one of this workflow's own.
+    bool HasDataItem(const BoundData* holder) const;
 
     // ---- protocol
 

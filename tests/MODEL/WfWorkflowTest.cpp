@@ -338,6 +338,21 @@ TEST(WfWorkflowTest, FieldSpecificationsOfDataItemsAlongTheFlow) {
     EXPECT_EQ(first.GetFieldSpecs().GetCount(), 0);
 }
 
+TEST(WfWorkflowTest, HasDataItemByTheNameTheHolderGives) {
+    TestProcess process;
+    WfWorkflow workflow("A", &process);
+    auto* own = new BoundData;
+    own->SetName("Amount");
+    workflow.GetDataTable()->Add(own);
+    BoundData sameName, otherName;
+    sameName.SetName("AMOUNT");
+    otherName.SetName("Total");
+    EXPECT_TRUE(workflow.HasDataItem(own));
+    EXPECT_TRUE(workflow.HasDataItem(&sameName));
+    EXPECT_FALSE(workflow.HasDataItem(&otherName));
+    EXPECT_FALSE(workflow.HasDataItem(nullptr));
+}
+
 TEST(WfWorkflowTest, PrimaryIconLinksAtItsPerformanceAndItsStart) {
     TestProcess process;
     WfWorkflow workflow("P", &process);
