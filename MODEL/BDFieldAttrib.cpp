@@ -424,8 +424,10 @@ bool BDFieldAttrib::BindCurrent(FieldSpecProcess* process) {
         return nullptr;
     };
     if (m_storedWorkflowId != 0) {
-        FieldSpecWorkflow* workflow = fieldspec::FindWorkflow(
-            process, m_storedWorkflowId, m_storedWorkflowName, m_storedWorkflowIdent);
+        FieldSpecWorkflow* workflow =
+            fieldspec::FindWorkflow(process, m_storedWorkflowId, m_storedWorkflowName,
+                                    m_storedWorkflowIdent,
+                                    m_table != nullptr ? m_table->GetOwnerWorkflow() : nullptr);
         if (workflow == nullptr) return false;
         m_workflow = workflow;
         m_dataItem = findItem(workflow->GetSpecDataItems());

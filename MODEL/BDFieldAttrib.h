@@ -221,6 +221,13 @@ public:
     bool IsSameField(const BDFieldAttrib* other) const;
 
     int16_t GetStoredWorkflowId() const { return m_storedWorkflowId; }
+    // A pasted workflow's new identifier: the specification names it by that
+    // identifier alone, its stored names cleared, until it is bound.
+    void RenumberStoredWorkflow(int16_t id) {
+        m_storedWorkflowId = id;
+        m_storedWorkflowName.Clear();
+        m_storedWorkflowIdent.Clear();
+    }
     int16_t GetStoredDataItemId() const { return m_storedDataItemId; }
     int32_t GetStoredRoleId() const { return m_storedRoleId; }
     void SetStoredRoleId(int32_t id) { m_storedRoleId = id; }

@@ -39,10 +39,10 @@ void LoadNames(StorageSeq* seq, VOrdCollect& names, int32_t listTag, int32_t ite
     }
 }
 
-void BindNames(VOrdCollect& names, FieldSpecProcess* process) {
+void BindNames(VOrdCollect& names, FieldSpecProcess* process, FieldSpecWorkflow* own) {
     for (int32_t i = names.GetCount() - 1; i >= 0; --i) {
         auto* name = static_cast<SpecName*>(names.At(i));
-        if (name == nullptr || name->Bind(process)) continue;
+        if (name == nullptr || name->Bind(process, own)) continue;
         names.RemoveAt(i);
         name->Free();
     }
@@ -189,9 +189,9 @@ void FieldAttrTable::Bind(FieldSpecProcess* process) {
         RemoveAt(i);
         spec->Free();
     }
-    BindNames(m_spareNames, process);
-    BindNames(m_resourceNames, process);
-    BindNames(m_appClassNames, process);
+    BindNames(m_spareNames, process, m_ownerWorkflow);
+    BindNames(m_resourceNames, process, m_ownerWorkflow);
+    BindNames(m_appClassNames, process, m_ownerWorkflow);
 }
 
 void FieldAttrTable::Store(StorageSeq* seq) {

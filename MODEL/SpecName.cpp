@@ -23,8 +23,11 @@ void DescribeWorkflow(FieldSpecWorkflow* workflow, int16_t& id, VString& name, V
 }
 
 FieldSpecWorkflow* FindWorkflow(FieldSpecProcess* process, int16_t id, const VString& name,
-                                const VString& ident) {
+                                const VString& ident, FieldSpecWorkflow* own) {
     if (process == nullptr) return nullptr;
+    if (own != nullptr && own->GetSpecAnchor() != nullptr &&
+        own->GetSpecAnchor()->GetId() == static_cast<uint16_t>(id))
+        return own;
     if (FieldSpecWorkflow* byId = process->FindSpecWorkflow(static_cast<uint16_t>(id))) return byId;
     std::string_view wantName = rolenames::TrimBlanks(name.Str());
     std::string_view wantIdent = rolenames::TrimBlanks(ident.Str());
@@ -88,9 +91,9 @@ int32_t SpecName::Load(StorageSeq* seq) {
     return 1;
 }
 
-bool SpecName::Bind(FieldSpecProcess* process) {
+bool SpecName::Bind(FieldSpecProcess* process, FieldSpecWorkflow* own) {
     if (m_storedWorkflowId == 0) return true;
     m_workflow = fieldspec::FindWorkflow(process, m_storedWorkflowId, m_storedWorkflowName,
-                                         m_storedWorkflowIdent);
+                                         m_storedWorkflowIdent, own);
     return m_workflow != nullptr;
 }

@@ -42,7 +42,7 @@ public:
     int32_t Load(StorageSeq* seq) override;
     // Finds the workflow again from the stored fields; a name of no
     // workflow succeeds at once. False when the workflow is gone.
-    bool Bind(FieldSpecProcess* process);
+    bool Bind(FieldSpecProcess* process, FieldSpecWorkflow* own = nullptr);
 
     bool HasKey(const FieldSpecWorkflow* workflow, int32_t selector, int32_t scope, int32_t code,
                 int32_t kind) const {
@@ -58,6 +58,12 @@ public:
     int32_t GetCode() const { return m_code; }
     int32_t GetKind() const { return m_kind; }
     int16_t GetStoredWorkflowId() const { return m_storedWorkflowId; }
+    // As BDFieldAttrib::RenumberStoredWorkflow.
+    void RenumberStoredWorkflow(int16_t id) {
+        m_storedWorkflowId = id;
+        m_storedWorkflowName.Clear();
+        m_storedWorkflowIdent.Clear();
+    }
     const VString& GetStoredWorkflowName() const { return m_storedWorkflowName; }
     const VString& GetStoredWorkflowIdent() const { return m_storedWorkflowIdent; }
 
@@ -81,7 +87,9 @@ namespace fieldspec {
 void DescribeWorkflow(FieldSpecWorkflow* workflow, int16_t& id, VString& name, VString& ident);
 // The workflow of the identifier; else, when the trimmed name and identifier
 // text are both not empty, the first workflow whose trimmed display text and
-// identifier text equal them. Null when none.
+// identifier text equal them. Null when none. `own`, the workflow whose
+// table is being bound, answers for its own identifier even before the
+// process lists it (a pasted workflow binds while it is being added).
 FieldSpecWorkflow* FindWorkflow(FieldSpecProcess* process, int16_t id, const VString& name,
-                                const VString& ident);
+                                const VString& ident, FieldSpecWorkflow* own = nullptr);
 }  // namespace fieldspec

@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "MODEL/BDFieldAttrib.h"
+#include "MODEL/FieldAttrTable.h"
 #include "MODEL/Participant.h"
+#include "MODEL/SpecName.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
@@ -111,6 +114,20 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
             } else if (auto* label = dynamic_cast<WfLabel*>(other)) {
                 if (label->GetOwnerId() == oldId) label->SetOwnerId(newId);
             } else if (auto* workflow = dynamic_cast<WfWorkflow*>(other)) {
+                // Its form field specifications, and the first list of
+                // their names, that name the anchor by its old identifier.
+                FieldAttrTable& specs = workflow->GetFieldSpecs();
+                for (int32_t k = 0; k < specs.GetCount(); ++k) {
+                    BDFieldAttrib* spec = specs.GetSpec(k);
+                    if (spec != nullptr && spec->GetStoredWorkflowId() == static_cast<int16_t>(oldId))
+                        spec->RenumberStoredWorkflow(static_cast<int16_t>(newId));
+                }
+                VOrdCollect& names = specs.GetSpareNames();
+                for (int32_t k = 0; k < names.GetCount(); ++k) {
+                    auto* name = static_cast<SpecName*>(names.At(k));
+                    if (name != nullptr && name->GetStoredWorkflowId() == static_cast<int16_t>(oldId))
+                        name->RenumberStoredWorkflow(static_cast<int16_t>(newId));
+                }
                 for (Participant* participant :
                      {&workflow->GetCustomer(), &workflow->GetPerformer(),
                       &workflow->GetObservers()}) {

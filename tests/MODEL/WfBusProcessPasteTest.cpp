@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "MODEL/BDFieldAttrib.h"
+#include "MODEL/BoundData.h"
+#include "MODEL/FieldAttrTable.h"
+#include "MODEL/SpecName.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfGroup.h"
@@ -235,4 +239,43 @@ TEST_F(PasteFixture, ABlockReadBackPastesWithEveryReferenceKept) {
     EXPECT_TRUE(pastedFrame->ContainsId(pastedOrder->GetId(), 0));
     EXPECT_TRUE(pastedFrame->ContainsId(pastedBranch->GetId(), 0));
     EXPECT_EQ(pastedOrder->GetGroupId(), pastedFrame->GetId());
+}
+
+TEST_F(PasteFixture, APastedWorkflowsFieldSpecificationsFollowItsNewIdentifier) {
+    // Identifier 3 is taken here by another workflow: had the specification
+    // kept it, it would look for its data item there and be lost.
+    WfWorkflow* pastedFlow = Workflow(3, "Orders", "Ord");
+    auto* amount = new BoundData;
+    amount->SetName("Amount");
+    pastedFlow->GetDataTable()->Add(amount);
+    FieldAttrTable& specs = pastedFlow->GetFieldSpecs();
+    // A specification and a name as a block gives them: naming the workflow
+    // by its old identifier.
+    StorageSeq specRecord;
+    specRecord.PutShort(3, BDFieldAttrib::kTagWorkflowId);
+    specRecord.PutString(VString("Orders"), BDFieldAttrib::kTagWorkflowName);
+    specRecord.PutString(VString("Ord"), BDFieldAttrib::kTagWorkflowIdent);
+    specRecord.PutString(VString("Amount"), BDFieldAttrib::kTagDataItemName);
+    auto* spec = new BDFieldAttrib(&specs);
+    spec->Load(&specRecord);
+    specs.Add(spec);
+    StorageSeq nameRecord;
+    nameRecord.PutShort(3, SpecName::kTagWorkflowId);
+    nameRecord.PutString(VString("Orders"), SpecName::kTagWorkflowName);
+    nameRecord.PutString(VString("Ord"), SpecName::kTagWorkflowIdent);
+    auto* name = new SpecName();
+    name->Load(&nameRecord);
+    specs.GetSpareNames().Add(name);
+    ASSERT_EQ(name->GetStoredWorkflowId(), 3);
+
+    VOrdCollect pasted;
+    pasted.Add(pastedFlow);
+    ASSERT_EQ(process.PasteComponents(pasted) & WfBusProcess::kPasteDropped, 0);
+    ASSERT_NE(pastedFlow->GetId(), 3);
+    ASSERT_EQ(specs.GetCount(), 1);
+    EXPECT_EQ(spec->GetWorkflow(), static_cast<FieldSpecWorkflow*>(pastedFlow));
+    EXPECT_EQ(spec->GetDataItem(), amount);
+    EXPECT_EQ(spec->GetStoredWorkflowId(), static_cast<int16_t>(pastedFlow->GetId()));
+    ASSERT_EQ(specs.GetSpareNames().GetCount(), 1);
+    EXPECT_EQ(name->GetStoredWorkflowId(), static_cast<int16_t>(pastedFlow->GetId()));
 }
