@@ -15,7 +15,8 @@ class VOrdCollect : public VObject {
     QUARVIN_DECLARE_CLASS(VOrdCollect)
 
 public:
-    // Every growth of the array adds at least this many slots.
+    // Every growth of the array adds at least this many slots (and at least
+    // half the capacity it had).
     static constexpr int32_t kGrowBy = 8;
 
     VOrdCollect();

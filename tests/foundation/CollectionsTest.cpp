@@ -30,7 +30,7 @@ std::string Texts(const VOrdCollect& list) {
     return out;
 }
 
-TEST(VOrdCollect, GrowsByEightOrToTheRequestedSize) {
+TEST(VOrdCollect, GrowsByEightAtLeastHalfAgainOrToTheRequestedSize) {
     VOrdCollect list;
     EXPECT_EQ(list.GetCapacity(), 0);
     VObject o;
@@ -50,7 +50,23 @@ TEST(VOrdCollect, GrowsByEightOrToTheRequestedSize) {
     list.InsertAt(0, &first);
     EXPECT_EQ(list.At(0), &first);
     EXPECT_EQ(list.At(41), &o);
-    EXPECT_EQ(list.GetCapacity(), 49);
+    EXPECT_EQ(list.GetCapacity(), 61);  // 41 and half again
+}
+
+TEST(VOrdCollect, ALongRunOfAppendsGrowsTheArrayRarely) {
+    VOrdCollect list;
+    VObject o;
+    int32_t growths = 0;
+    int32_t capacity = list.GetCapacity();
+    for (int i = 0; i < 200000; ++i) {
+        list.Add(&o);
+        if (list.GetCapacity() != capacity) {
+            ++growths;
+            capacity = list.GetCapacity();
+        }
+    }
+    // Eight slots at a time would be 25,000 copies of a growing array.
+    EXPECT_LT(growths, 40);
 }
 
 TEST(VOrdCollect, OutOfRangeAccessHasADefinedAnswer) {
