@@ -53,10 +53,8 @@ void VOrdCollect::EnsureCapacity(int32_t needed) {
     // time rather than a copy of the whole array every eight elements.
     const int64_t stepped = static_cast<int64_t>(m_capacity) + m_growBy;
     const int64_t halfAgain = static_cast<int64_t>(m_capacity) + m_capacity / 2;
-    int64_t capacity = std::max<int64_t>({stepped, halfAgain, needed});
-    if (capacity > std::numeric_limits<int32_t>::max() && needed <= std::numeric_limits<int32_t>::max())
-        capacity = std::numeric_limits<int32_t>::max();
-    if (capacity > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
+    const int64_t capacity = std::min<int64_t>(std::max<int64_t>({stepped, halfAgain, needed}),
+                                               std::numeric_limits<int32_t>::max());
     std::unique_ptr<VObject*[]> data(new VObject*[static_cast<size_t>(capacity)]());
     if (m_count > 0) std::copy(m_data.get(), m_data.get() + m_count, data.get());
     m_data = std::move(data);
