@@ -11,6 +11,7 @@
 #include "platform/Gdi.h"
 
 QUARVIN_IMPLEMENT_CLASS(TTY, VObject)
+PF_REGISTER_CREATABLE(TTY, VObject)
 
 TTY::TTY(PagePrinter* printer, PrintProgress* abortDialog)
     : m_printer(printer), m_abortDialog(abortDialog) {

@@ -54,6 +54,8 @@ class TTY : public VObject {
 public:
     // Neither is owned. The writer starts at the top left of page 1.
     TTY(PagePrinter* printer, PrintProgress* abortDialog);
+    // Made by class name: a writer with no printer draws nothing.
+    TTY() : TTY(nullptr, nullptr) {}
     ~TTY() override;
     TTY(const TTY&) = delete;
     TTY& operator=(const TTY&) = delete;

@@ -350,6 +350,17 @@ TEST(TTY, RuleDrawsAGreyLineAtTheLineTopThenEndsTheLine) {
     EXPECT_EQ(page.port->GetPen(), page.port->GetDefaultPen());
 }
 
+TEST(TTY, AWriterMadeByNameHasNothingToDrawOn) {
+    std::unique_ptr<VObject> made(pf::CreateObject<VObject>("TTY"));
+    auto* tty = dynamic_cast<TTY*>(made.get());
+    ASSERT_NE(tty, nullptr);
+    EXPECT_EQ(tty->Write("text\r\nmore", true), 0);
+    tty->Tab();
+    tty->Rule();
+    EXPECT_EQ(tty->NewPage(true), 0);
+    EXPECT_EQ(tty->GetX(), 0);
+}
+
 std::string RunCommand(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
