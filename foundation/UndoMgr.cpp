@@ -178,21 +178,42 @@ void UndoMgr::DiscardHistory() {
     if (entry != nullptr) {
         const int32_t operation = GetOperation();
         const bool undone = m_undone != 0;
-        const bool shapesOutOfMap =
-            ((operation == undo::kDelete || operation == undo::kCut) && !undone) ||
-            ((operation == undo::kPaste || operation == undo::kCreate) && undone);
-        if (shapesOutOfMap) {
-            // Only this entry keeps these shapes and their model objects
-            // alive. The items let go of them first, so a shape that tells
-            // the manager of its destruction finds nothing left to forget.
-            std::vector<UndoShape*> shapes = GetRecordedShapes();
+        // What is out of the map while the entry stands as it is now: only
+        // the entry keeps those shapes and their model objects alive.
+        std::vector<UndoShape*> outOfMap;
+        auto addOnce = [&](UndoShape* shape) {
+            if (shape != nullptr &&
+                std::find(outOfMap.begin(), outOfMap.end(), shape) == outOfMap.end()) {
+                outOfMap.push_back(shape);
+            }
+        };
+        const std::vector<UndoShape*> shapes = GetRecordedShapes();
+        if (((operation == undo::kDelete || operation == undo::kCut) && !undone) ||
+            ((operation == undo::kPaste || operation == undo::kCreate) && undone)) {
+            for (UndoShape* shape : shapes) addOnce(shape);
+        }
+        // An ungroup took its groups and their title labels out, and so does
+        // the undo of a group: they go with the entry as a delete's shapes do.
+        auto addGroup = [&](UndoShape* shape) {
+            if (UndoGroupShape* group = shape->AsGroupShape()) {
+                addOnce(shape);
+                addOnce(group->GetTitleLabel());
+            }
+        };
+        if (operation == undo::kUngroup && !undone) {
+            for (UndoShape* shape : shapes) addGroup(shape);
+        }
+        if (operation == undo::kGroup && undone && !shapes.empty()) addGroup(shapes.front());
+        if (!outOfMap.empty()) {
+            // The items let go of them first, so a shape that tells the
+            // manager of its destruction finds nothing left to forget.
             for (int32_t i = 0; i < entry->GetCount(); ++i) {
                 if (auto* item = dynamic_cast<LongItem*>(entry->ItemAt(i));
                     item != nullptr && item->GetType() == SeqItem::kLong) {
                     item->SetObject(nullptr);
                 }
             }
-            for (UndoShape* shape : shapes) {
+            for (UndoShape* shape : outOfMap) {
                 WfStorableObject* component = shape->GetUndoComponent();
                 delete shape;
                 delete component;

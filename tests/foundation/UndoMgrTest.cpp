@@ -385,15 +385,16 @@ TEST(UndoMgr, EachMapOperationCallsItsUndoSteps) {
 
 TEST(UndoMgr, GroupAndUngroupReleaseAndStoreMembersAroundTakingOutAndPuttingBack) {
     Document doc;
-    FakeShape title("T", false, &doc.log, &doc.deaths);
-    FakeGroup group("G", &title, &doc.log, &doc.deaths);
+    // Once the ungroup stands, only its entry keeps the group and its title.
+    auto* title = new FakeShape("T", false, &doc.log, &doc.deaths);
+    auto* group = new FakeGroup("G", title, &doc.log, &doc.deaths);
     FakeShape plain("P", false, &doc.log, &doc.deaths);
     UndoMgr manager(&doc.views, &doc.process);
 
-    manager.Record(undo::kGroup, &group);
+    manager.Record(undo::kGroup, group);
     manager.Undo();
-    EXPECT_EQ(Only(doc.log, "release"), (Log{"release G"}));
-    EXPECT_EQ(doc.log.front(), "view loop sizes");
+    ASSERT_GE(doc.log.size(), 2u);
+    EXPECT_EQ(doc.log[0], "view loop sizes");
     EXPECT_EQ(doc.log[1], "release G");
     EXPECT_EQ(Only(doc.log, "process"), (Log{"process out G", "process out T"}));
     EXPECT_EQ(Only(doc.log, "store").size(), 0u);
@@ -406,8 +407,9 @@ TEST(UndoMgr, GroupAndUngroupReleaseAndStoreMembersAroundTakingOutAndPuttingBack
     // An ungroup of a group and a plain shape: only the group is undone.
     manager.Begin(undo::kUngroup);
     manager.Record(undo::kUngroup, &plain);
-    manager.Record(undo::kUngroup, &group);
+    manager.Record(undo::kUngroup, group);
     manager.End(undo::kUngroup);
+    EXPECT_TRUE(doc.deaths.count.empty());  // the group stood when replaced
     doc.log.clear();
     manager.Undo();
     EXPECT_EQ(Only(doc.log, "process"), (Log{"process back G", "process back T"}));
@@ -417,8 +419,24 @@ TEST(UndoMgr, GroupAndUngroupReleaseAndStoreMembersAroundTakingOutAndPuttingBack
     EXPECT_EQ(Only(doc.log, "release"), (Log{"release G"}));
     EXPECT_EQ(Only(doc.log, "process"), (Log{"process out G", "process out T"}));
     manager.Reset();
-    for (FakeShape* s : {&title, static_cast<FakeShape*>(&group), &plain})
-        delete s->GetUndoComponent();
+    for (const char* name : {"G", "T", "model G", "model T"})
+        EXPECT_EQ(doc.deaths.count[name], 1) << name;
+    EXPECT_EQ(doc.deaths.count["P"], 0);
+    delete plain.GetUndoComponent();
+}
+
+TEST(UndoMgr, AnUndoneGroupGoesWithItsEntry) {
+    Document doc;
+    auto* title = new FakeShape("T", false, &doc.log, &doc.deaths);
+    auto* group = new FakeGroup("G", title, &doc.log, &doc.deaths);
+    {
+        UndoMgr manager(&doc.views, &doc.process);
+        manager.Record(undo::kGroup, group);
+        manager.Undo();
+        EXPECT_TRUE(doc.deaths.count.empty());
+    }
+    for (const char* name : {"G", "T", "model G", "model T"})
+        EXPECT_EQ(doc.deaths.count[name], 1) << name;
 }
 
 TEST(UndoMgr, APutBackShapeReturnsToItsOwnView) {
