@@ -297,17 +297,21 @@ TEST(TTY, NewLineStartsANewPageWhenFewerThanThreeLinesFit) {
     EXPECT_EQ(page.port->GetFont(), page.tty->GetFont());
 }
 
-TEST(TTY, AWriteThatWouldPassTheBottomStartsANewPageKeepingX) {
+TEST(TTY, APageBreakInsideAWriteKeepsTheLinesX) {
     Page page(40, 10);
     for (int i = 0; i < 7; ++i) page.tty->NewLine();
     page.tty->TabBy(2);
-    // Move y on without breaking the page: a text of one line high no
-    // longer fits below y once y is past 9 lines.
+    // The line after "x" is the eighth: fewer than three lines would fit
+    // below it, so "y" starts page 2, at the same x as "x".
     page.tty->Write("x\r\ny\r\nz", false);
     EXPECT_EQ(page.tty->GetPage(), 2);
     auto texts = Texts(*page.dc);
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts.back().x, page.X(8 * page.cw));
+    EXPECT_EQ(texts[0].y, page.Y(7));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(texts[i].x, page.X(8 * page.cw)) << i;
+        EXPECT_EQ(texts[i].y, page.Y(i - 1)) << i;
+    }
 }
 
 TEST(TTY, TheAbortDialogShowsThePageBeingWritten) {
