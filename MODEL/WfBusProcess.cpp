@@ -10,6 +10,8 @@
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VStack.h"
+#include "fsm/FuncDesc.h"
+#include "fsm/MolInterface.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfBusProcess, WfStorableObject)
 
@@ -115,6 +117,33 @@ WfBusProcess::~WfBusProcess() {
 uint16_t WfBusProcess::GetWorkingDayLength() const {
     const AppOptions& options = m_appModel != nullptr ? m_appModel->Options() : GetAppOptions();
     return CycleTime::WorkingDayLength(m_hoursPerDay, options.HoursPerDay);
+}
+
+FuncDesc* WfBusProcess::AddFunctionDescription(std::unique_ptr<FuncDesc> description) {
+    return m_functionDescriptions.Add(std::move(description));
+}
+
+std::unique_ptr<FuncDesc> WfBusProcess::RemoveFunctionDescription(FuncDesc* description) {
+    const int32_t at = m_functionDescriptions.IndexOf(description);
+    if (at < 0 || description == nullptr) return nullptr;
+    return m_functionDescriptions.Take(at);
+}
+
+void WfBusProcess::SetFunctionDescriptions(VOrdCollect& descriptions) {
+    m_functionDescriptions.DeleteAll();
+    // What is not a description stays with the caller.
+    VOrdCollect rest;
+    for (int32_t i = 0; i < descriptions.GetCount(); ++i) {
+        if (auto* description = dynamic_cast<FuncDesc*>(descriptions.At(i)))
+            m_functionDescriptions.Add(description);
+        else
+            rest.Add(descriptions.At(i));
+    }
+    descriptions = rest;
+}
+
+MolInterface* WfBusProcess::GetLibraryAt(int32_t index) const {
+    return m_libraries.At(index);
 }
 
 int32_t WfBusProcess::Free() {

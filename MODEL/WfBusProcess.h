@@ -355,6 +355,18 @@ public:
     uint16_t GetGroupNameCounter() const { return m_groupNameCounter; }
     void SetGroupNameCounter(uint16_t counter) { m_groupNameCounter = counter; }
     VOwnedCollect<FuncDesc>& GetFunctionDescriptions() { return m_functionDescriptions; }
+    // Appends the description, which the process owns from then on; answers
+    // it.
+    FuncDesc* AddFunctionDescription(std::unique_ptr<FuncDesc> description);
+    // Takes the description out of the list (by identity) and hands it
+    // back; null when it was not in the list.
+    std::unique_ptr<FuncDesc> RemoveFunctionDescription(FuncDesc* description);
+    // Deletes every description, then takes over the descriptions of the
+    // collection in their order; they leave the collection.
+    void SetFunctionDescriptions(VOrdCollect& descriptions);
+    // The component library at that position of the process's own
+    // libraries, or null.
+    MolInterface* GetLibraryAt(int32_t index) const;
     VOwnedCollect<OtherBmp>& GetBitmapsToWrite() { return m_bitmapsToWrite; }
     VOwnedCollect<OtherBmp>& GetBitmapsRead() { return m_bitmapsRead; }
     int32_t GetInputCompletion() const { return m_inputCompletion; }

@@ -17,6 +17,7 @@
 #include "MODEL/WfWorkflow.h"
 #include "SettingsFixture.h"
 #include "MODEL/LinkError.h"
+#include "fsm/FuncDesc.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -476,4 +477,37 @@ TEST_F(WfBusProcessDays, EveryDurationOfTheProcessComputesWithOneWorkingDayLengt
         // A component asks its process, never the application alone.
         EXPECT_EQ(workflow->GetHoursPerDay(), row.expected);
     }
+}
+
+TEST(WfBusProcessLists, FunctionDescriptionsAreOwnedByTheProcessUntilTakenOut) {
+    WfBusProcess process;
+    FuncDesc* first = process.AddFunctionDescription(std::make_unique<FuncDesc>());
+    FuncDesc* second = process.AddFunctionDescription(std::make_unique<FuncDesc>());
+    ASSERT_EQ(process.GetFunctionDescriptions().GetCount(), 2);
+
+    // Taken out by identity, the caller owns it; one not in the list gives
+    // nothing back.
+    std::unique_ptr<FuncDesc> taken = process.RemoveFunctionDescription(first);
+    EXPECT_EQ(taken.get(), first);
+    EXPECT_EQ(process.RemoveFunctionDescription(first), nullptr);
+    ASSERT_EQ(process.GetFunctionDescriptions().GetCount(), 1);
+    EXPECT_EQ(process.GetFunctionDescriptions().At(0), second);
+
+    // A new set replaces the old one (deleted) in its order; anything else in
+    // the collection stays with the caller.
+    VOrdCollect replacement;
+    auto* a = new FuncDesc;
+    auto* b = new FuncDesc;
+    VString notADescription("text");
+    replacement.Add(a);
+    replacement.Add(&notADescription);
+    replacement.Add(b);
+    process.SetFunctionDescriptions(replacement);
+    ASSERT_EQ(process.GetFunctionDescriptions().GetCount(), 2);
+    EXPECT_EQ(process.GetFunctionDescriptions().At(0), a);
+    EXPECT_EQ(process.GetFunctionDescriptions().At(1), b);
+    ASSERT_EQ(replacement.GetCount(), 1);
+    EXPECT_EQ(replacement.At(0), &notADescription);
+
+    EXPECT_EQ(process.GetLibraryAt(0), nullptr);
 }
