@@ -3,12 +3,18 @@
 // focus rectangle, the quarter arcs and arrows, and bitmaps by drawing mode.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "foundation/VBitMap.h"
 #include "foundation/VBrush.h"
 #include "foundation/VPen.h"
 #include "platform/DC.h"
+#include "platform/Printer.h"
 #include "shapes/MapPort.h"
 
 namespace {
@@ -276,6 +282,58 @@ TEST(MapPortBitmaps, AsADibTheBitmapKeepsItsOwnSize) {
     EXPECT_EQ(CountColor(*dc, pf::Rect{0, 0, 20, 20}, kRed), 16);
     EXPECT_EQ(CountColor(*dc, pf::Rect{3, 3, 7, 7}, kRed), 16);
     EXPECT_EQ(port.DrawBitmapAsDIB(nullptr, 3, 3), 1);  // nothing drawn
+}
+
+// The red pixels of the first page of a PDF file, rendered by poppler's
+// pdftoppm at the resolution given; -1 when it cannot be rendered.
+int RedPixelsOfPdf(const std::string& pdf, int resolution) {
+    std::string base = pdf + "-page";
+    std::string command = "pdftoppm -r " + std::to_string(resolution) + " -f 1 -l 1 -singlefile " +
+                          pdf + " " + base + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    std::ifstream in(base + ".ppm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove((base + ".ppm").c_str());
+    if (magic != "P6" || pixels.size() < size_t(w) * h * 3) return -1;
+    int red = 0;
+    for (size_t i = 0; i + 2 < size_t(w) * h * 3; i += 3)
+        red +=
+            uint8_t(pixels[i]) > 200 && uint8_t(pixels[i + 1]) < 60 && uint8_t(pixels[i + 2]) < 60;
+    return red;
+}
+
+TEST(MapPortBitmaps, OnAPrinterTheBitmapIsDrawnAtItsOwnSize) {
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm is not installed (scripts/setup installs poppler-utils)";
+    std::string path = testing::TempDir() + "quarvin_mapport_bitmap.pdf";
+    pf::PrinterSettings settings;
+    settings.outputFile = path;
+    settings.resolution = 72;
+    auto dc = pf::DC::CreatePrinter(settings);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(dc->StartDoc("Map"), 0);
+    auto bitmap = std::make_unique<pf::Bitmap>(20, 20, false);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) bitmap->SetPixel(x, y, kRed);
+    VBitMap picture(std::move(bitmap));
+    {
+        MapPort port(dc.get());
+        ASSERT_TRUE(port.Open());
+        EXPECT_TRUE(port.IsPrinting());
+        port.DrawBitmap(&picture, VRectangle(2, 50, 50, 200, 200));
+        EXPECT_GT(port.EndPage(), 0);
+        EXPECT_GT(port.EndDoc(), 0);
+    }
+    int red = RedPixelsOfPdf(path, 72);
+    std::remove(path.c_str());
+    ASSERT_GE(red, 0);
+    // 20 by 20 pixels, not the 200 by 200 of the destination.
+    EXPECT_GT(red, 300);
+    EXPECT_LT(red, 600);
 }
 
 TEST(MapPortArcs, EachQuarterStaysInItsQuadrantAndFourDrawsNothing) {
