@@ -200,6 +200,10 @@ public:
     // Pages finished by EndPage in the current or last document.
     int PagesPrinted() const;
 
+    // Writes the pixels of a window, memory or image context to a PNG file
+    // (the path in the model's bytes); false for other kinds or on failure.
+    bool SavePng(const std::string& path) const;
+
     // The records of a recording context (empty for other kinds).
     const std::vector<MetaRecord>& Records() const;
 
