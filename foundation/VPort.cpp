@@ -205,41 +205,31 @@ bool VPort::ToLogical(int32_t* x, int32_t* y) {
 }
 
 namespace {
-// The rectangle's two corners converted, its region left as it is.
-class EdgeAccess : public VRectangle {
-public:
-    static void Get(const VRectangle* r, pf::Point& a, pf::Point& b) {
-        pf::Rect e = r->GetRect();
-        a = pf::Point{e.left, e.top};
-        b = pf::Point{e.right, e.bottom};
-    }
-    static void Put(VRectangle* r, const pf::Point& a, const pf::Point& b) {
-        auto* e = static_cast<EdgeAccess*>(r);
-        e->m_left = a.x;
-        e->m_top = a.y;
-        e->m_right = b.x;
-        e->m_bottom = b.y;
-    }
-};
+// The rectangle's two corners.
+void GetCorners(const VRectangle* r, pf::Point& a, pf::Point& b) {
+    const pf::Rect e = r->GetRect();
+    a = pf::Point{e.left, e.top};
+    b = pf::Point{e.right, e.bottom};
+}
 }  // namespace
 
 bool VPort::RectToDevice(VRectangle* rect) {
     if (rect == nullptr || !IsOpen()) return false;
     pf::Point a, b;
-    EdgeAccess::Get(rect, a, b);
+    GetCorners(rect, a, b);
     ToDevice(&a.x, &a.y);
     ToDevice(&b.x, &b.y);
-    EdgeAccess::Put(rect, a, b);
+    rect->SetCorners(a, b);
     return true;
 }
 
 bool VPort::RectToLogical(VRectangle* rect) {
     if (rect == nullptr || !IsOpen()) return false;
     pf::Point a, b;
-    EdgeAccess::Get(rect, a, b);
+    GetCorners(rect, a, b);
     ToLogical(&a.x, &a.y);
     ToLogical(&b.x, &b.y);
-    EdgeAccess::Put(rect, a, b);
+    rect->SetCorners(a, b);
     return true;
 }
 

@@ -73,6 +73,11 @@ public:
     // are taken by an arithmetic shift, so an odd size loses one unit.
     virtual void Set(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t d);
     void SetRect(const pf::Rect& rect);
+    // Sets the four edges and leaves the region as it is: a port converting
+    // the rectangle between its coordinate systems changes only the numbers.
+    void SetCorners(const pf::Point& topLeft, const pf::Point& bottomRight) {
+        SetEdges(0, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
     // The inverse of Set in the same modes; null outputs are skipped.
     void GetBounds(int32_t mode, int32_t* a, int32_t* b, int32_t* c, int32_t* d) const;
     void GetRect(pf::Rect* rect) const;

@@ -232,6 +232,16 @@ TEST(VPort, ClipScaleAndConversions) {
     EXPECT_TRUE(port.ToLogical(&x, &y));
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 9);
+    // A rectangle's corners convert by the context's mapping, there and back.
+    dc->SetMapMode(pf::mm::kAnisotropic);
+    dc->SetWindowExt(1, 1);
+    dc->SetViewportExt(2, 2);
+    VRectangle area(0, 3, 4, 13, 9);
+    EXPECT_TRUE(port.RectToDevice(&area));
+    EXPECT_EQ(area.GetRect(), (pf::Rect{6, 8, 26, 18}));
+    EXPECT_TRUE(port.RectToLogical(&area));
+    EXPECT_EQ(area.GetRect(), (pf::Rect{3, 4, 13, 9}));
+    dc->SetMapMode(pf::mm::kText);
     int32_t rx, ry;
     EXPECT_TRUE(port.GetResolution(&rx, &ry));
     EXPECT_EQ(ry, 96);
