@@ -61,6 +61,85 @@ SeqItem* NewItemOfType(int16_t type, SeqReadCursor& cursor, KelFile* context) {
     }
 }
 
+// A fixed-width payload's value as the item classes take it: at most the
+// first four bytes, missing ones zero.
+uint32_t Fixed32(const uint8_t* payload, uint32_t length) {
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    std::memcpy(bytes, payload, length < 4 ? length : 4);
+    return pf::GetU32(bytes);
+}
+
+}  // namespace
+
+// The stored bytes a read tree keeps: those of the file or block from
+// `base` on. Every kept sequence of the tree holds it; the last one to let go
+// frees it.
+struct SeqImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    size_t base = 0;
+};
+
+StorageSeq** StorageSeq::Kept::Nested() const {
+    return reinterpret_cast<StorageSeq**>(table.get());
+}
+
+const uint32_t* StorageSeq::Kept::Headers() const {
+    return reinterpret_cast<const uint32_t*>(table.get() + nestedCount * sizeof(StorageSeq*));
+}
+
+const uint32_t* StorageSeq::Kept::NestedIndex() const {
+    return Headers() + count;
+}
+
+namespace {
+
+// Calls f with the item object that the stored item at `at` makes, built on
+// the stack by the same constructor that Materialize uses, so that a kept
+// item converts, dumps and writes exactly as its object would.
+template <class F>
+void WithStoredItem(const SeqImage& image, uint32_t at, KelFile* context, F&& f) {
+    SeqReadCursor cursor{image.bytes.get(), image.size, at, false};
+    switch (pf::GetI16(image.bytes.get() + at)) {
+        case SeqItem::kChar: {
+            const CharItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kShort: {
+            const IntItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kLong:
+        case SeqItem::kSequence: {
+            const LongItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kFloat: {
+            const FloatItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kDouble: {
+            const DoubleItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kString: {
+            const StrItem item(cursor, context);
+            f(item);
+            break;
+        }
+        default: {
+            const BinItem item(cursor, context);
+            f(item);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- tree writer
@@ -145,9 +224,14 @@ public:
     // The end offset, or -1.
     int64_t Write(const StorageSeq& seq, uint64_t offset, int32_t depth) {
         if (depth > StorageSeq::kMaxNesting) return -1;
+        const int32_t count = seq.GetCount();
+        const bool kept = seq.m_kept.image != nullptr;
         uint64_t blockSize = 0;
-        const int32_t count = seq.m_items.GetCount();
-        for (int32_t i = 0; i < count; ++i) blockSize += seq.At(i)->ItemSize();
+        if (kept) {
+            for (int32_t i = 0; i < count; ++i) blockSize += StoredSize(seq.KeptItem(i));
+        } else {
+            for (int32_t i = 0; i < count; ++i) blockSize += seq.At(i)->ItemSize();
+        }
         const uint64_t itemsEnd = offset + StorageSeq::kHeaderSize + blockSize;
         if (itemsEnd > kMaxStoredEnd || blockSize > std::numeric_limits<uint32_t>::max()) return -1;
 
@@ -160,12 +244,14 @@ public:
         uint64_t end = itemsEnd;
         size_t cursor = StorageSeq::kHeaderSize;
         for (int32_t i = 0; i < count; ++i) {
-            const SeqItem* item = seq.At(i);
-            if (IsNested(item)) {
+            const SeqItem* item = kept ? nullptr : seq.At(i);
+            const int16_t type = kept ? seq.KeptItem(i).type : item->GetType();
+            const int32_t tag = kept ? seq.KeptItem(i).tag : item->GetTag();
+            if (type == SeqItem::kSequence) {
                 const uint64_t nestedAt = end;
-                const StorageSeq* nested = NestedOf(item);
+                const StorageSeq* nested = kept ? seq.KeptNested(i) : NestedOf(item);
                 int64_t nestedEnd = nested != nullptr ? Write(*nested, nestedAt, depth + 1)
-                                                      : WriteEmpty(item->GetTag(), nestedAt);
+                                                      : WriteEmpty(tag, nestedAt);
                 if (nestedEnd < 0) return -1;
                 end = static_cast<uint64_t>(nestedEnd);
                 // Growing may have moved the bytes.
@@ -173,17 +259,51 @@ public:
                 if (base == nullptr) return -1;
                 uint8_t* out = base + cursor;
                 pf::PutI16(out, SeqItem::kSequence);
-                pf::PutI32(out + 2, item->GetTag());
+                pf::PutI32(out + 2, tag);
                 pf::PutU32(out + 6, 4);
                 pf::PutU32(out + 10, static_cast<uint32_t>(nestedAt));
                 cursor += 14;
             } else {
                 SeqWriteCursor out{base, static_cast<size_t>(itemsEnd - offset), cursor};
-                if (item->WriteMem(out) < 0) return -1;
+                int32_t written = -1;
+                if (kept) {
+                    WithStoredItem(*seq.m_kept.image, seq.m_kept.Headers()[i], nullptr,
+                                   [&](const SeqItem& stored) { written = stored.WriteMem(out); });
+                } else {
+                    written = item->WriteMem(out);
+                }
+                if (written < 0) return -1;
                 cursor = out.pos;
             }
         }
         return static_cast<int64_t>(end);
+    }
+
+    // The stored size of a kept item as its object has it: fixed-width
+    // items their width, a text up to its first zero byte.
+    static uint64_t StoredSize(const StorageSeq::StoredItem& item) {
+        switch (item.type) {
+            case SeqItem::kChar:
+                return SeqItem::kHeaderSize + 1;
+            case SeqItem::kShort:
+                return SeqItem::kHeaderSize + 2;
+            case SeqItem::kLong:
+            case SeqItem::kFloat:
+            case SeqItem::kSequence:
+                return SeqItem::kHeaderSize + 4;
+            case SeqItem::kDouble:
+                return SeqItem::kHeaderSize + 8;
+            case SeqItem::kString: {
+                if (item.length == 0) return SeqItem::kHeaderSize;
+                const void* zero = std::memchr(item.payload, 0, item.length);
+                return SeqItem::kHeaderSize +
+                       (zero != nullptr ? static_cast<uint64_t>(static_cast<const uint8_t*>(zero) -
+                                                                item.payload)
+                                        : item.length);
+            }
+            default:
+                return SeqItem::kHeaderSize + item.length;
+        }
     }
 
 private:
@@ -200,56 +320,132 @@ private:
 
 // ------------------------------------------------------------- tree reader
 
-// Reads a stored tree from bytes. Every field is bounds-checked; a nested
-// sequence must start at or after everything read so far (the depth-first
-// layout guarantees it), so each byte belongs to at most one sequence and
-// the items made never outnumber the input's bytes.
+// Reads a stored tree from the bytes of an image. Every field is
+// bounds-checked; a nested sequence must start at or after everything read
+// so far (the depth-first layout guarantees it), so each byte belongs to at
+// most one sequence and the items never outnumber the input's bytes.
+//
+// A sequence keeps the image and the offsets of its item headers, checked
+// once here; its values are decoded when they are asked for. A sequence with
+// an item that carries extension bytes (bit 15 of a file's type word) makes
+// its item objects at once instead, since the table knows plain headers only.
 class SeqTreeReader {
 public:
-    SeqTreeReader(const uint8_t* data, size_t size, bool extension)
-        : m_data(data), m_size(size), m_extension(extension) {}
+    SeqTreeReader(std::shared_ptr<const SeqImage> image, bool extension)
+        : m_image(std::move(image)),
+          m_data(m_image->bytes.get()),
+          m_size(m_image->size),
+          m_base(m_image->base),
+          m_extension(extension) {}
 
-    // The offset after the sequence's item block, or -1.
+    // The absolute offset after the sequence's item block, or -1.
     int64_t Read(StorageSeq& seq, uint64_t offset, int32_t depth) {
-        if (depth > StorageSeq::kMaxNesting || offset < m_highWater || offset >= m_size) return -1;
-        SeqReadCursor cursor{m_data, m_size, static_cast<size_t>(offset), m_extension};
-        if (cursor.Remaining() < 2) return -1;
-        uint16_t id = pf::GetU16(m_data + cursor.pos);
-        cursor.pos += 2;
+        if (depth > StorageSeq::kMaxNesting || offset < m_highWater || offset < m_base ||
+            offset - m_base >= m_size) {
+            return -1;
+        }
+        size_t pos = static_cast<size_t>(offset - m_base);
+        if (m_size - pos < 2) return -1;
+        uint16_t id = pf::GetU16(m_data + pos);
+        pos += 2;
         if (m_extension && (id & SeqItem::kExtensionBit) != 0) {
             id &= static_cast<uint16_t>(~SeqItem::kExtensionBit);
-            if (cursor.Remaining() < 1) return -1;
-            size_t skip = m_data[cursor.pos];
-            cursor.pos += 1;
-            if (cursor.Remaining() < skip) return -1;
-            cursor.pos += skip;
+            if (m_size - pos < 1) return -1;
+            const size_t skip = m_data[pos];
+            pos += 1;
+            if (m_size - pos < skip) return -1;
+            pos += skip;
         }
-        if (cursor.Remaining() < 8) return -1;
-        const uint32_t count = pf::GetU32(m_data + cursor.pos + 4);
-        cursor.pos += 8;
+        if (m_size - pos < 8) return -1;
+        const uint32_t count = pf::GetU32(m_data + pos + 4);
+        pos += 8;
         // Each item takes at least its header: a larger count is damage.
-        if (count > cursor.Remaining() / SeqItem::kHeaderSize) return -1;
+        if (count > (m_size - pos) / SeqItem::kHeaderSize) return -1;
         seq.m_id = static_cast<int16_t>(id);
 
-        // The items are gathered first and handed to the sequence at once, so
-        // that its list is sized one time instead of growing item by item.
+        // One pass over the headers: each checked, the known ones noted.
+        const size_t itemsStart = pos;
+        m_headers.clear();
+        m_headers.reserve(count);
+        m_nestedIndex.clear();
+        bool plain = true;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (m_size - pos < SeqItem::kHeaderSize) return -1;
+            uint16_t word = pf::GetU16(m_data + pos);
+            uint32_t length = 0;
+            size_t payload = 0;
+            if (m_extension && (word & SeqItem::kExtensionBit) != 0) {
+                SeqReadCursor probe{m_data, m_size, pos, true};
+                int16_t type = 0;
+                int32_t tag = 0;
+                if (!SeqItem::ReadHeader(probe, type, tag, length)) return -1;
+                word = static_cast<uint16_t>(type);
+                payload = probe.pos;
+                plain = false;
+            } else {
+                length = pf::GetU32(m_data + pos + 6);
+                payload = pos + SeqItem::kHeaderSize;
+                if (m_size - payload < length) return -1;
+            }
+            const auto type = static_cast<int16_t>(word);
+            // A type this system does not know is passed over by its length.
+            if (SeqItem::IsKnownType(type)) {
+                if (type == SeqItem::kSequence) {
+                    m_nestedIndex.push_back(static_cast<uint32_t>(m_headers.size()));
+                }
+                m_headers.push_back(static_cast<uint32_t>(pos));
+            }
+            pos = payload + length;
+        }
+        const uint64_t itemsEnd = m_base + pos;
+        m_highWater = std::max<uint64_t>(m_highWater, itemsEnd);
+
+        if (!plain) return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
+
+        StorageSeq::Kept& kept = seq.m_kept;
+        kept.count = static_cast<uint32_t>(m_headers.size());
+        kept.nestedCount = static_cast<uint32_t>(m_nestedIndex.size());
+        const size_t tableSize = kept.nestedCount * sizeof(StorageSeq*) +
+                                 (kept.count + kept.nestedCount) * sizeof(uint32_t);
+        kept.table.reset(new uint8_t[tableSize > 0 ? tableSize : 1]);
+        StorageSeq** nested = kept.Nested();
+        std::fill(nested, nested + kept.nestedCount, nullptr);
+        auto* headers = const_cast<uint32_t*>(kept.Headers());
+        if (kept.count > 0) std::memcpy(headers, m_headers.data(), kept.count * sizeof(uint32_t));
+        if (kept.nestedCount > 0) {
+            std::memcpy(headers + kept.count, m_nestedIndex.data(),
+                        kept.nestedCount * sizeof(uint32_t));
+        }
+        kept.image = m_image;
+
+        // The nested sequences in item order, each at the offset its item
+        // holds; the scratch lists are free again from here on.
+        for (uint32_t k = 0; k < kept.nestedCount; ++k) {
+            const uint32_t at = headers[headers[kept.count + k]];
+            const uint32_t length = pf::GetU32(m_data + at + 6);
+            const uint32_t child = Fixed32(m_data + at + SeqItem::kHeaderSize, length);
+            nested[k] = new StorageSeq(seq.m_context);
+            if (Read(*nested[k], child, depth + 1) < 0) return -1;
+        }
+        return static_cast<int64_t>(itemsEnd);
+    }
+
+private:
+    // The items of a sequence whose headers are already checked, made as
+    // objects; then its nested sequences.
+    int64_t ReadObjects(StorageSeq& seq, size_t itemsStart, uint32_t count, uint64_t itemsEnd,
+                        int32_t depth) {
+        SeqReadCursor cursor{m_data, m_size, itemsStart, m_extension};
         std::vector<SeqItem*> items;
         items.reserve(count);
-        const auto dropItems = [&items] {
-            for (SeqItem* item : items) delete item;
-        };
         for (uint32_t i = 0; i < count; ++i) {
             SeqReadCursor probe = cursor;
             int16_t type = 0;
             int32_t tag = 0;
             uint32_t length = 0;
-            if (!SeqItem::ReadHeader(probe, type, tag, length)) {
-                dropItems();
-                return -1;
-            }
+            SeqItem::ReadHeader(probe, type, tag, length);
             SeqItem* item = NewItemOfType(type, cursor, seq.m_context);
             if (item == nullptr) {
-                // A type this system does not know: skipped by its length.
                 cursor.pos = probe.pos + length;
                 continue;
             }
@@ -267,22 +463,23 @@ public:
                 nested.emplace_back(link, static_cast<uint32_t>(link->GetLong()));
             }
         }
-        const int64_t itemsEnd = static_cast<int64_t>(cursor.pos);
-        m_highWater = std::max<uint64_t>(m_highWater, cursor.pos);
-
         for (auto& [link, at] : nested) {
             auto* child = new StorageSeq(seq.m_context);
             link->SetObject(child);
             if (Read(*child, at, depth + 1) < 0) return -1;
         }
-        return itemsEnd;
+        return static_cast<int64_t>(itemsEnd);
     }
 
-private:
+    std::shared_ptr<const SeqImage> m_image;
     const uint8_t* m_data;
     size_t m_size;
+    uint64_t m_base;
     bool m_extension;
     uint64_t m_highWater = 0;
+    // Scratch of the sequence being read, reused for every sequence.
+    std::vector<uint32_t> m_headers;
+    std::vector<uint32_t> m_nestedIndex;
 };
 
 // ------------------------------------------------------------- StorageSeq
@@ -321,6 +518,11 @@ int32_t StorageSeq::Free() {
 }
 
 void StorageSeq::DestroyItems() {
+    if (m_kept.image != nullptr) {
+        StorageSeq** nested = m_kept.Nested();
+        for (uint32_t k = 0; k < m_kept.nestedCount; ++k) delete nested[k];
+        m_kept = Kept();
+    }
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) delete NestedOf(At(i));
     for (int32_t i = 0; i < count; ++i) delete At(i);
@@ -332,7 +534,77 @@ SeqItem* StorageSeq::At(int32_t index) const {
     return m_items.At(index);
 }
 
+StorageSeq::StoredItem StorageSeq::KeptItem(int32_t index) const {
+    const uint8_t* header = m_kept.image->bytes.get() + m_kept.Headers()[index];
+    return StoredItem{pf::GetI16(header), pf::GetI32(header + 2), pf::GetU32(header + 6),
+                      header + SeqItem::kHeaderSize};
+}
+
+StorageSeq* StorageSeq::KeptNested(int32_t index) const {
+    const uint32_t* first = m_kept.NestedIndex();
+    const uint32_t* last = first + m_kept.nestedCount;
+    const uint32_t* hit = std::lower_bound(first, last, static_cast<uint32_t>(index));
+    return hit != last && *hit == static_cast<uint32_t>(index) ? m_kept.Nested()[hit - first]
+                                                               : nullptr;
+}
+
+int32_t StorageSeq::TagAt(int32_t index) const {
+    if (m_kept.image != nullptr) {
+        return pf::GetI32(m_kept.image->bytes.get() + m_kept.Headers()[index] + 2);
+    }
+    return At(index)->GetTag();
+}
+
+void StorageSeq::Materialize() {
+    if (m_kept.image == nullptr) return;
+    const SeqImage& image = *m_kept.image;
+    const uint32_t* headers = m_kept.Headers();
+    StorageSeq** nested = m_kept.Nested();
+    std::vector<SeqItem*> items;
+    try {
+        items.reserve(m_kept.count);
+        uint32_t k = 0;
+        for (uint32_t i = 0; i < m_kept.count; ++i) {
+            SeqReadCursor cursor{image.bytes.get(), image.size, headers[i], false};
+            SeqItem* item =
+                NewItemOfType(pf::GetI16(image.bytes.get() + headers[i]), cursor, m_context);
+            items.push_back(item);
+            if (item->GetType() == SeqItem::kSequence) {
+                static_cast<LongItem*>(item)->SetObject(nested[k++]);
+            }
+        }
+        m_items.SetSize(static_cast<int32_t>(items.size()));
+    } catch (...) {
+        // Out of memory: the sequence stays in its kept form.
+        for (SeqItem* item : items) delete item;
+        throw;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        m_items.SetAt(static_cast<int32_t>(i), items[i]);
+        m_runningSize += items[i]->StoredSize();
+    }
+    // The nested sequences belong to their items now.
+    m_kept = Kept();
+}
+
+int32_t StorageSeq::DumpStored(SeqTextSink& sink, int32_t index, int32_t depth) const {
+    int32_t result = -1;
+    WithStoredItem(*m_kept.image, m_kept.Headers()[index], m_context,
+                   [&](const SeqItem& item) { result = item.Dump(sink, depth); });
+    return result;
+}
+
+uint32_t StorageSeq::GetRunningSize() const {
+    if (m_kept.image == nullptr) return m_runningSize;
+    uint32_t size = m_runningSize;
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        size += static_cast<uint32_t>(SeqTreeWriter::StoredSize(KeptItem(i)));
+    }
+    return size;
+}
+
 void StorageSeq::Append(SeqItem* item) {
+    Materialize();
     m_items.Add(item);
     m_runningSize += item->StoredSize();
 }
@@ -402,72 +674,118 @@ int32_t StorageSeq::PutSeq(StorageSeq* nested, int32_t tag) {
     return 1;
 }
 
-SeqItem* StorageSeq::FindItem(int32_t tag) {
-    const int32_t count = m_items.GetCount();
+int32_t StorageSeq::FindIndex(int32_t tag) {
+    const int32_t count = GetCount();
     const int32_t start = std::clamp(m_cursor, 0, count);
     for (int32_t i = start; i < count; ++i) {
-        if (At(i)->GetTag() == tag) {
+        if (TagAt(i) == tag) {
             m_cursor = i;
-            return At(i);
+            return i;
         }
     }
     for (int32_t i = 0; i < start; ++i) {
-        if (At(i)->GetTag() == tag) {
+        if (TagAt(i) == tag) {
             m_cursor = i;
-            return At(i);
+            return i;
         }
     }
-    return nullptr;
+    return -1;
 }
 
+SeqItem* StorageSeq::FindItem(int32_t tag) {
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return nullptr;
+    Materialize();
+    return At(index);
+}
+
+namespace {
+
+// The text a kept item offers to the string getters, as ItemText gives it
+// for the item's object: a string's or a binary item's bytes up to the first
+// zero byte, nothing for the others.
+std::string_view StoredText(int16_t type, const uint8_t* payload, uint32_t length) {
+    if (type != SeqItem::kString && type != SeqItem::kBinary) return {};
+    std::string_view bytes(reinterpret_cast<const char*>(payload), length);
+    const size_t zero = bytes.find('\0');
+    return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
+}
+
+}  // namespace
+
+// The value getters: the item's object converts, or, in a kept sequence, the
+// object its stored item makes.
+#define QUARVIN_SEQ_VALUE(expression)                                         \
+    do {                                                                      \
+        if (m_kept.image != nullptr) {                                        \
+            WithStoredItem(*m_kept.image, m_kept.Headers()[index], m_context, \
+                           [&](const SeqItem& item) { expression; });         \
+        } else {                                                              \
+            const SeqItem& item = *At(index);                                 \
+            expression;                                                       \
+        }                                                                     \
+    } while (false)
+
 int32_t StorageSeq::GetChar(char& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetChar();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetChar());
     return 1;
 }
 
 int32_t StorageSeq::GetShort(int16_t& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetShort();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetShort());
     return 1;
 }
 
 int32_t StorageSeq::GetShortLow(int32_t& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    const uint32_t low = static_cast<uint16_t>(item->GetShort());
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    int16_t value = 0;
+    QUARVIN_SEQ_VALUE(value = item.GetShort());
+    const uint32_t low = static_cast<uint16_t>(value);
     out = static_cast<int32_t>((static_cast<uint32_t>(out) & 0xFFFF0000u) | low);
     return 1;
 }
 
 int32_t StorageSeq::GetLong(int32_t& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetLong();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetLong());
     return 1;
 }
 
 int32_t StorageSeq::GetFloat(float& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetFloat();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetFloat());
     return 1;
 }
 
 int32_t StorageSeq::GetDouble(double& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetDouble();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetDouble());
     return 1;
 }
 
+#undef QUARVIN_SEQ_VALUE
+
+std::string_view StorageSeq::TextAt(int32_t index) const {
+    if (m_kept.image != nullptr) {
+        const StoredItem stored = KeptItem(index);
+        return StoredText(stored.type, stored.payload, stored.length);
+    }
+    return ItemText(At(index));
+}
+
 int32_t StorageSeq::GetText(char* buffer, int32_t tag, int32_t size) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
     if (buffer == nullptr || size <= 0) return 1;
-    std::string_view text = ItemText(item);
+    std::string_view text = TextAt(index);
     const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
@@ -475,37 +793,67 @@ int32_t StorageSeq::GetText(char* buffer, int32_t tag, int32_t size) {
 }
 
 int32_t StorageSeq::GetString(VString& string, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    string.Assign(std::string(ItemText(item)).c_str());
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    string.Assign(std::string(TextAt(index)).c_str());
     return 1;
 }
 
 int32_t StorageSeq::GetCString(std::string& string, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    string.assign(ItemText(item));
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    string.assign(TextAt(index));
     return 1;
 }
 
 int32_t StorageSeq::GetBinary(VContainer& block, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    const char* bytes = item->GetString();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    // The bytes and their count as the item's object has them: a binary
+    // item's bytes, a text up to its first zero byte, nothing for a value.
+    const char* bytes = nullptr;
+    uint32_t length = 0;
+    if (m_kept.image != nullptr) {
+        const StoredItem stored = KeptItem(index);
+        if (stored.type == SeqItem::kBinary) {
+            bytes = reinterpret_cast<const char*>(stored.payload);
+            length = stored.length;
+        } else if (stored.type == SeqItem::kString) {
+            const std::string_view text = StoredText(stored.type, stored.payload, stored.length);
+            bytes = text.data();
+            length = static_cast<uint32_t>(text.size());
+        }
+    } else {
+        bytes = At(index)->GetString();
+        length = At(index)->GetLength();
+    }
     const int32_t elementSize = block.GetElementSize();
     if (bytes == nullptr || elementSize <= 0) return 1;
     // Whole elements only, so that no element is read past the item's bytes.
-    const int64_t elements = static_cast<int64_t>(item->GetLength()) / elementSize;
+    const int64_t elements = static_cast<int64_t>(length) / elementSize;
     if (elements > 0) block.SetRange(0, bytes, static_cast<int32_t>(elements));
     return 1;
 }
 
 StorageSeq* StorageSeq::GetSeq(int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    return item != nullptr ? NestedOf(item) : nullptr;
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return nullptr;
+    if (m_kept.image != nullptr) return KeptNested(index);
+    return NestedOf(At(index));
 }
 
 int32_t StorageSeq::GetAll(VOrdCollect& collection, int32_t tag) {
+    if (m_kept.image != nullptr) {
+        // Only nested sequences hold an object in a sequence that was read.
+        const uint32_t* index = m_kept.NestedIndex();
+        StorageSeq** nested = m_kept.Nested();
+        for (uint32_t k = 0; k < m_kept.nestedCount; ++k) {
+            if (TagAt(static_cast<int32_t>(index[k])) == tag && nested[k] != nullptr) {
+                collection.Add(nested[k]);
+            }
+        }
+        return collection.GetCount();
+    }
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         SeqItem* item = At(i);
@@ -522,6 +870,7 @@ int32_t StorageSeq::GetAll(VOrdCollect& collection, int32_t tag) {
 }
 
 int32_t StorageSeq::GetAllItems(VOrdCollect& collection, int32_t tag) {
+    Materialize();
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         if (At(i)->GetTag() == tag) collection.Add(At(i));
@@ -530,7 +879,8 @@ int32_t StorageSeq::GetAllItems(VOrdCollect& collection, int32_t tag) {
 }
 
 int32_t StorageSeq::RemoveItemAt(int32_t index) {
-    if (index < 0 || index >= m_items.GetCount()) return 0;
+    if (index < 0 || index >= GetCount()) return 0;
+    Materialize();
     SeqItem* item = m_items.RemoveAt(index);
     delete NestedOf(item);
     delete item;
@@ -538,22 +888,27 @@ int32_t StorageSeq::RemoveItemAt(int32_t index) {
 }
 
 int32_t StorageSeq::RemoveItem(SeqItem* item) {
+    // A kept sequence has no item objects, so none can be one of its items.
+    if (m_kept.image != nullptr) return 0;
     return RemoveItemAt(m_items.IndexOf(item));
 }
 
 SeqItem* StorageSeq::ItemAt(int32_t index) {
-    if (index < 0 || index >= m_items.GetCount()) return nullptr;
+    if (index < 0 || index >= GetCount()) return nullptr;
+    Materialize();
     m_cursor = index;
     return At(index);
 }
 
 SeqItem* StorageSeq::First() {
+    Materialize();
     m_cursor = 0;
     return m_items.GetCount() > 0 ? At(0) : nullptr;
 }
 
 SeqItem* StorageSeq::Next() {
-    if (m_cursor + 1 >= m_items.GetCount() || m_cursor < -1) return nullptr;
+    if (m_cursor + 1 >= GetCount() || m_cursor < -1) return nullptr;
+    Materialize();
     ++m_cursor;
     return At(m_cursor);
 }
@@ -563,17 +918,21 @@ SeqItem* StorageSeq::Prev() {
         m_cursor = 0;
         return nullptr;
     }
+    Materialize();
     --m_cursor;
     return m_cursor < m_items.GetCount() ? At(m_cursor) : nullptr;
 }
 
-SeqItem* StorageSeq::Last() const {
+SeqItem* StorageSeq::Last() {
+    Materialize();
     const int32_t count = m_items.GetCount();
     return count > 0 ? At(count - 1) : nullptr;
 }
 
 int32_t StorageSeq::MoveItemsFrom(StorageSeq* other) {
     if (other == nullptr || other == this) return 0;
+    Materialize();
+    other->Materialize();
     const int32_t count = other->m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         SeqItem* item = other->At(i);
@@ -588,6 +947,11 @@ int32_t StorageSeq::MoveItemsFrom(StorageSeq* other) {
 
 void StorageSeq::SetContext(KelFile* context) {
     m_context = context;
+    // A kept sequence's items take its context when they are made.
+    StorageSeq** nested = m_kept.Nested();
+    for (uint32_t k = 0; k < m_kept.nestedCount; ++k) {
+        if (nested[k] != nullptr) nested[k]->SetContext(context);
+    }
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         SeqItem* item = At(i);
@@ -630,17 +994,31 @@ int32_t StorageSeq::WriteTo(pf::BinaryFile& file, int64_t offset) {
     return static_cast<int32_t>(end);
 }
 
-int32_t StorageSeq::ReadBytes(const uint8_t* data, size_t size, size_t offset, bool extension) {
+int32_t StorageSeq::ReadImage(std::shared_ptr<SeqImage> image, size_t offset, bool extension) {
     DestroyItems();
-    if (data == nullptr) return -1;
-    SeqTreeReader reader(data, size, extension);
+    SeqTreeReader reader(std::move(image), extension);
     const int64_t end = reader.Read(*this, offset, 0);
-    if (end < 0) {
+    if (end < 0 || end > static_cast<int64_t>(kMaxStoredEnd)) {
         // A damaged stream gives nothing rather than half a tree.
         DestroyItems();
         return -1;
     }
-    return end > static_cast<int64_t>(kMaxStoredEnd) ? -1 : static_cast<int32_t>(end);
+    return static_cast<int32_t>(end);
+}
+
+int32_t StorageSeq::ReadBytes(const uint8_t* data, size_t size, size_t offset, bool extension) {
+    DestroyItems();
+    // The tree keeps a copy of the bytes from the offset on; 32-bit offsets
+    // cannot address more than 4 GiB of them.
+    if (data == nullptr || offset >= size || size - offset > std::numeric_limits<uint32_t>::max()) {
+        return -1;
+    }
+    auto image = std::make_shared<SeqImage>();
+    image->size = size - offset;
+    image->base = offset;
+    image->bytes.reset(new uint8_t[image->size]);
+    std::memcpy(image->bytes.get(), data + offset, image->size);
+    return ReadImage(std::move(image), offset, extension);
 }
 
 int32_t StorageSeq::ReadFrom(pf::BinaryFile& file, int64_t offset) {
@@ -651,17 +1029,20 @@ int32_t StorageSeq::ReadFrom(pf::BinaryFile& file, int64_t offset) {
         static_cast<uint64_t>(size) > std::numeric_limits<uint32_t>::max()) {
         return -1;
     }
-    // The file's bytes are read once, whole: the image is as large as the
-    // input and no larger, and the reader checks every field against it.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
+    // The file's bytes are read once, whole, and kept as the tree's image:
+    // as large as the input and no larger, and the reader checks every field
+    // against it.
+    auto image = std::make_shared<SeqImage>();
+    image->bytes.reset(new uint8_t[static_cast<size_t>(size)]);
     if (!file.Seek(0)) return -1;
     size_t have = 0;
     while (have < static_cast<size_t>(size)) {
-        const size_t n = file.Read(bytes.get() + have, static_cast<size_t>(size) - have);
+        const size_t n = file.Read(image->bytes.get() + have, static_cast<size_t>(size) - have);
         if (n == 0) break;
         have += n;
     }
-    if (ReadBytes(bytes.get(), have, static_cast<size_t>(offset), true) < 0) return -1;
+    image->size = have;
+    if (ReadImage(std::move(image), static_cast<size_t>(offset), true) < 0) return -1;
     return 1;
 }
 
