@@ -1,6 +1,7 @@
 #include "foundation/StorageSeq.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -73,19 +74,41 @@ uint32_t Fixed32(const uint8_t* payload, uint32_t length) {
 
 // The stored bytes a read tree keeps: those of the file or block from
 // `base` on. Every kept sequence of the tree holds it; the last one to let go
-// frees it.
+// frees it. The sequences' tables live in it too, in a few large pieces
+// instead of one allocation each; a table stays until the image goes, also
+// when its sequence has made its item objects since.
 struct SeqImage {
     std::unique_ptr<uint8_t[]> bytes;
     size_t size = 0;
     size_t base = 0;
+
+    // Room for a table of `size` bytes, aligned for pointers.
+    uint8_t* TableRoom(size_t need) {
+        need = (need + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+               alignof(std::max_align_t);
+        if (m_pieces.empty() || m_pieceSize - m_used < need) {
+            m_pieceSize = std::max<size_t>(need, kPiece);
+            m_pieces.emplace_back(new std::max_align_t[m_pieceSize / sizeof(std::max_align_t)]);
+            m_used = 0;
+        }
+        uint8_t* room = reinterpret_cast<uint8_t*>(m_pieces.back().get()) + m_used;
+        m_used += need;
+        return room;
+    }
+
+private:
+    static constexpr size_t kPiece = 64 * 1024;
+    std::vector<std::unique_ptr<std::max_align_t[]>> m_pieces;
+    size_t m_pieceSize = 0;
+    size_t m_used = 0;
 };
 
 StorageSeq** StorageSeq::Kept::Nested() const {
-    return reinterpret_cast<StorageSeq**>(table.get());
+    return reinterpret_cast<StorageSeq**>(table);
 }
 
 const uint32_t* StorageSeq::Kept::Headers() const {
-    return reinterpret_cast<const uint32_t*>(table.get() + nestedCount * sizeof(StorageSeq*));
+    return reinterpret_cast<const uint32_t*>(table + nestedCount * sizeof(StorageSeq*));
 }
 
 const uint32_t* StorageSeq::Kept::NestedIndex() const {
@@ -331,7 +354,7 @@ private:
 // its item objects at once instead, since the table knows plain headers only.
 class SeqTreeReader {
 public:
-    SeqTreeReader(std::shared_ptr<const SeqImage> image, bool extension)
+    SeqTreeReader(std::shared_ptr<SeqImage> image, bool extension)
         : m_image(std::move(image)),
           m_data(m_image->bytes.get()),
           m_size(m_image->size),
@@ -407,7 +430,7 @@ public:
         kept.nestedCount = static_cast<uint32_t>(m_nestedIndex.size());
         const size_t tableSize = kept.nestedCount * sizeof(StorageSeq*) +
                                  (kept.count + kept.nestedCount) * sizeof(uint32_t);
-        kept.table.reset(new uint8_t[tableSize > 0 ? tableSize : 1]);
+        kept.table = m_image->TableRoom(tableSize);
         StorageSeq** nested = kept.Nested();
         std::fill(nested, nested + kept.nestedCount, nullptr);
         auto* headers = const_cast<uint32_t*>(kept.Headers());
@@ -471,7 +494,7 @@ private:
         return static_cast<int64_t>(itemsEnd);
     }
 
-    std::shared_ptr<const SeqImage> m_image;
+    std::shared_ptr<SeqImage> m_image;
     const uint8_t* m_data;
     size_t m_size;
     uint64_t m_base;
@@ -787,7 +810,8 @@ int32_t StorageSeq::GetText(char* buffer, int32_t tag, int32_t size) {
     if (buffer == nullptr || size <= 0) return 1;
     std::string_view text = TextAt(index);
     const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, text.data(), n);
+    // A value item has no text (and no address for one).
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return 1;
 }

@@ -214,12 +214,13 @@ private:
     friend class SeqTextParser;
 
     // The stored form a read sequence keeps (image null: the sequence holds
-    // item objects). `table` holds the nested sequences (owned) of its
-    // nestedCount 1006 items, then the offset in the image of each of its
-    // count item headers, then the item index of each nested sequence.
+    // item objects). `table`, which lives in the image, holds the nested
+    // sequences (owned) of its nestedCount 1006 items, then the offset in
+    // the image of each of its count item headers, then the item index of
+    // each nested sequence.
     struct Kept {
         std::shared_ptr<const SeqImage> image;
-        std::unique_ptr<uint8_t[]> table;
+        uint8_t* table = nullptr;  // in the image
         uint32_t count = 0;
         uint32_t nestedCount = 0;
 
