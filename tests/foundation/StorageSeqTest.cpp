@@ -472,16 +472,17 @@ namespace {
 // long of 2 bytes, a short of 6, an empty char), a text and a binary item
 // with a zero byte inside, and a nested sequence.
 std::string OddItems() {
-    return Bytes({0x01, 0x00, 98,   0,    0,    0,    7,    0,    0,    0,    0xEA, 0x03, 1,
-                  0,    0,    0,    2,    0,    0,    0,    0x34, 0x12, 0xE9, 0x03, 2,    0,
-                  0,    0,    6,    0,    0,    0,    0xFE, 0xFF, 3,    4,    5,    6,    0xED,
-                  0x03, 3,    0,    0,    0,    5,    0,    0,    0,    'a',  'b',  0,    'c',
-                  'd',  0xE8, 0x03, 4,    0,    0,    0,    0,    0,    0,    0,    0xEC, 0x03,
-                  5,    0,    0,    0,    8,    0,    0,    0,    0,    0,    0,    0,    0,
-                  0,    0xF0, 0xBF, 0xEF, 0x03, 6,    0,    0,    0,    3,    0,    0,    0,
-                  'x',  0,    'y',  0xEE, 0x03, 7,    0,    0,    0,    4,    0,    0,    0,
-                  108,  0,    0,    0,    0x07, 0x00, 12,   0,    0,    0,    1,    0,    0,
-                  0,    0xEB, 0x03, 8,    0,    0,    0,    2,    0,    0,    0,    0x10, 0x27});
+    std::string out = Bytes({0x01, 0x00, 98, 0, 0, 0, 7, 0, 0, 0});  // id 1, 98 bytes, 7 items
+    out += Bytes({0xEA, 0x03, 1, 0, 0, 0, 2, 0, 0, 0, 0x34, 0x12});
+    out += Bytes({0xE9, 0x03, 2, 0, 0, 0, 6, 0, 0, 0, 0xFE, 0xFF, 3, 4, 5, 6});
+    out += Bytes({0xED, 0x03, 3, 0, 0, 0, 5, 0, 0, 0, 'a', 'b', 0, 'c', 'd'});
+    out += Bytes({0xE8, 0x03, 4, 0, 0, 0, 0, 0, 0, 0});
+    out += Bytes({0xEC, 0x03, 5, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF});
+    out += Bytes({0xEF, 0x03, 6, 0, 0, 0, 3, 0, 0, 0, 'x', 0, 'y'});
+    out += Bytes({0xEE, 0x03, 7, 0, 0, 0, 4, 0, 0, 0, 108, 0, 0, 0});  // nested, at 108
+    out += Bytes({0x07, 0x00, 12, 0, 0, 0, 1, 0, 0, 0});
+    out += Bytes({0xEB, 0x03, 8, 0, 0, 0, 2, 0, 0, 0, 0x10, 0x27});
+    return out;
 }
 
 // What every getter answers for a tag, in one text.
