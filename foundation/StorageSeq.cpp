@@ -82,37 +82,53 @@ struct SeqImage {
     size_t size = 0;
     size_t base = 0;
 
-    // Room for a table of `size` bytes, aligned for pointers.
-    uint8_t* TableRoom(size_t need) {
-        need = (need + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-               alignof(std::max_align_t);
-        if (m_pieces.empty() || m_pieceSize - m_used < need) {
-            m_pieceSize = std::max<size_t>(need, kPiece);
+    // At least `most` bytes of room for a table, aligned for pointers, from
+    // the answer on; `free` says how many there are. Nothing is taken until
+    // Take.
+    uint8_t* Room(size_t most, size_t& free) {
+        if (m_pieces.empty() || m_pieceSize - m_used < most) {
+            m_pieceSize = std::max<size_t>(Rounded(most), kPiece);
             m_pieces.emplace_back(new std::max_align_t[m_pieceSize / sizeof(std::max_align_t)]);
             m_used = 0;
         }
-        uint8_t* room = reinterpret_cast<uint8_t*>(m_pieces.back().get()) + m_used;
-        m_used += need;
-        return room;
+        free = m_pieceSize - m_used;
+        return reinterpret_cast<uint8_t*>(m_pieces.back().get()) + m_used;
     }
+    // Takes the first `used` bytes of the room Room answered last.
+    void Take(size_t used) { m_used = std::min(m_pieceSize, m_used + Rounded(used)); }
 
 private:
     static constexpr size_t kPiece = 64 * 1024;
+    static size_t Rounded(size_t n) {
+        return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+               alignof(std::max_align_t);
+    }
     std::vector<std::unique_ptr<std::max_align_t[]>> m_pieces;
     size_t m_pieceSize = 0;
     size_t m_used = 0;
 };
 
-StorageSeq** StorageSeq::Kept::Nested() const {
-    return reinterpret_cast<StorageSeq**>(table);
+namespace {
+
+// Where the nested sequences' pointers start in a table: after the header
+// offsets and the nested items' indices, aligned for a pointer.
+size_t NestedAt(uint32_t count, uint32_t nestedCount) {
+    const size_t at = (static_cast<size_t>(count) + nestedCount) * sizeof(uint32_t);
+    return (at + alignof(StorageSeq*) - 1) / alignof(StorageSeq*) * alignof(StorageSeq*);
 }
 
+}  // namespace
+
 const uint32_t* StorageSeq::Kept::Headers() const {
-    return reinterpret_cast<const uint32_t*>(table + nestedCount * sizeof(StorageSeq*));
+    return reinterpret_cast<const uint32_t*>(table);
 }
 
 const uint32_t* StorageSeq::Kept::NestedIndex() const {
     return Headers() + count;
+}
+
+StorageSeq** StorageSeq::Kept::Nested() const {
+    return reinterpret_cast<StorageSeq**>(table + NestedAt(count, nestedCount));
 }
 
 namespace {
@@ -386,10 +402,13 @@ public:
         if (count > (m_size - pos) / SeqItem::kHeaderSize) return -1;
         seq.m_id = static_cast<int16_t>(id);
 
-        // One pass over the headers: each checked, the known ones noted.
+        // One pass over the headers: each checked, the known ones noted in
+        // the sequence's table, which is written in place.
         const size_t itemsStart = pos;
-        m_headers.clear();
-        m_headers.reserve(count);
+        size_t free = 0;
+        auto* headers = reinterpret_cast<uint32_t*>(
+            m_image->Room(static_cast<size_t>(count) * sizeof(uint32_t), free));
+        uint32_t known = 0;
         m_nestedIndex.clear();
         bool plain = true;
         for (uint32_t i = 0; i < count; ++i) {
@@ -413,10 +432,8 @@ public:
             const auto type = static_cast<int16_t>(word);
             // A type this system does not know is passed over by its length.
             if (SeqItem::IsKnownType(type)) {
-                if (type == SeqItem::kSequence) {
-                    m_nestedIndex.push_back(static_cast<uint32_t>(m_headers.size()));
-                }
-                m_headers.push_back(static_cast<uint32_t>(pos));
+                if (type == SeqItem::kSequence) m_nestedIndex.push_back(known);
+                headers[known++] = static_cast<uint32_t>(pos);
             }
             pos = payload + length;
         }
@@ -426,19 +443,25 @@ public:
         if (!plain) return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
 
         StorageSeq::Kept& kept = seq.m_kept;
-        kept.count = static_cast<uint32_t>(m_headers.size());
+        kept.count = known;
         kept.nestedCount = static_cast<uint32_t>(m_nestedIndex.size());
-        const size_t tableSize = kept.nestedCount * sizeof(StorageSeq*) +
-                                 (kept.count + kept.nestedCount) * sizeof(uint32_t);
-        kept.table = m_image->TableRoom(tableSize);
-        StorageSeq** nested = kept.Nested();
-        std::fill(nested, nested + kept.nestedCount, nullptr);
-        auto* headers = const_cast<uint32_t*>(kept.Headers());
-        if (kept.count > 0) std::memcpy(headers, m_headers.data(), kept.count * sizeof(uint32_t));
+        const size_t tableSize =
+            NestedAt(kept.count, kept.nestedCount) + kept.nestedCount * sizeof(StorageSeq*);
+        if (tableSize > free) {
+            // The indices and pointers do not fit behind the offsets: the
+            // table moves to room of its whole size.
+            auto* moved = reinterpret_cast<uint32_t*>(m_image->Room(tableSize, free));
+            if (known > 0) std::memcpy(moved, headers, known * sizeof(uint32_t));
+            headers = moved;
+        }
+        m_image->Take(tableSize);
+        kept.table = reinterpret_cast<uint8_t*>(headers);
         if (kept.nestedCount > 0) {
             std::memcpy(headers + kept.count, m_nestedIndex.data(),
                         kept.nestedCount * sizeof(uint32_t));
         }
+        StorageSeq** nested = kept.Nested();
+        std::fill(nested, nested + kept.nestedCount, nullptr);
         kept.image = m_image;
 
         // The nested sequences in item order, each at the offset its item
@@ -501,7 +524,6 @@ private:
     bool m_extension;
     uint64_t m_highWater = 0;
     // Scratch of the sequence being read, reused for every sequence.
-    std::vector<uint32_t> m_headers;
     std::vector<uint32_t> m_nestedIndex;
 };
 
