@@ -13,6 +13,12 @@
 
 QUARVIN_IMPLEMENT_CLASS(StorageSeq, VObject)
 
+#if defined(__has_feature)
+#define QUARVIN_HAS_ASAN __has_feature(address_sanitizer)
+#else
+#define QUARVIN_HAS_ASAN 0
+#endif
+
 int16_t StorageSeq::LoadVersion = StorageSeq::kCurrentVersion;
 
 namespace {
@@ -87,8 +93,11 @@ struct SeqImage {
     // Take.
     uint8_t* Room(size_t most, size_t& free) {
         if (m_pieces.empty() || m_pieceSize - m_used < most) {
-            m_pieceSize = std::max<size_t>(Rounded(most), kPiece);
-            m_pieces.emplace_back(new std::max_align_t[m_pieceSize / sizeof(std::max_align_t)]);
+            const size_t elements =
+                (std::max<size_t>(most, kPiece) + sizeof(std::max_align_t) - 1) /
+                sizeof(std::max_align_t);
+            m_pieces.emplace_back(new std::max_align_t[elements]);
+            m_pieceSize = elements * sizeof(std::max_align_t);
             m_used = 0;
         }
         free = m_pieceSize - m_used;
@@ -98,7 +107,13 @@ struct SeqImage {
     void Take(size_t used) { m_used = std::min(m_pieceSize, m_used + Rounded(used)); }
 
 private:
+#if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
+    // Under the address sanitizer every table is an allocation of its own,
+    // so that a read past one is caught.
+    static constexpr size_t kPiece = alignof(std::max_align_t);
+#else
     static constexpr size_t kPiece = 64 * 1024;
+#endif
     static size_t Rounded(size_t n) {
         return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                alignof(std::max_align_t);
