@@ -26,6 +26,10 @@ RoleTable::RoleTable() {
 }
 
 RoleTable::~RoleTable() {
+    UnbindAll();
+}
+
+void RoleTable::UnbindAll() {
     for (int32_t i = 0; i < m_roleSets.GetCount(); ++i)
         if (RoleSet* set = GetRoleSetAt(i)) set->Unbind();
     m_roleSets.RemoveAll();

@@ -126,6 +126,10 @@ public:
     // later ones forward.
     void Register(RoleSet* set);
     void Unregister(int32_t number);
+    // Unbinds every registered list at once and empties the list of them:
+    // for an owner about to destroy everything that holds role lists, so
+    // that each list going away does not renumber the ones after it.
+    void UnbindAll();
     int32_t GetRoleSetCount() const { return m_roleSets.GetCount(); }
     RoleSet* GetRoleSetAt(int32_t index) const;
 

@@ -39,12 +39,18 @@ void WfAnchor::Store(StorageSeq* seq) {
     seq->PutShort(m_returnMode, kTagReturnMode);
 }
 
+void WfAnchor::SetShortName(const char* name) {
+    m_shortName.Assign(name);
+    if (GetProcess() != nullptr) GetProcess()->NamesChanged();
+}
+
 int32_t WfAnchor::Load(StorageSeq* seq) {
     if (seq == nullptr) return 1;
     WfComponent::Load(seq);
     seq->GetShort(m_width, kTagWidth);
     seq->GetShort(m_height, kTagHeight);
-    seq->GetString(m_shortName, kTagShortName);
+    if (seq->GetString(m_shortName, kTagShortName) == 1 && GetProcess() != nullptr)
+        GetProcess()->NamesChanged();
     seq->GetShort(m_returnMode, kTagReturnMode);
     return 1;
 }

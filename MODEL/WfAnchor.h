@@ -239,7 +239,8 @@ public:
     int32_t SetReturnMode(int16_t mode);
     int16_t GetReturnMode() const { return m_returnMode; }
     const VString& GetShortName() const { return m_shortName; }
-    void SetShortName(const char* name) { m_shortName.Assign(name); }
+    // Tells the process, which keeps an index of its components' names.
+    void SetShortName(const char* name);
     // True when the display text (with the default name) is empty or only
     // spaces.
     bool IsNameBlank();

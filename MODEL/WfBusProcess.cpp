@@ -95,7 +95,10 @@ void WfBusProcess::ConstructMembers() {
 
 WfBusProcess::~WfBusProcess() {
     // Components first: their destructors may still reach the role table
-    // and the forms, which live until the members go.
+    // and the forms, which live until the members go. The role lists they
+    // hold are let go of the table in one step first, so that each list's
+    // destructor does not renumber every list registered after it.
+    m_roleTable.UnbindAll();
     m_idMap.clear();
     m_components.DeleteAll();
     m_functionDescriptions.DeleteAll();

@@ -18,7 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/BoundData.h"
@@ -176,6 +178,9 @@ public:
     // modified flag = modified; both set also sets the needs-check flag
     // (never cleared here); the document's flag follows.
     void SetModified(int32_t modified, int32_t needsCheck);
+    // A component of the process was renamed or read again: the index of
+    // component names is built anew when it is next asked.
+    void NamesChanged() { m_nameIndex.valid = false; }
     int32_t IsModified() const { return m_modified; }
     int32_t NeedsCheck() const { return m_needsCheck; }
     void SetNeedsCheck(int32_t needsCheck) override { m_needsCheck = needsCheck; }
@@ -393,6 +398,11 @@ private:
     // else the negative code of the first rule broken.
     int32_t CheckName(const VString& name, const WfComponent* except) const;
     int32_t CheckShort(const VString& shortName, const WfComponent* except) const;
+    // The name index (below): built from the list when it is not valid,
+    // kept up to date by the registry while it is.
+    void EnsureNameIndex();
+    void IndexNames(const WfComponent* component, int32_t change);
+    void NoteListChanged(const WfComponent* component, int32_t change);
     void RemoveErrorsOf(VOwnedCollect<LinkError>* errors, const WfComponent* component);
     void DeleteCheckRun();
     WfComponent* FindInProcessOrPasted(uint16_t id, const VOrdCollect& pasted);
@@ -409,6 +419,20 @@ private:
     uint16_t m_workflowValueDisplay = 1;
     VOwnedCollect<WfComponent> m_components;
     std::unordered_map<uint16_t, WfComponent*> m_idMap;
+    // The names and short names of the anchors in the component list, folded
+    // and trimmed, each with the number of anchors that hold it: what the
+    // name checks of AddComponent ask, without a walk over every component.
+    // A cache, like the identifier map: not valid after a component of the
+    // process was renamed or reloaded (NamesChanged) or when the list's count
+    // differs from the count it was built for.
+    struct NameIndex {
+        std::unordered_map<std::string, int32_t> names;
+        std::unordered_map<std::string, int32_t> shortNames;
+        std::unordered_set<const WfComponent*> members;
+        int32_t listCount = -1;
+        bool valid = false;
+    };
+    NameIndex m_nameIndex;
     VOwnedCollect<MolInterface> m_libraries;
     VPathString m_path;
     VString m_titleText;

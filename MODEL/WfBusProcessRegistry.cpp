@@ -84,19 +84,76 @@ VString SixDigits(int32_t textId, uint32_t number) {
     return text;
 }
 
+// ------------------------------------------------------------ names
+
+std::string NameKey(const std::string& name) {
+    return FoldCase(Trimmed(name));
+}
+
 }  // namespace
 
-// ------------------------------------------------------------ names
+void WfBusProcess::EnsureNameIndex() {
+    if (m_nameIndex.valid && m_nameIndex.listCount == m_components.GetCount()) return;
+    m_nameIndex = NameIndex();
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) IndexNames(m_components.At(i), 1);
+    m_nameIndex.listCount = m_components.GetCount();
+    m_nameIndex.valid = true;
+}
+
+// Enters (change 1) or takes out (change -1) the names of an anchor.
+void WfBusProcess::IndexNames(const WfComponent* component, int32_t change) {
+    const auto* anchor = dynamic_cast<const WfAnchor*>(component);
+    if (anchor == nullptr) return;
+    if (change > 0 ? !m_nameIndex.members.insert(anchor).second
+                   : m_nameIndex.members.erase(anchor) == 0) {
+        return;
+    }
+    const auto count = [change](std::unordered_map<std::string, int32_t>& keys,
+                                const std::string& key) {
+        auto entry = keys.try_emplace(key, 0).first;
+        entry->second += change;
+        if (entry->second <= 0) keys.erase(entry);
+    };
+    count(m_nameIndex.names, NameKey(anchor->GetName().Str()));
+    count(m_nameIndex.shortNames, NameKey(anchor->GetShortName().Str()));
+}
+
+// The list gained (1) or lost (-1) the component: an index that was valid
+// for the list before stays valid for it after.
+void WfBusProcess::NoteListChanged(const WfComponent* component, int32_t change) {
+    if (!m_nameIndex.valid || m_nameIndex.listCount != m_components.GetCount() - change) {
+        m_nameIndex.valid = false;
+        return;
+    }
+    IndexNames(component, change);
+    m_nameIndex.listCount = m_components.GetCount();
+}
+
+namespace {
+
+// The number of anchors other than `except` that hold the key.
+int32_t OthersHolding(const std::unordered_map<std::string, int32_t>& keys,
+                      const std::unordered_set<const WfComponent*>& members, const std::string& key,
+                      const std::string& exceptKey, const WfComponent* except) {
+    auto entry = keys.find(key);
+    int32_t holders = entry != keys.end() ? entry->second : 0;
+    if (except != nullptr && exceptKey == key && members.count(except) > 0) --holders;
+    return holders;
+}
+
+}  // namespace
 
 int32_t WfBusProcess::CheckName(const VString& name, const WfComponent* except) const {
     const std::string text = Trimmed(name.Str());
     if (text.empty()) return kNameEmpty;
     if (static_cast<int32_t>(text.size()) > kMaxNameLength) return kNameTooLong;
     if (text.find(',') != std::string::npos) return kNameIllegal;
-    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* anchor = dynamic_cast<WfAnchor*>(m_components.At(i));
-        if (anchor == nullptr || anchor == except) continue;
-        if (EqualNoCase(Trimmed(anchor->GetName().Str()), text)) return kNameUsedByComponent;
+    const auto* exceptAnchor = dynamic_cast<const WfAnchor*>(except);
+    const std::string exceptKey =
+        exceptAnchor != nullptr ? NameKey(exceptAnchor->GetName().Str()) : std::string();
+    if (OthersHolding(m_nameIndex.names, m_nameIndex.members, FoldCase(text), exceptKey,
+                      exceptAnchor) > 0) {
+        return kNameUsedByComponent;
     }
     for (int32_t i = 0; i < m_roleTable.GetCount(); ++i) {
         const BPRole* role = m_roleTable.GetAt(i);
@@ -110,10 +167,12 @@ int32_t WfBusProcess::CheckShort(const VString& shortName, const WfComponent* ex
     if (text.empty()) return kNameEmpty;
     if (static_cast<int32_t>(text.size()) > kMaxShortNameLength) return kNameTooLong;
     if (!IsIdentifier(text)) return kNameIllegal;
-    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* anchor = dynamic_cast<WfAnchor*>(m_components.At(i));
-        if (anchor == nullptr || anchor == except) continue;
-        if (EqualNoCase(Trimmed(anchor->GetShortName().Str()), text)) return kNameUsedByComponent;
+    const auto* exceptAnchor = dynamic_cast<const WfAnchor*>(except);
+    const std::string exceptKey =
+        exceptAnchor != nullptr ? NameKey(exceptAnchor->GetShortName().Str()) : std::string();
+    if (OthersHolding(m_nameIndex.shortNames, m_nameIndex.members, FoldCase(text), exceptKey,
+                      exceptAnchor) > 0) {
+        return kNameUsedByComponent;
     }
     for (int32_t i = 0; i < m_roleTable.GetCount(); ++i) {
         const BPRole* role = m_roleTable.GetAt(i);
@@ -131,6 +190,10 @@ int32_t WfBusProcess::CheckShort(const VString& shortName, const WfComponent* ex
 bool WfBusProcess::MakeNamesUnique(WfComponent* component) {
     auto* anchor = dynamic_cast<WfAnchor*>(component);
     if (anchor == nullptr) return false;
+    EnsureNameIndex();
+    // A component already in the list is checked against the others; the
+    // index follows its new names.
+    const bool indexed = m_nameIndex.members.count(component) > 0;
     const int32_t type = component->GetType();
     VString name(component->GetDisplayText(0));
     VString shortName(anchor->GetShortName());
@@ -168,8 +231,12 @@ bool WfBusProcess::MakeNamesUnique(WfComponent* component) {
                 ++number;
                 break;
         }
+        if (indexed) IndexNames(component, -1);
         component->SetName(name.GetText());
         anchor->SetShortName(shortName.GetText());
+        // The renaming is the registry's own: the index stays valid.
+        m_nameIndex.valid = true;
+        if (indexed) IndexNames(component, 1);
         renamed = true;
     }
     return renamed;
@@ -185,6 +252,7 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
     if (IsNamedKind(component->GetType())) MakeNamesUnique(component);
     m_idMap[id] = component;
     m_components.Add(component);
+    NoteListChanged(component, 1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
     m_modified = 1;
     return 1;
@@ -199,6 +267,7 @@ int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
     if (component == nullptr) return 0;
     m_idMap[component->GetId()] = component;
     m_components.Add(component);
+    NoteListChanged(component, 1);
     component->SetProcess(this);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
     return 1;
@@ -209,6 +278,7 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     auto entry = m_idMap.find(component->GetId());
     if (entry != m_idMap.end() && entry->second == component) m_idMap.erase(entry);
     if (m_components.Remove(component) == nullptr) return 0;
+    NoteListChanged(component, -1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
     component->SetProcess(nullptr);
     RemoveErrorsOf(m_errors.get(), component);

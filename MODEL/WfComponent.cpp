@@ -67,12 +67,17 @@ void WfComponent::Store(StorageSeq* seq) {
     seq->PutShort(m_strikeOut, kTagStrikeOut);
 }
 
+void WfComponent::SetName(const char* name) {
+    m_name.Assign(name);
+    if (m_process != nullptr) m_process->NamesChanged();
+}
+
 int32_t WfComponent::Load(StorageSeq* seq) {
     if (seq == nullptr) return 1;
     int16_t value = 0;
     if (seq->GetShort(value, kTagId) == 1) m_id = static_cast<uint16_t>(value);
     if (seq->GetShort(value, kTagType) == 1) m_type = value;
-    seq->GetString(m_name, kTagName);
+    if (seq->GetString(m_name, kTagName) == 1 && m_process != nullptr) m_process->NamesChanged();
     int16_t x = m_position.GetX();
     int16_t y = m_position.GetY();
     seq->GetShort(x, kTagX);

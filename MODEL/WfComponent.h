@@ -144,7 +144,8 @@ public:
     uint16_t GetId() const { return m_id; }
     WfBusProcess* GetProcess() const { return m_process; }
     const VString& GetName() const { return m_name; }
-    void SetName(const char* name) { m_name.Assign(name); }
+    // Tells the process, which keeps an index of its components' names.
+    void SetName(const char* name);
     uint16_t GetGroupId() const { return m_group; }
     void SetGroupId(uint16_t group) { m_group = group; }
     uint16_t GetHiddenDepth() const { return m_hiddenDepth; }

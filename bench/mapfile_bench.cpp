@@ -1,7 +1,9 @@
 // A generated map of 2,000 workflows and 4,000 links, saved as a map file
 // and opened again through the map-file interface; the open is compared
 // with reading the same file's item stream alone (the container's tree,
-// with no process made of it). The ratio is printed after the table.
+// with no process made of it). The open takes the tree down again inside
+// it, so the stream's figure is its read and its teardown, each timed
+// apart. The ratio is printed after the table.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,21 +95,42 @@ BENCHMARK(BM_OpenTimed)->Name("BM_Open")->Unit(benchmark::kMillisecond);
 
 void BM_ReadStream(benchmark::State& state) {
     for (auto _ : state) {
-        KelFile file(FilePath().c_str(), KelFile::kRead);
-        if (file.Open(0) != 1 || file.GetSequence() == nullptr) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(file.GetRoot());
-        file.Close();
+        auto file = std::make_unique<KelFile>(FilePath().c_str(), KelFile::kRead);
+        if (file->Open(0) != 1 || file->GetSequence() == nullptr)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(file->GetRoot());
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ReadStream)->Unit(benchmark::kMillisecond);
+
+void BM_TearDownStream(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto file = std::make_unique<KelFile>(FilePath().c_str(), KelFile::kRead);
+        if (file->Open(0) != 1 || file->GetSequence() == nullptr)
+            state.SkipWithError("read failed");
+        state.ResumeTiming();
+        file.reset();
+    }
+}
+BENCHMARK(BM_TearDownStream)->Unit(benchmark::kMillisecond);
 
 // Remembers the time of each run, to print the open/stream-read ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median of the repetitions counts.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration &&
+                m_medians.count(run.run_name.function_name) == 0)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_medians.insert(run.run_name.function_name);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -114,24 +138,29 @@ public:
     void PrintRatio() const {
         auto open = m_times.find("BM_Open");
         auto stream = m_times.find("BM_ReadStream");
+        auto teardown = m_times.find("BM_TearDownStream");
         auto save = m_times.find("BM_Save");
-        if (open == m_times.end() || stream == m_times.end() || stream->second <= 0) return;
+        if (open == m_times.end() || stream == m_times.end() || teardown == m_times.end() ||
+            stream->second + teardown->second <= 0)
+            return;
         if (save != m_times.end()) std::printf("save: %.1f ms\n", save->second);
-        std::printf("open: %.1f ms, the item stream alone: %.1f ms\n", open->second,
-                    stream->second);
+        const double whole = stream->second + teardown->second;
+        std::printf("open: %.1f ms, the item stream alone: %.1f ms (read %.1f, teardown %.1f)\n",
+                    open->second, whole, stream->second, teardown->second);
         std::printf("opening takes %.2f times reading the item stream alone (aim: 2)\n",
-                    open->second / stream->second);
+                    open->second / whole);
     }
 
 private:
     std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The model's windows are never shown here: no display is needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     pf::InitApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -2,8 +2,12 @@
 // 1,000 items each): written and read through a file and through a memory
 // block, reported as items per second, and each read compared with a plain
 // read of the same bytes (the file read whole into a buffer, the block
-// copied out). The ratios are printed after the table.
+// copied out). The ratios are printed after the table, with the memory a
+// tree read from the file takes for each byte of its stored form. Aims:
+// each read at most 5 times the plain read, the memory at most 2 bytes for
+// each stored byte.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,9 +188,15 @@ BENCHMARK(BM_PlainReadBlock)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median of the repetitions counts.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration &&
+                m_medians.count(run.run_name.function_name) == 0)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_medians.insert(run.run_name.function_name);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -200,6 +211,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
 };
 
 }  // namespace
@@ -211,6 +223,23 @@ int main(int argc, char** argv) {
     std::string bytes;
     std::printf("%lld items, %d bytes in the stored form\n", static_cast<long long>(kItems),
                 Tree().WriteBytes(bytes));
+    // The memory a read tree holds: what the allocator has handed out with
+    // the tree alive, less what it had before.
+    WriteTreeFile();
+    {
+        const auto inUse = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return static_cast<double>(info.uordblks + info.hblkhd);
+        };
+        const double before = inUse();
+        pf::BinaryFile file;
+        file.Open(FilePath(), pf::BinaryFile::Mode::ReadShared);
+        const double stored = static_cast<double>(file.Size());
+        auto seq = std::make_unique<StorageSeq>(file, 0, nullptr);
+        const double after = inUse();
+        std::printf("memory of a read tree: %.2f bytes per stored byte (%.1f per item)\n",
+                    (after - before) / stored, (after - before) / static_cast<double>(kItems));
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("file", "BM_ReadFile", "BM_PlainReadFile");

@@ -1,6 +1,7 @@
 #include "foundation/StorageSeq.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -11,6 +12,12 @@
 #include "platform/File.h"
 
 QUARVIN_IMPLEMENT_CLASS(StorageSeq, VObject)
+
+#if defined(__has_feature)
+#define QUARVIN_HAS_ASAN __has_feature(address_sanitizer)
+#else
+#define QUARVIN_HAS_ASAN 0
+#endif
 
 int16_t StorageSeq::LoadVersion = StorageSeq::kCurrentVersion;
 
@@ -58,6 +65,132 @@ SeqItem* NewItemOfType(int16_t type, SeqReadCursor& cursor, KelFile* context) {
             return new BinItem(cursor, context);
         default:
             return nullptr;
+    }
+}
+
+// A fixed-width payload's value as the item classes take it: at most the
+// first four bytes, missing ones zero.
+uint32_t Fixed32(const uint8_t* payload, uint32_t length) {
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    std::memcpy(bytes, payload, length < 4 ? length : 4);
+    return pf::GetU32(bytes);
+}
+
+}  // namespace
+
+// The stored bytes a read tree keeps: those of the file or block from
+// `base` on. Every kept sequence of the tree holds it; the last one to let go
+// frees it. The sequences' tables live in it too, in a few large pieces
+// instead of one allocation each; a table stays until the image goes, also
+// when its sequence has made its item objects since.
+struct SeqImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    size_t base = 0;
+
+    // At least `most` bytes of room for a table, aligned for pointers, from
+    // the answer on; `free` says how many there are. Nothing is taken until
+    // Take.
+    uint8_t* Room(size_t most, size_t& free) {
+        if (m_pieces.empty() || m_pieceSize - m_used < most) {
+            const size_t elements =
+                (std::max<size_t>(most, kPiece) + sizeof(std::max_align_t) - 1) /
+                sizeof(std::max_align_t);
+            m_pieces.emplace_back(new std::max_align_t[elements]);
+            m_pieceSize = elements * sizeof(std::max_align_t);
+            m_used = 0;
+        }
+        free = m_pieceSize - m_used;
+        return reinterpret_cast<uint8_t*>(m_pieces.back().get()) + m_used;
+    }
+    // Takes the first `used` bytes of the room Room answered last.
+    void Take(size_t used) { m_used = std::min(m_pieceSize, m_used + Rounded(used)); }
+
+private:
+#if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
+    // Under the address sanitizer every table is an allocation of its own,
+    // so that a read past one is caught.
+    static constexpr size_t kPiece = alignof(std::max_align_t);
+#else
+    static constexpr size_t kPiece = 64 * 1024;
+#endif
+    static size_t Rounded(size_t n) {
+        return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+               alignof(std::max_align_t);
+    }
+    std::vector<std::unique_ptr<std::max_align_t[]>> m_pieces;
+    size_t m_pieceSize = 0;
+    size_t m_used = 0;
+};
+
+namespace {
+
+// Where the nested sequences' pointers start in a table: after the header
+// offsets and the nested items' indices, aligned for a pointer.
+size_t NestedAt(uint32_t count, uint32_t nestedCount) {
+    const size_t at = (static_cast<size_t>(count) + nestedCount) * sizeof(uint32_t);
+    return (at + alignof(StorageSeq*) - 1) / alignof(StorageSeq*) * alignof(StorageSeq*);
+}
+
+}  // namespace
+
+const uint32_t* StorageSeq::Kept::Headers() const {
+    return reinterpret_cast<const uint32_t*>(table);
+}
+
+const uint32_t* StorageSeq::Kept::NestedIndex() const {
+    return Headers() + count;
+}
+
+StorageSeq** StorageSeq::Kept::Nested() const {
+    return reinterpret_cast<StorageSeq**>(table + NestedAt(count, nestedCount));
+}
+
+namespace {
+
+// Calls f with the item object that the stored item at `at` makes, built on
+// the stack by the same constructor that Materialize uses, so that a kept
+// item converts, dumps and writes exactly as its object would.
+template <class F>
+void WithStoredItem(const SeqImage& image, uint32_t at, KelFile* context, F&& f) {
+    SeqReadCursor cursor{image.bytes.get(), image.size, at, false};
+    switch (pf::GetI16(image.bytes.get() + at)) {
+        case SeqItem::kChar: {
+            const CharItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kShort: {
+            const IntItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kLong:
+        case SeqItem::kSequence: {
+            const LongItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kFloat: {
+            const FloatItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kDouble: {
+            const DoubleItem item(cursor, context);
+            f(item);
+            break;
+        }
+        case SeqItem::kString: {
+            const StrItem item(cursor, context);
+            f(item);
+            break;
+        }
+        default: {
+            const BinItem item(cursor, context);
+            f(item);
+            break;
+        }
     }
 }
 
@@ -145,9 +278,14 @@ public:
     // The end offset, or -1.
     int64_t Write(const StorageSeq& seq, uint64_t offset, int32_t depth) {
         if (depth > StorageSeq::kMaxNesting) return -1;
+        const int32_t count = seq.GetCount();
+        const bool kept = seq.m_kept.image != nullptr;
         uint64_t blockSize = 0;
-        const int32_t count = seq.m_items.GetCount();
-        for (int32_t i = 0; i < count; ++i) blockSize += seq.At(i)->ItemSize();
+        if (kept) {
+            for (int32_t i = 0; i < count; ++i) blockSize += StoredSize(seq.KeptItem(i));
+        } else {
+            for (int32_t i = 0; i < count; ++i) blockSize += seq.At(i)->ItemSize();
+        }
         const uint64_t itemsEnd = offset + StorageSeq::kHeaderSize + blockSize;
         if (itemsEnd > kMaxStoredEnd || blockSize > std::numeric_limits<uint32_t>::max()) return -1;
 
@@ -160,12 +298,14 @@ public:
         uint64_t end = itemsEnd;
         size_t cursor = StorageSeq::kHeaderSize;
         for (int32_t i = 0; i < count; ++i) {
-            const SeqItem* item = seq.At(i);
-            if (IsNested(item)) {
+            const SeqItem* item = kept ? nullptr : seq.At(i);
+            const int16_t type = kept ? seq.KeptItem(i).type : item->GetType();
+            const int32_t tag = kept ? seq.KeptItem(i).tag : item->GetTag();
+            if (type == SeqItem::kSequence) {
                 const uint64_t nestedAt = end;
-                const StorageSeq* nested = NestedOf(item);
+                const StorageSeq* nested = kept ? seq.KeptNested(i) : NestedOf(item);
                 int64_t nestedEnd = nested != nullptr ? Write(*nested, nestedAt, depth + 1)
-                                                      : WriteEmpty(item->GetTag(), nestedAt);
+                                                      : WriteEmpty(tag, nestedAt);
                 if (nestedEnd < 0) return -1;
                 end = static_cast<uint64_t>(nestedEnd);
                 // Growing may have moved the bytes.
@@ -173,17 +313,51 @@ public:
                 if (base == nullptr) return -1;
                 uint8_t* out = base + cursor;
                 pf::PutI16(out, SeqItem::kSequence);
-                pf::PutI32(out + 2, item->GetTag());
+                pf::PutI32(out + 2, tag);
                 pf::PutU32(out + 6, 4);
                 pf::PutU32(out + 10, static_cast<uint32_t>(nestedAt));
                 cursor += 14;
             } else {
                 SeqWriteCursor out{base, static_cast<size_t>(itemsEnd - offset), cursor};
-                if (item->WriteMem(out) < 0) return -1;
+                int32_t written = -1;
+                if (kept) {
+                    WithStoredItem(*seq.m_kept.image, seq.m_kept.Headers()[i], nullptr,
+                                   [&](const SeqItem& stored) { written = stored.WriteMem(out); });
+                } else {
+                    written = item->WriteMem(out);
+                }
+                if (written < 0) return -1;
                 cursor = out.pos;
             }
         }
         return static_cast<int64_t>(end);
+    }
+
+    // The stored size of a kept item as its object has it: fixed-width
+    // items their width, a text up to its first zero byte.
+    static uint64_t StoredSize(const StorageSeq::StoredItem& item) {
+        switch (item.type) {
+            case SeqItem::kChar:
+                return SeqItem::kHeaderSize + 1;
+            case SeqItem::kShort:
+                return SeqItem::kHeaderSize + 2;
+            case SeqItem::kLong:
+            case SeqItem::kFloat:
+            case SeqItem::kSequence:
+                return SeqItem::kHeaderSize + 4;
+            case SeqItem::kDouble:
+                return SeqItem::kHeaderSize + 8;
+            case SeqItem::kString: {
+                if (item.length == 0) return SeqItem::kHeaderSize;
+                const void* zero = std::memchr(item.payload, 0, item.length);
+                return SeqItem::kHeaderSize +
+                       (zero != nullptr ? static_cast<uint64_t>(static_cast<const uint8_t*>(zero) -
+                                                                item.payload)
+                                        : item.length);
+            }
+            default:
+                return SeqItem::kHeaderSize + item.length;
+        }
     }
 
 private:
@@ -200,56 +374,139 @@ private:
 
 // ------------------------------------------------------------- tree reader
 
-// Reads a stored tree from bytes. Every field is bounds-checked; a nested
-// sequence must start at or after everything read so far (the depth-first
-// layout guarantees it), so each byte belongs to at most one sequence and
-// the items made never outnumber the input's bytes.
+// Reads a stored tree from the bytes of an image. Every field is
+// bounds-checked; a nested sequence must start at or after everything read
+// so far (the depth-first layout guarantees it), so each byte belongs to at
+// most one sequence and the items never outnumber the input's bytes.
+//
+// A sequence keeps the image and the offsets of its item headers, checked
+// once here; its values are decoded when they are asked for. A sequence with
+// an item that carries extension bytes (bit 15 of a file's type word) makes
+// its item objects at once instead, since the table knows plain headers only.
 class SeqTreeReader {
 public:
-    SeqTreeReader(const uint8_t* data, size_t size, bool extension)
-        : m_data(data), m_size(size), m_extension(extension) {}
+    SeqTreeReader(std::shared_ptr<SeqImage> image, bool extension)
+        : m_image(std::move(image)),
+          m_data(m_image->bytes.get()),
+          m_size(m_image->size),
+          m_base(m_image->base),
+          m_extension(extension) {}
 
-    // The offset after the sequence's item block, or -1.
+    // The absolute offset after the sequence's item block, or -1.
     int64_t Read(StorageSeq& seq, uint64_t offset, int32_t depth) {
-        if (depth > StorageSeq::kMaxNesting || offset < m_highWater || offset >= m_size) return -1;
-        SeqReadCursor cursor{m_data, m_size, static_cast<size_t>(offset), m_extension};
-        if (cursor.Remaining() < 2) return -1;
-        uint16_t id = pf::GetU16(m_data + cursor.pos);
-        cursor.pos += 2;
+        if (depth > StorageSeq::kMaxNesting || offset < m_highWater || offset < m_base ||
+            offset - m_base >= m_size) {
+            return -1;
+        }
+        size_t pos = static_cast<size_t>(offset - m_base);
+        if (m_size - pos < 2) return -1;
+        uint16_t id = pf::GetU16(m_data + pos);
+        pos += 2;
         if (m_extension && (id & SeqItem::kExtensionBit) != 0) {
             id &= static_cast<uint16_t>(~SeqItem::kExtensionBit);
-            if (cursor.Remaining() < 1) return -1;
-            size_t skip = m_data[cursor.pos];
-            cursor.pos += 1;
-            if (cursor.Remaining() < skip) return -1;
-            cursor.pos += skip;
+            if (m_size - pos < 1) return -1;
+            const size_t skip = m_data[pos];
+            pos += 1;
+            if (m_size - pos < skip) return -1;
+            pos += skip;
         }
-        if (cursor.Remaining() < 8) return -1;
-        const uint32_t count = pf::GetU32(m_data + cursor.pos + 4);
-        cursor.pos += 8;
+        if (m_size - pos < 8) return -1;
+        const uint32_t count = pf::GetU32(m_data + pos + 4);
+        pos += 8;
         // Each item takes at least its header: a larger count is damage.
-        if (count > cursor.Remaining() / SeqItem::kHeaderSize) return -1;
+        if (count > (m_size - pos) / SeqItem::kHeaderSize) return -1;
         seq.m_id = static_cast<int16_t>(id);
 
-        // The items are gathered first and handed to the sequence at once, so
-        // that its list is sized one time instead of growing item by item.
+        // One pass over the headers: each checked, the known ones noted in
+        // the sequence's table, which is written in place.
+        const size_t itemsStart = pos;
+        size_t free = 0;
+        auto* headers = reinterpret_cast<uint32_t*>(
+            m_image->Room(static_cast<size_t>(count) * sizeof(uint32_t), free));
+        uint32_t known = 0;
+        m_nestedIndex.clear();
+        bool plain = true;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (m_size - pos < SeqItem::kHeaderSize) return -1;
+            uint16_t word = pf::GetU16(m_data + pos);
+            uint32_t length = 0;
+            size_t payload = 0;
+            if (m_extension && (word & SeqItem::kExtensionBit) != 0) {
+                SeqReadCursor probe{m_data, m_size, pos, true};
+                int16_t type = 0;
+                int32_t tag = 0;
+                if (!SeqItem::ReadHeader(probe, type, tag, length)) return -1;
+                word = static_cast<uint16_t>(type);
+                payload = probe.pos;
+                plain = false;
+            } else {
+                length = pf::GetU32(m_data + pos + 6);
+                payload = pos + SeqItem::kHeaderSize;
+                if (m_size - payload < length) return -1;
+            }
+            const auto type = static_cast<int16_t>(word);
+            // A type this system does not know is passed over by its length.
+            if (SeqItem::IsKnownType(type)) {
+                if (type == SeqItem::kSequence) m_nestedIndex.push_back(known);
+                headers[known++] = static_cast<uint32_t>(pos);
+            }
+            pos = payload + length;
+        }
+        const uint64_t itemsEnd = m_base + pos;
+        m_highWater = std::max<uint64_t>(m_highWater, itemsEnd);
+
+        if (!plain) return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
+
+        StorageSeq::Kept& kept = seq.m_kept;
+        kept.count = known;
+        kept.nestedCount = static_cast<uint32_t>(m_nestedIndex.size());
+        const size_t tableSize =
+            NestedAt(kept.count, kept.nestedCount) + kept.nestedCount * sizeof(StorageSeq*);
+        if (tableSize > free) {
+            // The indices and pointers do not fit behind the offsets: the
+            // table moves to room of its whole size.
+            auto* moved = reinterpret_cast<uint32_t*>(m_image->Room(tableSize, free));
+            if (known > 0) std::memcpy(moved, headers, known * sizeof(uint32_t));
+            headers = moved;
+        }
+        m_image->Take(tableSize);
+        kept.table = reinterpret_cast<uint8_t*>(headers);
+        if (kept.nestedCount > 0) {
+            std::memcpy(headers + kept.count, m_nestedIndex.data(),
+                        kept.nestedCount * sizeof(uint32_t));
+        }
+        StorageSeq** nested = kept.Nested();
+        std::fill(nested, nested + kept.nestedCount, nullptr);
+        kept.image = m_image;
+
+        // The nested sequences in item order, each at the offset its item
+        // holds; the scratch lists are free again from here on.
+        for (uint32_t k = 0; k < kept.nestedCount; ++k) {
+            const uint32_t at = headers[headers[kept.count + k]];
+            const uint32_t length = pf::GetU32(m_data + at + 6);
+            const uint32_t child = Fixed32(m_data + at + SeqItem::kHeaderSize, length);
+            nested[k] = new StorageSeq(seq.m_context);
+            if (Read(*nested[k], child, depth + 1) < 0) return -1;
+        }
+        return static_cast<int64_t>(itemsEnd);
+    }
+
+private:
+    // The items of a sequence whose headers are already checked, made as
+    // objects; then its nested sequences.
+    int64_t ReadObjects(StorageSeq& seq, size_t itemsStart, uint32_t count, uint64_t itemsEnd,
+                        int32_t depth) {
+        SeqReadCursor cursor{m_data, m_size, itemsStart, m_extension};
         std::vector<SeqItem*> items;
         items.reserve(count);
-        const auto dropItems = [&items] {
-            for (SeqItem* item : items) delete item;
-        };
         for (uint32_t i = 0; i < count; ++i) {
             SeqReadCursor probe = cursor;
             int16_t type = 0;
             int32_t tag = 0;
             uint32_t length = 0;
-            if (!SeqItem::ReadHeader(probe, type, tag, length)) {
-                dropItems();
-                return -1;
-            }
+            SeqItem::ReadHeader(probe, type, tag, length);
             SeqItem* item = NewItemOfType(type, cursor, seq.m_context);
             if (item == nullptr) {
-                // A type this system does not know: skipped by its length.
                 cursor.pos = probe.pos + length;
                 continue;
             }
@@ -267,22 +524,22 @@ public:
                 nested.emplace_back(link, static_cast<uint32_t>(link->GetLong()));
             }
         }
-        const int64_t itemsEnd = static_cast<int64_t>(cursor.pos);
-        m_highWater = std::max<uint64_t>(m_highWater, cursor.pos);
-
         for (auto& [link, at] : nested) {
             auto* child = new StorageSeq(seq.m_context);
             link->SetObject(child);
             if (Read(*child, at, depth + 1) < 0) return -1;
         }
-        return itemsEnd;
+        return static_cast<int64_t>(itemsEnd);
     }
 
-private:
+    std::shared_ptr<SeqImage> m_image;
     const uint8_t* m_data;
     size_t m_size;
+    uint64_t m_base;
     bool m_extension;
     uint64_t m_highWater = 0;
+    // Scratch of the sequence being read, reused for every sequence.
+    std::vector<uint32_t> m_nestedIndex;
 };
 
 // ------------------------------------------------------------- StorageSeq
@@ -321,6 +578,11 @@ int32_t StorageSeq::Free() {
 }
 
 void StorageSeq::DestroyItems() {
+    if (m_kept.image != nullptr) {
+        StorageSeq** nested = m_kept.Nested();
+        for (uint32_t k = 0; k < m_kept.nestedCount; ++k) delete nested[k];
+        m_kept = Kept();
+    }
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) delete NestedOf(At(i));
     for (int32_t i = 0; i < count; ++i) delete At(i);
@@ -332,7 +594,77 @@ SeqItem* StorageSeq::At(int32_t index) const {
     return m_items.At(index);
 }
 
+StorageSeq::StoredItem StorageSeq::KeptItem(int32_t index) const {
+    const uint8_t* header = m_kept.image->bytes.get() + m_kept.Headers()[index];
+    return StoredItem{pf::GetI16(header), pf::GetI32(header + 2), pf::GetU32(header + 6),
+                      header + SeqItem::kHeaderSize};
+}
+
+StorageSeq* StorageSeq::KeptNested(int32_t index) const {
+    const uint32_t* first = m_kept.NestedIndex();
+    const uint32_t* last = first + m_kept.nestedCount;
+    const uint32_t* hit = std::lower_bound(first, last, static_cast<uint32_t>(index));
+    return hit != last && *hit == static_cast<uint32_t>(index) ? m_kept.Nested()[hit - first]
+                                                               : nullptr;
+}
+
+int32_t StorageSeq::TagAt(int32_t index) const {
+    if (m_kept.image != nullptr) {
+        return pf::GetI32(m_kept.image->bytes.get() + m_kept.Headers()[index] + 2);
+    }
+    return At(index)->GetTag();
+}
+
+void StorageSeq::Materialize() {
+    if (m_kept.image == nullptr) return;
+    const SeqImage& image = *m_kept.image;
+    const uint32_t* headers = m_kept.Headers();
+    StorageSeq** nested = m_kept.Nested();
+    std::vector<SeqItem*> items;
+    try {
+        items.reserve(m_kept.count);
+        uint32_t k = 0;
+        for (uint32_t i = 0; i < m_kept.count; ++i) {
+            SeqReadCursor cursor{image.bytes.get(), image.size, headers[i], false};
+            SeqItem* item =
+                NewItemOfType(pf::GetI16(image.bytes.get() + headers[i]), cursor, m_context);
+            items.push_back(item);
+            if (item->GetType() == SeqItem::kSequence) {
+                static_cast<LongItem*>(item)->SetObject(nested[k++]);
+            }
+        }
+        m_items.SetSize(static_cast<int32_t>(items.size()));
+    } catch (...) {
+        // Out of memory: the sequence stays in its kept form.
+        for (SeqItem* item : items) delete item;
+        throw;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        m_items.SetAt(static_cast<int32_t>(i), items[i]);
+        m_runningSize += items[i]->StoredSize();
+    }
+    // The nested sequences belong to their items now.
+    m_kept = Kept();
+}
+
+int32_t StorageSeq::DumpStored(SeqTextSink& sink, int32_t index, int32_t depth) const {
+    int32_t result = -1;
+    WithStoredItem(*m_kept.image, m_kept.Headers()[index], m_context,
+                   [&](const SeqItem& item) { result = item.Dump(sink, depth); });
+    return result;
+}
+
+uint32_t StorageSeq::GetRunningSize() const {
+    if (m_kept.image == nullptr) return m_runningSize;
+    uint32_t size = m_runningSize;
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        size += static_cast<uint32_t>(SeqTreeWriter::StoredSize(KeptItem(i)));
+    }
+    return size;
+}
+
 void StorageSeq::Append(SeqItem* item) {
+    Materialize();
     m_items.Add(item);
     m_runningSize += item->StoredSize();
 }
@@ -402,110 +734,187 @@ int32_t StorageSeq::PutSeq(StorageSeq* nested, int32_t tag) {
     return 1;
 }
 
-SeqItem* StorageSeq::FindItem(int32_t tag) {
-    const int32_t count = m_items.GetCount();
+int32_t StorageSeq::FindIndex(int32_t tag) {
+    const int32_t count = GetCount();
     const int32_t start = std::clamp(m_cursor, 0, count);
     for (int32_t i = start; i < count; ++i) {
-        if (At(i)->GetTag() == tag) {
+        if (TagAt(i) == tag) {
             m_cursor = i;
-            return At(i);
+            return i;
         }
     }
     for (int32_t i = 0; i < start; ++i) {
-        if (At(i)->GetTag() == tag) {
+        if (TagAt(i) == tag) {
             m_cursor = i;
-            return At(i);
+            return i;
         }
     }
-    return nullptr;
+    return -1;
 }
 
+SeqItem* StorageSeq::FindItem(int32_t tag) {
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return nullptr;
+    Materialize();
+    return At(index);
+}
+
+namespace {
+
+// The text a kept item offers to the string getters, as ItemText gives it
+// for the item's object: a string's or a binary item's bytes up to the first
+// zero byte, nothing for the others.
+std::string_view StoredText(int16_t type, const uint8_t* payload, uint32_t length) {
+    if (type != SeqItem::kString && type != SeqItem::kBinary) return {};
+    std::string_view bytes(reinterpret_cast<const char*>(payload), length);
+    const size_t zero = bytes.find('\0');
+    return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
+}
+
+}  // namespace
+
+// The value getters: the item's object converts, or, in a kept sequence, the
+// object its stored item makes.
+#define QUARVIN_SEQ_VALUE(expression)                                         \
+    do {                                                                      \
+        if (m_kept.image != nullptr) {                                        \
+            WithStoredItem(*m_kept.image, m_kept.Headers()[index], m_context, \
+                           [&](const SeqItem& item) { expression; });         \
+        } else {                                                              \
+            const SeqItem& item = *At(index);                                 \
+            expression;                                                       \
+        }                                                                     \
+    } while (false)
+
 int32_t StorageSeq::GetChar(char& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetChar();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetChar());
     return 1;
 }
 
 int32_t StorageSeq::GetShort(int16_t& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetShort();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetShort());
     return 1;
 }
 
 int32_t StorageSeq::GetShortLow(int32_t& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    const uint32_t low = static_cast<uint16_t>(item->GetShort());
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    int16_t value = 0;
+    QUARVIN_SEQ_VALUE(value = item.GetShort());
+    const uint32_t low = static_cast<uint16_t>(value);
     out = static_cast<int32_t>((static_cast<uint32_t>(out) & 0xFFFF0000u) | low);
     return 1;
 }
 
 int32_t StorageSeq::GetLong(int32_t& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetLong();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetLong());
     return 1;
 }
 
 int32_t StorageSeq::GetFloat(float& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetFloat();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetFloat());
     return 1;
 }
 
 int32_t StorageSeq::GetDouble(double& out, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    out = item->GetDouble();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    QUARVIN_SEQ_VALUE(out = item.GetDouble());
     return 1;
 }
 
+#undef QUARVIN_SEQ_VALUE
+
+std::string_view StorageSeq::TextAt(int32_t index) const {
+    if (m_kept.image != nullptr) {
+        const StoredItem stored = KeptItem(index);
+        return StoredText(stored.type, stored.payload, stored.length);
+    }
+    return ItemText(At(index));
+}
+
 int32_t StorageSeq::GetText(char* buffer, int32_t tag, int32_t size) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
     if (buffer == nullptr || size <= 0) return 1;
-    std::string_view text = ItemText(item);
+    std::string_view text = TextAt(index);
     const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, text.data(), n);
+    // A value item has no text (and no address for one).
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return 1;
 }
 
 int32_t StorageSeq::GetString(VString& string, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    string.Assign(std::string(ItemText(item)).c_str());
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    string.Assign(std::string(TextAt(index)).c_str());
     return 1;
 }
 
 int32_t StorageSeq::GetCString(std::string& string, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    string.assign(ItemText(item));
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    string.assign(TextAt(index));
     return 1;
 }
 
 int32_t StorageSeq::GetBinary(VContainer& block, int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    if (item == nullptr) return 0;
-    const char* bytes = item->GetString();
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return 0;
+    // The bytes and their count as the item's object has them: a binary
+    // item's bytes, a text up to its first zero byte, nothing for a value.
+    const char* bytes = nullptr;
+    uint32_t length = 0;
+    if (m_kept.image != nullptr) {
+        const StoredItem stored = KeptItem(index);
+        if (stored.type == SeqItem::kBinary) {
+            bytes = reinterpret_cast<const char*>(stored.payload);
+            length = stored.length;
+        } else if (stored.type == SeqItem::kString) {
+            const std::string_view text = StoredText(stored.type, stored.payload, stored.length);
+            bytes = text.data();
+            length = static_cast<uint32_t>(text.size());
+        }
+    } else {
+        bytes = At(index)->GetString();
+        length = At(index)->GetLength();
+    }
     const int32_t elementSize = block.GetElementSize();
     if (bytes == nullptr || elementSize <= 0) return 1;
     // Whole elements only, so that no element is read past the item's bytes.
-    const int64_t elements = static_cast<int64_t>(item->GetLength()) / elementSize;
+    const int64_t elements = static_cast<int64_t>(length) / elementSize;
     if (elements > 0) block.SetRange(0, bytes, static_cast<int32_t>(elements));
     return 1;
 }
 
 StorageSeq* StorageSeq::GetSeq(int32_t tag) {
-    SeqItem* item = FindItem(tag);
-    return item != nullptr ? NestedOf(item) : nullptr;
+    const int32_t index = FindIndex(tag);
+    if (index < 0) return nullptr;
+    if (m_kept.image != nullptr) return KeptNested(index);
+    return NestedOf(At(index));
 }
 
 int32_t StorageSeq::GetAll(VOrdCollect& collection, int32_t tag) {
+    if (m_kept.image != nullptr) {
+        // Only nested sequences hold an object in a sequence that was read.
+        const uint32_t* index = m_kept.NestedIndex();
+        StorageSeq** nested = m_kept.Nested();
+        for (uint32_t k = 0; k < m_kept.nestedCount; ++k) {
+            if (TagAt(static_cast<int32_t>(index[k])) == tag && nested[k] != nullptr) {
+                collection.Add(nested[k]);
+            }
+        }
+        return collection.GetCount();
+    }
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         SeqItem* item = At(i);
@@ -522,6 +931,7 @@ int32_t StorageSeq::GetAll(VOrdCollect& collection, int32_t tag) {
 }
 
 int32_t StorageSeq::GetAllItems(VOrdCollect& collection, int32_t tag) {
+    Materialize();
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         if (At(i)->GetTag() == tag) collection.Add(At(i));
@@ -530,7 +940,8 @@ int32_t StorageSeq::GetAllItems(VOrdCollect& collection, int32_t tag) {
 }
 
 int32_t StorageSeq::RemoveItemAt(int32_t index) {
-    if (index < 0 || index >= m_items.GetCount()) return 0;
+    if (index < 0 || index >= GetCount()) return 0;
+    Materialize();
     SeqItem* item = m_items.RemoveAt(index);
     delete NestedOf(item);
     delete item;
@@ -538,22 +949,27 @@ int32_t StorageSeq::RemoveItemAt(int32_t index) {
 }
 
 int32_t StorageSeq::RemoveItem(SeqItem* item) {
+    // A kept sequence has no item objects, so none can be one of its items.
+    if (m_kept.image != nullptr) return 0;
     return RemoveItemAt(m_items.IndexOf(item));
 }
 
 SeqItem* StorageSeq::ItemAt(int32_t index) {
-    if (index < 0 || index >= m_items.GetCount()) return nullptr;
+    if (index < 0 || index >= GetCount()) return nullptr;
+    Materialize();
     m_cursor = index;
     return At(index);
 }
 
 SeqItem* StorageSeq::First() {
+    Materialize();
     m_cursor = 0;
     return m_items.GetCount() > 0 ? At(0) : nullptr;
 }
 
 SeqItem* StorageSeq::Next() {
-    if (m_cursor + 1 >= m_items.GetCount() || m_cursor < -1) return nullptr;
+    if (m_cursor + 1 >= GetCount() || m_cursor < -1) return nullptr;
+    Materialize();
     ++m_cursor;
     return At(m_cursor);
 }
@@ -563,17 +979,21 @@ SeqItem* StorageSeq::Prev() {
         m_cursor = 0;
         return nullptr;
     }
+    Materialize();
     --m_cursor;
     return m_cursor < m_items.GetCount() ? At(m_cursor) : nullptr;
 }
 
-SeqItem* StorageSeq::Last() const {
+SeqItem* StorageSeq::Last() {
+    Materialize();
     const int32_t count = m_items.GetCount();
     return count > 0 ? At(count - 1) : nullptr;
 }
 
 int32_t StorageSeq::MoveItemsFrom(StorageSeq* other) {
     if (other == nullptr || other == this) return 0;
+    Materialize();
+    other->Materialize();
     const int32_t count = other->m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         SeqItem* item = other->At(i);
@@ -588,6 +1008,11 @@ int32_t StorageSeq::MoveItemsFrom(StorageSeq* other) {
 
 void StorageSeq::SetContext(KelFile* context) {
     m_context = context;
+    // A kept sequence's items take its context when they are made.
+    StorageSeq** nested = m_kept.Nested();
+    for (uint32_t k = 0; k < m_kept.nestedCount; ++k) {
+        if (nested[k] != nullptr) nested[k]->SetContext(context);
+    }
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         SeqItem* item = At(i);
@@ -630,17 +1055,31 @@ int32_t StorageSeq::WriteTo(pf::BinaryFile& file, int64_t offset) {
     return static_cast<int32_t>(end);
 }
 
-int32_t StorageSeq::ReadBytes(const uint8_t* data, size_t size, size_t offset, bool extension) {
+int32_t StorageSeq::ReadImage(std::shared_ptr<SeqImage> image, size_t offset, bool extension) {
     DestroyItems();
-    if (data == nullptr) return -1;
-    SeqTreeReader reader(data, size, extension);
+    SeqTreeReader reader(std::move(image), extension);
     const int64_t end = reader.Read(*this, offset, 0);
-    if (end < 0) {
+    if (end < 0 || end > static_cast<int64_t>(kMaxStoredEnd)) {
         // A damaged stream gives nothing rather than half a tree.
         DestroyItems();
         return -1;
     }
-    return end > static_cast<int64_t>(kMaxStoredEnd) ? -1 : static_cast<int32_t>(end);
+    return static_cast<int32_t>(end);
+}
+
+int32_t StorageSeq::ReadBytes(const uint8_t* data, size_t size, size_t offset, bool extension) {
+    DestroyItems();
+    // The tree keeps a copy of the bytes from the offset on; 32-bit offsets
+    // cannot address more than 4 GiB of them.
+    if (data == nullptr || offset >= size || size - offset > std::numeric_limits<uint32_t>::max()) {
+        return -1;
+    }
+    auto image = std::make_shared<SeqImage>();
+    image->size = size - offset;
+    image->base = offset;
+    image->bytes.reset(new uint8_t[image->size]);
+    std::memcpy(image->bytes.get(), data + offset, image->size);
+    return ReadImage(std::move(image), offset, extension);
 }
 
 int32_t StorageSeq::ReadFrom(pf::BinaryFile& file, int64_t offset) {
@@ -651,17 +1090,20 @@ int32_t StorageSeq::ReadFrom(pf::BinaryFile& file, int64_t offset) {
         static_cast<uint64_t>(size) > std::numeric_limits<uint32_t>::max()) {
         return -1;
     }
-    // The file's bytes are read once, whole: the image is as large as the
-    // input and no larger, and the reader checks every field against it.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
+    // The file's bytes are read once, whole, and kept as the tree's image:
+    // as large as the input and no larger, and the reader checks every field
+    // against it.
+    auto image = std::make_shared<SeqImage>();
+    image->bytes.reset(new uint8_t[static_cast<size_t>(size)]);
     if (!file.Seek(0)) return -1;
     size_t have = 0;
     while (have < static_cast<size_t>(size)) {
-        const size_t n = file.Read(bytes.get() + have, static_cast<size_t>(size) - have);
+        const size_t n = file.Read(image->bytes.get() + have, static_cast<size_t>(size) - have);
         if (n == 0) break;
         have += n;
     }
-    if (ReadBytes(bytes.get(), have, static_cast<size_t>(offset), true) < 0) return -1;
+    image->size = have;
+    if (ReadImage(std::move(image), static_cast<size_t>(offset), true) < 0) return -1;
     return 1;
 }
 

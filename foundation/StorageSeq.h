@@ -16,8 +16,16 @@
 // nesting can point back into itself, and no byte is read twice); nesting
 // deeper than kMaxNesting is refused. A damaged stream fails the read (-1)
 // and leaves the sequence empty.
+//
+// A sequence read from a file or a block keeps the stored bytes (one copy,
+// shared by the whole tree) and a table of where its items lie in them; the
+// getters decode a value when it is asked for. The item objects are made
+// only when a caller asks for items as objects (FindItem, ItemAt, the walks,
+// GetAllItems) or changes the sequence: from then on it holds objects, as a
+// sequence built in memory does. Either way it answers the same.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +39,7 @@
 
 class KelFile;
 class VContainer;
+struct SeqImage;
 namespace pf {
 class BinaryFile;
 class TextFile;
@@ -80,8 +89,10 @@ public:
     int16_t GetId() const { return m_id; }
     void SetId(int16_t id) { m_id = id; }
     KelFile* GetContext() const { return m_context; }
-    int32_t GetCount() const { return m_items.GetCount(); }
-    uint32_t GetRunningSize() const { return m_runningSize; }
+    int32_t GetCount() const {
+        return m_kept.image != nullptr ? static_cast<int32_t>(m_kept.count) : m_items.GetCount();
+    }
+    uint32_t GetRunningSize() const;
     int32_t GetCursor() const { return m_cursor; }
 
     // A new empty sequence with this context; the caller owns it until
@@ -159,7 +170,7 @@ public:
     SeqItem* First();
     SeqItem* Next();
     SeqItem* Prev();
-    SeqItem* Last() const;
+    SeqItem* Last();
 
     // Moves every item of the other sequence to the end of this one, gives
     // them this context, destroys the other sequence; answers 1.
@@ -202,10 +213,48 @@ private:
     friend class SeqTreeReader;
     friend class SeqTextParser;
 
+    // The stored form a read sequence keeps (image null: the sequence holds
+    // item objects). `table`, which lives in the image, holds the nested
+    // sequences (owned) of its nestedCount 1006 items, then the offset in
+    // the image of each of its count item headers, then the item index of
+    // each nested sequence.
+    struct Kept {
+        std::shared_ptr<const SeqImage> image;
+        uint8_t* table = nullptr;  // in the image
+        uint32_t count = 0;
+        uint32_t nestedCount = 0;
+
+        StorageSeq** Nested() const;
+        const uint32_t* Headers() const;
+        const uint32_t* NestedIndex() const;
+    };
+    // One stored item of a kept sequence.
+    struct StoredItem {
+        int16_t type;
+        int32_t tag;
+        uint32_t length;
+        const uint8_t* payload;
+    };
+
     void Append(SeqItem* item);
     void DestroyItems();
     void ApplyContext(KelFile* context);
     SeqItem* At(int32_t index) const;
+    // Builds the item objects of a kept sequence (its nested sequences stay
+    // as they are); nothing for one that holds objects already.
+    void Materialize();
+    StoredItem KeptItem(int32_t index) const;
+    StorageSeq* KeptNested(int32_t index) const;
+    // The tag of the item at the index, in either form.
+    int32_t TagAt(int32_t index) const;
+    // The text the string getters take from the item at the index.
+    std::string_view TextAt(int32_t index) const;
+    // The text form of a kept item: the lines of the object it makes.
+    int32_t DumpStored(SeqTextSink& sink, int32_t index, int32_t depth) const;
+    // FindItem's search, answering the index (or -1); the cursor moves as
+    // FindItem's does.
+    int32_t FindIndex(int32_t tag);
+    int32_t ReadImage(std::shared_ptr<SeqImage> image, size_t offset, bool extension);
 
     template <class Object, class Seq>
     static auto StoreInto(Object* object, Seq* seq) -> decltype(object->Store(seq), void()) {
@@ -229,6 +278,7 @@ private:
     int32_t m_cursor = 0;
     KelFile* m_context = nullptr;  // not owned
     VOwnedCollect<SeqItem> m_items;
+    Kept m_kept;
     int32_t m_readResult = 1;
 };
 

@@ -347,18 +347,23 @@ int32_t StorageSeq::Dump(SeqTextSink& sink, int32_t depth) {
     // Any line that cannot be written fails the whole listing: a text form
     // with lines missing must not pass for a good one.
     bool ok = true;
-    const int32_t count = m_items.GetCount();
+    const int32_t count = GetCount();
+    const bool kept = m_kept.image != nullptr;
     for (int32_t i = 0; i < count && ok; ++i) {
-        SeqItem* item = At(i);
-        if (item->GetType() == SeqItem::kSequence) {
-            StorageSeq* nested = static_cast<LongItem*>(item)->GetSequence();
+        const SeqItem* item = kept ? nullptr : At(i);
+        const int16_t type = kept ? KeptItem(i).type : item->GetType();
+        if (type == SeqItem::kSequence) {
+            StorageSeq* nested =
+                kept ? KeptNested(i) : static_cast<const LongItem*>(item)->GetSequence();
             if (nested != nullptr) {
                 ok = nested->Dump(sink, depth + 1) >= 0;
             } else {
                 StorageSeq empty;
-                empty.SetId(static_cast<int16_t>(item->GetTag()));
+                empty.SetId(static_cast<int16_t>(TagAt(i)));
                 ok = empty.Dump(sink, depth + 1) >= 0;
             }
+        } else if (kept) {
+            ok = DumpStored(sink, i, depth + 1) >= 0;
         } else {
             ok = item->Dump(sink, depth + 1) >= 0;
         }

@@ -206,6 +206,24 @@ TEST(RoleTableTest, RegisteredSetsMoveForwardWhenOneGoes) {
     EXPECT_EQ(table.GetRoleSetCount(), 2);
 }
 
+TEST(RoleTableTest, UnbindingAllLetsEveryListGoAtOnce) {
+    Table table;
+    RoleSet first(&table);
+    auto* second = new RoleSet(&table);
+    ASSERT_EQ(second->AddRole(table.GetAt(0)), 1);
+    table.UnbindAll();
+    EXPECT_EQ(table.GetRoleSetCount(), 0);
+    EXPECT_EQ(first.GetTable(), nullptr);
+    EXPECT_EQ(second->GetRegistration(), -1);
+    EXPECT_EQ(second->GetCount(), 1);  // the list keeps what it holds
+    // A list let go of is no longer the table's: it goes without touching it,
+    // and a new one registers from the start.
+    delete second;
+    RoleSet third(&table);
+    EXPECT_EQ(third.GetRegistration(), 1);
+    EXPECT_EQ(table.GetRoleSetAt(0), &third);
+}
+
 TEST(RoleTableTest, RemovingARoleEmptiesListsToAnyoneAndClearsItsUses) {
     doubles::Process process;
     RoleTable& table = process.roles;

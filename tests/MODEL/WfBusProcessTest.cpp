@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "MODEL/LinkError.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
@@ -18,6 +20,7 @@
 #include "SettingsFixture.h"
 #include "MODEL/LinkError.h"
 #include "fsm/FuncDesc.h"
+#include "foundation/StorageSeq.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -301,6 +304,56 @@ TEST(WfBusProcessNames, AccentedNamesClashInEitherCase) {
     ASSERT_EQ(process.AddComponent(third, 3), 1);
     ASSERT_EQ(process.AddComponent(fourth, 4), 1);
     EXPECT_EQ(fourth->GetName().Str(), "\xC9t\xE9 \xD7");
+}
+
+TEST(WfBusProcessNames, NamesChangedAfterAddingAreStillSeen) {
+    // The names of the components in the process, however they came by
+    // them since they were added, are the ones a new component must avoid.
+    WfBusProcess process;
+    auto* first = new WfWorkflow("First", &process);
+    first->SetShortName("Fst");
+    ASSERT_EQ(process.AddComponent(first, 1), 1);
+    auto* second = new WfWorkflow("Second", &process);
+    second->SetShortName("Snd");
+    ASSERT_EQ(process.AddComponent(second, 2), 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* name;       // then a new workflow with these names
+        const char* shortName;  // keeps them (true) or is renumbered
+        bool kept;
+    };
+    const Case cases[] = {
+        {"renamed", [&] { first->SetName("Renamed"); }, "RENAMED", "New1", false},
+        {"its old name is free", [] {}, "first", "New2", true},
+        {"short name set", [&] { second->SetShortName("Changed"); }, "New3", "changed", false},
+        {"its old short name is free", [] {}, "New4", "SND", true},
+        {"read again from a record",
+         [&] {
+             StorageSeq record;
+             record.PutString(VString("Loaded"), WfComponent::kTagName);
+             second->WfComponent::Load(&record);
+         },
+         "loaded", "New5", false},
+        {"taken out", [&] { ASSERT_EQ(process.RemoveComponent(first), 1); }, "Renamed", "New6",
+         true},
+        {"put back", [&] { ASSERT_EQ(process.ReinsertComponent(first), 1); }, "renamed ", "New7",
+         false},
+    };
+    uint16_t id = 10;
+    for (const Case& c : cases) {
+        c.change();
+        auto* added = new WfWorkflow(c.name, &process);
+        added->SetShortName(c.shortName);
+        ASSERT_EQ(process.AddComponent(added, id++), 1) << c.what;
+        const bool kept =
+            added->GetName().Str() == c.name && added->GetShortName().Str() == c.shortName;
+        EXPECT_EQ(kept, c.kept) << c.what << ": " << added->GetName().Str() << "/"
+                                << added->GetShortName().Str();
+    }
+    // The one taken out is the caller's again until it is put back; it is
+    // back now, and the process deletes it.
 }
 
 // ---------------------------------------------------------- registry

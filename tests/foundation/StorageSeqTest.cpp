@@ -465,3 +465,133 @@ TEST(StorageSeq, ANestedSequenceCanBeTakenOutWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sequence of items whose stored lengths differ from their objects' (a
+// long of 2 bytes, a short of 6, an empty char), a text and a binary item
+// with a zero byte inside, and a nested sequence.
+std::string OddItems() {
+    std::string out = Bytes({0x01, 0x00, 98, 0, 0, 0, 7, 0, 0, 0});  // id 1, 98 bytes, 7 items
+    out += Bytes({0xEA, 0x03, 1, 0, 0, 0, 2, 0, 0, 0, 0x34, 0x12});
+    out += Bytes({0xE9, 0x03, 2, 0, 0, 0, 6, 0, 0, 0, 0xFE, 0xFF, 3, 4, 5, 6});
+    out += Bytes({0xED, 0x03, 3, 0, 0, 0, 5, 0, 0, 0, 'a', 'b', 0, 'c', 'd'});
+    out += Bytes({0xE8, 0x03, 4, 0, 0, 0, 0, 0, 0, 0});
+    out += Bytes({0xEC, 0x03, 5, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF});
+    out += Bytes({0xEF, 0x03, 6, 0, 0, 0, 3, 0, 0, 0, 'x', 0, 'y'});
+    out += Bytes({0xEE, 0x03, 7, 0, 0, 0, 4, 0, 0, 0, 108, 0, 0, 0});  // nested, at 108
+    out += Bytes({0x07, 0x00, 12, 0, 0, 0, 1, 0, 0, 0});
+    out += Bytes({0xEB, 0x03, 8, 0, 0, 0, 2, 0, 0, 0, 0x10, 0x27});
+    return out;
+}
+
+// What every getter answers for a tag, in one text.
+std::string Answers(StorageSeq& seq, int32_t tag) {
+    char c = '?';
+    int16_t s = -1;
+    int32_t low = 0x7FFF0000, l = -1;
+    float f = -1;
+    double d = -1;
+    char buffer[4] = "???";
+    VString string("?");
+    std::string text = "?";
+    VContainer block(0, 2);
+    const uint8_t filler[6] = {9, 9, 9, 9, 9, 9};
+    block.SetRange(0, filler, 3);
+    std::string out;
+    out += std::to_string(seq.GetChar(c, tag)) + ":" + std::to_string(int(c)) + " ";
+    out += std::to_string(seq.GetShort(s, tag)) + ":" + std::to_string(s) + " ";
+    out += std::to_string(seq.GetShortLow(low, tag)) + ":" + std::to_string(low) + " ";
+    out += std::to_string(seq.GetLong(l, tag)) + ":" + std::to_string(l) + " ";
+    out += std::to_string(seq.GetFloat(f, tag)) + ":" + std::to_string(f) + " ";
+    out += std::to_string(seq.GetDouble(d, tag)) + ":" + std::to_string(d) + " ";
+    out += std::to_string(seq.GetText(buffer, tag, sizeof buffer)) + ":" + buffer + " ";
+    out += std::to_string(seq.GetString(string, tag)) + ":" + string.Str() + " ";
+    out += std::to_string(seq.GetCString(text, tag)) + ":" + text + " ";
+    out += std::to_string(seq.GetBinary(block, tag)) + ":" +
+           std::string(reinterpret_cast<const char*>(block.GetData()), block.GetByteSize()) + " ";
+    StorageSeq* nested = seq.GetSeq(tag);
+    out += nested != nullptr ? "seq " + std::to_string(nested->GetId()) : "no seq";
+    VOrdCollect all;
+    out += " all " + std::to_string(seq.GetAll(all, tag));
+    out += " cursor " + std::to_string(seq.GetCursor());
+    return out;
+}
+
+TEST(StorageSeq, AReadSequenceAnswersAsItsItemObjectsDo) {
+    const std::string bytes = OddItems();
+    // One read as it stands, one whose item objects are made at once.
+    StorageSeq kept, objects;
+    ASSERT_EQ(ReadStored(kept, bytes), 108);
+    ASSERT_EQ(ReadStored(objects, bytes), 108);
+    ASSERT_NE(objects.ItemAt(0), nullptr);
+    objects.ItemAt(0);
+    ASSERT_EQ(kept.GetCount(), 7);
+    EXPECT_EQ(kept.GetRunningSize(), objects.GetRunningSize());
+    // Each tag in turn, then the same tags backward (the search wraps), and
+    // one that is absent.
+    for (int32_t tag : {1, 2, 3, 4, 5, 6, 7, 6, 3, 1, 99}) {
+        EXPECT_EQ(Answers(kept, tag), Answers(objects, tag)) << "tag " << tag;
+    }
+    EXPECT_EQ(kept.DumpText(), objects.DumpText());
+    std::string keptBytes, objectBytes;
+    EXPECT_EQ(kept.WriteBytes(keptBytes), objects.WriteBytes(objectBytes));
+    EXPECT_TRUE(keptBytes == objectBytes);
+    // Asking for the items as objects gives the same objects.
+    seqtest::ExpectSameTree(objects, kept, "made later");
+}
+
+TEST(StorageSeq, AChangedReadSequenceWorksAsOneBuiltInMemory) {
+    auto built = ExampleRoot();
+    std::string bytes;
+    ASSERT_GT(built->WriteBytes(bytes), 0);
+    StorageSeq read;
+    ASSERT_GT(ReadStored(read, bytes), 0);
+    StorageSeq* nested = read.GetSeq(1004);
+    ASSERT_NE(nested, nullptr);
+
+    // The same changes on both: an item added, one removed, a text changed
+    // through its item, a nested sequence filled.
+    for (StorageSeq* seq : {built.get(), &read}) {
+        EXPECT_EQ(seq->PutLong(9, 500), 1);
+        EXPECT_EQ(seq->RemoveItem(seq->FindItem(32020)), 1);
+        seq->FindItem(32010)->SetString("CHANGED");
+        seq->GetSeq(1004)->PutText("inside", 1);
+    }
+    EXPECT_EQ(read.GetSeq(1004), nested);  // the nested sequence is the one read
+    seqtest::ExpectSameTree(*built, read, "changed");
+    std::string expected, actual;
+    built->WriteBytes(expected);
+    read.WriteBytes(actual);
+    EXPECT_TRUE(expected == actual);
+
+    // Taken out of a read tree, a nested sequence outlives the tree.
+    StorageSeq again;
+    ASSERT_GT(ReadStored(again, bytes), 0);
+    auto* item = static_cast<LongItem*>(again.FindItem(1004));
+    StorageSeq* kept = item->GetSequence();
+    item->SetObject(nullptr);
+    EXPECT_EQ(again.RemoveItem(item), 1);
+    again.ReadBytes(nullptr, 0, 0, true);  // empties the tree
+    EXPECT_EQ(again.GetCount(), 0);
+    EXPECT_EQ(kept->GetId(), 1004);
+    EXPECT_EQ(kept->GetCount(), 0);
+    delete kept;
+}
+
+TEST(StorageSeq, AReadTreeTakesANewContextThroughout) {
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    std::string bytes;
+    ASSERT_GT(tree->WriteBytes(bytes), 0);
+    StorageSeq read;
+    ASSERT_GT(ReadStored(read, bytes), 0);
+    auto* context = reinterpret_cast<KelFile*>(&read);  // any address will do
+    read.SetContext(context);
+    StorageSeq* deepest = read.GetSeq(4100)->GetSeq(4200)->GetSeq(4300);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->GetContext(), context);
+    EXPECT_EQ(deepest->ItemAt(0)->GetContext(), context);
+    EXPECT_EQ(read.ItemAt(0)->GetContext(), context);
+}
+
+}  // namespace
