@@ -199,8 +199,11 @@ private:
         return false;
     }
 
-    // The items of one sequence, up to its closing line (or any other word
-    // that is no item) or the end of the text. 1, or -1 for nesting too deep.
+    // The items of one sequence, up to its closing "End Sequence" line. 1, or
+    // -1 for a damaged text: a line of no item, a text that ends before the
+    // sequence is closed, or nesting too deep. A text cut short or with a
+    // stray line would otherwise open as a map with part of its components,
+    // and the next save would make the loss permanent.
     int32_t Body(StorageSeq& seq, int32_t depth) {
         std::string line;
         while (NextNonBlank(line)) {
@@ -278,11 +281,14 @@ private:
                 item->SetObject(nested);
                 seq.Append(item);
                 if (Body(*nested, depth + 1) < 0) return -1;
-            } else {
+            } else if (EqualNoCase(type, "End", CaseRule::kAscii) &&
+                       EqualNoCase(Word(rest, 1), "Sequence", CaseRule::kAscii)) {
                 return 1;
+            } else {
+                return -1;
             }
         }
-        return 1;
+        return -1;
     }
 
     // The lines of a String block up to its closing line. False when the

@@ -90,8 +90,7 @@ TEST(StorageSeqText, ItemLineForms) {
 
 TEST(StorageSeqText, ReaderRules) {
     // Blank lines, letter case, "%i" numbers, a nested sequence in lower
-    // case, an old String block (its final line break kept) and an unknown
-    // word that ends the nested sequence while the outer one reads on.
+    // case, an old String block (its final line break kept).
     const char* text =
         "\n   \n"
         "SEQUENCE 0x516\n"
@@ -99,8 +98,8 @@ TEST(StorageSeqText, ReaderRules) {
         "\n"
         "    sequence 2035\n"
         "        Short 1 = 70000\n"
-        "        Bogus 2 = 3\n"
-        "        Long 3 = 4\n"
+        "    end sequence\n"
+        "    Long 3 = 4\n"
         "    String 9\n"
         "  first\n"
         "\n"
@@ -120,11 +119,10 @@ TEST(StorageSeqText, ReaderRules) {
     StorageSeq* nested = seq.GetSeq(2035);
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->GetId(), 2035);
-    ASSERT_EQ(nested->GetCount(), 1);  // "Bogus" closed it
+    ASSERT_EQ(nested->GetCount(), 1);
     int16_t s = 0;
     EXPECT_EQ(nested->GetShort(s, 1), 1);
     EXPECT_EQ(s, 4464);
-    // "Long 3 = 4" went to the outer sequence after the unknown word.
     EXPECT_EQ(seq.GetLong(v, 3), 1);
     VString str;
     EXPECT_EQ(seq.GetString(str, 9), 1);
@@ -146,6 +144,34 @@ TEST(StorageSeqText, ReaderRules) {
     EXPECT_EQ(noHeader.ParseText("Something else\n    Long 1 = 2\nEnd Sequence\n"), 1);
     EXPECT_EQ(noHeader.GetId(), 0);
     EXPECT_EQ(noHeader.GetCount(), 1);
+}
+
+TEST(StorageSeqText, ADamagedTextIsRefusedWhole) {
+    // Each of these once opened as a good stream holding part of its items;
+    // the next save would have made the loss permanent.
+    struct Row {
+        const char* name;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"a line of no item",
+         "Sequence 1302\n  Long 1 = 1\n  Garbage here\n  Long 2 = 2\nEnd Sequence\n"},
+        {"cut short before the root closes", "Sequence 1302\n  Long 1 = 1\n  Long 2 = 2\n"},
+        {"cut short inside a nested sequence",
+         "Sequence 1302\n  Sequence 5 7\n    Long 1 = 1\n"},
+        {"cut short inside a String block", "Sequence 1302\n  String 3\n  some text\n"},
+        {"an End of something else", "Sequence 1302\n  Long 1 = 1\nEnd Binary\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StorageSeq seq;
+        EXPECT_EQ(seq.ParseText(row.text), -1);
+        EXPECT_EQ(seq.GetCount(), 0);
+    }
+    // The same text closed properly reads whole.
+    StorageSeq whole;
+    EXPECT_EQ(whole.ParseText("Sequence 1302\n  Long 1 = 1\n  Long 2 = 2\nEnd Sequence\n"), 1);
+    EXPECT_EQ(whole.GetCount(), 2);
 }
 
 TEST(StorageSeqText, NestingDepthIsBounded) {
