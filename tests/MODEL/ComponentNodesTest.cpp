@@ -18,7 +18,6 @@
 #include "MODEL/AppOptions.h"
 #include "MODEL/BoundData.h"
 #include "MODEL/DosMapFileDI.h"
-#include "MODEL/WfLabel.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/RoleTable.h"
@@ -26,6 +25,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfEmbedded.h"
 #include "MODEL/WfExtFunction.h"
+#include "MODEL/WfLabel.h"
 #include "MODEL/WfMolecule.h"
 #include "foundation/KelFile.h"
 #include "foundation/SeqItem.h"
@@ -271,7 +271,6 @@ TEST(ComponentNodeTest, MomentsAndScriptLists) {
     EXPECT_EQ(node.GetMethod(0)->GetName().Str(), "Start");
     EXPECT_EQ(node.GetEvent(1), nullptr);
 }
-
 
 TEST(ComponentNodeTest, PastedNodeFollowsItsTitleLabel) {
     auto molInterface = LedgerInterface();
@@ -649,6 +648,23 @@ TEST_F(SampleLibraryTest, MapFileCarriesTheLibrarysSecondBlockAfterTheProcess) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetId(), id);
     EXPECT_EQ(back->GetInterface(), approval);
+}
+
+TEST_F(SampleLibraryTest, EditingThroughTheLibraryUsesTheRoleCallbacks) {
+    MolInterface* approval = m_model->FindMoleculeByName("Approval");
+    ASSERT_NE(approval, nullptr);
+    WfBusProcess process(nullptr, "P", m_model.get());
+    ASSERT_EQ(process.GetRoleTable()->AddRole(std::string("Head of sales"),
+                                              process.GetRoleTable()->NextId(), std::string("Head"),
+                                              std::string("Approves")),
+              1);
+    auto* node = new WfEmbedded(&process, approval);
+    process.AddNewComponent(node);
+    // The sample library takes the last role that checks out as the
+    // approver's name, and the argument as the return mode.
+    EXPECT_EQ(node->Edit(2), 1);
+    EXPECT_EQ(node->GetName().Str(), "Head of sales");
+    EXPECT_EQ(node->GetReturnMode(), 2);
 }
 
 }  // namespace
