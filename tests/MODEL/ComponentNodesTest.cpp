@@ -19,8 +19,10 @@
 #include "MODEL/BoundData.h"
 #include "MODEL/DosMapFileDI.h"
 #include "MODEL/LinkError.h"
+#include "MODEL/ModelServices.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/RoleTable.h"
+#include "MODEL/ScriptEngine.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfEmbedded.h"
@@ -293,6 +295,64 @@ TEST(ComponentNodeTest, PastedNodeFollowsItsTitleLabel) {
     EXPECT_EQ(node->GetTitleLabelId(), title->GetId());
     EXPECT_EQ(lonely->GetTitleLabelId(), 0);
     pasted.RemoveAll();
+}
+
+// An engine whose compile of the With block finds one error on line 5 of
+// the compiled text (the model text's third line) and one in another
+// section.
+class BlockEngine : public ScriptEngine {
+public:
+    struct Context : ScriptContext {
+        explicit Context(BlockEngine& engine) : engine(engine) {}
+        int32_t CompileText(const char* text) override {
+            engine.compiled = text;
+            return 1;
+        }
+        int32_t CheckCondition(const char*, VString&, int32_t&, int32_t) override { return 1; }
+        int32_t CheckDataName(const char*, int32_t) override { return 0; }
+        int32_t CollectErrors(VOrdCollect* list, int32_t*, int32_t*, int32_t) override {
+            for (const char* section : {"JNK______JNK", "Elsewhere"}) {
+                auto* error = new LinkError(24, nullptr, 1, 0);
+                error->SetScriptName(section);
+                error->SetLine(5);
+                error->SetSection(7);
+                error->SetScriptKey(9);
+                list->Add(error);
+            }
+            return 2;
+        }
+        BlockEngine& engine;
+    };
+    std::unique_ptr<ScriptContext> MakeContext(BasicProcess*, int32_t, const char*,
+                                               int32_t) override {
+        return std::make_unique<Context>(*this);
+    }
+    std::string compiled;
+};
+
+TEST(ComponentNodeTest, CheckCompilesTheWithBlockAndPlacesItsErrors) {
+    auto molInterface = LedgerInterface();
+    BlockEngine engine;
+    ModelServices services;
+    services.scripts = &engine;
+    WfBusProcess process(nullptr, "P", nullptr);
+    process.SetServices(services);
+    auto* node = new WfExtFunction(&process, molInterface.get());
+    process.AddNewComponent(node);
+    node->SetModelText("a = 1\r\nb = 2\r\nc = = 3");
+    EXPECT_EQ(node->Check(0, 0), 1);
+    EXPECT_EQ(engine.compiled, "Sub jnk______jnk()\r\nWith " + node->GetShortName().Str() +
+                                   "\r\na = 1\r\nb = 2\r\nc = = 3\r\nEnd With\r\nend sub\r\n");
+    int32_t found = 0;
+    for (int32_t i = 0; i < process.GetErrors()->GetCount(); ++i) {
+        LinkError* error = process.GetErrors()->At(i);
+        if (error->GetObject() != node) continue;
+        ++found;
+        EXPECT_EQ(error->GetLine(), 3);
+        EXPECT_EQ(error->GetSection(), LinkError::kNoSection);
+        EXPECT_EQ(error->GetScriptKey(), 0);
+    }
+    EXPECT_EQ(found, 1);  // the other section's error is dropped
 }
 
 // ------------------------------------------------- the embedded component
