@@ -19,6 +19,7 @@
 #include "extlib/walker/WalkerAbi.h"
 #include "fsm/FSM.h"
 #include "platform/FileSystem.h"
+#include "platform/Library.h"
 #include "platform/TestDriver.h"
 
 namespace {
@@ -325,6 +326,62 @@ TEST_F(WalkerInterfacesTest, WalkCallsTheWalkerLibraryOfTheProgramFolder) {
         walker.Walk(nullptr, &workflow, workflow.GetMachine(), &workflow.GetTemplate());
     EXPECT_NE(result, 0);
     EXPECT_EQ(workflow.GetMachine()->GetCurrentState(), before);
+}
+
+// A walker library of the tests' own (FakeWalker.c) in a program folder of
+// their own: what Walk hands the entry, and what the entry does with it.
+struct FakeWalkerTest : WalkerInterfacesTest {
+    FakeWalkerTest() { pf::SetProgramFolder(MOLECULE_TEST_PROGRAM); }
+    ~FakeWalkerTest() override { pf::SetProgramFolder(""); }
+};
+
+TEST_F(FakeWalkerTest, WalkHandsOverTheWorkflowAndTheCallback) {
+    pf::LibraryHandle fake = pf::LoadLibraryFile(MOLECULE_TEST_PROGRAM "WALKER.DLL");
+    ASSERT_NE(fake, nullptr) << pf::LastLibraryError();
+    auto setAct = pf::FindLibraryEntry<void (*)(const char*)>(fake, "FakeWalkerSetAct");
+    auto calls = pf::FindLibraryEntry<int (*)()>(fake, "FakeWalkerCalls");
+    auto sawWorkflow = pf::FindLibraryEntry<int (*)()>(fake, "FakeWalkerSawWorkflow");
+    auto text = pf::FindLibraryEntry<const char* (*)(int)>(fake, "FakeWalkerText");
+    auto references = pf::FindLibraryEntry<int (*)()>(fake, "FakeWalkerReferences");
+    ASSERT_TRUE(setAct && calls && sawWorkflow && text && references);
+
+    FSM* machine = workflow.GetMachine();
+    const std::string start = machine->GetStateText(machine->GetCurrentState(), 3);
+    uint16_t n = 0;
+    CodeList open = machine->GetCurrentChoices(1, n);
+    ASSERT_GT(n, 0);
+    setAct(machine->GetActText(open[0], 3));
+    {
+        WalkerDll walker;
+        ASSERT_TRUE(walker.IsLoaded());
+        const int before = calls();
+        EXPECT_EQ(walker.Walk(nullptr, &workflow, machine, &workflow.GetTemplate()), 77);
+        EXPECT_EQ(calls(), before + 1);
+        EXPECT_EQ(sawWorkflow(), 1);
+        EXPECT_STREQ(text(0), "Purchase");
+        EXPECT_EQ(std::string(text(1)), start);
+        EXPECT_EQ(std::string(text(2)), machine->GetStateText(machine->GetCurrentState(), 3));
+        EXPECT_NE(std::string(text(2)), start);
+        // The program holds one reference on the callback for the call.
+        EXPECT_EQ(references(), 1);
+
+        // Without an anchor: no workflow interface, the callback all the same.
+        machine->Reset();
+        EXPECT_EQ(walker.Walk(nullptr, nullptr, machine, nullptr), 77);
+        EXPECT_EQ(calls(), before + 2);
+        EXPECT_EQ(sawWorkflow(), 0);
+        EXPECT_EQ(references(), 1);
+    }
+    pf::FreeLibraryFile(fake);
+}
+
+TEST_F(FakeWalkerTest, WithoutTheLibraryWalkAnswersZero) {
+    pf::SetProgramFolder(MOLECULE_SAMPLE_PROGRAM "WFX/");
+    WalkerDll walker;
+    EXPECT_FALSE(walker.IsLoaded());
+    const uint8_t state = workflow.GetMachine()->GetCurrentState();
+    EXPECT_EQ(walker.Walk(nullptr, &workflow, workflow.GetMachine(), nullptr), 0);
+    EXPECT_EQ(workflow.GetMachine()->GetCurrentState(), state);
 }
 
 }  // namespace
