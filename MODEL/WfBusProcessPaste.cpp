@@ -15,6 +15,7 @@
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
+#include "MODEL/WfExtFunction.h"
 #include "MODEL/WfMolecule.h"
 #include "MODEL/WfSource.h"
 #include "MODEL/WfWorkflow.h"
@@ -243,6 +244,8 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
             if (component->GetTitleLabelId() != 0 && !known(component->GetTitleLabelId()))
                 component->SetTitleLabelId(0);
         }
+        // A pasted external function's data items are new to this process.
+        if (auto* function = dynamic_cast<WfExtFunction*>(element)) function->ForgetPropertyItemIds();
         const VString before(element->GetName());
         if (AddComponent(element, element->GetId()) == 0) {
             // Only an identifier that is still in use is refused; the

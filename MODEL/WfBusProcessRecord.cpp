@@ -716,6 +716,16 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     }
 
     FixDataItemIds();
+    // The property data items of external functions keep their identifiers
+    // from save to save, so the counter stays above them too.
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* node = dynamic_cast<WfExtFunction*>(m_components.At(i));
+        if (node == nullptr) continue;
+        for (int16_t id : node->GetPropertyItemIds()) {
+            if (id > 0 && static_cast<uint16_t>(id) > m_lastDataItemId)
+                m_lastDataItemId = static_cast<uint16_t>(id);
+        }
+    }
     FixNames();
     return 1;
 }

@@ -57,6 +57,9 @@ public:
     void SetModelText(const char* text) { m_modelText.Assign(text); }
     // The identifiers the property data items were given, in property order.
     const std::vector<int16_t>& GetPropertyItemIds() const { return m_itemIds; }
+    // The next store gives the items new identifiers (a node pasted into
+    // another process).
+    void ForgetPropertyItemIds() { m_itemIds.clear(); }
 
 private:
     VString m_modelText;

@@ -727,4 +727,31 @@ TEST_F(SampleLibraryTest, EditingThroughTheLibraryUsesTheRoleCallbacks) {
     EXPECT_EQ(node->GetReturnMode(), 2);
 }
 
+TEST_F(SampleLibraryTest, PropertyItemIdentifiersSurviveOpeningAndStayAboveTheCounter) {
+    MolInterface* notify = m_model->FindMoleculeByName("Notify");
+    ASSERT_NE(notify, nullptr);
+    WfBusProcess process(nullptr, "P", m_model.get());
+    process.AddNewComponent(new WfExtFunction(&process, notify));
+    auto saved = Saved(process, WfBusProcess::kOperationMapFile);
+    WfExtFunction* node = FirstOf<WfExtFunction>(process);
+    ASSERT_EQ(node->GetPropertyItemIds().size(), 1u);
+    const int16_t id = node->GetPropertyItemIds()[0];
+    ASSERT_GT(id, 0);
+
+    WfBusProcess reopened(nullptr, m_model.get());
+    {
+        LoadVersionScope version(StorageSeq::kCurrentVersion);
+        auto copy = Copy(*saved);
+        reopened.Load(copy.get());
+    }
+    WfExtFunction* back = FirstOf<WfExtFunction>(reopened);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetPropertyItemIds().size(), 1u);
+    EXPECT_EQ(back->GetPropertyItemIds()[0], id);
+    // A data item made now cannot take the property item's identifier.
+    EXPECT_GE(reopened.GetLastDataItemId(), static_cast<uint16_t>(id));
+    EXPECT_EQ(back->GetInterface(), notify);
+    EXPECT_EQ(back->GetModelText().Str(), "rc = Notify(Role, Text)");
+}
+
 }  // namespace
