@@ -245,7 +245,8 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
                 component->SetTitleLabelId(0);
         }
         // A pasted external function's data items are new to this process.
-        if (auto* function = dynamic_cast<WfExtFunction*>(element)) function->ForgetPropertyItemIds();
+        if (auto* function = dynamic_cast<WfExtFunction*>(element))
+            function->ForgetPropertyItemIds();
         const VString before(element->GetName());
         if (AddComponent(element, element->GetId()) == 0) {
             // Only an identifier that is still in use is refused; the
