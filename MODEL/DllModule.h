@@ -10,15 +10,24 @@
 // them through the model. The calls into the libraries (the walk of a
 // protocol, the generation of forms) come with those callers.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Library.h"
+
+class FSM;
+class WfAnchor;
+class WfTemplate;
+namespace pf {
+class Window;
+}
 
 class DllModule {
 public:
     // Loads the library of that file name from the program's folder only,
     // never through the system's search path.
-    explicit DllModule(const char* fileName);
+    explicit DllModule(const char* fileName,
+                       pf::LibraryLifetime lifetime = pf::LibraryLifetime::kUntilFreed);
     virtual ~DllModule();
     DllModule(const DllModule&) = delete;
     DllModule& operator=(const DllModule&) = delete;
@@ -38,7 +47,17 @@ private:
 class WalkerDll : public DllModule {
 public:
     static constexpr const char* kFileName = "WALKER.DLL";
-    WalkerDll() : DllModule(kFileName) {}
+    static constexpr const char* kEntryName = "WalkFSM";
+    // The walker shows its dialog with its own copy of the window layer,
+    // so its code stays mapped once it is freed (see pf::LibraryLifetime).
+    WalkerDll() : DllModule(kFileName, pf::LibraryLifetime::kProgram) {}
+
+    // The walk of a protocol in the library's dialog: the library gets the
+    // calling window, an interface object over the anchor (when it is a
+    // workflow; else none) and a callback that moves the state machine
+    // given. Answers the library's result, or 0 when there is no library or
+    // it has no "WalkFSM".
+    int32_t Walk(pf::Window* window, WfAnchor* anchor, FSM* machine, WfTemplate* pattern);
 };
 
 class FormsGenDll : public DllModule {

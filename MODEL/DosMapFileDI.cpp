@@ -5,6 +5,7 @@
 
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfEmbedded.h"
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/TextCase.h"
@@ -242,7 +243,23 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
             process->SetMagic(WfBusProcess::kMagicMap);
             process->SetVersion(WfBusProcess::kEditorVersion);
             root->PutShort(generating ? kObjectFileKind : kMapFileKind, kTagFileKind);
+            const int32_t saveKind = generating ? WfBusProcess::kOperationObjectFile
+                                                : WfBusProcess::kOperationMapFile;
+            for (int32_t i = 0; i < process->GetComponentCount(); ++i) {
+                if (auto* node = dynamic_cast<WfEmbedded*>(process->GetComponentAt(i)))
+                    node->SetSaveKind(saveKind);
+            }
             root->PutObjectOne(process);
+            // The second blocks of the component libraries follow the
+            // process, each a sequence of its own; the root takes them over,
+            // so they go with it once written.
+            for (int32_t i = 0; i < process->GetComponentCount(); ++i) {
+                auto* node = dynamic_cast<WfEmbedded*>(process->GetComponentAt(i));
+                if (node == nullptr || node->GetExtraSequence() == nullptr) continue;
+                StorageSeq* extra = node->TakeExtraSequence().release();
+                extra->SetContext(container);
+                root->PutSeq(extra, kTagProcess);
+            }
             ok = container->Write() >= 0;
         }
         container->Close();

@@ -182,7 +182,7 @@ std::unique_ptr<MolInterface> WfAppModel::LoadMoleculeLibrary(const char* fullPa
         pf::FreeLibraryFile(library);
         return nullptr;
     }
-    return std::make_unique<MolInterface>(descriptor, fullPath, library, NodeClass("WfMolecule"),
+    return std::make_unique<MolInterface>(descriptor, fullPath, library, NodeClass("WfEmbedded"),
                                           nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
 }
 

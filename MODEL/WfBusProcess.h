@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -255,6 +256,17 @@ public:
     VOwnedCollect<WfComponent>& GetComponents() { return m_components; }
     const VOwnedCollect<WfComponent>& GetComponents() const { return m_components; }
     RoleTable* GetRoleTable() override { return &m_roleTable; }
+    // The process's checks of a component name and a short name, as the
+    // component libraries ask them: 0 valid, -1 empty, -2 too long, -3 used
+    // by another component, -4 by a role, -5 by a data item (short names),
+    // -7 a comma in the name or a short name that is no identifier. `except`
+    // is the component whose own names do not count.
+    int32_t CheckComponentName(const VString& name, const WfComponent* except) const {
+        return CheckName(name, except);
+    }
+    int32_t CheckShortName(const VString& shortName, const WfComponent* except) const {
+        return CheckShort(shortName, except);
+    }
     uint16_t GetMagic() const { return m_magic; }
     void SetMagic(uint16_t magic) { m_magic = magic; }
     uint16_t GetVersion() const { return m_version; }
@@ -536,6 +548,12 @@ public:
     static int32_t AddUnique(VOrdCollect& collection, VObject* object);
     // Takes the object out by identity and deletes it; 1 when it was there.
     static int32_t RemoveAndDelete(VOrdCollect& collection, VObject* object);
+    // The component library of that name (letter case aside): first among
+    // the application's, then among the process's own; null when none.
+    MolInterface* FindLibrary(const VString& name) const;
+    // 1 when the process component's library was added to the collection,
+    // 0 when it has none or one of that name is there already.
+    static int32_t AddLibraryOf(std::vector<MolInterface*>& libraries, WfComponent* component);
     // Tells every component its process and binds the forms and templates.
     void BindAll();
     // Gives duplicate data-item identifiers new numbers and keeps only the

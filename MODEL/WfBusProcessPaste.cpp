@@ -18,6 +18,8 @@
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
+#include "MODEL/WfExtFunction.h"
+#include "MODEL/WfMolecule.h"
 #include "MODEL/WfSource.h"
 #include "MODEL/WfWorkflow.h"
 
@@ -191,6 +193,8 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
                 if (ownerLink->GetToLabelId() == oldId) ownerLink->SetToLabelId(newId);
             } else if (auto* group = dynamic_cast<WfGroup*>(owner)) {
                 if (group->GetTitleLabelId() == oldId) group->SetTitleLabelId(newId);
+            } else if (auto* component = dynamic_cast<WfMolecule*>(owner)) {
+                if (component->GetTitleLabelId() == oldId) component->SetTitleLabelId(newId);
             }
         }
         element->SetId(newId);
@@ -253,7 +257,13 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         } else if (auto* group = dynamic_cast<WfGroup*>(element)) {
             if (group->GetTitleLabelId() != 0 && !known(group->GetTitleLabelId()))
                 group->SetTitleLabelId(0);
+        } else if (auto* component = dynamic_cast<WfMolecule*>(element)) {
+            if (component->GetTitleLabelId() != 0 && !known(component->GetTitleLabelId()))
+                component->SetTitleLabelId(0);
         }
+        // A pasted external function's data items are new to this process.
+        if (auto* function = dynamic_cast<WfExtFunction*>(element))
+            function->ForgetPropertyItemIds();
         const VString before(element->GetName());
         if (AddComponent(element, element->GetId()) == 0) {
             // Only an identifier that is still in use is refused; the

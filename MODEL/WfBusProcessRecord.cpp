@@ -22,6 +22,8 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfConditional.h"
+#include "MODEL/WfEmbedded.h"
+#include "MODEL/WfExtFunction.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
@@ -34,6 +36,7 @@
 #include "foundation/KelFile.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
+#include "foundation/TextCase.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 #include "fsm/FuncDesc.h"
@@ -344,6 +347,10 @@ void WfBusProcess::Store(StorageSeq* seq) {
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* component = m_components.At(i);
         if (component == nullptr) continue;
+        // A component library is told what its data is saved for.
+        if (auto* embedded = dynamic_cast<WfEmbedded*>(component);
+            embedded != nullptr && m_currentOperation != kOperationNone)
+            embedded->SetSaveKind(m_currentOperation);
         StorageSeq* record = seq->NewSequence();
         if (auto* workflow = dynamic_cast<WfWorkflow*>(component)) {
             WfWorkflowRecord::Store(*workflow, record);
@@ -351,6 +358,14 @@ void WfBusProcess::Store(StorageSeq* seq) {
             component->Store(record);
         }
         seq->PutSeq(record, record->GetId());
+    }
+
+    // One record per distinct library of the process components, in the
+    // order of first use.
+    std::vector<MolInterface*> libraries;
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        if (AddLibraryOf(libraries, m_components.At(i)) == 1)
+            seq->PutObject(libraries.back(), MolInterface::kSequenceId);
     }
 
     StorageSeq* descriptions = seq->NewSequence();
@@ -701,6 +716,16 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     }
 
     FixDataItemIds();
+    // The property data items of external functions keep their identifiers
+    // from save to save, so the counter stays above them too.
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* node = dynamic_cast<WfExtFunction*>(m_components.At(i));
+        if (node == nullptr) continue;
+        for (int16_t id : node->GetPropertyItemIds()) {
+            if (id > 0 && static_cast<uint16_t>(id) > m_lastDataItemId)
+                m_lastDataItemId = static_cast<uint16_t>(id);
+        }
+    }
     FixNames();
     return 1;
 }
@@ -741,12 +766,28 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
         const bool loaded = m_appModel != nullptr && m_appModel->FindMolecule(library) != nullptr;
         if (loaded || AddUnique(m_libraries, library) == 0) delete library;
     }
+    for (StorageSeq* record : Records(seq, WfExtFunction::kSeqId)) {
+        // A description the application lacks stands in for by its first
+        // component, as the node needs an interface for its machine.
+        VString name;
+        record->GetString(name, WfMolecule::kTagInterface);
+        MolInterface* library = FindLibrary(name);
+        if (library == nullptr && m_appModel != nullptr) library = m_appModel->GetMoleculeAt(0);
+        add(LoadNew(new WfExtFunction(this, library), record));
+    }
     for (StorageSeq* record : Records(seq, WfComponent::kRendezvousSeqId))
         add(LoadNew(new WfRendezvous, record));
     for (StorageSeq* record : Records(seq, WfComponent::kSplitterSeqId))
         add(LoadNew(new WfSplitter, record));
     for (StorageSeq* record : Records(seq, WfComponent::kFreeTextSeqId))
         add(LoadNew(new WfFreeText, record));
+    for (StorageSeq* record : Records(seq, WfEmbedded::kSeqId)) {
+        VString name;
+        record->GetString(name, WfMolecule::kTagInterface);
+        auto* node = new WfEmbedded(this, name.IsEmpty() ? nullptr : FindLibrary(name));
+        node->SetSaveKind(m_currentOperation);
+        add(LoadNew(node, record));
+    }
     for (StorageSeq* record : Records(seq, WfComponent::kLinkSeqId))
         add(LoadNew(new WfLink(this), record));
 
@@ -786,6 +827,32 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
 int32_t WfBusProcess::AddUnique(VOrdCollect& collection, VObject* object) {
     if (object == nullptr || collection.IndexOfEqual(object) >= 0) return 0;
     collection.Add(object);
+    return 1;
+}
+
+MolInterface* WfBusProcess::FindLibrary(const VString& name) const {
+    if (m_appModel != nullptr) {
+        for (int32_t i = 0; i < m_appModel->GetMoleculeCount(); ++i) {
+            MolInterface* library = m_appModel->GetMoleculeAt(i);
+            if (library != nullptr && EqualNoCase(library->GetName().Str(), name.Str()))
+                return library;
+        }
+    }
+    for (int32_t i = 0; i < m_libraries.GetCount(); ++i) {
+        MolInterface* library = m_libraries.At(i);
+        if (library != nullptr && EqualNoCase(library->GetName().Str(), name.Str())) return library;
+    }
+    return nullptr;
+}
+
+int32_t WfBusProcess::AddLibraryOf(std::vector<MolInterface*>& libraries, WfComponent* component) {
+    auto* node = dynamic_cast<WfMolecule*>(component);
+    MolInterface* library = node != nullptr ? node->GetInterface() : nullptr;
+    if (library == nullptr) return 0;
+    for (MolInterface* known : libraries) {
+        if (known == library || known->GetName().Str() == library->GetName().Str()) return 0;
+    }
+    libraries.push_back(library);
     return 1;
 }
 

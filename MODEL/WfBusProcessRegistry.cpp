@@ -7,6 +7,9 @@
 #include "MODEL/BPRole.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfEmbedded.h"
+#include "MODEL/WfMolecule.h"
+#include "fsm/MolInterface.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfLink.h"
@@ -210,14 +213,27 @@ bool WfBusProcess::MakeNamesUnique(WfComponent* component) {
                 shortName = Numbered(kStrWorkflowShort, m_workflowNameCounter);
                 break;
             case WfComponent::kExtFunction:
-            case WfComponent::kEmbedded:
-                // Names of the component's library come with the component
-                // libraries; until then every component is numbered alike.
+            case WfComponent::kEmbedded: {
+                // The library's own names, numbered; a library without
+                // them (or a node without one) gets the general ones.
                 if (m_componentNameCounter >= kLastNumber) return renamed;
                 ++m_componentNameCounter;
-                name = Numbered(kStrComponentName, m_componentNameCounter);
-                shortName = Numbered(kStrComponentShort, m_componentNameCounter);
+                auto* node = dynamic_cast<WfMolecule*>(component);
+                const MolInterface* library = node != nullptr ? node->GetInterface() : nullptr;
+                if (library != nullptr && !library->GetName().IsEmpty()) {
+                    name = library->GetName();
+                    name.AppendFormat("%u", static_cast<unsigned>(m_componentNameCounter));
+                } else {
+                    name = Numbered(kStrComponentName, m_componentNameCounter);
+                }
+                if (library != nullptr && !library->GetShortName().IsEmpty()) {
+                    shortName = library->GetShortName();
+                    shortName.AppendFormat("%u", static_cast<unsigned>(m_componentNameCounter));
+                } else {
+                    shortName = Numbered(kStrComponentShort, m_componentNameCounter);
+                }
                 break;
+            }
             case WfComponent::kGroup:
                 if (m_groupNameCounter >= kLastNumber) return renamed;
                 ++m_groupNameCounter;
@@ -249,7 +265,10 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
     component->SetId(id);
     component->SetProcess(this);
     if (FindComponent(id) != nullptr) return 0;
-    if (IsNamedKind(component->GetType())) MakeNamesUnique(component);
+    if (IsNamedKind(component->GetType()) && MakeNamesUnique(component)) {
+        // A component library hears of the names the process gave.
+        if (auto* embedded = dynamic_cast<WfEmbedded*>(component)) embedded->UpdateFromLibrary();
+    }
     m_idMap[id] = component;
     m_components.Add(component);
     NoteListChanged(component, 1);

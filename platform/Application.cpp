@@ -32,4 +32,6 @@ int RunEventLoop() { return QApplication::exec(); }
 
 void PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 }  // namespace pf

@@ -18,4 +18,9 @@ int RunEventLoop();
 // Dispatches the events waiting now (and timers that are due), then returns.
 void PumpEvents();
 
+// Deletes now the windows that were closed and are waiting for the event
+// loop to go. A library that showed windows calls it before it returns, so
+// that none of its code is left to run once it is unloaded.
+void DeleteClosedWindows();
+
 }  // namespace pf

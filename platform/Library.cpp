@@ -9,14 +9,16 @@ namespace {
 thread_local std::string t_lastError;
 }
 
-LibraryHandle LoadLibraryFile(std::string_view fullPath) {
+LibraryHandle LoadLibraryFile(std::string_view fullPath, LibraryLifetime lifetime) {
     const std::string native = ToNativePath(fullPath);
     if (native.empty() || native[0] != '/') {
         t_lastError = "not an absolute path";
         return nullptr;
     }
     // RTLD_LOCAL keeps one library's names from resolving another's.
-    void* handle = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+    int flags = RTLD_NOW | RTLD_LOCAL;
+    if (lifetime == LibraryLifetime::kProgram) flags |= RTLD_NODELETE;
+    void* handle = ::dlopen(native.c_str(), flags);
     if (handle == nullptr) {
         const char* message = ::dlerror();
         t_lastError = message != nullptr ? message : "cannot load";

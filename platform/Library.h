@@ -11,9 +11,20 @@ namespace pf {
 struct LibraryModule;  // opaque
 using LibraryHandle = LibraryModule*;
 
+// How long a library's code stays mapped.
+enum class LibraryLifetime {
+    // Unmapped when the library is freed.
+    kUntilFreed,
+    // Mapped until the program ends, though freed: for a library that shows
+    // windows, whose objects the window system may still reach after the
+    // library's call has returned.
+    kProgram,
+};
+
 // Loads the shared object at `fullPath` (an absolute path); null when the
 // path is not absolute, the file is missing or is no loadable library.
-LibraryHandle LoadLibraryFile(std::string_view fullPath);
+LibraryHandle LoadLibraryFile(std::string_view fullPath,
+                              LibraryLifetime lifetime = LibraryLifetime::kUntilFreed);
 
 // The address of the entry `name`, or null when the library has none (or
 // the handle is null).
