@@ -1,9 +1,15 @@
 #include "MODEL/DllModule.h"
 
+#include <cstdio>
+
+#include "MODEL/BusProcessInterface.h"
 #include "platform/FileSystem.h"
 
 DllModule::DllModule(const char* fileName) : m_path(pf::ProgramFolder() + fileName) {
     m_library = pf::LoadLibraryFile(m_path);
+    // Code from outside the program runs in it from now on: the log says
+    // whose.
+    if (m_library != nullptr) std::fprintf(stderr, "quarvin: loaded library %s\n", m_path.c_str());
 }
 
 DllModule::~DllModule() {
@@ -13,4 +19,15 @@ DllModule::~DllModule() {
 void* DllModule::GetProcAddress(const char* entryName) const {
     if (m_library == nullptr || entryName == nullptr) return nullptr;
     return pf::FindLibraryEntry(m_library, entryName);
+}
+
+int FormsGenDll::Generate(void* mainWindow, WfBusProcess* process) {
+    auto entry = reinterpret_cast<GenerateFormsEntry>(GetProcAddress(kEntryName));
+    if (entry == nullptr || process == nullptr) return 0;
+    IBusProcess* object = NewBusProcessInterface(process);
+    if (object == nullptr) return 0;
+    object->AddRef();
+    const int answer = entry(mainWindow, object);
+    object->Release();
+    return answer;
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QUrl>
 #include <algorithm>
 #include <map>
@@ -412,6 +414,11 @@ bool MdiChild::Create(MdiFrame& frame, Document& document, DocTemplate* docTempl
     w->Attach(this, true);
     QMdiSubWindow* sub = frame.Impl()->area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // No toolkit logo in the frame's corner: the program gives child frames
+    // their icons.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
     frame.Impl()->bySubWindow[sub] = this;
     SendMessage(wm::kCreate, 0, 0);
     const Rect client{0, 0, std::max(w->width(), 1), std::max(w->height(), 1)};
