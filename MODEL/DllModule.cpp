@@ -1,15 +1,10 @@
 #include "MODEL/DllModule.h"
 
-#include <cstdio>
-
 #include "MODEL/BusProcessInterface.h"
 #include "platform/FileSystem.h"
 
 DllModule::DllModule(const char* fileName) : m_path(pf::ProgramFolder() + fileName) {
     m_library = pf::LoadLibraryFile(m_path);
-    // Code from outside the program runs in it from now on: the log says
-    // whose.
-    if (m_library != nullptr) std::fprintf(stderr, "quarvin: loaded library %s\n", m_path.c_str());
 }
 
 DllModule::~DllModule() {

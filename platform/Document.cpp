@@ -110,11 +110,9 @@ void Document::OnCloseDocument() {
         }
     }
     for (MdiChild* f : frames) f->DestroyFrame();
-    // A document without frames still leaves the list.
-    if (m_template != nullptr && m_template->FindDocument(m_pathName) != nullptr &&
-        m_views.empty()) {
-        m_template->RemoveDocument(this);
-    }
+    // A document without frames still leaves the list (nothing when the
+    // last frame took it already).
+    if (m_template != nullptr && m_views.empty()) m_template->RemoveDocument(this);
 }
 
 void Document::SetPathName(const std::string& path, bool addToRecent) {

@@ -276,6 +276,25 @@ bool MdiFrame::RouteCommand(int id, CmdUI* ui) {
     return m_app != nullptr && m_app->OnCmdMsg(id, ui);
 }
 
+bool MdiFrame::OnCmdMsg(int id, CmdUI* ui) {
+    if (id != cmd::kWindowCascade && id != cmd::kWindowTileHorz && id != cmd::kWindowArrange) {
+        return false;
+    }
+    if (ui != nullptr) {
+        ui->Enable(!m_frameImpl->children.empty());
+        return true;
+    }
+    QMdiArea* area = m_frameImpl->area;
+    if (area == nullptr) return true;
+    if (id == cmd::kWindowCascade) {
+        area->cascadeSubWindows();
+    } else if (id == cmd::kWindowTileHorz) {
+        area->tileSubWindows();
+    }
+    // Arrange Icons: the area keeps minimised frames in a row by itself.
+    return true;
+}
+
 void MdiFrame::UpdateCommand(CmdUI& ui) {
     if (!RouteCommand(ui.Id(), &ui)) ui.Enable(false);
 }

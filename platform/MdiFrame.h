@@ -75,6 +75,9 @@ public:
     // Updates every menu item (the idle pass and before a menu opens).
     void UpdateMenuItems();
 
+    // Window Cascade, Tile and Arrange Icons (while a child frame is open).
+    bool OnCmdMsg(int id, CmdUI* ui) override;
+
     // Files dropped on the frame open through the application.
     void DragAcceptFiles(bool accept = true);
     bool AcceptsDroppedFiles() const;

@@ -103,7 +103,7 @@ public:
             if (ui == nullptr) g_calls.push_back("main frame");
             return true;
         }
-        return false;
+        return MdiFrame::OnCmdMsg(id, ui);
     }
 };
 
@@ -402,6 +402,20 @@ TEST_F(Framework, UpdateAllViewsSkipsTheSender) {
     doc->UpdateAllViews(ViewOf(doc), 16, nullptr);
     EXPECT_EQ(extra.hints, std::vector<pf::LParam>{16});
     doc->RemoveView(&extra);
+}
+
+TEST_F(Framework, WindowCommandsNeedAChildFrame) {
+    app.OnIdle();
+    pf::CmdUI none(pf::cmd::kWindowCascade);
+    Frame().UpdateCommand(none);
+    EXPECT_FALSE(none.IsEnabled());
+    NewDoc();
+    NewDoc();
+    pf::CmdUI some(pf::cmd::kWindowCascade);
+    Frame().UpdateCommand(some);
+    EXPECT_TRUE(some.IsEnabled());
+    EXPECT_TRUE(Frame().ExecuteCommand(pf::cmd::kWindowTileHorz));
+    EXPECT_TRUE(Frame().ExecuteCommand(pf::cmd::kWindowCascade));
 }
 
 TEST(CommandLine, IsTheArgumentsJoinedByBlanks) {
