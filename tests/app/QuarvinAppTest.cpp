@@ -442,10 +442,13 @@ TEST(AboutBox, CreditsAnimateScrollAndStartAgainFromBelow) {
         auto& box = static_cast<CAboutDlg&>(d);
         pf::Window& picture = *box.PictureWindow();
         picture.UpdateWindow();
-        // Without Ctrl and Alt held a double-click is not the way in.
+        ASSERT_GT(box.VersionLineBottom(), 0);
+        // A click with Ctrl and Alt held leaves the box open; a double-click
+        // without them does not enter the credits.
+        pf::test::ClickAt(picture, pf::Point{5, 5}, pf::mk::kControl | pf::test::kAlt);
+        EXPECT_FALSE(box.HasEnded());
         box.HandleLButtonDblClk();
         EXPECT_FALSE(box.InCredits());
-        ASSERT_GT(box.VersionLineBottom(), 0);
         box.EnterCredits();
         EXPECT_TRUE(box.InCredits());
         EXPECT_EQ(box.FrameIndex(), 0);
@@ -466,8 +469,13 @@ TEST(AboutBox, CreditsAnimateScrollAndStartAgainFromBelow) {
             last = box.CreditsPosition();
         }
         EXPECT_EQ(restarts, 1);
-        // A key with Ctrl and Alt not held ends the box, credits or not.
-        box.HandleChar();
+        // With Ctrl and Alt held a key leaves the box open; without, it
+        // ends the box, credits or not.
+        pf::test::ClickAt(picture, pf::Point{5, 5}, pf::mk::kControl | pf::test::kAlt);
+        EXPECT_FALSE(box.HasEnded());
+        pf::test::SetFocus(picture);
+        pf::test::PressKey('A');
+        EXPECT_TRUE(box.HasEnded());
     });
     EXPECT_EQ(about.DoModal(), pf::dlgid::kOk);
 }
