@@ -298,6 +298,21 @@ TEST_F(Framework, RecentFilesKeepTheNewestFourWithoutDuplicates) {
     EXPECT_FALSE(Frame().GetMenuItemState(pf::cmd::kFileMruFirst + 4).exists);
 }
 
+TEST_F(Framework, ARecentFileOpensFromTheMenuAndAMissingOneLeavesTheList) {
+    const std::string kept = folder.Write("kept.tst", "k");
+    const std::string gone = folder.File("gone.tst");
+    app.GetRecentFileList()->Add(kept);
+    app.GetRecentFileList()->Add(gone);  // first entry
+    EXPECT_TRUE(Frame().ExecuteCommand(pf::cmd::kFileMruFirst));
+    EXPECT_TRUE(app.GetDocuments().empty());
+    EXPECT_EQ(app.GetRecentFileList()->Paths(), std::vector<std::string>{kept});
+    EXPECT_TRUE(Frame().ExecuteCommand(pf::cmd::kFileMruFirst));
+    ASSERT_EQ(app.GetDocuments().size(), 1u);
+    EXPECT_EQ(app.GetDocuments()[0]->GetPathName(), kept);
+    // An entry past the list's end is disabled.
+    EXPECT_FALSE(Frame().ExecuteCommand(pf::cmd::kFileMruFirst + 1));
+}
+
 TEST(RecentFileNames, AreShortenedToTheDisplayLength) {
     struct Row {
         const char* path;
