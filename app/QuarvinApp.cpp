@@ -75,6 +75,7 @@ bool CQuarvinApp::InitInstance() {
     m_model->GetMapFile().RememberPath(m_model->MapPath.GetText());
 
     LoadRecentFileList(kRecentSection, kRecentEntry, kRecentFiles, kRecentDisplayLength);
+    ShowModelRecentFiles();
     m_programDirectory = pf::ProgramFolder();
     m_printerSetup = 0;
     if (!LoadBitmaps()) {
@@ -116,6 +117,33 @@ void CQuarvinApp::CloseSplash() {
     }
     m_splash->DestroyWindow();
     m_splash.reset();
+}
+
+void CQuarvinApp::ShowModelRecentFiles() {
+    if (!m_model || GetRecentFileList() == nullptr) return;
+    std::vector<std::string> paths;
+    const VOwnedCollect<VPathString>& files = m_model->GetRecentFiles();
+    for (int32_t i = 0; i < files.GetCount(); ++i) paths.emplace_back(files.At(i)->GetText());
+    GetRecentFileList()->Assign(paths);
+}
+
+void CQuarvinApp::AddToRecentFileList(const std::string& path) {
+    if (!m_model) return;
+    m_model->AddRecentFile(path.c_str());
+    ShowModelRecentFiles();
+}
+
+void CQuarvinApp::RemoveFromRecentFileList(int index) {
+    if (!m_model || GetRecentFileList() == nullptr || index < 0 ||
+        index >= GetRecentFileList()->GetCount()) {
+        return;
+    }
+    m_model->RemoveRecentFile((*GetRecentFileList())[index].c_str());
+    ShowModelRecentFiles();
+}
+
+void CQuarvinApp::WriteRecentFileList() {
+    if (m_model) m_model->SaveRecentFiles();
 }
 
 int CQuarvinApp::ExitInstance() {

@@ -64,9 +64,16 @@ public:
     // File Open: maps, Pellory maps, object files, all files.
     void OnFileOpen() override;
 
+    // The model keeps the recent files (it alone writes their keys); the
+    // File menu shows its list.
+    void AddToRecentFileList(const std::string& path) override;
+    void RemoveFromRecentFileList(int index) override;
+    void WriteRecentFileList() override;
+
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
 
 private:
+    void ShowModelRecentFiles();
     void CloseSplash();
     bool LoadBitmaps();
 

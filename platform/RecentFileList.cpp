@@ -29,6 +29,16 @@ void RecentFileList::Remove(int index) {
     m_paths.erase(m_paths.begin() + index);
 }
 
+void RecentFileList::Assign(const std::vector<std::string>& paths) {
+    m_paths.clear();
+    for (const std::string& p : paths) {
+        if (static_cast<int>(m_paths.size()) >= m_size) break;
+        if (!p.empty() && std::find(m_paths.begin(), m_paths.end(), p) == m_paths.end()) {
+            m_paths.push_back(p);
+        }
+    }
+}
+
 std::string RecentFileList::GetDisplayName(int index) const {
     if (index < 0 || index >= GetCount()) return {};
     return AbbreviatePath(m_paths[index], m_displayLength);

@@ -17,6 +17,9 @@ public:
     // appearing twice, and the oldest falls off the end.
     void Add(std::string_view path);
     void Remove(int index);
+    // The list becomes these paths, in order (duplicates and those beyond
+    // the size left out): for a program whose own list is kept elsewhere.
+    void Assign(const std::vector<std::string>& paths);
     int GetSize() const { return m_size; }
     int GetCount() const { return static_cast<int>(m_paths.size()); }
     const std::string& operator[](int index) const { return m_paths[index]; }

@@ -147,7 +147,11 @@ void WinApp::AddToRecentFileList(const std::string& path) {
     if (m_recent) m_recent->Add(path);
 }
 
-void WinApp::WriteRecentFileList() const {
+void WinApp::RemoveFromRecentFileList(int index) {
+    if (m_recent) m_recent->Remove(index);
+}
+
+void WinApp::WriteRecentFileList() {
     if (m_recent && !m_profileName.empty()) m_recent->WriteList(m_profileName);
 }
 
@@ -194,7 +198,7 @@ bool WinApp::OnCmdMsg(int id, CmdUI* ui) {
         if (ui == nullptr) {
             const std::string path = (*m_recent)[index];
             // A file that is gone leaves the list.
-            if (OpenDocumentFile(path) == nullptr) m_recent->Remove(index);
+            if (OpenDocumentFile(path) == nullptr) RemoveFromRecentFileList(index);
         }
         return true;
     }

@@ -70,7 +70,9 @@ public:
                             int displayLength);
     RecentFileList* GetRecentFileList() const { return m_recent.get(); }
     virtual void AddToRecentFileList(const std::string& path);
-    void WriteRecentFileList() const;
+    // A recent file that could not be opened leaves the list.
+    virtual void RemoveFromRecentFileList(int index);
+    virtual void WriteRecentFileList();
 
     // Asks every modified document to save; false when the user cancelled.
     bool SaveAllModified();
