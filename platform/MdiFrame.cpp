@@ -109,6 +109,8 @@ bool MdiFrame::CreateFrame(std::string_view caption, const Menu& menu, uint32_t 
                            int id) {
     if (Host() != nullptr) return false;
     m_app = app;
+    m_caption = std::string(caption);
+    m_addToTitle = (style & kAddToTitle) != 0;
     auto* w = new FrameWidget(this);
     m_frameImpl->widget = w;
     m_frameImpl->area = new QMdiArea(w);
@@ -370,6 +372,7 @@ void MdiFrame::RetireChild(MdiChild* child) {
             list.back()->MDIActivate();
         } else {
             SetMenu(GetDefaultMenu());
+            OnUpdateFrameTitle();
         }
     }
 }
@@ -390,7 +393,16 @@ void MdiFrame::OnChildActivated(MdiChild* child) {
         menu = FindMenu(child->GetDocTemplate()->GetResourceId());
     }
     SetMenu(menu != nullptr ? menu : GetDefaultMenu());
+    OnUpdateFrameTitle();
     if (newView != nullptr) newView->OnActivateView(true, newView, oldView);
+}
+
+void MdiFrame::OnUpdateFrameTitle() {
+    if (!IsWindow()) return;
+    Document* doc = GetActiveDocument();
+    std::string text = m_caption;
+    if (m_addToTitle && doc != nullptr && !doc->GetTitle().empty()) text += " - " + doc->GetTitle();
+    if (GetWindowText() != text) SetWindowText(text);
 }
 
 bool MdiFrame::OnCommand(WParam wParam, LParam lParam) {
@@ -508,6 +520,7 @@ void MdiChild::OnUpdateFrameTitle() {
     Document* doc = GetActiveDocument();
     const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
     SetWindowText(title);
+    if (m_frame != nullptr && m_frame->MDIGetActive() == this) m_frame->OnUpdateFrameTitle();
     QWidget* w = WidgetOf(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr)) {
         sub->setWindowTitle(ToQString(title));

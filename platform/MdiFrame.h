@@ -32,6 +32,9 @@ struct MenuItemState {
 
 class MdiFrame : public Window, public CmdTarget {
 public:
+    // Frame style: the caption carries the active document's title.
+    static constexpr uint32_t kAddToTitle = 0x8000;
+
     MdiFrame();
     ~MdiFrame() override;
 
@@ -90,6 +93,9 @@ public:
     void RetireChild(MdiChild* child);
     void DeleteRetired();
     void OnChildActivated(MdiChild* child);
+    // The caption: the frame's own, with " - " and the active document's
+    // title when the frame was made with kAddToTitle.
+    void OnUpdateFrameTitle();
 
 protected:
     bool OnCommand(WParam wParam, LParam lParam) override;
@@ -100,6 +106,8 @@ private:
     void RebuildMenuBar();
 
     WinApp* m_app = nullptr;
+    std::string m_caption;
+    bool m_addToTitle = false;
     std::unique_ptr<MdiFrameImpl> m_frameImpl;
 };
 

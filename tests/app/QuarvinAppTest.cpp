@@ -118,7 +118,7 @@ TEST_F(QuarvinAppTest, StartsWithExactlyOneNewMap) {
     EXPECT_EQ(app.OpenMapViewCount(), 1);
     ASSERT_NE(app.GetMainWnd(), nullptr);
     EXPECT_TRUE(app.GetMainWnd()->IsWindowVisible());
-    EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Process Quarvin");
+    EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Process Quarvin - Qrvn1");
     // The map's menu is on the frame, the splash screen is gone.
     ASSERT_NE(app.GetMainWnd()->GetMenu(), nullptr);
     EXPECT_EQ(*app.GetMainWnd()->GetMenu(), *pf::FindMenu(CQuarvinApp::kDocTemplate));
@@ -127,6 +127,11 @@ TEST_F(QuarvinAppTest, StartsWithExactlyOneNewMap) {
     EXPECT_TRUE(app.GetMainWnd()->AcceptsDroppedFiles());
     EXPECT_EQ(app.GetProgramDirectory(), QUARVIN_TEST_PROGRAM);
     EXPECT_EQ(app.GetProfileName(), m_dir + "/ZTS.INI");
+}
+
+TEST_F(QuarvinAppTest, TheSettingsFolderGetsOneSeparatorBeforeTheFileName) {
+    setenv("QUARVIN", m_dir.c_str(), 1);  // without the trailing '/'
+    EXPECT_EQ(Start().GetProfileName(), m_dir + "/ZTS.INI");
 }
 
 TEST_F(QuarvinAppTest, TheMapOnTheCommandLineOpensInsteadOfANewOne) {
@@ -138,6 +143,7 @@ TEST_F(QuarvinAppTest, TheMapOnTheCommandLineOpensInsteadOfANewOne) {
     ASSERT_EQ(Docs().size(), 1u);
     EXPECT_EQ(Docs()[0]->GetPathName(), path);
     EXPECT_EQ(Docs()[0]->GetTitle(), "my map.ztm");
+    EXPECT_EQ(m_app->GetMainWnd()->GetWindowText(), "Process Quarvin - my map.ztm");
     EXPECT_EQ(m_app->GetModel()->GetOpenProcessCount(), 1);
 }
 
@@ -292,6 +298,8 @@ TEST_F(QuarvinAppTest, ClosingAModifiedMapAsksToSaveIt) {
         child->SendMessage(pf::wm::kClose);
     }
     EXPECT_TRUE(Docs().empty());
+    EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Process Quarvin");
+    EXPECT_EQ(*app.GetMainWnd()->GetMenu(), *pf::FindMenu(CQuarvinApp::kMainFrame));
     app.OnIdle();  // the closed document goes with its process
     EXPECT_EQ(app.GetModel()->GetOpenProcessCount(), 0);
 }
