@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "MODEL/BusProcessInterface.h"
 #include "MODEL/WalkerCallbackObject.h"
 #include "MODEL/WfWorkflow.h"
 #include "MODEL/WorkflowRefObject.h"
@@ -38,4 +39,15 @@ int32_t WalkerDll::Walk(pf::Window* window, WfAnchor* anchor, FSM* machine, WfTe
     if (workflow != nullptr) WorkflowRefObject::Release(workflow);
     WalkerCallbackObject::Release(callback);
     return result;
+}
+
+int FormsGenDll::Generate(void* mainWindow, WfBusProcess* process) {
+    auto entry = reinterpret_cast<GenerateFormsEntry>(GetProcAddress(kEntryName));
+    if (entry == nullptr || process == nullptr) return 0;
+    IBusProcess* object = NewBusProcessInterface(process);
+    if (object == nullptr) return 0;
+    object->AddRef();
+    const int answer = entry(mainWindow, object);
+    object->Release();
+    return answer;
 }

@@ -60,8 +60,21 @@ public:
     int32_t Walk(pf::Window* window, WfAnchor* anchor, FSM* machine, WfTemplate* pattern);
 };
 
+class WfBusProcess;
+
+// The forms generator receives a generated business process after its
+// object file was written.
 class FormsGenDll : public DllModule {
 public:
     static constexpr const char* kFileName = "FORMSGEN.DLL";
+    // The entry the library offers: (main window, IBusProcess*) -> int.
+    static constexpr const char* kEntryName = "GenerateForms";
+    using GenerateFormsEntry = int (*)(void* mainWindow, void* busProcess);
     FormsGenDll() : DllModule(kFileName) {}
+
+    // Hands the process to the library's entry as an interface object that
+    // holds one reference for the call. 0 when the library or its entry is
+    // missing; else the entry's answer. The process must stay unchanged
+    // during the call.
+    int Generate(void* mainWindow, WfBusProcess* process);
 };

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+
 #include "platform/Text_qt.h"
 
 namespace pf {
@@ -24,6 +26,8 @@ LibraryHandle LoadLibraryFile(std::string_view fullPath, LibraryLifetime lifetim
         t_lastError = message != nullptr ? message : "cannot load";
         return nullptr;
     }
+    // Outside code runs in the program from now on: the log says whose.
+    std::fprintf(stderr, "quarvin: loaded library %s\n", native.c_str());
     return static_cast<LibraryHandle>(handle);
 }
 

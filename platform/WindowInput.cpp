@@ -128,8 +128,37 @@ void HostBase::PlayToQt(unsigned message, WParam wParam, LParam lParam) {
     if (guard) m_synthesizing = false;
 }
 
+namespace {
+// While a key or mouse event is handled, the keys it carries are the state
+// GetKeyState answers: the same on the screen, and right for the input a
+// test or the program plays to a window.
+std::vector<Qt::KeyboardModifiers> g_eventModifiers;
+struct EventModifierScope {
+    bool active = false;
+    explicit EventModifierScope(QEvent* e) {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                active = true;
+                g_eventModifiers.push_back(static_cast<QInputEvent*>(e)->modifiers());
+                break;
+            default:
+                break;
+        }
+    }
+    ~EventModifierScope() {
+        if (active) g_eventModifiers.pop_back();
+    }
+};
+}  // namespace
+
 bool HostBase::HandleQtEvent(QEvent* e, QWidget* source) {
     if (m_destroying) return false;
+    const EventModifierScope modifiers(e);
     // Input the program sent as a message goes to the widget untranslated.
     if (m_synthesizing) {
         switch (e->type()) {
@@ -392,7 +421,8 @@ unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers
 }
 
 short GetKeyState(unsigned key) {
-    const auto mods = QGuiApplication::keyboardModifiers();
+    const auto mods =
+        g_eventModifiers.empty() ? QGuiApplication::keyboardModifiers() : g_eventModifiers.back();
     const auto buttons = QGuiApplication::mouseButtons();
     bool down = false;
     switch (key) {

@@ -1,10 +1,9 @@
-#include <cstdio>
+#include "app/QuarvinApp.h"
+#include "platform/Application.h"
 
-int main() {
-    std::fputs(
-        "Quarvin: the editor's main window, map view and menus are not built yet.\n"
-        "This build holds the process model, its map files and the layers beneath; "
-        "run scripts/test to see what works.\n",
-        stdout);
-    return 0;
+int main(int argc, char** argv) {
+    pf::InitApplication(argc, argv);
+    CQuarvinApp app;
+    app.SetCommandLine(argc, argv);
+    return app.Run();
 }

@@ -1,0 +1,216 @@
+#include "app/QuarvinApp.h"
+
+#include "MODEL/WfAppModel.h"
+#include "app/AboutDlg.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "foundation/IniFile.h"
+#include "foundation/VBitMap.h"
+#include "platform/Cursor.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+#include "platform/Prompt.h"
+#include "platform/Resources.h"
+#include "script/BasicInterface.h"
+
+namespace {
+constexpr int kOpenTitle = 61440;     // "Open"
+constexpr int kAllFilesName = 61442;  // "All Files (*.*)"
+constexpr int kMapsName = 1202, kMapsExt = 1203;
+constexpr int kPelloryName = 1200, kPelloryExt = 1201;
+constexpr int kObjectName = 1204, kObjectExt = 1205;
+constexpr int kNoHelp = 30402;
+}  // namespace
+
+CQuarvinApp::CQuarvinApp() : m_icons(*this) {}
+
+CQuarvinApp::~CQuarvinApp() {
+    // Documents hold the model's processes: they go first.
+    CloseAllDocuments();
+    OnIdle();
+}
+
+VBitMap* CQuarvinApp::GetBitmap(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(m_bitmaps.size()) || !m_bitmaps[slot]) return nullptr;
+    return m_bitmaps[slot]->HasBitmap() ? m_bitmaps[slot].get() : nullptr;
+}
+
+bool CQuarvinApp::InitInstance() {
+    // The framework's own settings go to the model's settings file, so the
+    // recent files and the model's options share one file.
+    const IniFile settings(WfAppModel::kSettingsFile, WfAppModel::kSettingsVariable);
+    SetProfileName(pf::ResolveProfilePath(settings.GetPath().Str()));
+
+    m_splash = std::make_unique<CAboutDlg>(true);
+    if (m_splash->CreateSplash()) {
+        m_splash->SetWindowPos(
+            0, 0, 0, 0,
+            pf::swp::kNoMove | pf::swp::kNoSize | pf::swp::kNoZOrder | pf::swp::kShowWindow);
+        m_splash->UpdateWindow();
+    }
+
+    AddDocTemplate(std::make_unique<pf::DocTemplate>(
+        kDocTemplate, [this] { return std::make_unique<CQuarvinDoc>(*this); },
+        [] { return std::make_unique<pf::MdiChild>(); },
+        [] { return std::make_unique<CQuarvinView>(); }));
+
+    // The model reads its options, scans the program folder for component
+    // libraries and loads the forms generator.
+    m_model = std::make_unique<WfAppModel>();
+
+    auto frame = std::make_unique<pf::MdiFrame>();
+    if (!frame->LoadFrame(kMainFrame, kFrameStyle, this)) {
+        CloseSplash();
+        return false;
+    }
+    SetMainWnd(std::move(frame));
+
+    // The services the model needs from above, before the first process.
+    m_scripts = std::make_unique<BasicScriptEngine>(GetMainWnd());
+    ModelServices services;
+    services.scripts = m_scripts.get();
+    services.icons = &m_icons;
+    m_model->SetServices(services);
+    m_model->SetMainWindow(GetMainWnd());
+    m_model->GetMapFile().RememberPath(m_model->MapPath.GetText());
+
+    LoadRecentFileList(kRecentSection, kRecentEntry, kRecentFiles, kRecentDisplayLength);
+    ShowModelRecentFiles();
+    m_programDirectory = pf::ProgramFolder();
+    m_printerSetup = 0;
+    if (!LoadBitmaps()) {
+        CloseSplash();
+        return false;
+    }
+
+    GetMainWnd()->SetMenu(GetMainWnd()->GetDefaultMenu());
+    if (!GetCommandLine().empty()) {
+        OpenDocumentFile(GetCommandLine());
+    } else {
+        pf::WaitCursor wait;
+        OnFileNew();
+    }
+    GetMainWnd()->DragAcceptFiles(true);
+    GetMainWnd()->ShowWindow(pf::sw::kShowMaximized);
+    GetMainWnd()->UpdateWindow();
+    CloseSplash();
+    return true;
+}
+
+bool CQuarvinApp::LoadBitmaps() {
+    // Our own pictures: a missing one is a fault of the build, not of the
+    // user's files, and ends the start instead of drawing nothing later.
+    for (size_t slot = 0; slot < kBitmapIds.size(); ++slot) {
+        m_bitmaps[slot].reset();
+        if (kBitmapIds[slot] == 0) continue;
+        m_bitmaps[slot] = std::make_unique<VBitMap>(pf::ResId(kBitmapIds[slot]));
+        if (!m_bitmaps[slot]->HasBitmap()) return false;
+    }
+    return true;
+}
+
+void CQuarvinApp::CloseSplash() {
+    if (!m_splash) return;
+    if (GetMainWnd() != nullptr && GetMainWnd()->IsWindow()) {
+        GetMainWnd()->SetActiveWindow();
+        GetMainWnd()->BringWindowToTop();
+    }
+    m_splash->DestroyWindow();
+    m_splash.reset();
+}
+
+void CQuarvinApp::ShowModelRecentFiles() {
+    if (!m_model || GetRecentFileList() == nullptr) return;
+    std::vector<std::string> paths;
+    const VOwnedCollect<VPathString>& files = m_model->GetRecentFiles();
+    for (int32_t i = 0; i < files.GetCount(); ++i) paths.emplace_back(files.At(i)->GetText());
+    GetRecentFileList()->Assign(paths);
+}
+
+void CQuarvinApp::AddToRecentFileList(const std::string& path) {
+    if (!m_model) return;
+    m_model->AddRecentFile(path.c_str());
+    ShowModelRecentFiles();
+}
+
+void CQuarvinApp::RemoveFromRecentFileList(int index) {
+    if (!m_model || GetRecentFileList() == nullptr || index < 0 ||
+        index >= GetRecentFileList()->GetCount()) {
+        return;
+    }
+    m_model->RemoveRecentFile((*GetRecentFileList())[index].c_str());
+    ShowModelRecentFiles();
+}
+
+void CQuarvinApp::WriteRecentFileList() {
+    if (m_model) m_model->SaveRecentFiles();
+}
+
+int CQuarvinApp::ExitInstance() {
+    WriteRecentFileList();
+    CloseAllDocuments();
+    OnIdle();
+    for (auto& b : m_bitmaps) b.reset();
+    if (m_model) m_model->SetMainWindow(nullptr);
+    m_model.reset();
+    m_scripts.reset();
+    return 0;
+}
+
+bool CQuarvinApp::PromptFileName(std::string& path, int titleId, bool open,
+                                 const std::vector<int>& names,
+                                 const std::vector<int>& extensions) {
+    if (names.empty() || extensions.empty()) {
+        return DoPromptFileName(path, titleId, open, nullptr);
+    }
+    pf::FileDialogRequest request;
+    request.owner = GetMainWnd();
+    request.save = !open;
+    request.title = pf::LoadString(titleId);
+    request.initialName = path;
+    request.hideReadOnly = true;
+    request.overwritePrompt = true;
+    request.fileMustExist = open;
+    request.pathMustExist = true;
+    for (size_t i = 0; i < names.size() && i < extensions.size(); ++i) {
+        const std::string ext = pf::LoadString(extensions[i]);
+        request.filter += pf::LoadString(names[i]) + " (*." + ext + ")|*." + ext + "|";
+    }
+    request.filter += pf::LoadString(kAllFilesName) + "|*.*|";
+    request.filterIndex = 1;
+    request.defaultExtension = pf::LoadString(extensions[0]);
+    const pf::FileDialogResult result = pf::ShowFileDialog(request);
+    if (!result.ok) return false;
+    path = result.path;
+    return true;
+}
+
+void CQuarvinApp::OnFileOpen() {
+    std::string path;
+    if (!PromptFileName(path, kOpenTitle, true, {kMapsName, kPelloryName, kObjectName},
+                        {kMapsExt, kPelloryExt, kObjectExt})) {
+        return;
+    }
+    OpenDocumentFile(path);
+}
+
+bool CQuarvinApp::OnCmdMsg(int id, pf::CmdUI* ui) {
+    switch (id) {
+        case pf::cmd::kAppAbout:
+            if (ui == nullptr) {
+                CAboutDlg about;
+                about.DoModal();
+            }
+            return true;
+        case kHelpContents:
+        case kHelpSearch:
+            // No help files are part of the program.
+            if (ui == nullptr) {
+                pf::MessageBox(GetMainWnd(), pf::LoadString(kNoHelp), "",
+                               pf::kMbOk | pf::kMbIconInformation);
+            }
+            return true;
+        default:
+            return pf::WinApp::OnCmdMsg(id, ui);
+    }
+}

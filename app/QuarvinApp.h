@@ -1,0 +1,88 @@
+#pragma once
+// The one application object of the editor. It starts the program (the
+// settings file, the splash screen, the document template, the application
+// model with the services it needs from above, the main frame, the recent
+// files, the icon bitmaps, then the map named on the command line or a new
+// one), answers the application's commands, and at the end writes the
+// recent files back and frees what it made.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ProgramIcons.h"
+#include "platform/WinApp.h"
+
+class BasicScriptEngine;
+class CAboutDlg;
+class VBitMap;
+class WfAppModel;
+
+class CQuarvinApp : public pf::WinApp {
+public:
+    static constexpr int kMainFrame = 128;
+    static constexpr int kDocTemplate = 129;
+    // An overlapped window whose title carries the document's name.
+    static constexpr uint32_t kFrameStyle = 0xCF8000;
+    static constexpr int kRecentFiles = 4;
+    static constexpr int kRecentDisplayLength = 30;
+    static constexpr const char* kRecentSection = "Zantiro Process Quarvin";
+    static constexpr const char* kRecentEntry = "LastFile%d";
+    // The pictures of the bitmap table by slot (0 for an empty slot).
+    static constexpr std::array<int, 16> kBitmapIds = {0, 218, 217, 396, 212, 214, 215, 216,
+                                                       0, 0,   332, 333, 348, 347, 346, 312};
+    // Commands of the application.
+    static constexpr int kHelpContents = 32830;
+    static constexpr int kHelpSearch = 32831;
+
+    CQuarvinApp();
+    ~CQuarvinApp() override;
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // The program's folder, ending with '/'.
+    const std::string& GetProgramDirectory() const { return m_programDirectory; }
+    WfAppModel* GetModel() const { return m_model.get(); }
+    // The bitmap of the slot (0..15), or null.
+    VBitMap* GetBitmap(int slot) const;
+    // The splash screen while the start runs, else null.
+    CAboutDlg* GetSplash() const { return m_splash.get(); }
+
+    // Open document map views: the limit of open maps counts them.
+    int OpenMapViewCount() const { return m_mapViews; }
+    void MapViewOpened() { ++m_mapViews; }
+    void MapViewClosed() { --m_mapViews; }
+
+    // The program's file dialog with filters of its own: each name and
+    // extension (string ids, parallel lists) gives "name (*.ext)|*.ext|",
+    // then "All Files (*.*)"; the first is chosen and its extension is the
+    // default. Without lists, the framework's dialog. True on OK with the
+    // path chosen.
+    bool PromptFileName(std::string& path, int titleId, bool open, const std::vector<int>& names,
+                        const std::vector<int>& extensions);
+    // File Open: maps, Pellory maps, object files, all files.
+    void OnFileOpen() override;
+
+    // The model keeps the recent files (it alone writes their keys); the
+    // File menu shows its list.
+    void AddToRecentFileList(const std::string& path) override;
+    void RemoveFromRecentFileList(int index) override;
+    void WriteRecentFileList() override;
+
+    bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+
+private:
+    void ShowModelRecentFiles();
+    void CloseSplash();
+    bool LoadBitmaps();
+
+    std::string m_programDirectory;
+    std::unique_ptr<BasicScriptEngine> m_scripts;
+    ProgramIcons m_icons;
+    std::unique_ptr<WfAppModel> m_model;
+    std::array<std::unique_ptr<VBitMap>, 16> m_bitmaps;
+    std::unique_ptr<CAboutDlg> m_splash;
+    int m_printerSetup = 0;
+    int m_mapViews = 0;
+};

@@ -1,0 +1,563 @@
+#include "platform/MdiFrame.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "platform/Document.h"
+#include "platform/Resources.h"
+#include "platform/Text_qt.h"
+#include "platform/View.h"
+#include "platform/WinApp.h"
+#include "platform/Window_qt.h"
+
+namespace pf {
+
+// The main frame's widget: a main window whose centre is the MDI area, and
+// which takes dropped files when the program allows it.
+class FrameWidget : public Hosted<QMainWindow> {
+public:
+    explicit FrameWidget(MdiFrame* frame) : m_frame(frame) {}
+    bool m_acceptFiles = false;
+    MdiFrame* m_frame;  // null once the frame is gone
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (m_acceptFiles && e->mimeData()->hasUrls()) {
+            e->acceptProposedAction();
+        } else {
+            e->ignore();
+        }
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (!m_acceptFiles || !e->mimeData()->hasUrls()) return e->ignore();
+        std::vector<std::string> paths;
+        for (const QUrl& url : e->mimeData()->urls()) {
+            if (url.isLocalFile()) paths.push_back(FromNativePath(url.toLocalFile().toStdString()));
+        }
+        e->acceptProposedAction();
+        if (!paths.empty() && m_frame != nullptr) m_frame->OnDropFiles(paths);
+    }
+};
+
+struct MdiFrameImpl {
+    // The receiver of every connection that calls the frame: it goes with
+    // the frame, so a widget that outlives the frame (widgets are deleted
+    // after the events being handled) calls nothing.
+    QObject context;
+    QPointer<FrameWidget> widget;
+    QMdiArea* area = nullptr;
+    std::optional<Menu> defaultMenu;
+    std::optional<Menu> menu;  // shown now
+    std::map<int, QPointer<QAction>> actions;
+    std::vector<std::string> recentTexts;  // as last put into the File menu
+    std::vector<std::unique_ptr<MdiChild>> children;
+    std::vector<std::unique_ptr<MdiChild>> retired;
+    std::map<QMdiSubWindow*, MdiChild*> bySubWindow;
+    MdiChild* active = nullptr;
+};
+
+namespace {
+QString MenuText(const std::string& text) {
+    return ToQString(text);
+}
+
+bool RemoveItem(std::vector<MenuItem>& items, int id) {
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (!it->IsPopup() && !it->separator && it->id == id) {
+            items.erase(it);
+            return true;
+        }
+        if (it->IsPopup() && RemoveItem(it->items, id)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+MdiFrame::MdiFrame() : m_frameImpl(std::make_unique<MdiFrameImpl>()) {}
+
+MdiFrame::~MdiFrame() {
+    // Children go before the frame's widget, while their widgets still live
+    // inside it.
+    m_frameImpl->children.clear();
+    m_frameImpl->retired.clear();
+    if (m_frameImpl->widget) m_frameImpl->widget->m_frame = nullptr;
+}
+
+bool MdiFrame::LoadFrame(int resourceId, uint32_t style, WinApp* app) {
+    const Menu* menu = FindMenu(resourceId);
+    if (menu == nullptr) return false;
+    std::string caption = LoadString(resourceId);
+    caption = caption.substr(0, caption.find('\n'));
+    return CreateFrame(caption, *menu, style, app, resourceId);
+}
+
+bool MdiFrame::CreateFrame(std::string_view caption, const Menu& menu, uint32_t style, WinApp* app,
+                           int id) {
+    if (Host() != nullptr) return false;
+    m_app = app;
+    m_caption = std::string(caption);
+    m_addToTitle = (style & kAddToTitle) != 0;
+    auto* w = new FrameWidget(this);
+    m_frameImpl->widget = w;
+    m_frameImpl->area = new QMdiArea(w);
+    w->setCentralWidget(m_frameImpl->area);
+    QObject::connect(m_frameImpl->area, &QMdiArea::subWindowActivated, &m_frameImpl->context,
+                     [this](QMdiSubWindow* sub) {
+                         auto it = m_frameImpl->bySubWindow.find(sub);
+                         MdiChild* child =
+                             it == m_frameImpl->bySubWindow.end() ? nullptr : it->second;
+                         if (child != nullptr && child != m_frameImpl->active)
+                             OnChildActivated(child);
+                     });
+    m_frameImpl->defaultMenu = menu;
+    m_frameImpl->menu = menu;
+    if (!AttachNewWindow(this, w, nullptr, id, Rect{0, 0, 1024, 768}, style & ~ws::kVisible,
+                         caption)) {
+        return false;
+    }
+    RebuildMenuBar();
+    if (style & ws::kVisible) w->show();
+    return true;
+}
+
+std::vector<MdiChild*> MdiFrame::GetChildFrames() const {
+    std::vector<MdiChild*> all;
+    for (auto& c : m_frameImpl->children) all.push_back(c.get());
+    return all;
+}
+
+MdiChild* MdiFrame::MDIGetActive() const {
+    return m_frameImpl->active;
+}
+
+void MdiFrame::MDIActivate(MdiChild* child) {
+    if (child == nullptr) return;
+    child->MDIActivate();
+}
+
+View* MdiFrame::GetActiveView() const {
+    return m_frameImpl->active != nullptr ? m_frameImpl->active->GetActiveView() : nullptr;
+}
+
+Document* MdiFrame::GetActiveDocument() const {
+    return m_frameImpl->active != nullptr ? m_frameImpl->active->GetActiveDocument() : nullptr;
+}
+
+void MdiFrame::SetMenu(const Menu* menu) {
+    if (menu == nullptr) {
+        m_frameImpl->menu.reset();
+    } else if (!m_frameImpl->menu || !(*m_frameImpl->menu == *menu)) {
+        m_frameImpl->menu = *menu;
+    } else {
+        return;
+    }
+    RebuildMenuBar();
+}
+
+const Menu* MdiFrame::GetMenu() const {
+    return m_frameImpl->menu ? &*m_frameImpl->menu : nullptr;
+}
+
+const Menu* MdiFrame::GetDefaultMenu() const {
+    return m_frameImpl->defaultMenu ? &*m_frameImpl->defaultMenu : nullptr;
+}
+
+bool MdiFrame::DeleteMenuItem(int id) {
+    if (!m_frameImpl->menu || !RemoveItem(m_frameImpl->menu->items, id)) return false;
+    RebuildMenuBar();
+    return true;
+}
+
+MenuItemState MdiFrame::GetMenuItemState(int id) const {
+    MenuItemState state;
+    auto it = m_frameImpl->actions.find(id);
+    if (it == m_frameImpl->actions.end() || !it->second) return state;
+    state.exists = true;
+    state.enabled = it->second->isEnabled();
+    state.check = it->second->isChecked() ? 1 : 0;
+    state.text = FromQString(it->second->text());
+    return state;
+}
+
+std::vector<std::string> MdiFrame::GetRecentFileMenuTexts() const {
+    return m_frameImpl->recentTexts;
+}
+
+void MdiFrame::RebuildMenuBar() {
+    FrameWidget* w = m_frameImpl->widget;
+    if (w == nullptr) return;
+    QMenuBar* bar = w->menuBar();
+    bar->clear();
+    m_frameImpl->actions.clear();
+    m_frameImpl->recentTexts.clear();
+    if (!m_frameImpl->menu) return;
+    RecentFileList* recent = m_app != nullptr ? m_app->GetRecentFileList() : nullptr;
+
+    auto addItems = [&](auto& self, QMenu* menu, const std::vector<MenuItem>& items) -> void {
+        for (const MenuItem& item : items) {
+            if (item.separator) {
+                menu->addSeparator();
+            } else if (item.IsPopup()) {
+                QMenu* sub = menu->addMenu(MenuText(item.text));
+                self(self, sub, item.items);
+            } else if (item.id == cmd::kFileMruFirst) {
+                // The recent files stand where the menu names the first one;
+                // with none, that item stays (disabled).
+                const int count = recent != nullptr ? recent->GetCount() : 0;
+                if (count == 0) {
+                    QAction* a = menu->addAction(MenuText(item.text));
+                    a->setEnabled(false);
+                    m_frameImpl->actions[item.id] = a;
+                }
+                for (int i = 0; i < count; ++i) {
+                    const std::string text =
+                        "&" + std::to_string(i + 1) + " " + recent->GetDisplayName(i);
+                    m_frameImpl->recentTexts.push_back(text);
+                    QAction* a = menu->addAction(MenuText(text));
+                    const int id = cmd::kFileMruFirst + i;
+                    QObject::connect(a, &QAction::triggered, &m_frameImpl->context,
+                                     [this, id] { ExecuteCommand(id); });
+                    m_frameImpl->actions[id] = a;
+                }
+            } else {
+                const size_t tab = item.text.find('\t');
+                QAction* a = menu->addAction(MenuText(item.text));
+                if (tab != std::string::npos) {
+                    a->setShortcut(QKeySequence(MenuText(item.text.substr(tab + 1))));
+                    a->setShortcutContext(Qt::WindowShortcut);
+                }
+                if (item.flags & kMenuChecked) a->setCheckable(true);
+                const int id = item.id;
+                QObject::connect(a, &QAction::triggered, &m_frameImpl->context,
+                                 [this, id] { ExecuteCommand(id); });
+                m_frameImpl->actions[id] = a;
+            }
+        }
+        QObject::connect(menu, &QMenu::aboutToShow, &m_frameImpl->context,
+                         [this] { UpdateMenuItems(); });
+    };
+    for (const MenuItem& top : m_frameImpl->menu->items) {
+        if (top.IsPopup()) {
+            QMenu* menu = bar->addMenu(MenuText(top.text));
+            addItems(addItems, menu, top.items);
+        } else if (!top.separator) {
+            QAction* a = bar->addAction(MenuText(top.text));
+            const int id = top.id;
+            QObject::connect(a, &QAction::triggered, &m_frameImpl->context,
+                             [this, id] { ExecuteCommand(id); });
+            m_frameImpl->actions[id] = a;
+        }
+    }
+    UpdateMenuItems();
+}
+
+bool MdiFrame::RouteCommand(int id, CmdUI* ui) {
+    MdiChild* child = m_frameImpl->active;
+    View* view = child != nullptr ? child->GetActiveView() : nullptr;
+    if (view != nullptr) {
+        if (view->OnCmdMsg(id, ui)) return true;
+        if (Document* doc = view->GetDocument(); doc != nullptr && doc->OnCmdMsg(id, ui))
+            return true;
+    }
+    if (child != nullptr && child->OnCmdMsg(id, ui)) return true;
+    if (OnCmdMsg(id, ui)) return true;
+    return m_app != nullptr && m_app->OnCmdMsg(id, ui);
+}
+
+bool MdiFrame::OnCmdMsg(int id, CmdUI* ui) {
+    if (id != cmd::kWindowCascade && id != cmd::kWindowTileHorz && id != cmd::kWindowArrange) {
+        return false;
+    }
+    if (ui != nullptr) {
+        ui->Enable(!m_frameImpl->children.empty());
+        return true;
+    }
+    QMdiArea* area = m_frameImpl->area;
+    if (area == nullptr) return true;
+    if (id == cmd::kWindowCascade) {
+        area->cascadeSubWindows();
+    } else if (id == cmd::kWindowTileHorz) {
+        area->tileSubWindows();
+    }
+    // Arrange Icons: the area keeps minimised frames in a row by itself.
+    return true;
+}
+
+void MdiFrame::UpdateCommand(CmdUI& ui) {
+    if (!RouteCommand(ui.Id(), &ui)) ui.Enable(false);
+}
+
+bool MdiFrame::ExecuteCommand(int id) {
+    CmdUI ui(id);
+    UpdateCommand(ui);
+    if (!ui.IsEnabled()) return false;
+    return RouteCommand(id, nullptr);
+}
+
+void MdiFrame::UpdateMenuItems() {
+    // The recent files may have changed since the menu was built.
+    RecentFileList* recent = m_app != nullptr ? m_app->GetRecentFileList() : nullptr;
+    std::vector<std::string> texts;
+    for (int i = 0; recent != nullptr && i < recent->GetCount(); ++i) {
+        texts.push_back("&" + std::to_string(i + 1) + " " + recent->GetDisplayName(i));
+    }
+    if (texts != m_frameImpl->recentTexts && m_frameImpl->menu) {
+        m_frameImpl->recentTexts = texts;  // keeps the rebuild from coming back here
+        RebuildMenuBar();
+        return;
+    }
+    for (auto& [id, action] : m_frameImpl->actions) {
+        if (!action) continue;
+        if (id == cmd::kFileMruFirst && (recent == nullptr || recent->GetCount() == 0)) continue;
+        CmdUI ui(id);
+        UpdateCommand(ui);
+        action->setEnabled(ui.IsEnabled());
+        if (ui.GetCheck() != 0) action->setCheckable(true);
+        if (action->isCheckable()) action->setChecked(ui.GetCheck() != 0);
+        if (ui.HasText()) action->setText(ToQString(ui.Text()));
+    }
+}
+
+void MdiFrame::DragAcceptFiles(bool accept) {
+    if (m_frameImpl->widget == nullptr) return;
+    m_frameImpl->widget->m_acceptFiles = accept;
+    m_frameImpl->widget->setAcceptDrops(accept);
+}
+
+bool MdiFrame::AcceptsDroppedFiles() const {
+    return m_frameImpl->widget != nullptr && m_frameImpl->widget->m_acceptFiles;
+}
+
+void MdiFrame::OnDropFiles(const std::vector<std::string>& paths) {
+    if (m_app == nullptr) return;
+    for (const std::string& p : paths) m_app->OpenDocumentFile(p);
+}
+
+void MdiFrame::AddChild(std::unique_ptr<MdiChild> child) {
+    m_frameImpl->children.push_back(std::move(child));
+}
+
+void MdiFrame::RetireChild(MdiChild* child) {
+    auto& list = m_frameImpl->children;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == child) {
+            m_frameImpl->retired.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
+    for (auto it = m_frameImpl->bySubWindow.begin(); it != m_frameImpl->bySubWindow.end(); ++it) {
+        if (it->second == child) {
+            m_frameImpl->bySubWindow.erase(it);
+            break;
+        }
+    }
+    if (m_frameImpl->active == child) {
+        m_frameImpl->active = nullptr;
+        if (!list.empty()) {
+            list.back()->MDIActivate();
+        } else {
+            SetMenu(GetDefaultMenu());
+            OnUpdateFrameTitle();
+        }
+    }
+}
+
+void MdiFrame::DeleteRetired() {
+    m_frameImpl->retired.clear();
+}
+
+void MdiFrame::OnChildActivated(MdiChild* child) {
+    MdiChild* old = m_frameImpl->active;
+    if (old == child) return;
+    m_frameImpl->active = child;
+    View* oldView = old != nullptr ? old->GetActiveView() : nullptr;
+    View* newView = child != nullptr ? child->GetActiveView() : nullptr;
+    if (oldView != nullptr) oldView->OnActivateView(false, newView, oldView);
+    const Menu* menu = nullptr;
+    if (child != nullptr && child->GetDocTemplate() != nullptr) {
+        menu = FindMenu(child->GetDocTemplate()->GetResourceId());
+    }
+    SetMenu(menu != nullptr ? menu : GetDefaultMenu());
+    OnUpdateFrameTitle();
+    if (newView != nullptr) newView->OnActivateView(true, newView, oldView);
+}
+
+void MdiFrame::OnUpdateFrameTitle() {
+    if (!IsWindow()) return;
+    Document* doc = GetActiveDocument();
+    std::string text = m_caption;
+    if (m_addToTitle && doc != nullptr && !doc->GetTitle().empty()) text += " - " + doc->GetTitle();
+    if (GetWindowText() != text) SetWindowText(text);
+}
+
+bool MdiFrame::OnCommand(WParam wParam, LParam lParam) {
+    // Commands from controls (a notification code) are theirs to handle.
+    if (HiWord(wParam) != 0 && lParam != 0) return Window::OnCommand(wParam, lParam);
+    return ExecuteCommand(LoWord(wParam));
+}
+
+void MdiFrame::OnClose() {
+    if (m_app != nullptr) {
+        if (!m_app->SaveAllModified()) return;
+        m_app->CloseAllDocuments();
+    }
+    DestroyWindow();
+}
+
+void MdiFrame::OnDestroy() {
+    Window::OnDestroy();
+    if (m_app != nullptr) m_app->Quit();
+}
+
+// ---------------------------------------------------------------- MdiChild
+
+MdiChild::MdiChild() = default;
+MdiChild::~MdiChild() {
+    // The views go with the child's window.
+    for (auto& v : m_views) {
+        if (v->GetDocument() != nullptr) v->GetDocument()->RemoveView(v.get());
+    }
+}
+
+bool MdiChild::Create(MdiFrame& frame, Document& document, DocTemplate* docTemplate,
+                      std::unique_ptr<View> view) {
+    if (Host() != nullptr || frame.Impl()->area == nullptr) return false;
+    m_frame = &frame;
+    m_template = docTemplate;
+    auto* w = new PlainWidget(nullptr);
+    w->m_id = 0;
+    w->m_style = ws::kChild | ws::kVisible;
+    w->Attach(this, true);
+    QMdiSubWindow* sub = frame.Impl()->area->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // No toolkit logo in the frame's corner: the program gives child frames
+    // their icons.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
+    frame.Impl()->bySubWindow[sub] = this;
+    SendMessage(wm::kCreate, 0, 0);
+    const Rect client{0, 0, std::max(w->width(), 1), std::max(w->height(), 1)};
+    if (!view->Create(this, View::kFirstPaneId, client, ws::kChild | ws::kVisible)) return false;
+    view->m_frame = this;
+    document.AddView(view.get());
+    m_activeView = view.get();
+    m_views.push_back(std::move(view));
+    sub->resize(640, 480);
+    return true;
+}
+
+void MdiChild::SetActiveView(View* view) {
+    if (view == m_activeView) return;
+    View* old = m_activeView;
+    m_activeView = view;
+    if (m_frame != nullptr && m_frame->MDIGetActive() == this) {
+        if (old != nullptr) old->OnActivateView(false, view, old);
+        if (view != nullptr) view->OnActivateView(true, view, old);
+    }
+}
+
+Document* MdiChild::GetActiveDocument() const {
+    return m_activeView != nullptr ? m_activeView->GetDocument() : nullptr;
+}
+
+void MdiChild::InitialUpdateFrame(bool makeVisible) {
+    for (auto& v : m_views) v->OnInitialUpdate();
+    OnUpdateFrameTitle();
+    if (!makeVisible) return;
+    QWidget* w = WidgetOf(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr)) {
+        // A new frame opens maximised when the active one is.
+        MdiChild* active = m_frame->MDIGetActive();
+        if (active != nullptr && active->IsMaximized()) {
+            sub->showMaximized();
+        } else {
+            sub->show();
+        }
+    }
+    MDIActivate();
+}
+
+void MdiChild::MDIActivate() {
+    QWidget* w = WidgetOf(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr)) {
+        m_frame->Impl()->area->setActiveSubWindow(sub);
+    }
+    // The offscreen platform activates nothing by itself; the frame's own
+    // book of the active child decides.
+    m_frame->OnChildActivated(this);
+}
+
+void MdiChild::MDIMaximize() {
+    QWidget* w = WidgetOf(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr)) {
+        sub->showMaximized();
+    }
+}
+
+bool MdiChild::IsMaximized() const {
+    QWidget* w = WidgetOf(this);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr);
+    return sub != nullptr && sub->isMaximized();
+}
+
+void MdiChild::OnUpdateFrameTitle() {
+    Document* doc = GetActiveDocument();
+    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
+    SetWindowText(title);
+    if (m_frame != nullptr && m_frame->MDIGetActive() == this) m_frame->OnUpdateFrameTitle();
+    QWidget* w = WidgetOf(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr)) {
+        sub->setWindowTitle(ToQString(title));
+    }
+}
+
+void MdiChild::DestroyFrame() {
+    if (m_closing) return;
+    m_closing = true;
+    Document* doc = GetActiveDocument();
+    for (auto& v : m_views) {
+        if (v->GetDocument() != nullptr) v->GetDocument()->RemoveView(v.get());
+    }
+    QWidget* w = WidgetOf(this);
+    QPointer<QMdiSubWindow> sub =
+        qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr);
+    DestroyWindow();
+    if (sub) sub->deleteLater();
+    MdiFrame* frame = m_frame;
+    if (doc != nullptr && doc->GetViews().empty() && doc->GetDocTemplate() != nullptr) {
+        doc->GetDocTemplate()->RemoveDocument(doc);
+    }
+    if (frame != nullptr) frame->RetireChild(this);
+}
+
+void MdiChild::OnClose() {
+    Document* doc = GetActiveDocument();
+    if (doc != nullptr && !doc->CanCloseFrame(this)) return;
+    DestroyFrame();
+}
+
+void MdiChild::OnSize(unsigned type, int cx, int cy) {
+    Window::OnSize(type, cx, cy);
+    // The one view fills the frame.
+    for (auto& v : m_views) {
+        if (v->IsWindow()) v->MoveWindow(Rect{0, 0, cx, cy});
+    }
+}
+
+}  // namespace pf

@@ -1,0 +1,151 @@
+#pragma once
+// The main frame of a multi-document program and the child frames of its
+// documents, over Qt's MDI area. The main frame carries the menu bar (its
+// own menu while no document is open, the document template's menu while a
+// document's frame is active) and offers every command along the route of
+// CmdTarget.h. Closing the main frame asks each modified document to save.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CmdTarget.h"
+#include "platform/Window.h"
+
+namespace pf {
+
+class DocTemplate;
+class Document;
+class MdiChild;
+class View;
+class WinApp;
+struct Menu;
+struct MdiFrameImpl;
+
+// How a menu item looks now (for the program's tests and its own checks).
+struct MenuItemState {
+    bool exists = false;
+    bool enabled = false;
+    int check = 0;
+    std::string text;  // as shown, with "&" and the key text
+};
+
+class MdiFrame : public Window, public CmdTarget {
+public:
+    // Frame style: the caption carries the active document's title.
+    static constexpr uint32_t kAddToTitle = 0x8000;
+
+    MdiFrame();
+    ~MdiFrame() override;
+
+    // Creates the frame: caption = string resourceId's text up to its first
+    // line feed, menu and accelerators of resourceId. False when the menu is
+    // missing.
+    bool LoadFrame(int resourceId, uint32_t style, WinApp* app);
+    // The same with a caption and a menu of the caller's (the frame keeps a
+    // copy of the menu).
+    bool CreateFrame(std::string_view caption, const Menu& menu, uint32_t style, WinApp* app,
+                     int id = 0);
+    WinApp* GetApp() const { return m_app; }
+
+    // Child frames, in the order they were made.
+    std::vector<MdiChild*> GetChildFrames() const;
+    MdiChild* MDIGetActive() const;
+    void MDIActivate(MdiChild* child);
+    // The active child's active view, or null.
+    View* GetActiveView() const;
+    Document* GetActiveDocument() const;
+
+    // The menu bar shows this menu (a copy is kept). Null: no menu bar.
+    void SetMenu(const Menu* menu);
+    // The menu the bar shows now, or null.
+    const Menu* GetMenu() const;
+    // The frame's own menu (shown while no document frame is active).
+    const Menu* GetDefaultMenu() const;
+    // Removes the item from the menu the bar shows; false when absent.
+    bool DeleteMenuItem(int id);
+    MenuItemState GetMenuItemState(int id) const;
+    // The recent-file entries shown in the File menu (their texts).
+    std::vector<std::string> GetRecentFileMenuTexts() const;
+
+    // The command along the route; true when some object handled it.
+    bool RouteCommand(int id, CmdUI* ui);
+    // The update pass for one command: a command nobody answers is disabled.
+    void UpdateCommand(CmdUI& ui);
+    // Runs the command as the menu does: only when it is enabled. True when
+    // it ran.
+    bool ExecuteCommand(int id);
+    // Updates every menu item (the idle pass and before a menu opens).
+    void UpdateMenuItems();
+
+    // Window Cascade, Tile and Arrange Icons (while a child frame is open).
+    bool OnCmdMsg(int id, CmdUI* ui) override;
+
+    // Files dropped on the frame open through the application.
+    void DragAcceptFiles(bool accept = true);
+    bool AcceptsDroppedFiles() const;
+    virtual void OnDropFiles(const std::vector<std::string>& paths);
+
+    // Platform side.
+    MdiFrameImpl* Impl() const { return m_frameImpl.get(); }
+    void AddChild(std::unique_ptr<MdiChild> child);
+    // Takes a closed child out; deleted once the current message is done.
+    void RetireChild(MdiChild* child);
+    void DeleteRetired();
+    void OnChildActivated(MdiChild* child);
+    // The caption: the frame's own, with " - " and the active document's
+    // title when the frame was made with kAddToTitle.
+    void OnUpdateFrameTitle();
+
+protected:
+    bool OnCommand(WParam wParam, LParam lParam) override;
+    void OnClose() override;
+    void OnDestroy() override;
+
+private:
+    void RebuildMenuBar();
+
+    WinApp* m_app = nullptr;
+    std::string m_caption;
+    bool m_addToTitle = false;
+    std::unique_ptr<MdiFrameImpl> m_frameImpl;
+};
+
+class MdiChild : public Window, public CmdTarget {
+public:
+    MdiChild();
+    ~MdiChild() override;
+
+    // Creates the child in the frame's MDI area with the document's view
+    // (which the child owns).
+    bool Create(MdiFrame& frame, Document& document, DocTemplate* docTemplate,
+                std::unique_ptr<View> view);
+    MdiFrame* GetMDIFrame() const { return m_frame; }
+    DocTemplate* GetDocTemplate() const { return m_template; }
+    View* GetActiveView() const { return m_activeView; }
+    void SetActiveView(View* view);
+    Document* GetActiveDocument() const;
+    // Sends OnInitialUpdate to the view, sets the title and shows the child
+    // (activated).
+    void InitialUpdateFrame(bool makeVisible);
+    void MDIActivate();
+    void MDIMaximize();
+    bool IsMaximized() const;
+    // The frame's title: the document's title.
+    virtual void OnUpdateFrameTitle();
+    // Closes the frame without asking (its views go first).
+    void DestroyFrame();
+
+protected:
+    void OnClose() override;
+    void OnSize(unsigned type, int cx, int cy) override;
+
+private:
+    MdiFrame* m_frame = nullptr;
+    DocTemplate* m_template = nullptr;
+    std::vector<std::unique_ptr<View>> m_views;
+    View* m_activeView = nullptr;
+    bool m_closing = false;
+};
+
+}  // namespace pf
