@@ -1,0 +1,21 @@
+#pragma once
+// The title label of a group: seen while its owner is, and,
+// while its shown word follows the process, while the process shows
+// component names.
+#include "shapes/MapLabel.h"
+
+class MapGroupLabel : public MapLabel {
+    QUARVIN_DECLARE_CLASS(MapGroupLabel)
+
+public:
+    MapGroupLabel();
+    MapGroupLabel(ShapeView* view, WfComponent* model);
+
+    int32_t IsVisible() override;
+    MapShape* GetOwner() override { return m_owner; }
+    // The owner stores itself here after making the label.
+    void SetOwner(MapShape* owner) { m_owner = owner; }
+
+private:
+    MapShape* m_owner = nullptr;  // not owned
+};

@@ -1,0 +1,257 @@
+#include "shapes/MapLabel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfLabel.h"
+#include "foundation/UndoMgr.h"
+#include "platform/DC.h"
+#include "shapes/MapPort.h"
+
+QUARVIN_IMPLEMENT_CLASS(MapLabel, MapFreeText)
+
+namespace {
+
+std::string Trimmed(const char* text) {
+    std::string s = text != nullptr ? text : "";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.back())) s.pop_back();
+    size_t start = 0;
+    while (start < s.size() && blank(s[start])) ++start;
+    return s.substr(start);
+}
+
+}  // namespace
+
+MapLabel::MapLabel() = default;
+
+MapLabel::MapLabel(ShapeView* view, WfComponent* model) : MapFreeText(view, model) {}
+
+MapLabel::~MapLabel() = default;
+
+WfLabel* MapLabel::GetLabel() const {
+    return dynamic_cast<WfLabel*>(m_model);
+}
+
+// ------------------------------------------------------------ visibility
+
+int32_t MapLabel::IsShownWithText() {
+    return static_cast<uint16_t>(m_model->GetShown()) != 0 && !m_model->IsHidden() &&
+                   !m_model->GetName().IsEmpty()
+               ? 1
+               : 0;
+}
+
+int32_t MapLabel::IsVisible() {
+    return IsShownWithText();
+}
+
+int32_t MapLabel::FollowedOption() {
+    WfBusProcess* process = m_model->GetProcess();
+    return process != nullptr ? process->GetDisplayOptions().ShowTitle : 1;
+}
+
+int32_t MapLabel::IsVisibleWithOwner() {
+    if (IsShownWithText() == 0) return 0;
+    MapShape* owner = GetOwner();
+    if (owner == nullptr || owner->IsVisible() == 0) return 0;
+    if ((static_cast<uint16_t>(m_model->GetShown()) & 0x8000) != 0 && FollowedOption() == 0)
+        return 0;
+    return 1;
+}
+
+int32_t MapLabel::ToggleShown() {
+    const int16_t shown = m_model->GetShown();
+    int16_t value;
+    if ((static_cast<uint16_t>(shown) & 0x8000) != 0)
+        value = FollowedOption() != 0 ? 0 : 1;
+    else
+        value = shown == 0 ? 1 : 0;
+    m_model->SetShown(value);
+    if (value == 0 || IsVisible() == 0) m_selected = 0;
+    InvalidateSize();
+    return 1;
+}
+
+// --------------------------------------------------------------- drawing
+
+int32_t MapLabel::DrawTracking(MapPort* port) {
+    return IsVisible() != 0 ? MapFreeText::DrawTracking(port) : 0;
+}
+
+int32_t MapLabel::DrawText(MapPort* port, const VRectangle& rect) {
+    return IsVisible() != 0 ? MapFreeText::DrawText(port, rect) : 0;
+}
+
+int32_t MapLabel::DrawFrame(MapPort* port, const VRectangle& rect) {
+    return IsVisible() != 0 ? MapFreeText::DrawFrame(port, rect) : 0;
+}
+
+int32_t MapLabel::DrawHandles(MapPort* port) {
+    return IsVisible() != 0 ? MapFreeText::DrawHandles(port) : 0;
+}
+
+int32_t MapLabel::HitTest(int32_t x, int32_t y, int32_t part) {
+    return IsVisible() != 0 ? MapFreeText::HitTest(x, y, part) : 0;
+}
+
+void MapLabel::UndoFontChange() {
+    MapShape::UndoFontChange();
+}
+
+int32_t MapLabel::SetFont(const MapFont* font) {
+    const int32_t answer = MapFreeText::SetFont(font);
+    InvalidateSize();
+    FitText(kNoLimit, kNoLimit, nullptr);
+    return answer;
+}
+
+// --------------------------------------------------------------- fitting
+
+void MapLabel::SetLabelText(const char* text, MapPort* port) {
+    const std::string trimmed = Trimmed(text);
+    if (trimmed.empty()) {
+        m_model->SetName("");
+        return;
+    }
+    m_model->SetName((" " + trimmed + " ").c_str());
+    FitText(kNoLimit, kNoLimit, port);
+}
+
+void MapLabel::FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {
+    if (port == nullptr && m_view != nullptr) port = m_view->GetPort();
+    if (port == nullptr) port = GetMapPort();
+    if (port == nullptr) return;
+    const bool opened = !port->IsOpen() && port->Open();
+    if (!port->IsOpen()) return;
+    pf::DC* dc = port->GetDC();
+    const bool visible = IsVisible() != 0;
+    if (visible) Invalidate(false, true);
+
+    std::string text = m_model->GetName().GetText();
+    // Room for the slant of the last letter.
+    if (m_font != nullptr && m_font->IsItalic()) text += "A";
+    const pf::Font* oldFont = PlatformFont() != nullptr ? dc->SelectFont(PlatformFont()) : nullptr;
+
+    int32_t w = 0, h = 0;
+    port->GetTextSize(text.c_str(), &w, &h);
+    VLocation at;
+    m_model->GetPosition(at);
+    int32_t x = at.GetX();
+    const int32_t y = at.GetY();
+    const int32_t oldHalf = m_model->GetWidth() / 2;
+
+    WfFreeText* model = GetText();
+    uint32_t flags = pf::dt::kNoPrefix | pf::dt::kCalcRect;
+    const int32_t alignment = model != nullptr ? model->GetAlignment() : WfFreeText::kCentered;
+    if (alignment == WfFreeText::kRight)
+        flags |= pf::dt::kRight;
+    else if (alignment == WfFreeText::kCentered)
+        flags |= pf::dt::kCenter;
+    if (model != nullptr && model->GetWordWrap() != 0)
+        flags |= pf::dt::kWordBreak;
+    else
+        flags |= pf::dt::kSingleLine | pf::dt::kVCenter;
+    VRectangle box(1, x, y, std::min(maxWidth, w), std::min(maxHeight, h));
+    pf::Rect measured = box.GetRect();
+    if (!text.empty()) dc->DrawText(text, measured, flags);
+    w = measured.Width();
+    h = measured.Height();
+
+    w = std::min(w, maxWidth);
+    const int32_t width = static_cast<int16_t>(m_horizontalMargin + w);
+    h = std::min(h, maxHeight);
+    const int32_t height = static_cast<int16_t>(m_verticalMargin + h);
+    m_model->SetWidth(static_cast<int16_t>(width));
+    m_model->SetHeight(static_cast<int16_t>(height));
+    SetCachedSize(width, height);
+    m_fittedWidth = width;
+    m_fittedHeight = height;
+
+    // The aligned edge stays where it was.
+    if (alignment == WfFreeText::kLeft)
+        x += m_fittedWidth / 2 - oldHalf;
+    else if (alignment == WfFreeText::kRight)
+        x += oldHalf - m_fittedWidth / 2;
+    MoveModelTo(x, y);
+
+    InvalidateSize();
+    if (visible) Invalidate(false, true);
+    if (oldFont != nullptr) dc->SelectFont(oldFont);
+    if (opened) port->Close();
+}
+
+// ------------------------------------------------------------ owner drag
+
+int32_t MapLabel::BeginOwnerDrag(int32_t x, int32_t y, int32_t unused) {
+    // A selected label is dragged by the view itself.
+    if (m_ownerDrag != 0 || m_selected != 0) return 0;
+    m_ownerDrag = 1;
+    VLocation at;
+    m_model->GetPosition(at);
+    m_ownerOffsetX = at.GetX() - x;
+    m_ownerOffsetY = at.GetY() - y;
+    MapFreeText::BeginDrag(at.GetX(), at.GetY(), unused, nullptr);
+    return 1;
+}
+
+int32_t MapLabel::OwnerDragTo(int32_t x, int32_t y, MapPort* port, bool noOutline) {
+    if (m_ownerDrag == 0) return 0;
+    return MapFreeText::DragTo(x + m_ownerOffsetX, y + m_ownerOffsetY, port, noOutline);
+}
+
+int32_t MapLabel::EndOwnerDrag(int32_t x, int32_t y, MapPort* port) {
+    if (m_ownerDrag == 0) return 0;
+    m_ownerDrag = 0;
+    if (m_dragFresh == 0 && m_view != nullptr && m_view->GetUndoMgr() != nullptr)
+        m_view->GetUndoMgr()->Record(undo::kMove, this);
+    return MapFreeText::EndDrag(x + m_ownerOffsetX, y + m_ownerOffsetY, port);
+}
+
+// ----------------------------------------------------- sheet and menu
+
+void MapLabel::ShowProperties(int32_t) {
+    if (m_view == nullptr || m_view->GetSheets() == nullptr || GetLabel() == nullptr) return;
+    std::vector<MapLabel*> labels;
+    if (m_model->GetGroupId() != 0) {
+        labels.push_back(this);
+    } else {
+        std::vector<MapShape*> selection;
+        m_view->GetSelection(selection);
+        for (MapShape* shape : selection) {
+            auto* label = dynamic_cast<MapLabel*>(shape);
+            if (label == nullptr) return;
+            labels.push_back(label);
+        }
+    }
+    TextStyles styles;
+    if (!m_view->GetSheets()->RunLabelSheet(m_view, GetLabel(), this, styles)) return;
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        MapLabel* label = *it;
+        WfFreeText* model = label->GetText();
+        label->Invalidate(false, true);
+        if (model != nullptr) {
+            model->SetAlignment(styles.alignment);
+            model->SetBorder(styles.border);
+            model->SetWordWrap(styles.wordWrap);
+        }
+        label->GetModel()->SetShown(styles.hidden ? 0 : 1);
+        if (styles.hidden || label->IsVisible() == 0) label->m_selected = 0;
+        label->InvalidateSize();
+        if (styles.font != nullptr) label->SetFont(styles.font);
+        label->FitText(kNoLimit, kNoLimit, nullptr);
+        label->Invalidate(false, true);
+    }
+    if (m_model->GetProcess() != nullptr) m_model->GetProcess()->SetModified(1, 0);
+    if (m_view->GetUndoMgr() != nullptr) m_view->GetUndoMgr()->DiscardHistory();
+}
+
+void MapLabel::ShowContextMenu(int32_t x, int32_t y) {
+    if (m_view == nullptr) return;
+    std::vector<MapShape*> selection;
+    m_view->GetSelection(selection);
+    for (MapShape* shape : selection)
+        if (dynamic_cast<MapLabel*>(shape) == nullptr) return;
+    m_view->TrackMenu(ShapeMenu{255, x, y, m_view->CanDeleteSelection() != 0});
+}

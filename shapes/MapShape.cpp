@@ -1,0 +1,388 @@
+#include "shapes/MapShape.h"
+
+#include <algorithm>
+
+#include "MODEL/WfComponent.h"
+#include "foundation/VBrush.h"
+#include "platform/Bitmap.h"
+#include "platform/Brush.h"
+#include "platform/DC.h"
+#include "shapes/MapPort.h"
+
+QUARVIN_IMPLEMENT_CLASS(MapShape, VObject)
+
+namespace {
+
+constexpr pf::ColorRef kColorTable[16] = {
+    0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+    0x7F7F7F, 0x7F0000, 0x007F00, 0x7F7F00, 0x00007F, 0x7F007F, 0x007F7F, 0x000000,
+};
+constexpr int32_t kHatchTable[6] = {pf::hs::kHorizontal, pf::hs::kVertical, pf::hs::kFDiagonal,
+                                    pf::hs::kBDiagonal,  pf::hs::kCross,    pf::hs::kDiagCross};
+constexpr pf::ColorRef kGround = 0xC0C0C0;
+
+std::unique_ptr<MapFont> CopyOf(const VFont& font) {
+    return std::make_unique<MapFont>(font.GetFaceName().c_str(), font.GetSize(), font.IsBold(),
+                                     font.IsItalic(), font.IsUnderline(), font.IsStrikeOut());
+}
+
+}  // namespace
+
+pf::ColorRef MapColor(int32_t index) {
+    return index >= 0 && index < 16 ? kColorTable[index] : kColorTable[15];
+}
+
+int32_t MapHatch(int32_t number) {
+    return number >= 1 && number <= 6 ? kHatchTable[number - 1] : -1;
+}
+
+MapShape::MapShape() = default;
+
+MapShape::MapShape(ShapeView* view, WfComponent* model) : m_view(view), m_model(model) {
+    if (view != nullptr) m_registry = view->GetRegistry();
+    // What is made in a group's own window belongs to that group.
+    if (view != nullptr && model != nullptr) {
+        const uint16_t group = view->GetGroupWindowId();
+        if (group != 0) model->SetGroupId(group);
+    }
+}
+
+MapShape::~MapShape() {
+    // No undo entry may keep pointing at a shape that is gone.
+    ShapeView* view = m_view;
+    if (view == nullptr && m_registry != nullptr) view = m_registry->GetMapView();
+    if (view != nullptr && view->GetUndoMgr() != nullptr) view->GetUndoMgr()->ForgetShape(this);
+    if (m_registry != nullptr) m_registry->Remove(this);
+}
+
+int32_t MapShape::Free() {
+    delete this;
+    return 1;
+}
+
+// ---------------------------------------------------------------- bounds
+
+int32_t MapShape::GetBounds(VRectangle* rect, bool updateGroup) {
+    if (rect == nullptr) return 0;
+    int32_t answer = 1;
+    if (m_sizeValid == 0) {
+        answer = ComputeBounds(rect);
+        if (answer != 0) CacheFromRect(*rect);
+    } else if (m_positionValid != 0) {
+        rect->Set(1, m_cachedX, m_cachedY, m_cachedWidth, m_cachedHeight);
+    } else {
+        VLocation at;
+        m_model->GetPosition(at);
+        rect->Set(1, at.GetX(), at.GetY(), m_cachedWidth, m_cachedHeight);
+        SetCachedPosition(at.GetX(), at.GetY());
+    }
+    if (updateGroup && m_groupBoundsDirty != 0) {
+        if (m_registry != nullptr && m_model != nullptr && m_model->GetGroupId() != 0) {
+            MapShape* group = m_registry->FindById(m_model->GetGroupId());
+            if (group != nullptr && group != this) group->RecomputeGroupBounds();
+        }
+        m_groupBoundsDirty = 0;
+    }
+    return answer;
+}
+
+int32_t MapShape::GetBoundsV(VRectangle* rect, bool updateGroup) {
+    return GetBounds(rect, updateGroup);
+}
+
+void MapShape::SetCachedSize(int32_t w, int32_t h) {
+    m_cachedWidth = w;
+    m_cachedHeight = h;
+    m_sizeValid = 1;
+    m_groupBoundsDirty = 1;
+    if (m_registry != nullptr) m_registry->BoundsChanged(this);
+}
+
+void MapShape::SetCachedPosition(int32_t x, int32_t y) {
+    m_cachedX = x;
+    m_cachedY = y;
+    m_positionValid = 1;
+    if (m_registry != nullptr) m_registry->BoundsChanged(this);
+}
+
+void MapShape::SetCache(int32_t w, int32_t h, int32_t x, int32_t y) {
+    SetCachedSize(w, h);
+    SetCachedPosition(x, y);
+}
+
+void MapShape::CacheFromRect(const VRectangle& rect) {
+    int32_t x, y, w, h;
+    rect.GetBounds(1, &x, &y, &w, &h);
+    SetCache(w, h, x, y);
+}
+
+void MapShape::CacheSizeFromRect(const VRectangle& rect) {
+    int32_t w, h;
+    rect.GetBounds(1, nullptr, nullptr, &w, &h);
+    SetCachedSize(w, h);
+}
+
+void MapShape::CachePositionFromRect(const VRectangle& rect) {
+    int32_t x, y;
+    rect.GetBounds(1, &x, &y, nullptr, nullptr);
+    SetCachedPosition(x, y);
+}
+
+void MapShape::InvalidateSize() {
+    m_sizeValid = 0;
+    m_groupBoundsDirty = 1;
+    if (m_registry != nullptr) m_registry->BoundsChanged(this);
+}
+
+void MapShape::InvalidatePosition() {
+    m_positionValid = 0;
+    if (m_registry != nullptr) m_registry->BoundsChanged(this);
+}
+
+void MapShape::MoveModelTo(int32_t x, int32_t y) {
+    m_model->SetPosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    SetCachedPosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+// ---------------------------------------------------------- view, groups
+
+WfStorableObject* MapShape::GetUndoComponent() const {
+    return m_model;
+}
+
+void MapShape::SetUndoView(UndoMapView* view) {
+    SetView(dynamic_cast<ShapeView*>(view));
+}
+
+void MapShape::SetView(ShapeView* view) {
+    if (m_view != nullptr && m_view != view) m_view->RemoveMapShape(this, false);
+    if (view != nullptr) {
+        view->AddShape(this);
+        InvalidatePosition();
+    }
+    m_view = view;
+}
+
+void MapShape::Invalidate(bool updateNow, bool erase) {
+    if (m_view == nullptr) return;
+    VRectangle bounds;
+    GetBounds(&bounds, true);
+    m_view->InvalidateArea(bounds, updateNow, erase);
+}
+
+void MapShape::InvalidateRect(const VRectangle& rect, bool updateNow, bool erase) {
+    if (m_view != nullptr) m_view->InvalidateArea(rect, updateNow, erase);
+}
+
+MapPort* MapShape::GetMapPort() {
+    if (m_registry == nullptr || m_registry->GetMapView() == nullptr) return nullptr;
+    return m_registry->GetMapView()->GetPort();
+}
+
+int32_t MapShape::IsGroupedIn(ShapeView* view) {
+    if (view == nullptr) view = m_view;
+    if (m_model == nullptr || m_model->GetGroupId() == 0 || m_registry == nullptr) return 0;
+    MapShape* group = m_registry->FindById(m_model->GetGroupId());
+    return group != nullptr && view != nullptr && group->GetView() == view ? 1 : 0;
+}
+
+MapShape* MapShape::GetOutermostGroup() {
+    MapShape* answer =
+        m_model != nullptr && m_model->GetType() == WfComponent::kGroup ? this : nullptr;
+    if (m_registry == nullptr || m_model == nullptr) return answer;
+    std::vector<MapShape*> chain;
+    GetEnclosingGroups(&chain);
+    return chain.empty() ? answer : chain.back();
+}
+
+int32_t MapShape::GetEnclosingGroups(std::vector<MapShape*>* list) {
+    if (m_registry == nullptr || m_model == nullptr) return 0;
+    int32_t count = 0;
+    std::vector<const WfComponent*> seen{m_model};
+    uint16_t id = m_model->GetGroupId();
+    while (id != 0) {
+        MapShape* group = m_registry->FindById(id);
+        if (group == nullptr || group->GetModel() == nullptr) break;
+        // A damaged map may hold a cycle of groups: the walk ends there.
+        if (std::find(seen.begin(), seen.end(), group->GetModel()) != seen.end()) break;
+        seen.push_back(group->GetModel());
+        if (list != nullptr) list->push_back(group);
+        ++count;
+        id = group->GetModel()->GetGroupId();
+    }
+    return count;
+}
+
+void MapShape::ExtendExtent(const VRectangle& rect, pf::Point* min, pf::Point* max) {
+    const pf::Rect r = rect.GetRect();
+    if (min != nullptr) {
+        min->x = std::min(min->x, r.left);
+        min->y = std::min(min->y, r.top);
+    }
+    if (max != nullptr) {
+        max->x = std::max(max->x, r.right);
+        max->y = std::max(max->y, r.bottom);
+    }
+}
+
+// ------------------------------------------------------------- selection
+
+void MapShape::SetSelected(bool selected, bool propagate) {
+    if (static_cast<uint16_t>(m_model->GetShown()) == 0) {
+        m_selected = 0;
+        return;
+    }
+    if (propagate && m_model->GetGroupId() != 0 && m_registry != nullptr) {
+        MapShape* group = m_registry->FindById(m_model->GetGroupId());
+        if (group != nullptr && group != this && group->IsSelected() != selected &&
+            group->GetView() == m_view) {
+            group->SetSelected(selected, propagate);
+            return;
+        }
+    }
+    m_selected = selected ? 1 : 0;
+}
+
+void MapShape::CollectDeferred(std::vector<MapShape*>&) {}
+
+int32_t MapShape::IsVisible() {
+    return static_cast<uint16_t>(m_model->GetShown()) != 0 && !m_model->IsHidden() ? 1 : 0;
+}
+
+int32_t MapShape::ToggleShown() {
+    const int16_t shown = m_model->GetShown();
+    if (shown < 0) return 0;
+    const int16_t value = shown == 0 ? 1 : 0;
+    m_model->SetShown(value);
+    if (value == 0 || IsVisible() == 0) m_selected = 0;
+    InvalidateSize();
+    return 1;
+}
+
+// --------------------------------------------------------- hit, drawing
+
+int32_t MapShape::HitTest(int32_t, int32_t, int32_t) {
+    return 0;
+}
+
+int32_t MapShape::Intersects(const VRectangle& rect) {
+    VRectangle bounds;
+    GetBounds(&bounds, false);
+    const pf::Rect a = bounds.GetRect(), b = rect.GetRect();
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom ? 1 : 0;
+}
+
+int32_t MapShape::HitPart(int32_t, int32_t) {
+    return hit::kNone;
+}
+
+int32_t MapShape::DrawTracking(MapPort*) {
+    return 0;
+}
+
+int32_t MapShape::Draw(MapPort*, const VRectangle*) {
+    return 0;
+}
+
+int32_t MapShape::Paint(MapPort*) {
+    return 0;
+}
+
+int32_t MapShape::Erase(MapPort* port) {
+    if (IsVisible() == 0 || port == nullptr || port->GetDC() == nullptr || m_view == nullptr)
+        return 1;
+    VRectangle bounds;
+    GetBounds(&bounds, false);
+    VBrush* ground = m_view->GetBackgroundBrush();
+    port->GetDC()->FillRect(bounds.GetRect(),
+                            ground != nullptr ? ground->GetPlatformBrush() : nullptr);
+    return 1;
+}
+
+// ------------------------------------------------------------ XOR drag
+
+int32_t MapShape::BeginDrag(int32_t x, int32_t y, int32_t, int32_t* handle) {
+    m_dragFresh = 1;
+    m_dragging = 1;
+    m_pressPoint.Set(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    m_model->GetPosition(m_startPosition);
+    GetBounds(&m_startBounds, true);
+    if (handle != nullptr) *handle = 0;
+    return 1;
+}
+
+int32_t MapShape::DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline) {
+    if (m_dragFresh != 0) {
+        m_dragFresh = 0;
+    } else if (port != nullptr) {
+        port->SetDrawMode(pf::rop2::kNotXorPen);
+        DrawTracking(port);
+    }
+    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
+                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
+    if (port != nullptr) {
+        if (!noOutline) {
+            port->SetDrawMode(pf::rop2::kNotXorPen);
+            DrawTracking(port);
+        }
+        port->SetDrawMode(pf::rop2::kCopyPen);
+    }
+    return 1;
+}
+
+int32_t MapShape::EndDrag(int32_t x, int32_t y, MapPort* port) {
+    m_dragging = 0;
+    if (m_dragFresh != 0) return 1;
+    if (port != nullptr) {
+        port->SetDrawMode(pf::rop2::kNotXorPen);
+        DrawTracking(port);
+    }
+    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
+                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
+    if (port != nullptr) port->SetDrawMode(pf::rop2::kCopyPen);
+    Invalidate(false, true);
+    InvalidateRect(m_startBounds, false, true);
+    return 1;
+}
+
+void MapShape::UndoMove() {
+    VLocation now;
+    m_model->GetPosition(now);
+    InvalidateSize();
+    GetBounds(&m_startBounds, true);
+    MoveModelTo(m_startPosition.GetX(), m_startPosition.GetY());
+    InvalidateRect(m_startBounds, false, true);
+    Invalidate(false, true);
+    m_startPosition = now;
+}
+
+// ---------------------------------------------------------------- fonts
+
+int32_t MapShape::SetFont(const MapFont* font) {
+    if (font == nullptr) return 0;
+    if (m_font != nullptr) {
+        m_previousFont = CopyOf(*m_font);
+    } else {
+        ShapeView* mapView = m_registry != nullptr ? m_registry->GetMapView() : m_view;
+        MapFont* fallback =
+            mapView != nullptr ? mapView->GetDefaultFont(ShapeView::kTextFont) : nullptr;
+        m_previousFont = fallback != nullptr ? CopyOf(*fallback) : nullptr;
+    }
+    if (font != m_font.get()) m_font = CopyOf(*font);
+    if (m_font == nullptr) return 0;
+    m_model->SetFont(m_font->GetFaceName().c_str(), static_cast<int16_t>(m_font->GetSize()),
+                     m_font->IsBold(), m_font->IsItalic(), m_font->IsUnderline(),
+                     m_font->IsStrikeOut());
+    InvalidateSize();
+    return 1;
+}
+
+void MapShape::UndoFontChange() {
+    if (m_previousFont == nullptr) return;
+    const std::unique_ptr<MapFont> copy = CopyOf(*m_previousFont);
+    SetFont(copy.get());
+}
+
+const pf::Font* MapShape::PlatformFont() {
+    return m_font != nullptr ? m_font->GetPlatformFont() : nullptr;
+}

@@ -1,0 +1,178 @@
+#pragma once
+// The base of every drawable object of a map: one shape presents one model
+// object in one map view. The shape never owns its model and keeps no
+// geometry of its own: centre, size, the shown word, the group and the font
+// live in the model, and the shape only caches what it reads there. The way
+// back from a model object to its shape is a look-up in the registry.
+//
+// The base keeps the bounds cache, group membership, selection, the XOR drag,
+// invalidation, the shape's fonts, the undo of moves and font changes, and
+// the drawing helpers the kinds share: text that also works on metafiles,
+// bitmaps with a coloured ground, and bitmaps with a transparency mask.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/UndoMgr.h"
+#include "foundation/VBitMap.h"
+#include "foundation/VLocation.h"
+#include "foundation/VObject.h"
+#include "foundation/VRegion.h"
+#include "shapes/MapFont.h"
+#include "shapes/ShapeHost.h"
+
+class MapPort;
+class WfComponent;
+
+// Parts of a shape a point can hit.
+namespace hit {
+constexpr int32_t kNone = 0;
+constexpr int32_t kNear = 1;  // the rectangle grown by 8 in width and height
+constexpr int32_t kBody = 3;
+constexpr int32_t kConnection = 4;  // connection point or line end
+}  // namespace hit
+
+// The sixteen map colours (0x00BBGGRR) by the index the model stores.
+pf::ColorRef MapColor(int32_t index);
+// The hatch style (hs::) of a stored hatch number 1..6; -1 for 0 (solid)
+// and for numbers outside the table.
+int32_t MapHatch(int32_t number);
+
+class MapShape : public VObject, public UndoShape {
+    QUARVIN_DECLARE_CLASS(MapShape)
+
+public:
+    MapShape();
+    MapShape(ShapeView* view, WfComponent* model);
+    ~MapShape() override;
+    MapShape(const MapShape&) = delete;
+    MapShape& operator=(const MapShape&) = delete;
+
+    int32_t Free() override;
+
+    // ------------------------------------------------ virtual operations
+    virtual int32_t ComputeBounds(VRectangle* rect) = 0;
+    // The outline shown while dragging; the caller has set NOT-XOR.
+    virtual int32_t DrawTracking(MapPort* port);
+    virtual void SetView(ShapeView* view);
+    virtual void SetSelected(bool selected, bool propagate);
+    // The shape's own labels, drawn, selected and recorded with it.
+    virtual void CollectDeferred(std::vector<MapShape*>& list);
+    void UndoMove() override;
+    void UndoFontChange() override;
+    void UndoResize() override = 0;
+    void UndoRelink() override = 0;
+    virtual int32_t IsVisible();
+    virtual int32_t ToggleShown();
+    virtual void ShowProperties(int32_t page) = 0;
+    virtual void ShowContextMenu(int32_t x, int32_t y) = 0;
+    virtual int32_t GetBoundsV(VRectangle* rect, bool updateGroup);
+    virtual int32_t HitTest(int32_t x, int32_t y, int32_t part);
+    virtual int32_t Intersects(const VRectangle& rect);
+    virtual int32_t HitPart(int32_t x, int32_t y);
+    virtual int32_t Draw(MapPort* port, const VRectangle* clip);
+    virtual int32_t Paint(MapPort* port);
+    virtual int32_t Erase(MapPort* port);
+    virtual int32_t BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle);
+    virtual int32_t DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline);
+    virtual int32_t EndDrag(int32_t x, int32_t y, MapPort* port);
+    virtual MapFont* GetFont() { return m_font.get(); }
+    virtual int32_t SetFont(const MapFont* font);
+    virtual MapFont* GetPreviousFont() { return m_previousFont.get(); }
+    // Takes the font over.
+    virtual void SetPreviousFont(MapFont* font) { m_previousFont.reset(font); }
+    void InvalidateSize() override;
+    virtual void InvalidatePosition();
+    // A group shape recomputes its frame from its members; the others have
+    // nothing to do.
+    virtual void RecomputeGroupBounds() {}
+
+    // ------------------------------------------------ undo manager's view
+    bool IsLinkShape() const override { return false; }
+    WfStorableObject* GetUndoComponent() const override;
+    UndoMapView* GetUndoView() const override { return m_view; }
+    void SetUndoView(UndoMapView* view) override;
+    void Invalidate(bool updateNow, bool erase) override;
+    int32_t GetBounds(VRectangle* rect, bool updateGroup) override;
+    void RestoreLineStyle() override {}
+
+    // ------------------------------------------------ the rest
+    void SetCachedSize(int32_t w, int32_t h);
+    void SetCachedPosition(int32_t x, int32_t y);
+    void SetCache(int32_t w, int32_t h, int32_t x, int32_t y);
+    void CacheFromRect(const VRectangle& rect);
+    void CacheSizeFromRect(const VRectangle& rect);
+    void CachePositionFromRect(const VRectangle& rect);
+    void InvalidateRect(const VRectangle& rect, bool updateNow, bool erase);
+    // The port of the document's map view.
+    MapPort* GetMapPort();
+    int32_t IsGroupedIn(ShapeView* view);
+    MapShape* GetOutermostGroup();
+    int32_t GetEnclosingGroups(std::vector<MapShape*>* list);
+    static void ExtendExtent(const VRectangle& rect, pf::Point* min, pf::Point* max);
+
+    // Text in a rectangle by the platform's text-drawing flags; on a
+    // metafile, where text cannot be measured, measured on a screen context
+    // and put out line by line.
+    void DrawSingleLineText(MapPort* port, const char* text, const VRectangle& rect,
+                            uint32_t flags);
+    void DrawFormattedText(MapPort* port, const char* text, const VRectangle& rect, uint32_t flags);
+
+    // One line of the metafile layout: put out at (x, y).
+    struct PlacedLine {
+        int32_t x = 0;
+        int32_t y = 0;
+        std::string text;
+    };
+    // The metafile layout of a text, measured on the given context.
+    static std::vector<PlacedLine> LayoutText(pf::DC* measure, const std::string& text,
+                                              const VRectangle& rect, uint32_t flags);
+
+    // A bitmap 6 pixels wider and higher than the source whose 0xC0C0C0
+    // pixels show the fill; null when the port or the source is missing or
+    // an index is negative.
+    static std::unique_ptr<VBitMap> MakeFilledBitmap(MapPort* port, VBitMap* source,
+                                                     int32_t colorIndex, int32_t hatchIndex);
+    struct MaskBitmaps {
+        std::unique_ptr<VBitMap> mask;     // white on the ground, black elsewhere
+        std::unique_ptr<VBitMap> onBlack;  // the picture, its ground black
+        std::unique_ptr<VBitMap> onWhite;  // the picture, its ground white
+    };
+    static MaskBitmaps MakeMaskBitmaps(MapPort* port, VBitMap* source);
+
+    // ------------------------------------------------ fields
+    ShapeView* GetView() const { return m_view; }
+    ShapeRegistry* GetRegistry() const { return m_registry; }
+    WfComponent* GetModel() const { return m_model; }
+    bool IsSelected() const { return m_selected != 0; }
+    bool IsDragging() const { return m_dragging != 0; }
+    bool AcceptsLinks() const { return m_acceptsLinks != 0; }
+    const VLocation& GetStartPosition() const { return m_startPosition; }
+
+protected:
+    // The model's centre and its move, cached.
+    void MoveModelTo(int32_t x, int32_t y);
+    // The shape's font made for the platform; null when it has none.
+    const pf::Font* PlatformFont();
+
+    int32_t m_sizeValid = 0;
+    int32_t m_positionValid = 0;
+    int32_t m_groupBoundsDirty = 0;
+    int32_t m_cachedWidth = 0;
+    int32_t m_cachedHeight = 0;
+    int32_t m_cachedX = 0;
+    int32_t m_cachedY = 0;
+    int32_t m_dragFresh = 0;
+    int32_t m_acceptsLinks = 0;
+    int32_t m_selected = 0;
+    int32_t m_dragging = 0;
+    ShapeView* m_view = nullptr;
+    ShapeRegistry* m_registry = nullptr;
+    WfComponent* m_model = nullptr;
+    VLocation m_pressPoint;
+    VLocation m_startPosition;
+    VRectangle m_startBounds;
+    std::unique_ptr<MapFont> m_font;
+    std::unique_ptr<MapFont> m_previousFont;
+};
