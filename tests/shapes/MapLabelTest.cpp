@@ -284,6 +284,45 @@ TEST_F(MapLabelTest, TheLabelSheetWritesTheStylesBackToEverySelectedLabel) {
     EXPECT_EQ(process.IsModified(), 1);
 }
 
+TEST_F(MapLabelTest, ALabelDrawsItsTextCentredInsideItsBoundsAndNothingOnceHidden) {
+    auto label = GroupLabel();
+    MapFont font("Arial", 10);
+    label->SetFont(&font);
+    label->SetLabelText("Title", nullptr);
+    const pf::Brush white(0xFFFFFF);
+    view.dc->FillRect(pf::Rect{0, 0, 400, 300}, &white);
+    label->Draw(&view.port, nullptr);
+    VRectangle r;
+    label->GetBounds(&r, false);
+    const pf::Rect b = r.GetRect();
+    int inside = 0, outside = 0, top = 0, bottom = 0;
+    for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 400; ++x) {
+            if (view.Pixel(x, y) == 0xFFFFFF) continue;
+            if (!b.Contains(x, y)) {
+                ++outside;
+                continue;
+            }
+            ++inside;
+            (y < (b.top + b.bottom) / 2 ? top : bottom)++;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+    // Vertically centred: ink on both halves.
+    EXPECT_GT(top, 0);
+    EXPECT_GT(bottom, 0);
+    EXPECT_EQ(label->HitPart(200, 150), hit::kBody);
+    model->SetShown(0);
+    view.dc->FillRect(pf::Rect{0, 0, 400, 300}, &white);
+    label->Draw(&view.port, nullptr);
+    EXPECT_EQ(view.Pixel(200, 150), 0xFFFFFFu);
+    int ink = 0;
+    for (int32_t y = b.top; y < b.bottom; ++y)
+        for (int32_t x = b.left; x < b.right; ++x) ink += view.Pixel(x, y) != 0xFFFFFF;
+    EXPECT_EQ(ink, 0);
+    EXPECT_EQ(label->HitPart(200, 150), hit::kNone);
+}
+
 TEST_F(MapLabelTest, TheLabelMenuIsShownOnlyWhenEverySelectedShapeIsALabel) {
     auto label = GroupLabel(" G ");
     label->SetSelected(true, false);
