@@ -47,6 +47,20 @@ TEST_F(MapShapeTest, BoundsAreTheModelsCentreAndSizeAndFollowAMove) {
     EXPECT_EQ(r.GetRect(), (pf::Rect{180, 90, 220, 110}));
 }
 
+TEST_F(MapShapeTest, EveryChangeOfBoundsTellsTheRegistry) {
+    TestNode* node = MakeNode(100, 80, 40, 20);
+    int before = view.registry.boundsChanges;
+    node->BeginDrag(100, 80, 0, nullptr);
+    node->DragTo(110, 90, &view.port, false);
+    EXPECT_GT(view.registry.boundsChanges, before);
+    before = view.registry.boundsChanges;
+    node->EndDrag(120, 90, &view.port);
+    EXPECT_GT(view.registry.boundsChanges, before);
+    before = view.registry.boundsChanges;
+    node->InvalidateSize();
+    EXPECT_GT(view.registry.boundsChanges, before);
+}
+
 TEST_F(MapShapeTest, PressAndReleaseWithoutMoveLeavesTheModelAndInvalidatesNothing) {
     TestNode* node = MakeNode(100, 80, 40, 20);
     view.invalidated.clear();
