@@ -47,6 +47,14 @@ TEST_F(MapShapeTest, BoundsAreTheModelsCentreAndSizeAndFollowAMove) {
     EXPECT_EQ(r.GetRect(), (pf::Rect{180, 90, 220, 110}));
 }
 
+TEST_F(MapShapeTest, BoundsThatTouchARectangleIntersectIt) {
+    TestNode* node = MakeNode(100, 80, 40, 20);  // 80, 70, 120, 90
+    EXPECT_EQ(node->Intersects(VRectangle(0, 120, 90, 150, 100)), 1);
+    EXPECT_EQ(node->Intersects(VRectangle(0, 121, 70, 150, 90)), 0);
+    EXPECT_EQ(node->Intersects(VRectangle(0, 0, 0, 80, 70)), 1);
+    EXPECT_EQ(node->Intersects(VRectangle(0, 0, 0, 79, 69)), 0);
+}
+
 TEST_F(MapShapeTest, EveryChangeOfBoundsTellsTheRegistry) {
     TestNode* node = MakeNode(100, 80, 40, 20);
     int before = view.registry.boundsChanges;
