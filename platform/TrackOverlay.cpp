@@ -26,7 +26,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         for (const Rect& r : rects)
-            p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QColor(64, 64, 64));
+            p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                       QColor(64, 64, 64));
     }
 };
 

@@ -8,8 +8,8 @@
 CTreeView::CTreeView() = default;
 CTreeView::~CTreeView() = default;
 
-bool CTreeView::Create(uint32_t style, int left, int top, int width, int height,
-                       pf::Window* parent, int id, bool makeImages) {
+bool CTreeView::Create(uint32_t style, int left, int top, int width, int height, pf::Window* parent,
+                       int id, bool makeImages) {
     const pf::Rect rect{left, top, left + width, top + height};
     if (!pf::TreeView::Create(style | pf::ws::kChild | pf::ws::kVisible, rect, parent, id))
         return false;

@@ -7,7 +7,8 @@
 #include "platform/Edit.h"
 
 void DragSource::AddDropTarget(pf::Window* target) {
-    if (target != nullptr && std::find(m_targets.begin(), m_targets.end(), target) == m_targets.end())
+    if (target != nullptr &&
+        std::find(m_targets.begin(), m_targets.end(), target) == m_targets.end())
         m_targets.push_back(target);
 }
 
@@ -40,8 +41,8 @@ pf::Window* DragSource::Test(pf::Window& self, pf::Point client, bool textCursor
         return w != nullptr && std::find(m_targets.begin(), m_targets.end(), w) != m_targets.end();
     };
     // The control itself never takes its own drop, even when registered.
-    const bool accepts = under != nullptr && under != &self &&
-                         (registered(under) || registered(under->GetParent()));
+    const bool accepts =
+        under != nullptr && under != &self && (registered(under) || registered(under->GetParent()));
     if (!accepts) {
         m_currentTarget = nullptr;
         Show(self, drag::kCursorNoDrop);
@@ -101,7 +102,8 @@ void DragListBox::OnLButtonUp(unsigned, pf::Point point) {
         pf::Point at = point;
         ClientToScreen(at);
         target->ScreenToClient(at);
-        target->SendMessage(pf::wm::kLButtonDown, pf::mk::kLButton, pf::MakePointLParam(at.x, at.y));
+        target->SendMessage(pf::wm::kLButtonDown, pf::mk::kLButton,
+                            pf::MakePointLParam(at.x, at.y));
         target->SendMessage(pf::wm::kLButtonUp, 0, pf::MakePointLParam(at.x, at.y));
         TellParent(*this, drag::kListDropped);
     }

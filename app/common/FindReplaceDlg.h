@@ -25,8 +25,9 @@ constexpr int kSettingsView = 3;
 constexpr int kFormFieldsView = 4;
 // Scopes.
 constexpr int kCurrentScript = 0;  // "Current Script Only" / "Current Protocol Only"
-constexpr int kCurrentObject = 1;  // "Current Object Scripts" / "Current Workflow Protocols" / "... Specs"
-constexpr int kAll = 2;            // "All Scripts" / "All Protocols"
+constexpr int kCurrentObject =
+    1;                   // "Current Object Scripts" / "Current Workflow Protocols" / "... Specs"
+constexpr int kAll = 2;  // "All Scripts" / "All Protocols"
 constexpr int kCurrentTable = 3;
 constexpr int kAllTables = 4;
 constexpr int kCurrentSpec = 5;

@@ -26,8 +26,8 @@ void IconListBox::Init(IconSource* source, pf::Window* preview, pf::ListBox* fil
 
 void IconListBox::Fill() {
     const int cell = m_cellWidth + 4;
-    const int scroll = pf::GetSystemMetrics(pf::sm::kCyHScroll) +
-                       2 * pf::GetSystemMetrics(pf::sm::kCyBorder);
+    const int scroll =
+        pf::GetSystemMetrics(pf::sm::kCyHScroll) + 2 * pf::GetSystemMetrics(pf::sm::kCyBorder);
     const pf::Rect now = GetClientRect();
     const int columns = cell > 0 ? std::max(1, (now.right - now.left) / cell) : 1;
     SetWindowPos(0, 0, cell * columns + 2, m_cellHeight + scroll + 4,
@@ -36,7 +36,8 @@ void IconListBox::Fill() {
     SetItemHeight(0, m_cellHeight + 4);
     SetColumnWidth(cell);
     if (m_preview != nullptr)
-        m_preview->SetWindowPos(0, 0, cell, m_cellHeight + 4, pf::swp::kNoMove | pf::swp::kNoZOrder);
+        m_preview->SetWindowPos(0, 0, cell, m_cellHeight + 4,
+                                pf::swp::kNoMove | pf::swp::kNoZOrder);
     ResetContent();
     if (m_source == nullptr) return;
     for (int i = 1; i <= 7; ++i) {
@@ -137,8 +138,7 @@ void DrawIconCell(pf::DC& dc, const VBitMap* bitmap, int left, int top, int widt
     if (bitmap != nullptr && bitmap->GetBitmap() != nullptr) {
         int32_t w = 0, h = 0;
         bitmap->GetSize(&w, &h);
-        dc.DrawBitmap(x0, y0, width, height, *bitmap->GetBitmap(), 0, 0, w, h,
-                      pf::rop3::kSrcCopy);
+        dc.DrawBitmap(x0, y0, width, height, *bitmap->GetBitmap(), 0, 0, w, h, pf::rop3::kSrcCopy);
     }
     auto line = [&](int ax, int ay, int bx, int by) {
         dc.MoveTo(ax, ay);

@@ -75,7 +75,8 @@ pf::LResult CRListBox::SetColumn(int column, const char* caption, uint8_t kind, 
     rec.flags = flags;
     rec.value = value;
     rec.width = width;
-    return Send(msg::kSetColumn, static_cast<pf::WParam>(column), reinterpret_cast<pf::LParam>(&rec));
+    return Send(msg::kSetColumn, static_cast<pf::WParam>(column),
+                reinterpret_cast<pf::LParam>(&rec));
 }
 pf::LResult CRListBox::SetCellCheck(int column, int row, bool check) {
     return Send(msg::kSetCellCheck, check ? 1 : 0, CellAddress(column, row));
@@ -87,7 +88,8 @@ pf::LResult CRListBox::SetCellText(int column, int row, const char* text) {
     rdx::CellTextRecord rec;
     rec.column = static_cast<uint16_t>(column);
     rec.text = text;
-    return Send(msg::kSetCellText, static_cast<pf::WParam>(row), reinterpret_cast<pf::LParam>(&rec));
+    return Send(msg::kSetCellText, static_cast<pf::WParam>(row),
+                reinterpret_cast<pf::LParam>(&rec));
 }
 pf::LResult CRListBox::SetRowData(int row, uint32_t value) {
     return Send(msg::kSetRowData, static_cast<pf::WParam>(row), static_cast<pf::LParam>(value));

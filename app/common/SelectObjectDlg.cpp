@@ -52,7 +52,8 @@ bool SelectObjectDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             return true;
         }
         if (pf::HiWord(wParam) == pf::lbn::kSelChange && m_okFollowsSelection && list != nullptr) {
-            if (pf::Window* ok = GetDlgItem(pf::dlgid::kOk)) ok->EnableWindow(list->GetCurSel() >= 0);
+            if (pf::Window* ok = GetDlgItem(pf::dlgid::kOk))
+                ok->EnableWindow(list->GetCurSel() >= 0);
             return true;
         }
     }

@@ -81,7 +81,8 @@ private:
 // Protocol settings and form fields views.
 class SettingsSelectObjectDlg : public SelectObjectDlg {
 public:
-    SettingsSelectObjectDlg(pf::Window* parent, std::vector<SelectableObject> objects, void* current);
+    SettingsSelectObjectDlg(pf::Window* parent, std::vector<SelectableObject> objects,
+                            void* current);
 
 protected:
     void* Fill(pf::ListBox& list) override;

@@ -166,9 +166,13 @@ bool SpinBox::StepText(uint32_t& selection, std::string& text, int16_t direction
     const int delta = static_cast<int>(step) * direction;
     const int start = static_cast<int>(selection & 0xFFFF);
     const int end = static_cast<int>(selection >> 16);
-    enum Field { kDays, kHours, kMins } field = start < p.hoursStart     ? kDays
-                                                : start < p.minutesStart ? kHours
-                                                                         : kMins;
+    enum Field {
+        kDays,
+        kHours,
+        kMins
+    } field = start < p.hoursStart     ? kDays
+              : start < p.minutesStart ? kHours
+                                       : kMins;
     Field selected = field;
     if (end < start) {
         field = kDays;
@@ -224,6 +228,7 @@ bool SpinBox::StepText(uint32_t& selection, std::string& text, int16_t direction
         from = p.minutesStart;
         to = p.minutesEnd;
     }
-    selection = (static_cast<uint32_t>(from) & 0xFFFF) | ((static_cast<uint32_t>(to) & 0xFFFF) << 16);
+    selection =
+        (static_cast<uint32_t>(from) & 0xFFFF) | ((static_cast<uint32_t>(to) & 0xFFFF) << 16);
     return true;
 }

@@ -16,10 +16,10 @@ constexpr uint32_t kGrey3D = 0x08;
 constexpr uint32_t kEdgeLines = 0x10;
 constexpr uint32_t kTriangle = 0x20;
 // Commands to the bar (the low word of wm::kCommand's wParam).
-constexpr unsigned kSetStyle = 0x400;     // lParam: the style
-constexpr unsigned kGetRect = 0x401;      // lParam: Rect* receiving the bar in parent coordinates
-constexpr unsigned kGetLimits = 0x402;    // lParam: Rect* receiving the limits; answers HasLimits
-constexpr unsigned kMoved = 1;            // the notification code
+constexpr unsigned kSetStyle = 0x400;   // lParam: the style
+constexpr unsigned kGetRect = 0x401;    // lParam: Rect* receiving the bar in parent coordinates
+constexpr unsigned kGetLimits = 0x402;  // lParam: Rect* receiving the limits; answers HasLimits
+constexpr unsigned kMoved = 1;          // the notification code
 constexpr int kNoLimit = 0xFFFF;
 // The cursors the bar shows (resource numbers of the program).
 constexpr int kCursorUpDown = 175;

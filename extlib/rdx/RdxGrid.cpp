@@ -25,8 +25,8 @@ std::vector<std::string> SplitChoices(const char* text) {
     size_t start = 0;
     while (start <= all.size()) {
         const size_t end = all.find('\n', start);
-        std::string entry = all.substr(start, end == std::string::npos ? std::string::npos
-                                                                        : end - start);
+        std::string entry =
+            all.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!entry.empty() && entry.back() == '\r') entry.pop_back();
         if (!entry.empty()) out.push_back(entry);
         if (end == std::string::npos) break;
@@ -75,8 +75,6 @@ protected:
 private:
     RdxGrid& m_grid;
 };
-
-
 
 RdxGrid::RdxGrid() = default;
 RdxGrid::~RdxGrid() {
@@ -275,7 +273,8 @@ pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam 
             Cell* c = CellAt(col16, row16);
             if (c == nullptr) return -1;
             const int index = static_cast<int>(static_cast<int16_t>(wParam & 0xFFFF));
-            const int count = static_cast<int>(m_columns[static_cast<size_t>(col16)].choices.size());
+            const int count =
+                static_cast<int>(m_columns[static_cast<size_t>(col16)].choices.size());
             if (index < -1 || index >= count) return -1;
             c->choice = index;
             if (index >= 0)
@@ -413,8 +412,7 @@ void RdxGrid::EndEdit(bool keep) {
     Invalidate();
     // The change is reported while the edited cell is still the current one,
     // so the parent reads the cell it concerns.
-    if (changed && editRow == m_curRow && editColumn == m_curColumn)
-        Notify(notify::kCellChanged);
+    if (changed && editRow == m_curRow && editColumn == m_curColumn) Notify(notify::kCellChanged);
 }
 
 void RdxGrid::ToggleCheck() {
@@ -524,8 +522,8 @@ void RdxGrid::OnChar(unsigned ch, unsigned, unsigned) {
 
 void RdxGrid::OnSetFocus(pf::Window* oldWindow) {
     // The focus coming back from the list's own editor is no new activation.
-    bool fromEditor = m_focusBack || (oldWindow != nullptr && (oldWindow == m_edit.get() ||
-                                                               oldWindow == m_combo.get()));
+    bool fromEditor = m_focusBack || (oldWindow != nullptr &&
+                                      (oldWindow == m_edit.get() || oldWindow == m_combo.get()));
     for (const auto& r : m_retired) fromEditor = fromEditor || r.get() == oldWindow;
     if (!fromEditor) Notify(notify::kActivated);
 }
@@ -592,7 +590,7 @@ void RdxGrid::Paint(pf::DC& dc) {
                 pf::Rect in{cr.left + 1, cr.top + 1, cr.right - 1, cr.bottom - 1};
                 dc.FillRect(in, &current);
             }
-            dc.SetTextColor(isGreyed    ? pf::Rgb(128, 128, 128)
+            dc.SetTextColor(isGreyed                              ? pf::Rgb(128, 128, 128)
                             : isCurrent && col.kind != kKindCheck ? pf::Rgb(255, 255, 255)
                                                                   : pf::Rgb(0, 0, 0));
             if (col.kind == kKindCheck) {
@@ -614,8 +612,9 @@ void RdxGrid::Paint(pf::DC& dc) {
                         dc.LineTo(box.left + 9, box.top + 1 + k);
                     }
                 }
-                if (isCurrent) dc.DrawFocusRect(pf::Rect{cr.left + 1, cr.top + 1, cr.right - 1,
-                                                         cr.bottom - 1});
+                if (isCurrent)
+                    dc.DrawFocusRect(
+                        pf::Rect{cr.left + 1, cr.top + 1, cr.right - 1, cr.bottom - 1});
             } else {
                 pf::Rect t{cr.left + 3, cr.top, cr.right - 3, cr.bottom};
                 if (!col.choices.empty()) t.right -= 12;
@@ -626,7 +625,8 @@ void RdxGrid::Paint(pf::DC& dc) {
                             pf::dt::kSingleLine | pf::dt::kVCenter | pf::dt::kNoPrefix | align);
                 if (!col.choices.empty()) {
                     // The drop-down mark of a choice cell.
-                    const pf::Pen* mark = isCurrent ? pf::Pen::GetStock(pf::Pen::kWhitePen) : &black;
+                    const pf::Pen* mark =
+                        isCurrent ? pf::Pen::GetStock(pf::Pen::kWhitePen) : &black;
                     dc.SelectPen(mark);
                     const int ax = cr.right - 12, ay = (cr.top + cr.bottom) / 2 - 2;
                     for (int k = 0; k < 4; ++k) {

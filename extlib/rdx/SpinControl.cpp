@@ -26,8 +26,8 @@ void SpinControl::Step(int direction) {
     if (m_callbacks.step == nullptr) return;
     int start = 0, end = 0;
     GetSel(start, end);
-    uint32_t selection = (static_cast<uint32_t>(start) & 0xFFFF) |
-                         ((static_cast<uint32_t>(end) & 0xFFFF) << 16);
+    uint32_t selection =
+        (static_cast<uint32_t>(start) & 0xFFFF) | ((static_cast<uint32_t>(end) & 0xFFFF) << 16);
     std::string text = GetWindowText();
     const std::string before = text;
     m_callbacks.step(m_callbacks.context, selection, text, static_cast<int16_t>(direction), 1);
@@ -67,21 +67,21 @@ unsigned SpinControl::OnGetDlgCode() {
 }
 
 bool InitializeRDX() {
-    pf::RegisterControlClass(
-        "rdlistbox", [](pf::Window* parent, int id, const pf::Rect& rect, uint32_t style,
-                        std::string_view) -> std::unique_ptr<pf::Window> {
-            auto grid = std::make_unique<RdxGrid>();
-            if (!grid->Create(style, rect, parent, id)) return nullptr;
-            return grid;
-        });
-    pf::RegisterControlClass(
-        "spinbox", [](pf::Window* parent, int id, const pf::Rect& rect, uint32_t style,
-                      std::string_view text) -> std::unique_ptr<pf::Window> {
-            auto box = std::make_unique<SpinControl>();
-            if (!box->Create(style, rect, parent, id)) return nullptr;
-            box->SetWindowText(text);
-            return box;
-        });
+    pf::RegisterControlClass("rdlistbox",
+                             [](pf::Window* parent, int id, const pf::Rect& rect, uint32_t style,
+                                std::string_view) -> std::unique_ptr<pf::Window> {
+                                 auto grid = std::make_unique<RdxGrid>();
+                                 if (!grid->Create(style, rect, parent, id)) return nullptr;
+                                 return grid;
+                             });
+    pf::RegisterControlClass("spinbox",
+                             [](pf::Window* parent, int id, const pf::Rect& rect, uint32_t style,
+                                std::string_view text) -> std::unique_ptr<pf::Window> {
+                                 auto box = std::make_unique<SpinControl>();
+                                 if (!box->Create(style, rect, parent, id)) return nullptr;
+                                 box->SetWindowText(text);
+                                 return box;
+                             });
     return true;
 }
 

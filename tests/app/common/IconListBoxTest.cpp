@@ -24,7 +24,8 @@ public:
         m_stored.push_back(std::make_unique<VBitMap>(32, 32, false));
     }
     VBitMap* GetBuiltInIcon(int number) override {
-        return number >= 1 && number <= 7 ? m_builtIn[static_cast<size_t>(number - 1)].get() : nullptr;
+        return number >= 1 && number <= 7 ? m_builtIn[static_cast<size_t>(number - 1)].get()
+                                          : nullptr;
     }
     std::vector<std::pair<std::string, VBitMap*>> GetStoredBitmaps() override {
         return {{"STAR.BMP", m_stored[0].get()}, {"Logo", m_stored[1].get()}, {"empty", nullptr}};
@@ -47,19 +48,20 @@ private:
 class IconFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("quarvin-icons-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("quarvin-icons-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(folder);
         for (const char* name : {"STAR.BMP", "arrow.bmp", "broken.bmp", "notes.txt"})
             std::ofstream(folder / name) << "x";
         source = std::make_unique<FakeSource>(folder.string() + "/");
         ASSERT_TRUE(page.CreateTopLevel("Style", pf::Rect{0, 0, 400, 200}, pf::ws::kVisible));
-        ASSERT_TRUE(list.Create(pf::lbs::kOwnerDrawFixed | pf::lbs::kMultiColumn | pf::lbs::kNotify |
-                                    pf::ws::kHScroll | pf::ws::kVisible,
+        ASSERT_TRUE(list.Create(pf::lbs::kOwnerDrawFixed | pf::lbs::kMultiColumn |
+                                    pf::lbs::kNotify | pf::ws::kHScroll | pf::ws::kVisible,
                                 pf::Rect{10, 10, 300, 80}, &page, 1200));
-        ASSERT_TRUE(preview.Create("", pf::bs::kOwnerDraw | pf::ws::kVisible, pf::Rect{310, 10, 350, 50},
-                                   &page, 1201));
+        ASSERT_TRUE(preview.Create("", pf::bs::kOwnerDraw | pf::ws::kVisible,
+                                   pf::Rect{310, 10, 350, 50}, &page, 1201));
         ASSERT_TRUE(files.Create(0, pf::Rect{0, 0, 10, 10}, &page, 1202));
         preview.SetListBox(&list);
         list.Init(source.get(), &preview, &files);
@@ -80,8 +82,8 @@ protected:
 TEST_F(IconFixture, ListsBuiltInsStoredAndFilesOnce) {
     std::vector<std::string> texts;
     for (int i = 0; i < list.GetCount(); ++i) texts.push_back(list.GetText(i));
-    EXPECT_EQ(texts, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "STAR.BMP", "Logo",
-                                               "arrow.bmp"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "STAR.BMP",
+                                               "Logo", "arrow.bmp"}));
     EXPECT_EQ(list.GetItemData(7), reinterpret_cast<std::uintptr_t>(source->Stored(0)))
         << "the stored bitmap, not the file";
     EXPECT_EQ(source->loaded, (std::vector<std::string>{"arrow.bmp", "broken.bmp"}));

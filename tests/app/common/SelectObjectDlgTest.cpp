@@ -43,8 +43,9 @@ TEST(MapSelectObjectDlg, ListsLoopsIconsAndGroupsSortedAndHandsBackTheShape) {
     MapSelectObjectDlg dlg(nullptr, shapes);
     EXPECT_EQ(dlg.GetResult(), nullptr);
     pf::test::OnNextModal([&](pf::Dialog& d) {
-        EXPECT_EQ(Texts(d), (std::vector<std::string>{"Archive", "Front Office",
-                                                      "Intake (Front Office)", "Review (Front Office *)"}));
+        EXPECT_EQ(Texts(d),
+                  (std::vector<std::string>{"Archive", "Front Office", "Intake (Front Office)",
+                                            "Review (Front Office *)"}));
         auto* list = d.GetDlgItemAs<pf::ListBox>(SelectObjectDlg::kList);
         EXPECT_EQ(list->GetCurSel(), 0);
         EXPECT_TRUE(d.GetDlgItem(pf::dlgid::kOk)->IsWindowEnabled());
@@ -54,14 +55,16 @@ TEST(MapSelectObjectDlg, ListsLoopsIconsAndGroupsSortedAndHandsBackTheShape) {
     EXPECT_EQ(dlg.GetResult(), &review);
     // Cancel: still nothing chosen.
     MapSelectObjectDlg again(nullptr, shapes);
-    pf::test::OnNextModal([](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(pf::dlgid::kCancel)); });
+    pf::test::OnNextModal(
+        [](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(pf::dlgid::kCancel)); });
     EXPECT_EQ(again.DoModal(), pf::dlgid::kCancel);
     EXPECT_EQ(again.GetResult(), nullptr);
 }
 
 TEST(SelectObjectDlg, WithoutCurrentObjectNothingIsSelectedAndOkWaits) {
     int a = 0, b = 0, c = 0;
-    const std::vector<SelectableObject> objects = {{"Zeta", &a, 1}, {"alpha", &b, 1}, {"Mid", &c, 1}};
+    const std::vector<SelectableObject> objects = {
+        {"Zeta", &a, 1}, {"alpha", &b, 1}, {"Mid", &c, 1}};
     ScriptSelectObjectDlg dlg(nullptr, objects, nullptr);
     pf::test::OnNextModal([&](pf::Dialog& d) {
         EXPECT_EQ(Texts(d), (std::vector<std::string>{"alpha", "Mid", "Zeta"}));
@@ -79,7 +82,8 @@ TEST(SelectObjectDlg, WithoutCurrentObjectNothingIsSelectedAndOkWaits) {
 
 TEST(SelectObjectDlg, CurrentObjectIsSelectedAndCancelKeepsIt) {
     int a = 0, b = 0, c = 0;
-    const std::vector<SelectableObject> objects = {{"Zeta", &a, 1}, {"alpha", &b, 1}, {"Mid", &c, 1}};
+    const std::vector<SelectableObject> objects = {
+        {"Zeta", &a, 1}, {"alpha", &b, 1}, {"Mid", &c, 1}};
     SettingsSelectObjectDlg dlg(nullptr, objects, &a);
     pf::test::OnNextModal([&](pf::Dialog& d) {
         auto* list = d.GetDlgItemAs<pf::ListBox>(SelectObjectDlg::kList);
@@ -94,7 +98,8 @@ TEST(SelectObjectDlg, CurrentObjectIsSelectedAndCancelKeepsIt) {
 
 TEST(DataSelectObjectDlg, ListsOnlyEntriesOfKindOne) {
     int a = 0, b = 0, c = 0;
-    const std::vector<SelectableObject> entries = {{"Order", &a, 1}, {"Amount", &b, 3}, {"Invoice", &c, 1}};
+    const std::vector<SelectableObject> entries = {
+        {"Order", &a, 1}, {"Amount", &b, 3}, {"Invoice", &c, 1}};
     DataSelectObjectDlg dlg(nullptr, entries, &b);
     pf::test::OnNextModal([&](pf::Dialog& d) {
         EXPECT_EQ(Texts(d), (std::vector<std::string>{"Invoice", "Order"}));

@@ -52,8 +52,8 @@ class SpinFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(page.CreateTopLevel("Page", pf::Rect{0, 0, 300, 100}, pf::ws::kVisible));
-        ASSERT_TRUE(box.Create(pf::ws::kVisible | rdx::spin::kDurationStyle, "0 days 0 hours 0 mins",
-                               pf::Rect{10, 10, 250, 30}, &page, 1075));
+        ASSERT_TRUE(box.Create(pf::ws::kVisible | rdx::spin::kDurationStyle,
+                               "0 days 0 hours 0 mins", pf::Rect{10, 10, 250, 30}, &page, 1075));
         edit = dynamic_cast<pf::Edit*>(box.GetWindow());
         ASSERT_NE(edit, nullptr);
     }

@@ -100,15 +100,18 @@ TEST_F(SplitterFixture, CommandsChangeTheStyleAndCursor) {
     bar.SendMessage(pf::wm::kCommand, splitter::kSetStyle, splitter::kTriangle);
     EXPECT_EQ(bar.GetBarStyle(), splitter::kTriangle);
     EXPECT_EQ(bar.CursorShown(), 0);
-    bar.SendMessage(pf::wm::kCommand, splitter::kSetStyle, splitter::kHorizontal | splitter::kBlack);
+    bar.SendMessage(pf::wm::kCommand, splitter::kSetStyle,
+                    splitter::kHorizontal | splitter::kBlack);
     EXPECT_EQ(bar.CursorShown(), splitter::kCursorUpDown);
 }
 
 class DragFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(page.CreateTopLevel("Participants", pf::Rect{50, 50, 450, 350}, pf::ws::kVisible));
-        ASSERT_TRUE(list.Create(pf::lbs::kNotify | pf::ws::kVisible, pf::Rect{10, 10, 150, 200}, &page, 1001));
+        ASSERT_TRUE(
+            page.CreateTopLevel("Participants", pf::Rect{50, 50, 450, 350}, pf::ws::kVisible));
+        ASSERT_TRUE(list.Create(pf::lbs::kNotify | pf::ws::kVisible, pf::Rect{10, 10, 150, 200},
+                                &page, 1001));
         list.AddString("Clerk");
         list.AddString("Manager");
         ASSERT_TRUE(field.Create(pf::ws::kVisible, pf::Rect{200, 10, 380, 30}, &page, 1002));
@@ -179,6 +182,38 @@ TEST_F(DragFixture, DropsOnTargetsAndTheirChildren) {
         EXPECT_EQ(Drops(), c.drops) << c.name;
         EXPECT_EQ(pf::Window::GetCapture(), nullptr) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DragTreeView, DropsATreeItemOnARegisteredWindow) {
+    View page;
+    ASSERT_TRUE(page.CreateTopLevel("Data", pf::Rect{50, 50, 450, 350}, pf::ws::kVisible));
+    DragTreeView tree;
+    ASSERT_TRUE(tree.Create(0, 10, 10, 150, 200, &page, 1010, false));
+    const pf::TreeItem item = tree.InsertItem(0, 0, "Amount", 0, false);
+    pf::Edit field;
+    ASSERT_TRUE(field.Create(pf::ws::kVisible, pf::Rect{200, 10, 380, 30}, &page, 1011));
+    tree.AddDropTarget(&field);
+    pf::Rect r;
+    ASSERT_TRUE(tree.GetItemRect(item, r, true));
+    const pf::Point start{r.left + 5, (r.top + r.bottom) / 2};
+    pf::Point at{30, 8};
+    field.ClientToScreen(at);
+    tree.ScreenToClient(at);
+    pf::test::MouseDown(tree, start);
+    pf::test::MouseMove(tree, at);
+    EXPECT_TRUE(tree.IsDragging());
+    EXPECT_EQ(tree.CursorShown(), drag::kCursorDrop) << "the tree shows no text cursor";
+    pf::test::MouseUp(tree, at);
+    int drops = 0;
+    for (const auto& c : page.commands)
+        if (c.first == 1010 && c.second == drag::kTreeDropped) ++drops;
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(pf::Window::GetCapture(), nullptr);
+    page.DestroyWindow();
 }
 
 }  // namespace

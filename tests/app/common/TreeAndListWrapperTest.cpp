@@ -48,8 +48,12 @@ TEST(CTreeView, ReadsTextsOfAnyLengthAskingAgainWhileTheBufferIsFull) {
     ASSERT_TRUE(host.CreateTopLevel("Tree", pf::Rect{0, 0, 300, 300}, pf::ws::kVisible));
     CountingTree tree;
     ASSERT_TRUE(tree.Create(0, 10, 10, 200, 200, &host, 100, true));
-    const TextCase cases[] = {
-        {200, {256}}, {254, {256}}, {255, {256, 512}}, {511, {256, 512, 1024}}, {600, {256, 512, 1024}}, {0, {256}}};
+    const TextCase cases[] = {{200, {256}},
+                              {254, {256}},
+                              {255, {256, 512}},
+                              {511, {256, 512, 1024}},
+                              {600, {256, 512, 1024}},
+                              {0, {256}}};
     for (const TextCase& c : cases) {
         std::string text(c.length, 'a');
         for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);

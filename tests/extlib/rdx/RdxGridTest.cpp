@@ -46,7 +46,8 @@ void SetText(rdx::RdxGrid& g, int column, int row, const char* text) {
     rdx::CellTextRecord rec;
     rec.column = static_cast<uint16_t>(column);
     rec.text = text;
-    g.SendMessage(msg::kSetCellText, static_cast<pf::WParam>(row), reinterpret_cast<pf::LParam>(&rec));
+    g.SendMessage(msg::kSetCellText, static_cast<pf::WParam>(row),
+                  reinterpret_cast<pf::LParam>(&rec));
 }
 std::string GetText(rdx::RdxGrid& g, int column, int row) {
     char buffer[64] = {};
@@ -54,7 +55,8 @@ std::string GetText(rdx::RdxGrid& g, int column, int row) {
     q.column = static_cast<uint16_t>(column);
     q.size = sizeof buffer;
     q.buffer = buffer;
-    g.SendMessage(msg::kGetCellText, static_cast<pf::WParam>(row), reinterpret_cast<pf::LParam>(&q));
+    g.SendMessage(msg::kGetCellText, static_cast<pf::WParam>(row),
+                  reinterpret_cast<pf::LParam>(&q));
     return buffer;
 }
 
@@ -62,7 +64,8 @@ class GridFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(page.CreateTopLevel("Grid", pf::Rect{100, 100, 460, 260}, pf::ws::kVisible));
-        ASSERT_TRUE(grid.Create(pf::ws::kVisible | pf::ws::kBorder, pf::Rect{10, 10, 350, 150}, &page, 300));
+        ASSERT_TRUE(grid.Create(pf::ws::kVisible | pf::ws::kBorder, pf::Rect{10, 10, 350, 150},
+                                &page, 300));
         page.grid = &grid;
         grid.SendMessage(msg::kSetColumnCount, 3);
         rdx::ColumnRecord name;
@@ -79,16 +82,19 @@ protected:
         kind.caption = "Kind";
         kind.width = 120;
         grid.SendMessage(msg::kSetColumn, 2, reinterpret_cast<pf::LParam>(&kind));
-        grid.SendMessage(msg::kSetColumnChoices, 2, reinterpret_cast<pf::LParam>("Text\nNumber\nDate"));
+        grid.SendMessage(msg::kSetColumnChoices, 2,
+                         reinterpret_cast<pf::LParam>("Text\nNumber\nDate"));
         grid.SendMessage(msg::kSetColumnTextLimit, 0, 12);
         const char* names[] = {"Customer", "Amount", "Due date", "Locked"};
         for (int r = 0; r < 4; ++r) {
             SetText(grid, 0, r, names[r]);  // the row after the last is made on the way
             grid.SendMessage(msg::kSetRowData, static_cast<pf::WParam>(r), 1000 + r);
             for (int c = 0; c < 3; ++c)
-                grid.SendMessage(msg::kSetCellState, r == 3 ? rdx::kStateGreyed : rdx::kStateEditable,
+                grid.SendMessage(msg::kSetCellState,
+                                 r == 3 ? rdx::kStateGreyed : rdx::kStateEditable,
                                  CellAddress(c, r));
-            grid.SendMessage(msg::kSetCellChoice, static_cast<pf::WParam>(r % 3), CellAddress(2, r));
+            grid.SendMessage(msg::kSetCellChoice, static_cast<pf::WParam>(r % 3),
+                             CellAddress(2, r));
         }
         grid.SendMessage(msg::kSetCellCheck, 1, CellAddress(1, 1));
         grid.SendMessage(msg::kSetCellCheck, 1, CellAddress(1, 3));
@@ -150,7 +156,9 @@ TEST_F(GridFixture, ClickingAndKeysReportEnteredCells) {
     for (const auto& h : page.heard)
         if (h.code != notify::kActivated) got.push_back({h.code, {h.column, h.row}});
     const std::vector<std::pair<unsigned, std::pair<int, int>>> want = {
-        {notify::kCellEntered, {0, 2}}, {notify::kCellEntered, {0, 3}}, {notify::kCellEntered, {1, 3}}};
+        {notify::kCellEntered, {0, 2}},
+        {notify::kCellEntered, {0, 3}},
+        {notify::kCellEntered, {1, 3}}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(page.heard.front().code, notify::kActivated) << "gaining the focus comes first";
 }
@@ -175,7 +183,8 @@ TEST_F(GridFixture, TypingEditsInPlaceAndLeavingReportsTheChange) {
     pf::test::SetFocus(grid);
     page.heard.clear();
     pf::test::Type("Client");
-    auto* editor = reinterpret_cast<pf::Window*>(grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(0, 0)));
+    auto* editor =
+        reinterpret_cast<pf::Window*>(grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(0, 0)));
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(dynamic_cast<pf::Edit*>(editor), nullptr);
     EXPECT_EQ(editor->GetWindowText(), "Client");
