@@ -7,9 +7,12 @@
 namespace rdx {
 
 bool SpinControl::Create(uint32_t style, const pf::Rect& rect, pf::Window* parent, int id) {
-    // The low style bits are the spin box's own; the edit gets none of them.
-    return pf::Edit::Create((style & 0xFFFF0000u) | pf::es::kAutoHScroll, rect, parent, id) &&
-           (ModifyStyle(0, style & 0xFFFFu), true);
+    // The low style bits are the spin box's own: the edit is made without
+    // them, and they are kept in the style for the program's wrapper to read.
+    if (!pf::Edit::Create((style & 0xFFFF0000u) | pf::es::kAutoHScroll, rect, parent, id))
+        return false;
+    ModifyStyle(0, style & 0xFFFFu);
+    return true;
 }
 
 pf::LResult SpinControl::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
