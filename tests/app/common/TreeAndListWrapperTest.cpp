@@ -181,3 +181,40 @@ TEST(CRListBox, SetUpAndReadBackAsAView) {
 }
 
 }  // namespace
+
+namespace {
+
+class TipHost : public pf::Window {
+public:
+    int tipRequests = 0;
+    std::vector<unsigned> sysChars;
+
+protected:
+    bool OnNotify(pf::WParam, pf::LParam lParam, pf::LResult* result) override {
+        auto* tip = reinterpret_cast<pf::NotifyToolTipText*>(lParam);
+        if (tip->hdr.code != pf::ttn::kNeedText) return false;
+        ++tipRequests;
+        tip->text = "Order entry";
+        *result = 1;
+        return true;
+    }
+    void OnSysChar(unsigned ch, unsigned, unsigned) override { sysChars.push_back(ch); }
+};
+
+TEST(CTreeView, TooltipRequestsAndSystemCharactersGoToTheParent) {
+    TipHost host;
+    ASSERT_TRUE(host.CreateTopLevel("Tree", pf::Rect{0, 0, 300, 300}, pf::ws::kVisible));
+    CTreeView tree;
+    ASSERT_TRUE(tree.Create(0, 0, 0, 200, 200, &host, 105, false));
+    pf::NotifyToolTipText tip;
+    tip.hdr.code = pf::ttn::kNeedText;
+    tip.hdr.idFrom = 7;
+    EXPECT_EQ(tree.SendMessage(pf::wm::kNotify, 7, reinterpret_cast<pf::LParam>(&tip)), 1);
+    EXPECT_EQ(host.tipRequests, 1);
+    EXPECT_EQ(tip.text, "Order entry");
+    tree.SendMessage(pf::wm::kSysChar, 'f', 1);
+    EXPECT_EQ(host.sysChars, (std::vector<unsigned>{'f'}));
+    host.DestroyWindow();
+}
+
+}  // namespace
