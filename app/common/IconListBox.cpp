@@ -97,22 +97,27 @@ VBitMap* IconListBox::GetSelectedIcon(int& number, std::string& name) const {
 }
 
 void IconListBox::DrawPreview(int number, const std::string& name) {
-    if (m_preview == nullptr) return;
-    const int before = GetCurSel();
-    if (number >= 1 && number <= 7) {
-        SelectIcon(number, name);
-    } else if (!name.empty()) {
-        SelectIcon(0, name);
-    } else if (before < 0) {
-        SetCurSel(0);
+    m_previewNumber = number;
+    m_previewName = name;
+    if (m_preview != nullptr) m_preview->Invalidate(false);
+}
+
+void IconListBox::PaintPreview(pf::DC& dc, const pf::Rect& client) {
+    // The entry is found without selecting it: the selection is the user's,
+    // and changing it here would repaint the list, which repaints this.
+    int index = GetCurSel() >= 0 ? GetCurSel() : 0;
+    if (m_previewNumber >= 1 && m_previewNumber <= 7) {
+        index = m_previewNumber - 1;
+    } else if (!m_previewName.empty()) {
+        index = -1;
+        for (int i = 0; i < GetCount() && index < 0; ++i)
+            if (GetText(i) == m_previewName) index = i;
     }
-    const int sel = GetCurSel();
-    const VBitMap* bitmap = sel >= 0 ? reinterpret_cast<const VBitMap*>(GetItemData(sel)) : nullptr;
-    SetCurSel(before);
-    std::unique_ptr<pf::DC> dc = m_preview->GetDC();
-    if (!dc) return;
-    dc->FillRect(m_preview->GetClientRect(), pf::Brush::GetStock(pf::Brush::kLtGrayBrush));
-    DrawIconCell(*dc, bitmap, 0, 0, m_cellWidth, m_cellHeight, false);
+    const VBitMap* bitmap = index >= 0 && index < GetCount()
+                                ? reinterpret_cast<const VBitMap*>(GetItemData(index))
+                                : nullptr;
+    dc.FillRect(client, pf::Brush::GetStock(pf::Brush::kLtGrayBrush));
+    DrawIconCell(dc, bitmap, client.left, client.top, m_cellWidth, m_cellHeight, false);
 }
 
 void IconListBox::DrawItem(pf::DrawItemInfo* info) {
@@ -128,8 +133,9 @@ void IconListBox::MeasureItem(pf::MeasureItemInfo* info) {
     if (info != nullptr) info->itemHeight = m_cellHeight + 4;
 }
 
-void IconButton::DrawItem(pf::DrawItemInfo*) {
-    if (m_list != nullptr) m_list->DrawPreview(-1, std::string());
+void IconButton::DrawItem(pf::DrawItemInfo* info) {
+    if (m_list != nullptr && info != nullptr && info->dc != nullptr)
+        m_list->PaintPreview(*info->dc, info->rcItem);
 }
 
 void DrawIconCell(pf::DC& dc, const VBitMap* bitmap, int left, int top, int width, int height,

@@ -47,9 +47,11 @@ public:
     // The selected entry's bitmap, or null; number 1..7 for a built-in icon,
     // else 0 with the entry's name.
     VBitMap* GetSelectedIcon(int& number, std::string& name) const;
-    // Draws an icon (by number 1..7 or name; else the selection) into the
-    // preview window.
+    // Shows an icon (by number 1..7 or name; else the selection) in the
+    // preview window: the window repaints through its owner drawing.
     void DrawPreview(int number, const std::string& name);
+    // The preview's owner drawing: the icon DrawPreview named, raised.
+    void PaintPreview(pf::DC& dc, const pf::Rect& client);
 
     int CellWidth() const { return m_cellWidth; }
     int CellHeight() const { return m_cellHeight; }
@@ -64,6 +66,8 @@ private:
     pf::ListBox* m_fileList = nullptr;
     int m_cellWidth = 0;
     int m_cellHeight = 0;
+    int m_previewNumber = -1;
+    std::string m_previewName;
 };
 
 class IconButton : public pf::Button {

@@ -12,6 +12,8 @@
 
 #include "app/common/IconListBox.h"
 #include "foundation/VBitMap.h"
+#include "platform/Brush.h"
+#include "platform/DC.h"
 #include "platform/TestDriver.h"
 
 namespace {
@@ -19,7 +21,10 @@ namespace {
 class FakeSource : public IconSource {
 public:
     explicit FakeSource(std::string folder) : m_folder(std::move(folder)) {
-        for (int i = 0; i < 7; ++i) m_builtIn.push_back(std::make_unique<VBitMap>(32, 32, false));
+        for (int i = 0; i < 7; ++i) {
+            m_builtIn.push_back(std::make_unique<VBitMap>(32, 32, false));
+            Paint(*m_builtIn.back(), pf::Rgb(40 * i, 200 - 25 * i, 120));
+        }
         m_stored.push_back(std::make_unique<VBitMap>(32, 32, false));
         m_stored.push_back(std::make_unique<VBitMap>(32, 32, false));
     }
@@ -36,6 +41,15 @@ public:
         return std::make_unique<VBitMap>(32, 32, false);
     }
     std::string IconFolder() override { return m_folder; }
+    static void Paint(VBitMap& bitmap, pf::ColorRef color) {
+        std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
+        dc->SelectBitmap(bitmap.GetBitmap());
+        pf::Brush fill(color);
+        dc->FillRect(pf::Rect{0, 0, 32, 32}, &fill);
+        pf::Brush mark(pf::Rgb(255, 255, 255));
+        dc->FillRect(pf::Rect{8, 8, 24, 24}, &mark);
+        dc->SelectBitmap(nullptr);
+    }
     std::vector<std::string> loaded;
     VBitMap* Stored(int i) { return m_stored[static_cast<size_t>(i)].get(); }
 
@@ -124,6 +138,9 @@ TEST_F(IconFixture, OneRowOfWholeCells) {
     pf::MeasureItemInfo m;
     list.MeasureItem(&m);
     EXPECT_EQ(m.itemHeight, 36);
+    list.SelectIcon(2, "");
+    list.Invalidate();
+    ASSERT_TRUE(pf::test::SaveImage(page, "icon_list.png"));
     pf::Rect first, second;
     list.GetItemRect(0, first);
     list.GetItemRect(1, second);
