@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/VBitMap.h"
+#include "platform/ToolTip.h"
 #include "platform/TreeItemText.h"
 
 CTreeView::CTreeView() = default;
@@ -62,6 +63,13 @@ std::string CTreeView::GetItemText(pf::TreeItem item) {
         if (static_cast<size_t>(n) + 1 < buffer.size()) return std::string(buffer.data(), n);
         buffer.assign(buffer.size() * 2, '\0');
     }
+}
+
+pf::LResult CTreeView::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if (m_toolTip != nullptr && message >= pf::wm::kMouseMove && message <= pf::wm::kMButtonUp)
+        m_toolTip->RelayEvent(this, message,
+                              pf::Point{pf::XOfLParam(lParam), pf::YOfLParam(lParam)});
+    return pf::TreeView::WindowProc(message, wParam, lParam);
 }
 
 void CTreeView::ToParent(unsigned message, unsigned flags, pf::Point point) {

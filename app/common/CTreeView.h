@@ -11,6 +11,10 @@
 #include "platform/ImageList.h"
 #include "platform/TreeView.h"
 
+namespace pf {
+class ToolTipCtrl;
+}
+
 class CTreeView : public pf::TreeView {
 public:
     CTreeView();
@@ -36,6 +40,12 @@ public:
     std::string GetItemText(pf::TreeItem item);
 
     pf::ImageList* GetImageList() const { return m_images.get(); }
+    // A tooltip the user attaches (it stays theirs; null detaches): the
+    // tree's mouse messages are relayed to it before the tree handles them.
+    void SetToolTip(pf::ToolTipCtrl* tip) { m_toolTip = tip; }
+    pf::ToolTipCtrl* GetToolTip() const { return m_toolTip; }
+
+    pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 
 protected:
     void OnRButtonDown(unsigned flags, pf::Point point) override;
@@ -47,6 +57,7 @@ protected:
 private:
     void ToParent(unsigned message, unsigned flags, pf::Point point);
 
+    pf::ToolTipCtrl* m_toolTip = nullptr;
     std::unique_ptr<pf::ImageList> m_images;
 };
 

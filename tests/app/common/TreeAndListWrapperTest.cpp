@@ -9,6 +9,7 @@
 #include "app/common/CTreeView.h"
 #include "app/common/RListBox.h"
 #include "platform/TestDriver.h"
+#include "platform/ToolTip.h"
 #include "platform/TreeItemText.h"
 
 namespace {
@@ -214,6 +215,28 @@ TEST(CTreeView, TooltipRequestsAndSystemCharactersGoToTheParent) {
     EXPECT_EQ(tip.text, "Order entry");
     tree.SendMessage(pf::wm::kSysChar, 'f', 1);
     EXPECT_EQ(host.sysChars, (std::vector<unsigned>{'f'}));
+    host.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CTreeView, AnAttachedTooltipHearsTheMouseAndAsksTheParent) {
+    TipHost host;
+    ASSERT_TRUE(host.CreateTopLevel("Tree", pf::Rect{0, 0, 300, 300}, pf::ws::kVisible));
+    CTreeView tree;
+    ASSERT_TRUE(tree.Create(0, 0, 0, 200, 200, &host, 106, false));
+    tree.InsertItem(0, 0, "Order", 0, false);
+    pf::ToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&host));
+    ASSERT_TRUE(tip.AddToolCallback(&tree));
+    EXPECT_EQ(tree.GetToolTip(), nullptr);
+    tree.SetToolTip(&tip);
+    tree.SendMessage(pf::wm::kMouseMove, 0, pf::MakePointLParam(20, 8));
+    EXPECT_EQ(host.tipRequests, 1);
+    EXPECT_EQ(tip.GetShownText(), "Order entry");
+    tree.SetToolTip(nullptr);
     host.DestroyWindow();
 }
 
