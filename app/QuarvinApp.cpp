@@ -4,6 +4,7 @@
 #include "app/AboutDlg.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "extlib/rdx/RdxGrid.h"
 #include "foundation/IniFile.h"
 #include "foundation/VBitMap.h"
 #include "platform/Cursor.h"
@@ -48,6 +49,9 @@ bool CQuarvinApp::InitInstance() {
             pf::swp::kNoMove | pf::swp::kNoSize | pf::swp::kNoZOrder | pf::swp::kShowWindow);
         m_splash->UpdateWindow();
     }
+
+    // The list and spin box controls the views' and pages' templates name.
+    rdx::InitializeRDX();
 
     AddDocTemplate(std::make_unique<pf::DocTemplate>(
         kDocTemplate, [this] { return std::make_unique<CQuarvinDoc>(*this); },

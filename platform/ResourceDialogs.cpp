@@ -113,7 +113,7 @@ void ResourceParser::Dialog(const ResId& id, bool extended, int line) {
     }
     if (!Ok()) return;
     Advance();
-    m_set.Add(m_set.m_dialogs, d.id, std::move(d), Where(line), "dialog " + id.ToString());
+    m_set.Add(m_set.m_dialogs, id, std::move(d), Where(line), "dialog " + id.ToString());
 }
 
 // A control's caption: a text, or an image id.

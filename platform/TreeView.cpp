@@ -9,6 +9,7 @@
 #include "platform/ImageList.h"
 #include "platform/ImageList_qt.h"
 #include "platform/Text_qt.h"
+#include "platform/TreeItemText.h"
 
 namespace pf {
 namespace {
@@ -104,9 +105,22 @@ public:
             case wm::kKeyDown:
                 m_action = tvc::kByKeyboard;
                 return HostBase::DefProc(message, wParam, lParam);
+            case tvm::kGetItemText: {
+                auto* request = reinterpret_cast<TreeItemTextRequest*>(lParam);
+                if (request == nullptr || !HasItem(request->item)) return -1;
+                return CopyTreeItemText(Info(reinterpret_cast<QTreeWidgetItem*>(request->item)).text,
+                                        *request);
+            }
             default:
                 return HostBase::DefProc(message, wParam, lParam);
         }
+    }
+
+    bool HasItem(TreeItem item) const {
+        QTreeWidgetItemIterator iter(const_cast<TreeWidget*>(this));
+        for (; *iter; ++iter)
+            if (reinterpret_cast<TreeItem>(*iter) == item) return item != 0;
+        return false;
     }
 
     ImageList* m_images = nullptr;
