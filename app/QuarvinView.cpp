@@ -1,11 +1,18 @@
 #include "app/QuarvinView.h"
 
+#include "MODEL/LinkError.h"
+#include "MODEL/WfBusProcess.h"
 #include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
 #include "dataforms/DataView.h"
 #include "dataforms/FormsView.h"
 #include "foundation/UndoMgr.h"
+#include "foundation/VReport.h"
 #include "mapview/MapView.h"
+#include "platform/Cursor.h"
 #include "platform/Document.h"
+#include "platform/Help.h"
+#include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "protocol/SettingsView.h"
 #include "script/views/ScriptView.h"
@@ -14,6 +21,10 @@ namespace {
 // Labels (string ids) and help ids of the five pages, in tab order.
 constexpr int kMapLabel = 1220, kDataLabel = 1221, kScriptsLabel = 1223, kProtocolLabel = 269,
               kFieldsLabel = 1222;
+constexpr int kCommitEdits = 16;
+constexpr int kCheckCaption = 13516, kConsistent = 13508, kGenerateFailed = 13315,
+              kGenerateWarnings = 326, kWarningCaption = 8020;
+constexpr const char* kLanguageHelpFile = "krl2.hlp";
 constexpr int kMapHelp = 127, kDataHelp = 133, kScriptsHelp = 172, kProtocolHelp = 316,
               kFieldsHelp = 134;
 
@@ -64,4 +75,83 @@ void CQuarvinView::OnDestroy() {
     if (m_app != nullptr) m_app->MapViewClosed();
     m_app = nullptr;
     CTabView::OnDestroy();
+}
+
+bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
+    switch (id) {
+        case kCheckConsistency:
+            if (ui == nullptr) CheckConsistency();
+            return true;
+        case kGenerate:
+            if (ui == nullptr) Generate();
+            return true;
+        case kLanguageReference:
+        case kLanguageSearch:
+            if (ui == nullptr)
+                LanguageHelp(id == kLanguageReference ? pf::help::kContents : pf::help::kKey);
+            return true;
+        case kPrint:
+            // The pages print; the command is always there.
+            if (ui != nullptr) {
+                ui->Enable(true);
+                return true;
+            }
+            return CTabView::OnCmdMsg(id, ui);
+        default:
+            return CTabView::OnCmdMsg(id, ui);
+    }
+}
+
+bool CQuarvinView::CommitPendingEdits() {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    if (doc == nullptr) return false;
+    doc->SetSaveRefused(0);
+    doc->UpdateAllViews(this, kCommitEdits, GetCurrentPage());
+    return doc->GetSaveRefused() == 0;
+}
+
+void CQuarvinView::CheckConsistency() {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    WfBusProcess* process = doc != nullptr ? doc->GetProcess() : nullptr;
+    if (process == nullptr) return;
+    {
+        pf::WaitCursor wait;
+        if (!CommitPendingEdits()) return;
+    }
+    const int32_t found = process->CheckConsistency(0);
+    const VOwnedCollect<LinkError>* errors = process->GetErrors();
+    if (errors != nullptr && errors->GetCount() > 0) return;  // the error list shows them
+    if (found == 0) {
+        pf::MessageBox(this, pf::LoadString(kConsistent), pf::LoadString(kCheckCaption), pf::kMbOk);
+    }
+}
+
+void CQuarvinView::Generate() {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    WfBusProcess* process = doc != nullptr ? doc->GetProcess() : nullptr;
+    if (process == nullptr) return;
+    int result = 0;
+    {
+        pf::WaitCursor wait;
+        if (!CommitPendingEdits()) return;
+        result = doc->Generate();
+    }
+    const VOwnedCollect<LinkError>* errors = process->GetErrors();
+    const bool listed = errors != nullptr && errors->GetCount() > 0;
+    if (result == 0 && listed) {
+        VReport::ReportError(this, kGenerateFailed);
+    } else if (result != 0 && listed) {
+        pf::MessageBox(this, pf::LoadString(kGenerateWarnings), pf::LoadString(kWarningCaption),
+                       pf::kMbOk | pf::kMbIconExclamation);
+    }
+}
+
+void CQuarvinView::LanguageHelp(unsigned command) {
+    pf::HelpRequest request;
+    request.owner = this;
+    request.file =
+        (m_app != nullptr ? m_app->GetProgramDirectory() : std::string()) + kLanguageHelpFile;
+    request.command = command;
+    request.data = 0;
+    pf::WinHelp(request);
 }

@@ -38,10 +38,25 @@ public:
     // The Business Process Definition page to open next (0 General).
     int GetDefinitionPage() const { return m_definitionPage; }
 
+    // Process commands of the menus and bars that the pages leave to it.
+    static constexpr int kCheckConsistency = 32850;
+    static constexpr int kGenerate = 32852;
+    static constexpr int kLanguageReference = 33052;
+    static constexpr int kLanguageSearch = 33053;
+    static constexpr int kPrint = 57607;
+    bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+
 protected:
     void OnDestroy() override;
 
 private:
+    // Hint 16 to the other views; false when one of them refused (a pending
+    // edit that is not valid), so nothing runs on stale data.
+    bool CommitPendingEdits();
+    void CheckConsistency();
+    void Generate();
+    void LanguageHelp(unsigned command);
+
     MapView* m_mapPage = nullptr;
     FormsView* m_fieldsPage = nullptr;
     DataView* m_dataPage = nullptr;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "MODEL/WfAppModel.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfWorkflow.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/PageKind.h"
@@ -44,6 +46,24 @@ public:
     std::vector<std::pair<int, void*>> hints;
     bool refuse = false;
     CTabView* tabs = nullptr;
+};
+
+// A walk over the map that finds nothing.
+class CleanWalk : public CheckWalk {
+public:
+    int32_t Walk(WfBusProcess&, WfWorkflow&, int32_t) override { return 0; }
+};
+
+// A view with an invalid pending edit: it refuses the commit hint.
+class RefusingEditor : public pf::View {
+public:
+    void OnUpdate(pf::View*, pf::LParam hint, void*) override {
+        if (hint == 16) {
+            ++commits;
+            static_cast<CQuarvinDoc*>(GetDocument())->SetSaveRefused(1);
+        }
+    }
+    int commits = 0;
 };
 
 class FramesTest : public ::testing::Test {
@@ -105,7 +125,25 @@ protected:
         pf::test::PressKey(pf::vk::kF1 + 5, pf::mk::kControl | (shift ? pf::mk::kShift : 0));
     }
 
+    // Gives the map what the check needs to pass.
+    void MakeCheckable(CQuarvinDoc& doc) {
+        WfBusProcess* process = doc.GetProcess();
+        process->SetName("Orders");
+        auto* primary = new WfWorkflow("Primary", process);
+        primary->SetPrimary(1);
+        primary->SetShortName("PWf");
+        process->AddNewComponent(primary);
+        process->SetPrimaryWorkflowId(primary->GetId());
+        process->GetLoadProcedure().Clear();
+        process->GetUnloadProcedure().Clear();
+        ModelServices services;
+        services.walk = &m_walk;
+        process->SetServices(services);
+    }
+    CQuarvinDoc& Doc() { return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument()); }
+
     std::string m_dir;
+    CleanWalk m_walk;
     HintRecorder m_recorder;
     std::unique_ptr<CQuarvinApp> m_app;
 };
@@ -302,6 +340,57 @@ TEST_F(FramesTest, TheStatusPaneShowsTheProcessState) {
     EXPECT_EQ(status->GetPaneText(1), "Press F5 to recalculate");
     Main().ShowRecalculating();
     EXPECT_EQ(status->GetPaneText(1), "Recalculating...");
+}
+
+TEST_F(FramesTest, CheckConsistencySaysAConsistentMapIsConsistent) {
+    Start();
+    MakeCheckable(Doc());
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    EXPECT_TRUE(Main().ExecuteCommand(CQuarvinView::kCheckConsistency));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.text, "The business process map is consistent.");
+    EXPECT_EQ(script.Boxes()[0].request.caption, "Consistency Check");
+}
+
+TEST_F(FramesTest, APendingEditThatIsRefusedStopsTheCheckAndTheGeneration) {
+    Start();
+    MakeCheckable(Doc());
+    Doc().GetProcess()->SetNeedsCheck(1);
+    RefusingEditor editor;
+    Doc().AddView(&editor);
+    {
+        pf::PromptScript script;
+        Main().ExecuteCommand(CQuarvinView::kCheckConsistency);
+        Main().ExecuteCommand(CQuarvinView::kGenerate);
+        EXPECT_TRUE(script.Boxes().empty());
+        EXPECT_TRUE(script.FileDialogs().empty());
+    }
+    EXPECT_EQ(editor.commits, 2);
+    EXPECT_EQ(Doc().GetProcess()->NeedsCheck(), 1);
+    Doc().RemoveView(&editor);
+}
+
+TEST_F(FramesTest, GeneratingAMapWithErrorsSaysItFailedWithoutAskingForAFile) {
+    Start();
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    Main().ExecuteCommand(CQuarvinView::kGenerate);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.text, "The generation of this business process failed.");
+    EXPECT_TRUE(script.FileDialogs().empty());
+}
+
+TEST_F(FramesTest, TheScriptLanguageHelpOpensItsOwnFile) {
+    Start();
+    pf::HelpRecorder help;
+    Main().ExecuteCommand(CQuarvinView::kLanguageReference);
+    Main().ExecuteCommand(CQuarvinView::kLanguageSearch);
+    ASSERT_EQ(help.Requests().size(), 2u);
+    EXPECT_EQ(help.Requests()[0].file, m_app->GetProgramDirectory() + "krl2.hlp");
+    EXPECT_EQ(help.Requests()[0].command, pf::help::kContents);
+    EXPECT_EQ(help.Requests()[1].command, pf::help::kKey);
+    EXPECT_EQ(help.Requests()[1].key, "");
 }
 
 TEST_F(FramesTest, TheMainWindowAndEveryPageRenderToPictures) {
