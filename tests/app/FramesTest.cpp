@@ -304,6 +304,13 @@ TEST_F(FramesTest, TheToolbarsDialogTogglesBarsAndTheLayoutSurvivesARestart) {
                      dialog.List().GetCurSel() < 2);
         EXPECT_EQ(dialog.GetDlgItem(CToolbarsDlg::kComment)->GetWindowText(),
                   "Available only in Data Tab");
+        // The space bar flips the selected line: Scripts wanted.
+        pf::test::ChooseEntry(dialog.List(), 4);
+        pf::test::SetFocus(dialog.List());
+        pf::test::PressKey(pf::vk::kSpace);
+        EXPECT_EQ(dialog.List().GetItemData(4) & 0xFFFF, 1u);
+        EXPECT_EQ(Main().GetWanted(2), 1);
+        pf::test::ChooseEntry(dialog.List(), 3);
         pf::test::SaveImage(dialog, QUARVIN_TEST_OUTPUT "toolbars-dialog.png");
         dialog.EndDialog(2);
     });
