@@ -237,6 +237,21 @@ TEST_F(FramesTest, ANewMapOpensMaximisedWhenTheActiveOneIs) {
     EXPECT_TRUE(Main().MDIGetActive()->IsMaximized());
 }
 
+TEST_F(FramesTest, ResizingTheViewResizesEveryPageShownOrHidden) {
+    Start();
+    CQuarvinView& tabs = Tabs();
+    tabs.MoveWindow(pf::Rect{0, 0, 600, 400});
+    int x = 0;
+    int y = 0;
+    tabs.GetPageOffsets(x, y);
+    for (int i = 0; i < 5; ++i) {
+        const pf::Rect r = tabs.GetTab(i)->page->GetClientRect();
+        const int indent = i == 0 ? x + CQuarvinView::kToolBoxRoom : 0;
+        EXPECT_EQ(r.right, 600 - 2 - indent - 10) << i;
+        EXPECT_EQ(r.bottom, 400 - 2 - 21 - 10) << i;
+    }
+}
+
 TEST_F(FramesTest, HelpOverATabNamesItsPage) {
     Start();
     CQuarvinView& tabs = Tabs();
