@@ -2,6 +2,8 @@
 
 #include "MODEL/WfAppModel.h"
 #include "app/AboutDlg.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "extlib/rdx/RdxGrid.h"
@@ -55,15 +57,15 @@ bool CQuarvinApp::InitInstance() {
 
     AddDocTemplate(std::make_unique<pf::DocTemplate>(
         kDocTemplate, [this] { return std::make_unique<CQuarvinDoc>(*this); },
-        [] { return std::make_unique<pf::MdiChild>(); },
+        [] { return std::make_unique<CChildFrame>(); },
         [] { return std::make_unique<CQuarvinView>(); }));
 
     // The model reads its options, scans the program folder for component
     // libraries and loads the forms generator.
     m_model = std::make_unique<WfAppModel>();
 
-    auto frame = std::make_unique<pf::MdiFrame>();
-    if (!frame->LoadFrame(kMainFrame, kFrameStyle, this)) {
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->Create(kMainFrame, kFrameStyle, this, m_model.get())) {
         CloseSplash();
         return false;
     }
@@ -88,6 +90,9 @@ bool CQuarvinApp::InitInstance() {
     }
 
     GetMainWnd()->SetMenu(GetMainWnd()->GetDefaultMenu());
+    if (auto* main = dynamic_cast<CMainFrame*>(GetMainWnd()); main != nullptr) {
+        main->ShowGeneralBars();
+    }
     if (!GetCommandLine().empty()) {
         OpenDocumentFile(GetCommandLine());
     } else {

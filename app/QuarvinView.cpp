@@ -1,25 +1,157 @@
 #include "app/QuarvinView.h"
 
+#include "MODEL/LinkError.h"
+#include "MODEL/WfBusProcess.h"
 #include "app/QuarvinApp.h"
-#include "platform/Brush.h"
-#include "platform/DC.h"
+#include "app/QuarvinDoc.h"
+#include "dataforms/DataView.h"
+#include "dataforms/FormsView.h"
+#include "foundation/UndoMgr.h"
+#include "foundation/VReport.h"
+#include "mapview/MapView.h"
+#include "platform/Cursor.h"
 #include "platform/Document.h"
+#include "platform/Help.h"
+#include "platform/Prompt.h"
+#include "platform/Resources.h"
+#include "protocol/SettingsView.h"
+#include "script/views/ScriptView.h"
+
+namespace {
+// Labels (string ids) and help ids of the five pages, in tab order.
+constexpr int kMapLabel = 1220, kDataLabel = 1221, kScriptsLabel = 1223, kProtocolLabel = 269,
+              kFieldsLabel = 1222;
+constexpr int kCommitEdits = 16;
+constexpr int kCheckCaption = 13516, kConsistent = 13508, kGenerateFailed = 13315,
+              kGenerateWarnings = 326, kWarningCaption = 8020;
+constexpr const char* kLanguageHelpFile = "krl2.hlp";
+constexpr int kMapHelp = 127, kDataHelp = 133, kScriptsHelp = 172, kProtocolHelp = 316,
+              kFieldsHelp = 134;
+
+template <class Page>
+CTabView::PageMaker MakerOf() {
+    return [] { return std::make_unique<Page>(); };
+}
+}  // namespace
+
+CQuarvinView::CQuarvinView() = default;
+CQuarvinView::~CQuarvinView() = default;
 
 void CQuarvinView::OnInitialUpdate() {
     if (m_app == nullptr && GetDocument() != nullptr) {
         m_app = dynamic_cast<CQuarvinApp*>(GetDocument()->GetApp());
         if (m_app != nullptr) m_app->MapViewOpened();
     }
-    pf::View::OnInitialUpdate();
+    int x = 0;
+    int y = 0;
+    GetPageOffsets(x, y);
+    // One undo history per document; the map's own views and the process
+    // tell it their part once the map view keeps shapes.
+    m_undo = std::make_unique<UndoMgr>(nullptr, nullptr);
+    pf::Document* doc = GetDocument();
+    auto add = [&](const PageMaker& maker, int label, int help, int indent) {
+        const std::string text = pf::LoadString(label);
+        return AddTab(maker, doc, text.c_str(), help, true, false, kTabWidth, indent);
+    };
+    m_mapPage =
+        static_cast<MapView*>(add(MakerOf<MapView>(), kMapLabel, kMapHelp, x + kToolBoxRoom));
+    m_dataPage = static_cast<DataView*>(add(MakerOf<DataView>(), kDataLabel, kDataHelp, 0));
+    m_scriptsPage =
+        static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
+    m_protocolPage =
+        static_cast<SettingsView*>(add(MakerOf<SettingsView>(), kProtocolLabel, kProtocolHelp, 0));
+    m_fieldsPage = static_cast<FormsView*>(add(MakerOf<FormsView>(), kFieldsLabel, kFieldsHelp, 0));
+    m_definitionPage = 0;
+    CTabView::OnInitialUpdate();
 }
 
-void CQuarvinView::OnDraw(pf::DC& dc) {
-    pf::Brush white(pf::Rgb(255, 255, 255));
-    dc.FillRect(GetClientRect(), &white);
+void CQuarvinView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
+    (void)sender;
+    (void)hint;
+    (void)hintObject;
 }
 
 void CQuarvinView::OnDestroy() {
     if (m_app != nullptr) m_app->MapViewClosed();
     m_app = nullptr;
-    pf::View::OnDestroy();
+    CTabView::OnDestroy();
+}
+
+bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
+    switch (id) {
+        case kCheckConsistency:
+            if (ui == nullptr) CheckConsistency();
+            return true;
+        case kGenerate:
+            if (ui == nullptr) Generate();
+            return true;
+        case kLanguageReference:
+        case kLanguageSearch:
+            if (ui == nullptr)
+                LanguageHelp(id == kLanguageReference ? pf::help::kContents : pf::help::kKey);
+            return true;
+        case kPrint:
+            // The pages print; the command is always there.
+            if (ui != nullptr) {
+                ui->Enable(true);
+                return true;
+            }
+            return CTabView::OnCmdMsg(id, ui);
+        default:
+            return CTabView::OnCmdMsg(id, ui);
+    }
+}
+
+bool CQuarvinView::CommitPendingEdits() {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    if (doc == nullptr) return false;
+    doc->SetSaveRefused(0);
+    doc->UpdateAllViews(this, kCommitEdits, GetCurrentPage());
+    return doc->GetSaveRefused() == 0;
+}
+
+void CQuarvinView::CheckConsistency() {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    WfBusProcess* process = doc != nullptr ? doc->GetProcess() : nullptr;
+    if (process == nullptr) return;
+    {
+        pf::WaitCursor wait;
+        if (!CommitPendingEdits()) return;
+    }
+    const int32_t found = process->CheckConsistency(0);
+    const VOwnedCollect<LinkError>* errors = process->GetErrors();
+    if (errors != nullptr && errors->GetCount() > 0) return;  // the error list shows them
+    if (found == 0) {
+        pf::MessageBox(this, pf::LoadString(kConsistent), pf::LoadString(kCheckCaption), pf::kMbOk);
+    }
+}
+
+void CQuarvinView::Generate() {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    WfBusProcess* process = doc != nullptr ? doc->GetProcess() : nullptr;
+    if (process == nullptr) return;
+    int result = 0;
+    {
+        pf::WaitCursor wait;
+        if (!CommitPendingEdits()) return;
+        result = doc->Generate();
+    }
+    const VOwnedCollect<LinkError>* errors = process->GetErrors();
+    const bool listed = errors != nullptr && errors->GetCount() > 0;
+    if (result == 0 && listed) {
+        VReport::ReportError(this, kGenerateFailed);
+    } else if (result != 0 && listed) {
+        pf::MessageBox(this, pf::LoadString(kGenerateWarnings), pf::LoadString(kWarningCaption),
+                       pf::kMbOk | pf::kMbIconExclamation);
+    }
+}
+
+void CQuarvinView::LanguageHelp(unsigned command) {
+    pf::HelpRequest request;
+    request.owner = this;
+    request.file =
+        (m_app != nullptr ? m_app->GetProgramDirectory() : std::string()) + kLanguageHelpFile;
+    request.command = command;
+    request.data = 0;
+    pf::WinHelp(request);
 }

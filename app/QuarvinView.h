@@ -1,20 +1,68 @@
 #pragma once
-// The view of a process document in its child frame. It counts as the
-// document's map view for the limit of open maps: it tells the application
-// when it is set up and when it goes. Until the map is drawn, its area is
-// the empty map background.
-#include "platform/View.h"
+// The tabbed view of a process document: the pages "Map", "Data",
+// "Scripts", "Protocol" and "Fields" under one tab strip, sharing the
+// document's undo manager. It counts as the document's map view for the
+// limit of open maps: it tells the application when it is set up and when
+// it goes.
+#include <memory>
+
+#include "app/TabView.h"
 
 class CQuarvinApp;
+class DataView;
+class FormsView;
+class MapView;
+class ScriptView;
+class SettingsView;
+class UndoMgr;
 
-class CQuarvinView : public pf::View {
+class CQuarvinView : public CTabView {
 public:
+    enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
+    static constexpr int kTabWidth = 100;
+    static constexpr int kToolBoxRoom = 56;  // the map's tool box beside the page
+
+    CQuarvinView();
+    ~CQuarvinView() override;
+
     void OnInitialUpdate() override;
-    void OnDraw(pf::DC& dc) override;
+    // The tab view has nothing of its own to redraw on document changes.
+    void OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) override;
+
+    MapView* GetMapPage() const { return m_mapPage; }
+    DataView* GetDataPage() const { return m_dataPage; }
+    ScriptView* GetScriptsPage() const { return m_scriptsPage; }
+    SettingsView* GetProtocolPage() const { return m_protocolPage; }
+    FormsView* GetFieldsPage() const { return m_fieldsPage; }
+    UndoMgr* GetUndoManager() const { return m_undo.get(); }
+    // The Business Process Definition page to open next (0 General).
+    int GetDefinitionPage() const { return m_definitionPage; }
+
+    // Process commands of the menus and bars that the pages leave to it.
+    static constexpr int kCheckConsistency = 32850;
+    static constexpr int kGenerate = 32852;
+    static constexpr int kLanguageReference = 33052;
+    static constexpr int kLanguageSearch = 33053;
+    static constexpr int kPrint = 57607;
+    bool OnCmdMsg(int id, pf::CmdUI* ui) override;
 
 protected:
     void OnDestroy() override;
 
 private:
+    // Hint 16 to the other views; false when one of them refused (a pending
+    // edit that is not valid), so nothing runs on stale data.
+    bool CommitPendingEdits();
+    void CheckConsistency();
+    void Generate();
+    void LanguageHelp(unsigned command);
+
+    MapView* m_mapPage = nullptr;
+    FormsView* m_fieldsPage = nullptr;
+    DataView* m_dataPage = nullptr;
+    ScriptView* m_scriptsPage = nullptr;
+    SettingsView* m_protocolPage = nullptr;
+    std::unique_ptr<UndoMgr> m_undo;
+    int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;  // set while the view counts as open
 };

@@ -105,10 +105,46 @@ bool MdiFrame::LoadFrame(int resourceId, uint32_t style, WinApp* app) {
     return CreateFrame(caption, *menu, style, app, resourceId);
 }
 
+bool MdiFrame::TranslateAccelerator(unsigned virtualKey, unsigned modifiers) {
+    int tableId = m_resourceId;
+    if (MdiChild* child = MDIGetActive(); child != nullptr && child->GetDocTemplate() != nullptr) {
+        tableId = child->GetDocTemplate()->GetResourceId();
+    }
+    const AcceleratorTable* table = tableId != 0 ? FindAccelerators(tableId) : nullptr;
+    if (table == nullptr) return false;
+    const bool shift = (modifiers & mk::kShift) != 0;
+    const bool control = (modifiers & mk::kControl) != 0;
+    const bool alt = (modifiers & kAltKey) != 0;
+    for (const Accelerator& a : table->entries) {
+        if ((a.flags & kAccelVirtKey) == 0 || a.key != virtualKey) continue;
+        if (((a.flags & kAccelShift) != 0) != shift || ((a.flags & kAccelControl) != 0) != control ||
+            ((a.flags & kAccelAlt) != 0) != alt) {
+            continue;
+        }
+        ExecuteCommand(a.command);
+        return true;
+    }
+    return false;
+}
+
+bool FrameAcceleratorKey(HostBase& host, QKeyEvent& e) {
+    QWidget* w = host.Widget();
+    auto* top = w != nullptr ? dynamic_cast<FrameWidget*>(w->window()) : nullptr;
+    if (top == nullptr || top->m_frame == nullptr) return false;
+    const unsigned key = VirtualKeyOf(e);
+    if (key == 0) return false;
+    unsigned modifiers = 0;
+    if (e.modifiers() & Qt::ShiftModifier) modifiers |= mk::kShift;
+    if (e.modifiers() & Qt::ControlModifier) modifiers |= mk::kControl;
+    if (e.modifiers() & Qt::AltModifier) modifiers |= MdiFrame::kAltKey;
+    return top->m_frame->TranslateAccelerator(key, modifiers);
+}
+
 bool MdiFrame::CreateFrame(std::string_view caption, const Menu& menu, uint32_t style, WinApp* app,
                            int id) {
     if (Host() != nullptr) return false;
     m_app = app;
+    m_resourceId = id;
     m_caption = std::string(caption);
     m_addToTitle = (style & kAddToTitle) != 0;
     auto* w = new FrameWidget(this);
@@ -330,6 +366,7 @@ void MdiFrame::UpdateMenuItems() {
         if (action->isCheckable()) action->setChecked(ui.GetCheck() != 0);
         if (ui.HasText()) action->setText(ToQString(ui.Text()));
     }
+    OnUpdateBars();
 }
 
 void MdiFrame::DragAcceptFiles(bool accept) {
@@ -373,6 +410,7 @@ void MdiFrame::RetireChild(MdiChild* child) {
         } else {
             SetMenu(GetDefaultMenu());
             OnUpdateFrameTitle();
+            child->OnMDIActivate(false, nullptr);
         }
     }
 }
@@ -388,13 +426,12 @@ void MdiFrame::OnChildActivated(MdiChild* child) {
     View* oldView = old != nullptr ? old->GetActiveView() : nullptr;
     View* newView = child != nullptr ? child->GetActiveView() : nullptr;
     if (oldView != nullptr) oldView->OnActivateView(false, newView, oldView);
-    const Menu* menu = nullptr;
-    if (child != nullptr && child->GetDocTemplate() != nullptr) {
-        menu = FindMenu(child->GetDocTemplate()->GetResourceId());
-    }
+    const Menu* menu = child != nullptr ? child->GetFrameMenu() : nullptr;
     SetMenu(menu != nullptr ? menu : GetDefaultMenu());
     OnUpdateFrameTitle();
     if (newView != nullptr) newView->OnActivateView(true, newView, oldView);
+    if (old != nullptr) old->OnMDIActivate(false, child);
+    if (child != nullptr) child->OnMDIActivate(true, old);
 }
 
 void MdiFrame::OnUpdateFrameTitle() {
@@ -469,7 +506,30 @@ void MdiChild::SetActiveView(View* view) {
     if (m_frame != nullptr && m_frame->MDIGetActive() == this) {
         if (old != nullptr) old->OnActivateView(false, view, old);
         if (view != nullptr) view->OnActivateView(true, view, old);
+        UpdateFrameMenu();
+        OnActiveViewChanged();
     }
+}
+
+void MdiChild::AttachView(View& view) {
+    view.m_frame = this;
+}
+
+const Menu* MdiChild::GetFrameMenu() const {
+    return m_template != nullptr ? FindMenu(m_template->GetResourceId()) : nullptr;
+}
+
+void MdiChild::UpdateFrameMenu() {
+    if (m_frame == nullptr || m_frame->MDIGetActive() != this) return;
+    const Menu* menu = GetFrameMenu();
+    if (menu != nullptr && (m_frame->GetMenu() == nullptr || !(*m_frame->GetMenu() == *menu))) {
+        m_frame->SetMenu(menu);
+    }
+}
+
+void MdiChild::OnMDIActivate(bool active, MdiChild* other) {
+    (void)active;
+    (void)other;
 }
 
 Document* MdiChild::GetActiveDocument() const {
@@ -482,15 +542,19 @@ void MdiChild::InitialUpdateFrame(bool makeVisible) {
     if (!makeVisible) return;
     QWidget* w = WidgetOf(this);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr)) {
-        // A new frame opens maximised when the active one is.
-        MdiChild* active = m_frame->MDIGetActive();
-        if (active != nullptr && active->IsMaximized()) {
+        if (OpensMaximized()) {
             sub->showMaximized();
         } else {
             sub->show();
         }
     }
     MDIActivate();
+}
+
+bool MdiChild::OpensMaximized() const {
+    // A new frame opens maximised when the active one is.
+    MdiChild* active = m_frame != nullptr ? m_frame->MDIGetActive() : nullptr;
+    return active != nullptr && active != this && active->IsMaximized();
 }
 
 void MdiChild::MDIActivate() {
@@ -537,6 +601,9 @@ void MdiChild::DestroyFrame() {
     QWidget* w = WidgetOf(this);
     QPointer<QMdiSubWindow> sub =
         qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr);
+    // A maximised child leaves its title in the main frame's caption unless
+    // it is hidden before it goes.
+    if (sub) sub->hide();
     DestroyWindow();
     if (sub) sub->deleteLater();
     MdiFrame* frame = m_frame;

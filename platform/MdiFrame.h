@@ -75,8 +75,19 @@ public:
     // Runs the command as the menu does: only when it is enabled. True when
     // it ran.
     bool ExecuteCommand(int id);
-    // Updates every menu item (the idle pass and before a menu opens).
+    // Updates every menu item (the idle pass and before a menu opens), then
+    // the frame's bars (OnUpdateBars).
     void UpdateMenuItems();
+    // The idle update of toolbars and status panes (the frame's own bars).
+    virtual void OnUpdateBars() {}
+    // A key as the accelerator table of the menu shown now translates it
+    // (the active child's template table, else the frame's own): true when
+    // it named a command, which then ran. modifiers: mk::kShift,
+    // mk::kControl, kAltKey.
+    static constexpr unsigned kAltKey = 0x10000;
+    bool TranslateAccelerator(unsigned virtualKey, unsigned modifiers);
+    // The resource id the frame was made from (its menu and accelerators).
+    int GetResourceId() const { return m_resourceId; }
 
     // Window Cascade, Tile and Arrange Icons (while a child frame is open).
     bool OnCmdMsg(int id, CmdUI* ui) override;
@@ -106,6 +117,7 @@ private:
     void RebuildMenuBar();
 
     WinApp* m_app = nullptr;
+    int m_resourceId = 0;
     std::string m_caption;
     bool m_addToTitle = false;
     std::unique_ptr<MdiFrameImpl> m_frameImpl;
@@ -133,8 +145,25 @@ public:
     bool IsMaximized() const;
     // The frame's title: the document's title.
     virtual void OnUpdateFrameTitle();
+    // Whether InitialUpdateFrame shows the child maximised: when the active
+    // child is maximised.
+    virtual bool OpensMaximized() const;
     // Closes the frame without asking (its views go first).
     void DestroyFrame();
+    // A view the frame does not own (a page inside its view) belongs to the
+    // frame: it may become the active view and reaches the frame.
+    void AttachView(View& view);
+    // The menu the main frame shows while this child is active (the
+    // template's menu unless a frame chooses by its active view).
+    virtual const Menu* GetFrameMenu() const;
+    // Puts GetFrameMenu on the main frame when this child is the active one.
+    void UpdateFrameMenu();
+    // The child became (active) or stopped being the active child; other is
+    // the child on the other side of the change, null when there is none.
+    virtual void OnMDIActivate(bool active, MdiChild* other);
+    // The active view changed while this child is active (after the views
+    // were told and the menu was put on the frame).
+    virtual void OnActiveViewChanged() {}
 
 protected:
     void OnClose() override;

@@ -1,5 +1,6 @@
 #include "platform/TestDriver.h"
 
+#include <QLayout>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -399,6 +400,9 @@ bool SaveImage(Window& window, const std::string& path) {
     QWidget* w = WidgetOf(&window);
     if (w == nullptr) return false;
     // Layouts that wait for the event loop (item views) are done first.
+    QCoreApplication::processEvents();
+    // A main window places its bars when its layout runs.
+    if (w->layout() != nullptr) w->layout()->activate();
     QCoreApplication::processEvents();
     const QPixmap pixmap = w->grab();
     return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");

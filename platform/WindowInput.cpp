@@ -187,6 +187,8 @@ bool HostBase::HandleQtEvent(QEvent* e, QWidget* source) {
             auto* ke = static_cast<QKeyEvent*>(e);
             if (DialogManagerKey(*this, *ke)) return true;
             if (!guard) return true;
+            if (FrameAcceleratorKey(*this, *ke)) return true;
+            if (!guard) return true;
             Depth depth(this);
             const unsigned key = VirtualKeyOf(*ke);
             const bool alt = (ke->modifiers() & Qt::AltModifier) != 0;

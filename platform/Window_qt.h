@@ -136,6 +136,8 @@ unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers
 // The dialog manager's look at a key before the control sees it (Dialog.cpp).
 // True when the dialog used the key.
 bool DialogManagerKey(HostBase& host, QKeyEvent& event);
+// The main frame's accelerators for a key pressed in one of its windows.
+bool FrameAcceleratorKey(HostBase& host, QKeyEvent& event);
 
 // Makes a widget's top-level window the active one, so it can take the focus
 // (the offscreen platform activates only on request).

@@ -15,6 +15,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "app/AboutDlg.h"
+#include "app/ChildFrame.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "foundation/VBitMap.h"
@@ -119,9 +120,9 @@ TEST_F(QuarvinAppTest, StartsWithExactlyOneNewMap) {
     ASSERT_NE(app.GetMainWnd(), nullptr);
     EXPECT_TRUE(app.GetMainWnd()->IsWindowVisible());
     EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Process Quarvin - Qrvn1");
-    // The map's menu is on the frame, the splash screen is gone.
+    // The map page's menu is on the frame, the splash screen is gone.
     ASSERT_NE(app.GetMainWnd()->GetMenu(), nullptr);
-    EXPECT_EQ(*app.GetMainWnd()->GetMenu(), *pf::FindMenu(CQuarvinApp::kDocTemplate));
+    EXPECT_EQ(*app.GetMainWnd()->GetMenu(), *pf::FindMenu(CChildFrame::kMapMenu));
     EXPECT_TRUE(app.GetMainWnd()->GetMenuItemState(pf::cmd::kFileSave).exists);
     EXPECT_EQ(app.GetSplash(), nullptr);
     EXPECT_TRUE(app.GetMainWnd()->AcceptsDroppedFiles());

@@ -1,0 +1,54 @@
+#include "app/ChildFrame.h"
+
+#include "app/MainFrame.h"
+#include "app/PageKind.h"
+#include "app/TabView.h"
+#include "platform/Resources.h"
+
+int CChildFrame::MenuIdOf(const pf::View* view) {
+    switch (KindOfPage(view)) {
+        case PageKind::kScripts:
+            return kScriptsMenu;
+        case PageKind::kFields:
+            return kFieldsMenu;
+        case PageKind::kData:
+            return kDataMenu;
+        case PageKind::kProtocol:
+            return kProtocolMenu;
+        default:
+            return kMapMenu;
+    }
+}
+
+const pf::Menu* CChildFrame::GetFrameMenu() const {
+    return pf::FindMenu(MenuIdOf(GetActiveView()));
+}
+
+bool CChildFrame::OpensMaximized() const {
+    pf::MdiChild* active = GetMDIFrame() != nullptr ? GetMDIFrame()->MDIGetActive() : nullptr;
+    return active == nullptr || active == this || active->IsMaximized();
+}
+
+void CChildFrame::OnMDIActivate(bool active, pf::MdiChild* other) {
+    auto* main = dynamic_cast<CMainFrame*>(GetMDIFrame());
+    if (main == nullptr) return;
+    if (active) {
+        if (GetActiveView() != nullptr) main->OnViewActivated(GetActiveView(), true);
+    } else if (other == nullptr) {
+        // The last child went: every view toolbar is stowed.
+        main->OnViewActivated(nullptr, false);
+    }
+}
+
+void CChildFrame::OnActiveViewChanged() {
+    if (auto* main = dynamic_cast<CMainFrame*>(GetMDIFrame()); main != nullptr) {
+        main->OnViewActivated(GetActiveView(), true);
+    }
+}
+
+bool CChildFrame::OnCmdMsg(int id, pf::CmdUI* ui) {
+    pf::View* view = GetActiveView();
+    auto* tabs = view != nullptr ? dynamic_cast<CTabView*>(view->GetParent()) : nullptr;
+    if (tabs != nullptr && tabs->OnCmdMsg(id, ui)) return true;
+    return pf::MdiChild::OnCmdMsg(id, ui);
+}

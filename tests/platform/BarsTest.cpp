@@ -1,0 +1,122 @@
+// Toolbars, the status bar and the toolbar layout of a main frame, headless.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/BarState.h"
+#include "platform/CmdTarget.h"
+#include "platform/MdiFrame.h"
+#include "platform/Profile.h"
+#include "platform/Resources.h"
+#include "platform/StatusBar.h"
+#include "platform/ToolBar.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr int kRan = 40001, kDisabled = 40002;
+
+class BarFrame : public pf::MdiFrame {
+public:
+    int ran = 0;
+    bool OnCmdMsg(int id, pf::CmdUI* ui) override {
+        if (id == kRan) {
+            if (ui == nullptr) ++ran;
+            return true;
+        }
+        if (id == kDisabled) {
+            if (ui != nullptr) ui->Enable(false);
+            return true;
+        }
+        return pf::MdiFrame::OnCmdMsg(id, ui);
+    }
+};
+
+class Bars : public testing::Test {
+protected:
+    void SetUp() override {
+        pf::Menu menu;
+        ASSERT_TRUE(frame.CreateFrame("Bars", menu, pf::ws::kCaption, nullptr));
+    }
+    // Two bars from the Standard strip (17 pictures).
+    std::unique_ptr<pf::ToolBar> MakeBar(int id) {
+        auto bar = std::make_unique<pf::ToolBar>();
+        EXPECT_TRUE(bar->Create(frame, id));
+        EXPECT_TRUE(bar->LoadToolBar(300, {kRan, 0, kDisabled}));
+        return bar;
+    }
+    pftest::TempFolder folder;
+    BarFrame frame;
+};
+
+TEST_F(Bars, AButtonRunsItsCommandOnlyWhileItsHandlerLeavesItEnabled) {
+    auto bar = MakeBar(123);
+    bar->UpdateButtons();
+    EXPECT_TRUE(bar->IsButtonEnabled(0));
+    EXPECT_FALSE(bar->IsButtonEnabled(1));  // a separator
+    EXPECT_FALSE(bar->IsButtonEnabled(2));
+    EXPECT_TRUE(bar->ClickButton(0));
+    EXPECT_FALSE(bar->ClickButton(2));
+    EXPECT_EQ(frame.ran, 1);
+    EXPECT_FALSE(bar->GetButtonImage(0).IsNull());
+    EXPECT_TRUE(bar->GetButtonImage(1).IsNull());
+}
+
+TEST_F(Bars, AStripWithTooFewPicturesIsRefused) {
+    pf::ToolBar bar;
+    ASSERT_TRUE(bar.Create(frame, 124));
+    EXPECT_FALSE(bar.LoadToolBar(303, std::vector<int>(8, kRan)));  // 7 pictures
+    EXPECT_FALSE(bar.LoadToolBar(99999, {kRan}));
+}
+
+TEST_F(Bars, TheLayoutComesBackAndAHiddenBarStaysHidden) {
+    const std::string file = folder.File("bars.ini");
+    {
+        auto a = MakeBar(123);
+        auto b = MakeBar(124);
+        auto c = MakeBar(125);
+        b->Float(pf::Point{30, 40});
+        c->Dock(pf::DockSide::kLeft);
+        c->Show(false);
+        ASSERT_TRUE(pf::SaveBarState({a.get(), b.get(), c.get()}, "Layout", file));
+    }
+    EXPECT_EQ(pf::GetProfileInt("Layout-Summary", "Bars", 0, file), 3);
+    auto c = MakeBar(125);
+    auto b = MakeBar(124);
+    auto other = MakeBar(126);  // no section of its own: left as it is
+    EXPECT_EQ(pf::LoadBarState({c.get(), b.get(), other.get()}, "Layout", file), 2);
+    EXPECT_TRUE(b->IsFloating());
+    EXPECT_EQ(b->GetFloatPoint().x, 30);
+    EXPECT_EQ(b->GetFloatPoint().y, 40);
+    EXPECT_FALSE(c->IsVisible());
+    EXPECT_EQ(c->GetDockSide(), pf::DockSide::kLeft);
+    EXPECT_TRUE(other->IsVisible());
+    EXPECT_FALSE(other->IsFloating());
+}
+
+TEST_F(Bars, ADamagedLayoutPlacesNothingItCannotRead) {
+    const std::string file = folder.Write("bars.ini",
+                                          "[Layout-Summary]\nBars=99999999\n"
+                                          "[Layout-Bar0]\nBarID=123\nFloating=0\nSide=77\n");
+    auto a = MakeBar(123);
+    EXPECT_EQ(pf::LoadBarState({a.get()}, "Layout", file), 1);
+    EXPECT_EQ(a->GetDockSide(), pf::DockSide::kTop);
+    EXPECT_TRUE(a->IsVisible());
+}
+
+TEST_F(Bars, TheStatusBarKeepsItsPanesByIndicator) {
+    pf::StatusBar status;
+    ASSERT_TRUE(status.Create(frame, 59393));
+    ASSERT_TRUE(status.SetIndicators({0, 59143}));
+    EXPECT_EQ(status.GetPaneCount(), 2);
+    EXPECT_EQ(status.CommandToIndex(59143), 1);
+    EXPECT_EQ(status.CommandToIndex(1), -1);
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+    EXPECT_TRUE(status.SetPaneText(1, "3 days"));
+    EXPECT_EQ(status.GetPaneText(1), "3 days");
+    EXPECT_FALSE(status.SetPaneText(2, "x"));
+}
+
+}  // namespace
