@@ -36,7 +36,7 @@ void ResourceParser::MenuResource(const ResId& id, int line) {
     }
     MenuItems(m.items, 0);
     if (!Ok()) return;
-    m_set.Add(m_set.m_menus, m.id, std::move(m), Where(line), "menu " + id.ToString());
+    m_set.Add(m_set.m_menus, id, std::move(m), Where(line), "menu " + id.ToString());
 }
 
 std::uint32_t ResourceParser::MenuOptions() {
@@ -146,7 +146,7 @@ void ResourceParser::Accelerators(const ResId& id, int line) {
     }
     if (!Ok()) return;
     Advance();
-    m_set.Add(m_set.m_accelerators, table.id, std::move(table), Where(line),
+    m_set.Add(m_set.m_accelerators, id, std::move(table), Where(line),
               "accelerator table " + id.ToString());
 }
 

@@ -188,6 +188,34 @@ END
     EXPECT_EQ(a->entries[4], (pf::Accelerator{'a', 1, 0}));
 }
 
+TEST(Resources, NamedMenusAndAcceleratorsKeepTheirNames) {
+    // Two of each kind named by words: each is found by its own name (the
+    // name was lost while the resource was stored, so they collided).
+    const ResourceSet set = Parse(R"rc(
+MAINMENU MENU BEGIN MENUITEM "&Open", 1 END
+TEXTMENU MENU BEGIN MENUITEM "&Cut", 2 END
+MAINKEYS ACCELERATORS BEGIN "A", 1, VIRTKEY END
+TEXTKEYS ACCELERATORS BEGIN "B", 2, VIRTKEY END
+)rc");
+    const struct {
+        const char* name;
+        int32_t command;
+    } rows[] = {{"MAINMENU", 1}, {"TEXTMENU", 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const pf::Menu* m = set.FindMenu(pf::ResId(row.name));
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->items.size(), 1u);
+        EXPECT_EQ(m->items[0].id, row.command);
+    }
+    const pf::AcceleratorTable* main = set.FindAccelerators(pf::ResId("MAINKEYS"));
+    const pf::AcceleratorTable* text = set.FindAccelerators(pf::ResId("TEXTKEYS"));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(main->entries[0].command, 1);
+    EXPECT_EQ(text->entries[0].command, 2);
+}
+
 TEST(Resources, DataBlocksAndImageFiles) {
     ResourceSet set(&FakeFiles);
     std::string error;
