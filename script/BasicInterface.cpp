@@ -27,10 +27,10 @@ constexpr int32_t kStrVariableProbe = 22362;
 constexpr int32_t kStrNumericProbe = 22364;
 constexpr int32_t kStrProcedureProbe = 22420;
 constexpr int32_t kStrEngineUnavailable = 22383;
-constexpr uint16_t kLibraryDeclarations = 100;
-constexpr uint16_t kLibraryProcedures = 101;
-constexpr uint16_t kLibraryConstants = 102;
-constexpr uint16_t kLibraryEmpty = 103;
+constexpr uint16_t kRcDeclarations = 100;
+constexpr uint16_t kRcProcedures = 101;
+constexpr uint16_t kRcConstants = 102;
+constexpr uint16_t kRcEmpty = 103;
 
 // A text that goes into the source ends with a line end.
 void EndLine(std::string& text) {
@@ -251,7 +251,7 @@ BasicInterface::BasicInterface(BasicProcess* process, int32_t libraryFlag, void*
     if (m_process != nullptr) m_process->CollectScriptComponents(m_components);
     m_session = std::make_unique<ScriptSession>(this, libraryFlag, ownerWindow, fullContext);
 
-    if (libraryFlag != 0) m_systemDeclarations.Assign(LibraryText(kLibraryDeclarations).c_str());
+    if (libraryFlag != 0) m_systemDeclarations.Assign(LibraryText(kRcDeclarations).c_str());
     VString constants;
     VString empty;
     LoadConstantSections(&constants, &empty);
@@ -259,7 +259,7 @@ BasicInterface::BasicInterface(BasicProcess* process, int32_t libraryFlag, void*
     m_systemDeclarations.Append(empty);
     AddSectionLines(1, CountLines(m_systemDeclarations.GetText()));
     if (libraryFlag != 0) {
-        m_libraryProcedures.Assign(LibraryText(kLibraryProcedures).c_str());
+        m_libraryProcedures.Assign(LibraryText(kRcProcedures).c_str());
         AddSectionLines(6, CountLines(m_libraryProcedures.GetText()));
     }
 
@@ -301,8 +301,21 @@ BasicInterface::~BasicInterface() {
 }
 
 void BasicInterface::LoadConstantSections(VString* first, VString* second) {
-    if (first != nullptr) first->Assign(LibraryText(kLibraryConstants).c_str());
-    if (second != nullptr) second->Assign(LibraryText(kLibraryEmpty).c_str());
+    if (first != nullptr) first->Assign(LibraryText(kRcConstants).c_str());
+    if (second != nullptr) second->Assign(LibraryText(kRcEmpty).c_str());
+}
+
+VString BasicInterface::GetSectionText(int32_t which) {
+    switch (which) {
+        case kSystemDeclarations:
+            return m_systemDeclarations;
+        case kLibraryProcedures:
+            return m_libraryProcedures;
+        case kContextSections:
+            return m_contextSections;
+        default:
+            return VString();
+    }
 }
 
 void BasicInterface::AppendContextSection(int32_t section, const char* text) {
@@ -588,7 +601,8 @@ void CollectDeclareLibraries(const char* text, VOrdCollect& names) {
     auto skipSpace = [&](size_t& p) {
         for (;;) {
             while (p < all.size() && (all[p] == ' ' || all[p] == '\t')) ++p;
-            if (p + 1 < all.size() && all[p] == '_' && p > 0 && (all[p - 1] == ' ' || all[p - 1] == '\t') &&
+            if (p + 1 < all.size() && all[p] == '_' && p > 0 &&
+                (all[p - 1] == ' ' || all[p - 1] == '\t') &&
                 (all[p + 1] == '\r' || all[p + 1] == '\n')) {
                 ++p;
                 if (all[p] == '\r' && p + 1 < all.size() && all[p + 1] == '\n') ++p;
@@ -618,7 +632,8 @@ void CollectDeclareLibraries(const char* text, VOrdCollect& names) {
         skipSpace(p);
         const size_t end = lineEnd(p);
         const bool skipped = p < all.size() && all[p] == '_';
-        if (!skipped && end - p >= 7 && EqualNoCase(all.substr(p, 7), "Declare", CaseRule::kAscii)) {
+        if (!skipped && end - p >= 7 &&
+            EqualNoCase(all.substr(p, 7), "Declare", CaseRule::kAscii)) {
             const size_t open = all.find('"', p);
             if (open != std::string_view::npos && open < end) {
                 const size_t close = all.find('"', open + 1);
@@ -655,4 +670,12 @@ void CollectDeclareLibraries(const char* text, VOrdCollect& names) {
         }
         if (at == end) ++at;
     }
+}
+
+void BasicScriptEngine::LoadConstantSections(VString* first, VString* second) {
+    BasicInterface::LoadConstantSections(first, second);
+}
+
+void BasicScriptEngine::CollectDeclareLibraries(const char* text, VOrdCollect& names) {
+    ::CollectDeclareLibraries(text, names);
 }

@@ -69,6 +69,7 @@ public:
     // count may be null.
     int32_t CollectErrors(VOrdCollect* list, int32_t* warnings, int32_t* informations,
                           int32_t engineTextOnly) override;
+    VString GetSectionText(int32_t which) override;
     // Appends one SubInfo per procedure the text defines; answers how many.
     int32_t FindProcedures(const char* text, VOrdCollect& records);
     // 1 when the first procedure the text defines has the name (letter case
@@ -129,6 +130,8 @@ public:
     explicit BasicScriptEngine(void* ownerWindow = nullptr) : m_ownerWindow(ownerWindow) {}
     std::unique_ptr<ScriptContext> MakeContext(BasicProcess* process, int32_t libraryFlag,
                                                const char* text, int32_t fullContext) override;
+    void LoadConstantSections(VString* first, VString* second) override;
+    void CollectDeclareLibraries(const char* text, VOrdCollect& names) override;
 
 private:
     void* m_ownerWindow;
