@@ -535,10 +535,12 @@ int32_t BasicInterface::CheckDataName(const char* name, int32_t processLevel) {
     const std::string_view word(name);
     if (processLevel != 0) {
         if (InList(kKeywords, word)) return 1;
-        if (InList(kProcessFields, word)) return 2;
+        if (ScriptSession::IsMemberOf(name, 2) != 0 || InList(kProcessFields, word)) return 2;
         return 0;
     }
-    if (InList(kWorkflowFields, word)) return 2;
+    if (ScriptSession::IsMemberOf(name, 10) != 0 || ScriptSession::IsMemberOf(name, 3) != 0 ||
+        InList(kWorkflowFields, word))
+        return 2;
     if (InList(kKeywords, word)) return 1;
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "script/ScriptTypes.h"
 
+#include "foundation/VString.h"
+
 namespace scripttypes {
 
 const std::vector<Row>& Rows() {
@@ -257,6 +259,82 @@ int32_t TypeWordId(int32_t code) {
         default:
             return 0;
     }
+}
+
+namespace {
+
+std::string Text(int32_t id) {
+    return id != 0 ? LoadedString(id).Str() : std::string();
+}
+
+void AddMembers(std::vector<MemberEntry>& out, Fixed type, bool methods, const char* shortName) {
+    const std::string object =
+        shortName != nullptr && *shortName != '\0' ? std::string(shortName) + "." : std::string();
+    for (const Row& row : Rows()) {
+        if (row.type != type || row.method != methods || (row.flags & kListed) == 0) continue;
+        MemberEntry entry;
+        entry.nameId = row.nameId;
+        const std::string name = Text(row.nameId);
+        entry.insert = object + name;
+        if (methods) {
+            entry.display = Text(row.usageId);
+            const size_t at = entry.display.find("%s");
+            if (at != std::string::npos) entry.display.replace(at, 2, object);
+            if (row.type_ != kNone) {
+                bool realArgument = false;
+                for (int32_t a : row.args) realArgument = realArgument || a != tMemberNo;
+                entry.insert += " ()";
+                entry.caret = static_cast<uint16_t>(entry.insert.size() - (realArgument ? 1 : 0));
+            } else {
+                entry.caret = static_cast<uint16_t>(entry.insert.size());
+            }
+        } else {
+            entry.display = (object.empty() ? std::string("Global ") : object) + name + " " +
+                            Text(22206) + " " + Text(TypeWordId(row.type_));
+            entry.caret = static_cast<uint16_t>(entry.insert.size());
+        }
+        out.push_back(std::move(entry));
+    }
+}
+
+}  // namespace
+
+std::vector<MemberEntry> ListProcessMethods() {
+    std::vector<MemberEntry> out;
+    AddMembers(out, kBusinessProcess, true, nullptr);
+    return out;
+}
+
+std::vector<MemberEntry> ListProcessProperties() {
+    std::vector<MemberEntry> out;
+    AddMembers(out, kBusinessProcess, false, nullptr);
+    return out;
+}
+
+std::vector<MemberEntry> ListWorkflowMethods(const char* shortName) {
+    std::vector<MemberEntry> out;
+    AddMembers(out, kWorkflow, true, shortName);
+    AddMembers(out, kZantiroComponent, true, shortName);
+    return out;
+}
+
+std::vector<MemberEntry> ListWorkflowProperties(const char* shortName) {
+    std::vector<MemberEntry> out;
+    AddMembers(out, kWorkflow, false, shortName);
+    AddMembers(out, kZantiroComponent, false, shortName);
+    return out;
+}
+
+std::vector<MemberEntry> ListComponentMethods(const char* shortName) {
+    std::vector<MemberEntry> out;
+    AddMembers(out, kZantiroComponent, true, shortName);
+    return out;
+}
+
+std::vector<MemberEntry> ListComponentProperties(const char* shortName) {
+    std::vector<MemberEntry> out;
+    AddMembers(out, kZantiroComponent, false, shortName);
+    return out;
 }
 
 }  // namespace scripttypes

@@ -5,6 +5,7 @@
 // name checks and the Script Assistant read them.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace scripttypes {
@@ -47,5 +48,22 @@ const std::vector<Row>& Rows();
 const char* FixedName(Fixed type);
 // The string id of the type word of a type code, 0 for none.
 int32_t TypeWordId(int32_t code);
+
+// One member as the Script Assistant lists it: what it shows, what it
+// inserts and where the caret goes in the inserted text.
+struct MemberEntry {
+    int32_t nameId = 0;
+    std::string display;
+    std::string insert;
+    uint16_t caret = 0;
+};
+// The members carrying kListed: of the process (no object), of a named
+// workflow (its own then the component's), of a named component.
+std::vector<MemberEntry> ListProcessMethods();
+std::vector<MemberEntry> ListProcessProperties();
+std::vector<MemberEntry> ListWorkflowMethods(const char* shortName);
+std::vector<MemberEntry> ListWorkflowProperties(const char* shortName);
+std::vector<MemberEntry> ListComponentMethods(const char* shortName);
+std::vector<MemberEntry> ListComponentProperties(const char* shortName);
 
 }  // namespace scripttypes

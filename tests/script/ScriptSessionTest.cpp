@@ -409,3 +409,72 @@ TEST(CollectDeclareLibraries, NamesOnceEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptTypes, TablesHoldEveryMember) {
+    int32_t properties = 0;
+    int32_t methods = 0;
+    for (const scripttypes::Row& row : scripttypes::Rows()) (row.method ? methods : properties)++;
+    EXPECT_EQ(properties, 64);
+    EXPECT_EQ(methods, 75);
+}
+
+const scripttypes::MemberEntry* Find(const std::vector<scripttypes::MemberEntry>& list,
+                                     const std::string& insert) {
+    for (const auto& entry : list)
+        if (entry.insert == insert) return &entry;
+    return nullptr;
+}
+
+TEST(ScriptTypes, MembersAsTheAssistantListsThem) {
+    const auto methods = scripttypes::ListWorkflowMethods("Order");
+    int32_t acts = 0;
+    for (const auto& entry : methods) acts += entry.nameId == 23023 ? 1 : 0;
+    EXPECT_EQ(acts, 1);  // the row listed, not the one of a check only
+    const auto* act = Find(methods, "Order.Act");
+    ASSERT_NE(act, nullptr);
+    EXPECT_EQ(act->display, "Sub Order.Act ActName As String [, ActDetails As ActData]");
+    EXPECT_EQ(act->caret, 9);
+    const auto* inState = Find(methods, "Order.IsInState ()");
+    ASSERT_NE(inState, nullptr);
+    EXPECT_EQ(inState->caret, inState->insert.size() - 1);
+    EXPECT_EQ(inState->display, "Function Order.IsInState(State As String) As Integer");
+    const auto* isOpen = Find(methods, "Order.IsOpen ()");
+    ASSERT_NE(isOpen, nullptr);
+    EXPECT_EQ(isOpen->caret, isOpen->insert.size());
+
+    const auto properties = scripttypes::ListProcessProperties();
+    const auto* archive = Find(properties, "Archive");
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->display, "Global Archive As Integer");
+    const auto* initiator = Find(properties, "InitiatorName");
+    ASSERT_NE(initiator, nullptr);
+    EXPECT_EQ(initiator->display, "Global InitiatorName As Identity");
+    const auto workflow = scripttypes::ListWorkflowProperties("Order");
+    ASSERT_NE(Find(workflow, "Order.Customer"), nullptr);
+    EXPECT_EQ(Find(workflow, "Order.Customer")->display, "Order.Customer As Identity");
+    // Members of the component that a check does not list stay out.
+    EXPECT_EQ(Find(scripttypes::ListComponentMethods("C"), "C.Start"), nullptr);
+    ASSERT_NE(Find(scripttypes::ListProcessMethods(), "Echo"), nullptr);
+    EXPECT_EQ(Find(scripttypes::ListProcessMethods(), "Trigger"), nullptr);
+    ASSERT_NE(Find(scripttypes::ListProcessMethods(), "Id ()"), nullptr);
+}
+
+TEST(ScriptTypes, DataNamesClashWithTheMembersOfTheTypes) {
+    BasicInterface context(nullptr, 0, nullptr, "", 0);
+    struct Case {
+        const char* name;
+        int32_t process, workflow;
+    };
+    const Case cases[] = {
+        {"BPStopOnError", 2, 0}, {"Waiting", 0, 2}, {"ParentPath", 0, 2},
+        {"Body", 0, 2},          {"dim", 1, 1},     {"Amount", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(context.CheckDataName(c.name, 1), c.process) << c.name;
+        EXPECT_EQ(context.CheckDataName(c.name, 0), c.workflow) << c.name;
+    }
+}
+
+}  // namespace
