@@ -12,6 +12,8 @@
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 
+class BoundDataTable;
+class RoleTable;
 class WfAnchor;
 class WfComponent;
 
@@ -51,6 +53,12 @@ public:
     virtual void ResolveProcedureOwner(const VString& name, WfAnchor*& owner,
                                        WfComponent*& ownerObject, uint16_t& list,
                                        uint8_t& code) = 0;
+    // The process's workflows, process components and rendezvous, in its
+    // order (appended, not owned); its data items and roles. Scripts name
+    // them as objects of types of their own.
+    virtual void CollectScriptComponents(VOrdCollect& components) = 0;
+    virtual BoundDataTable* GetScriptDataItems() = 0;
+    virtual RoleTable* GetScriptRoles() = 0;
 };
 
 // Appends one SubInfo per procedure the text defines (the list owns them),

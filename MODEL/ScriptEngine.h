@@ -37,6 +37,15 @@ public:
     // messages. Either count may be null.
     virtual int32_t CollectErrors(VOrdCollect* list, int32_t* warnings, int32_t* informations,
                                   int32_t engineTextOnly) = 0;
+    // The texts of the context that the process record keeps as its script
+    // library: kSystemDeclarations, kLibraryProcedures, or kContextSections
+    // (the declarations of the components, of the process and of its
+    // procedures).
+    static constexpr int32_t kSystemDeclarations = 1;
+    static constexpr int32_t kLibraryProcedures = 2;
+    static constexpr int32_t kContextSections = 3;
+    // A context of no library has none of them.
+    virtual VString GetSectionText(int32_t /*which*/) { return VString(); }
 };
 
 // The maker of a process's contexts.
@@ -49,6 +58,16 @@ public:
     // slots; a given text (also an empty one) stands in their place.
     virtual std::unique_ptr<ScriptContext> MakeContext(BasicProcess* process, int32_t libraryFlag,
                                                        const char* text, int32_t fullContext) = 0;
+    // The texts of the script library's two constant sections; either may
+    // be null.
+    // An engine without a library has empty ones.
+    virtual void LoadConstantSections(VString* first, VString* second) {
+        if (first != nullptr) first->Clear();
+        if (second != nullptr) second->Clear();
+    }
+    // The library names of the text's Declare statements, each once; the
+    // list is emptied first (without deleting) and owns what it gets.
+    virtual void CollectDeclareLibraries(const char* text, VOrdCollect& names);
 };
 
 // The context of a process that has no engine: scripts switched off.

@@ -554,6 +554,9 @@ public:
     // 1 when the process component's library was added to the collection,
     // 0 when it has none or one of that name is there already.
     static int32_t AddLibraryOf(std::vector<MolInterface*>& libraries, WfComponent* component);
+    // The script library of the record (MODEL/WfBusProcessScriptLibrary.cpp):
+    // the sections the run time reads, written only.
+    void StoreScriptLibrary(StorageSeq* seq, const std::vector<MolInterface*>& libraries);
     // Tells every component its process and binds the forms and templates.
     void BindAll();
     // Gives duplicate data-item identifiers new numbers and keeps only the
@@ -683,6 +686,12 @@ public:
     bool CheckAllNameClashes();
     int32_t RemoveDuplicateErrors();
     int32_t CheckScripts(int32_t toErrors, int32_t* warnings, int32_t* informations);
+    // After a map below format 0x300 is read: every workflow translates its
+    // scripts, and the conditions after a conditional reached from a
+    // workflow are translated by that workflow (MODEL/WfWorkflowTranslate.cpp).
+    // Answers the number of scripts that could not be translated; the first
+    // workflow with one, and the first whose conditional kept one, go out.
+    int32_t TranslateScripts(WfWorkflow** firstFailed, WfWorkflow** firstConditional);
     int32_t SetInputModel(int32_t completion);
     bool HasVersion1Protocols(int32_t convert);
 

@@ -141,6 +141,7 @@ constexpr int32_t kStandaloneTemplateKind = 2;
 // String ids.
 constexpr int32_t kStrRoleClash = 7218;
 constexpr int32_t kStrWarning = 7008;
+constexpr int32_t kStrScriptsNotTranslated = 7291;
 constexpr int32_t kStrPrimaryShort = 152;
 constexpr int32_t kStrWorkflowShort = 153;
 
@@ -400,6 +401,8 @@ void WfBusProcess::Store(StorageSeq* seq) {
     seq->PutShort(m_currentTemplate != nullptr ? m_currentTemplate->GetNumber() : 0,
                   kTagCurrentTemplate);
     seq->PutShort(m_lastDataItemId, kTagLastDataItemId);
+
+    StoreScriptLibrary(seq, libraries);
 
     seq->PutString(m_declarations, kTagDeclarations);
     seq->PutString(m_loadProcedure, kTagLoadProcedure);
@@ -727,6 +730,18 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
         }
     }
     FixNames();
+    if (old) {
+        // Scripts of the older form: what cannot be translated keeps its text
+        // and is announced (conditions by the translation itself).
+        WfWorkflow* failedWorkflow = nullptr;
+        const int32_t failed = TranslateScripts(&failedWorkflow, nullptr);
+        if (failed > 0 && failedWorkflow != nullptr) {
+            VString text;
+            text.Format(LoadedString(kStrScriptsNotTranslated).GetText(), failed,
+                        failedWorkflow->GetName().GetText());
+            pf::MessageBox(nullptr, text.Str(), LoadedString(kStrWarning).Str(), pf::kMbOk);
+        }
+    }
     return 1;
 }
 

@@ -16,6 +16,8 @@
 #include "MODEL/Participant.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfMolecule.h"
+#include "MODEL/WfRendezvous.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/IniFile.h"
 #include "foundation/TextCase.h"
@@ -120,6 +122,19 @@ public:
         else
             list = 3;
     }
+
+    void CollectScriptComponents(VOrdCollect& components) override {
+        const VOrdCollect& all = m_process->GetComponents();
+        for (int32_t i = 0; i < all.GetCount(); ++i) {
+            VObject* component = all.At(i);
+            if (dynamic_cast<WfWorkflow*>(component) != nullptr ||
+                dynamic_cast<WfMolecule*>(component) != nullptr ||
+                dynamic_cast<WfRendezvous*>(component) != nullptr)
+                components.Add(component);
+        }
+    }
+    BoundDataTable* GetScriptDataItems() override { return m_process->GetDataItems(); }
+    RoleTable* GetScriptRoles() override { return m_process->GetRoleTable(); }
 
 private:
     WfBusProcess* m_process;

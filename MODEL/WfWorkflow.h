@@ -131,6 +131,14 @@ public:
     // process only with the generating flag. 1 when the name, the sources'
     // roles or a missing part was reported.
     int16_t Check(int32_t first, int32_t generating) override;
+    // The scripts of a map below format 0x300, in the older script form
+    // (MODEL/WfWorkflowTranslate.cpp): each stored system and designer's
+    // moment script is translated and wrapped as its moment's procedure.
+    // Answers how many could not be translated; they keep their text.
+    int32_t TranslateScripts();
+    // One condition in the older form: 1 when translated (or empty), the
+    // out text then holding it; 0 with the text unchanged in out.
+    int32_t TranslateText(const char* text, VString& out);
     WfBusProcess* SetProcess(WfBusProcess* process) override;
     // In icon mode the icon size, else the anchor's; a base template that
     // forces its style decides the size read.

@@ -8,6 +8,7 @@
 #include "MODEL/ProcedureScan.h"
 #include "extlib/krl/Krl.h"
 #include "foundation/TextCase.h"
+#include "script/ScriptSession.h"
 
 QUARVIN_IMPLEMENT_CLASS(BasicInterface, VObject)
 
@@ -22,21 +23,14 @@ constexpr int32_t kStrFirstSectionName = 22375;
 constexpr int32_t kStrGeneralSection = 22382;
 constexpr int32_t kStrConditionProbe = 22417;
 constexpr int32_t kStrInvalidBoolean = 21075;
-
-// Lines of a text: its line ends, and one more for an unterminated last line.
-int32_t CountLines(std::string_view text) {
-    int32_t lines = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            ++lines;
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (text[i] == '\n') {
-            ++lines;
-        }
-    }
-    if (!text.empty() && text.back() != '\r' && text.back() != '\n') ++lines;
-    return lines;
-}
+constexpr int32_t kStrVariableProbe = 22362;
+constexpr int32_t kStrNumericProbe = 22364;
+constexpr int32_t kStrProcedureProbe = 22420;
+constexpr int32_t kStrEngineUnavailable = 22383;
+constexpr uint16_t kRcDeclarations = 100;
+constexpr uint16_t kRcProcedures = 101;
+constexpr uint16_t kRcConstants = 102;
+constexpr uint16_t kRcEmpty = 103;
 
 // A text that goes into the source ends with a line end.
 void EndLine(std::string& text) {
@@ -47,25 +41,23 @@ void EndLine(std::string& text) {
         text += "\r\n";
 }
 
-int16_t OnEngineError(krl::CallContext& call, int16_t kind, int16_t code, int16_t line,
-                      int32_t /*column*/, const char* text) {
-    krl::Context* engine = nullptr;
-    void* host = nullptr;
-    if (call.GetEngine(&engine) != 0 || engine == nullptr || engine->GetHost(&host) != 0 ||
-        host == nullptr)
-        return 0;
-    BasicInterface::Message message;
-    message.kind = kind;
-    message.code = code;
-    message.line = line > 0 ? line - 1 : -1;
-    message.text = text != nullptr ? text : "";
-    static_cast<BasicInterface*>(host)->AddMessage(std::move(message));
-    return 0;
+// The text of a format of the string table with one text put in place of its
+// "%s" (the text is a value, never a format).
+std::string Probe(int32_t id, const char* value) {
+    std::string text = LoadedString(id).Str();
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, value != nullptr ? value : "");
+    return text;
 }
 
-int16_t OnMissingProcedure(krl::CallContext&, const char*) {
-    return 0;
+std::string LibraryText(uint16_t id) {
+    VString text;
+    text.LoadRcData(id);
+    return text.Str();
 }
+
+// The sections in the order the source holds them.
+constexpr int32_t kSourceOrder[BasicInterface::kSectionCount] = {1, 0, 2, 3, 4, 5, 6};
 
 // The first and the last blank-separated words of a text.
 std::string FirstWord(const std::string& text) {
@@ -255,12 +247,21 @@ bool InList(const char* const (&list)[N], std::string_view name) {
 
 BasicInterface::BasicInterface(BasicProcess* process, int32_t libraryFlag, void* ownerWindow,
                                const char* text, int32_t fullContext)
-    : m_process(process), m_ownerWindow(ownerWindow) {
-    // The script library's texts are not part of this build: the system
-    // declarations and the library procedures stay empty (sections 1 and 6).
-    (void)libraryFlag;
-    m_sectionLines[1] = CountLines(m_systemDeclarations.Str());
-    m_sectionLines[6] = CountLines(m_libraryProcedures.Str());
+    : m_process(process) {
+    if (m_process != nullptr) m_process->CollectScriptComponents(m_components);
+    m_session = std::make_unique<ScriptSession>(this, libraryFlag, ownerWindow, fullContext);
+
+    if (libraryFlag != 0) m_systemDeclarations.Assign(LibraryText(kRcDeclarations).c_str());
+    VString constants;
+    VString empty;
+    LoadConstantSections(&constants, &empty);
+    m_systemDeclarations.Append(constants);
+    m_systemDeclarations.Append(empty);
+    AddSectionLines(1, CountLines(m_systemDeclarations.GetText()));
+    if (libraryFlag != 0) {
+        m_libraryProcedures.Assign(LibraryText(kRcProcedures).c_str());
+        AddSectionLines(6, CountLines(m_libraryProcedures.GetText()));
+    }
 
     std::string declarations;
     if (text != nullptr)
@@ -269,8 +270,7 @@ BasicInterface::BasicInterface(BasicProcess* process, int32_t libraryFlag, void*
         declarations = m_process->GetDeclarationsText().Str();
     if (!declarations.empty()) {
         EndLine(declarations);
-        m_contextSections.Append(declarations.c_str());
-        m_sectionLines[2] = CountLines(declarations);
+        AppendContextSection(2, declarations.c_str());
     }
 
     std::string procedures;
@@ -292,36 +292,86 @@ BasicInterface::BasicInterface(BasicProcess* process, int32_t libraryFlag, void*
         if (header.empty() || (header.back() != '\r' && header.back() != '\n')) block += "\r\n";
     }
     found.DeleteAll();
-    if (!block.empty()) {
-        m_contextSections.Append(block.c_str());
-        m_sectionLines[3] = CountLines(block);
+    if (!block.empty()) AppendContextSection(3, block.c_str());
+}
+
+BasicInterface::~BasicInterface() {
+    m_session.reset();
+    m_components.RemoveAll();
+}
+
+void BasicInterface::LoadConstantSections(VString* first, VString* second) {
+    if (first != nullptr) first->Assign(LibraryText(kRcConstants).c_str());
+    if (second != nullptr) second->Assign(LibraryText(kRcEmpty).c_str());
+}
+
+VString BasicInterface::GetSectionText(int32_t which) {
+    switch (which) {
+        case kSystemDeclarations:
+            return m_systemDeclarations;
+        case kLibraryProcedures:
+            return m_libraryProcedures;
+        case kContextSections:
+            return m_contextSections;
+        default:
+            return VString();
     }
 }
 
-BasicInterface::~BasicInterface() = default;
+void BasicInterface::AppendContextSection(int32_t section, const char* text) {
+    m_contextSections.Append(text);
+    AddSectionLines(section, CountLines(text));
+}
+
+void BasicInterface::SetSectionLines(int32_t section, int32_t count) {
+    if (section >= 0 && section < kSectionCount) m_sectionLines[section] = count;
+}
+
+void BasicInterface::AddSectionLines(int32_t section, int32_t count) {
+    if (section >= 0 && section < kSectionCount) m_sectionLines[section] += count;
+}
+
+void BasicInterface::ResetSectionLines() {
+    for (int32_t& count : m_sectionLines) count = 0;
+}
+
+const std::string& BasicInterface::GetSource() const {
+    static const std::string none;
+    return m_session != nullptr && m_session->GetErrors() != nullptr
+               ? m_session->GetErrors()->GetSource().Str()
+               : none;
+}
 
 int32_t BasicInterface::CompileText(const char* text) {
-    m_messages.clear();
-    std::string compiled = text != nullptr ? text : "";
-    EndLine(compiled);
-    m_sectionLines[5] = CountLines(compiled);
-    m_source = m_systemDeclarations.Str();
-    m_source += m_contextSections.Str();
-    m_source += compiled;
-    m_source += m_libraryProcedures.Str();
+    const int32_t result =
+        m_session != nullptr ? m_session->Compile(text) : ScriptSession::kNotAssociated;
+    // The failures of the bridge itself come with no message of the engine.
+    const ScriptErrors* errors = m_session != nullptr ? m_session->GetErrors() : nullptr;
+    const int32_t messages = errors != nullptr ? errors->GetCount() : 0;
+    m_bridgeFailed = result != 0 && messages == 0;
+    return result;
+}
 
-    krl::Context* engine = nullptr;
-    if (krl::Context::Open(&engine, m_ownerWindow) != 0 || engine == nullptr) return 1;
-    engine->SetHost(this);
-    engine->CompileText(m_source, &OnEngineError, &OnMissingProcedure);
-    krl::Context::Close(engine);
-    return static_cast<int32_t>(m_messages.size());
+int32_t BasicInterface::CheckVariableName(const char* name) {
+    if (CompileText(Probe(kStrVariableProbe, name).c_str()) != 0) return 1;
+    return ScriptSession::IsMemberOf(name, 2) != 0 ? 2 : 0;
+}
+
+int32_t BasicInterface::CheckProcedureName(const char* name) {
+    if (CompileText(Probe(kStrProcedureProbe, name).c_str()) != 0) return 1;
+    return ScriptSession::IsMemberOf(name, 2) != 0 ? 2 : 0;
+}
+
+int32_t BasicInterface::CheckNumericExpression(const char* expression) {
+    return CompileText(Probe(kStrNumericProbe, expression).c_str()) != 0 ? 3 : 0;
 }
 
 int32_t BasicInterface::SectionOfLine(int32_t line, int32_t& firstLine) const {
     if (line < 0) return kNoSection;
     int32_t start = 0;
-    for (int32_t section = 0; section < kSectionCount; ++section) {
+    // The sections are counted in the order the source holds them: the
+    // system declarations come before the component declarations.
+    for (const int32_t section : kSourceOrder) {
         const int32_t count = m_sectionLines[section];
         if (count == 0) continue;
         if (line >= start && line < start + count) {
@@ -351,19 +401,39 @@ int32_t BasicInterface::CollectErrors(VOrdCollect* list, int32_t* warnings, int3
     int32_t informationCount = 0;
     VOrdCollect procedures;
     bool scanned = false;
-    for (const Message& entry : m_messages) {
-        std::string text = entry.text;
-        int16_t kind = entry.kind;
+    ScriptErrors* errors = m_session != nullptr ? m_session->GetErrors() : nullptr;
+    // A compile the engine never saw checked nothing: that must not pass for
+    // a clean script.
+    if (m_bridgeFailed) {
+        auto* error = new LinkError(kErrorCode, nullptr, LinkError::kFatal, 1);
+        error->SetSection(LinkError::kNoSection);
+        error->SetScriptKey(0);
+        error->SetLine(0);
+        VString name;
+        GetSectionName(kNoSection, name);
+        error->SetScriptName(name.GetText());
+        error->AddArgument(LoadedString(kStrEngineUnavailable).GetText());
+        ++fatal;
+        if (list != nullptr)
+            list->Add(error);
+        else
+            delete error;
+    }
+    const int32_t count = errors != nullptr ? errors->GetCount() : 0;
+    for (int32_t e = 0; e < count; ++e) {
+        const ScriptError& entry = *errors->GetAt(e);
+        std::string text = entry.text.Str();
+        int32_t kind = entry.kind;
         if (entry.code == krl::kCodeMember) {
             if (text.find("REV") != std::string::npos) {
                 text = "Operator not supported among these datatypes";
             } else {
-                text = FirstWord(entry.text) + " is either not a member of the class " +
-                       LastWord(entry.text) + " or is a read only property";
+                text = FirstWord(entry.text.Str()) + " is either not a member of the class " +
+                       LastWord(entry.text.Str()) + " or is a read only property";
                 kind = krl::kKindFatal;
             }
         } else if (entry.code == krl::kCodeVariable) {
-            const std::string word = LastWord(entry.text);
+            const std::string word = LastWord(entry.text.Str());
             text = "There is either no DIM statement for variable " + word + ", or " + word +
                    " is a read only property";
             kind = krl::kKindFatal;
@@ -387,7 +457,7 @@ int32_t BasicInterface::CollectErrors(VOrdCollect* list, int32_t* warnings, int3
         const SubInfo* holder = nullptr;
         if (section == 5 || section == 6) {
             if (!scanned) {
-                FindProcedures(m_source.c_str(), procedures);
+                FindProcedures(errors->GetSource().GetText(), procedures);
                 scanned = true;
             }
             int32_t at = -1;
@@ -465,10 +535,12 @@ int32_t BasicInterface::CheckDataName(const char* name, int32_t processLevel) {
     const std::string_view word(name);
     if (processLevel != 0) {
         if (InList(kKeywords, word)) return 1;
-        if (InList(kProcessFields, word)) return 2;
+        if (ScriptSession::IsMemberOf(name, 2) != 0 || InList(kProcessFields, word)) return 2;
         return 0;
     }
-    if (InList(kWorkflowFields, word)) return 2;
+    if (ScriptSession::IsMemberOf(name, 10) != 0 || ScriptSession::IsMemberOf(name, 3) != 0 ||
+        InList(kWorkflowFields, word))
+        return 2;
     if (InList(kKeywords, word)) return 1;
     return 0;
 }
@@ -476,15 +548,15 @@ int32_t BasicInterface::CheckDataName(const char* name, int32_t processLevel) {
 int32_t BasicInterface::CheckCondition(const char* condition, VString& message, int32_t& severity,
                                        int32_t verbose) {
     message.Clear();
-    VString probeFormat;
-    probeFormat.LoadString(kStrConditionProbe);
     VString probe;
-    probe.Format(probeFormat.GetText(), condition != nullptr ? condition : "");
-    if (CompileText(probe.GetText()) == 0 || m_messages.empty()) return 1;
+    probe.Assign(Probe(kStrConditionProbe, condition).c_str());
+    ScriptErrors* errors = m_session != nullptr ? m_session->GetErrors() : nullptr;
+    if (CompileText(probe.GetText()) == 0 || errors == nullptr || errors->GetCount() == 0) return 1;
     int32_t fatal = 0;
     int32_t warningsSeen = 0;
     bool booleanShown = false;
-    for (const Message& entry : m_messages) {
+    for (int32_t e = 0; e < errors->GetCount(); ++e) {
+        const ScriptError& entry = *errors->GetAt(e);
         int32_t label = kStrInformation;
         if (entry.kind == krl::kKindFatal) {
             label = kStrFatal;
@@ -520,4 +592,92 @@ std::unique_ptr<ScriptContext> BasicScriptEngine::MakeContext(BasicProcess* proc
                                                               int32_t libraryFlag, const char* text,
                                                               int32_t fullContext) {
     return std::make_unique<BasicInterface>(process, libraryFlag, m_ownerWindow, text, fullContext);
+}
+
+void CollectDeclareLibraries(const char* text, VOrdCollect& names) {
+    names.RemoveAll();
+    if (text == nullptr) return;
+    const std::string_view all(text);
+    size_t at = 0;
+    // A blank followed by "_" joins a line with the next.
+    auto skipSpace = [&](size_t& p) {
+        for (;;) {
+            while (p < all.size() && (all[p] == ' ' || all[p] == '\t')) ++p;
+            if (p + 1 < all.size() && all[p] == '_' && p > 0 &&
+                (all[p - 1] == ' ' || all[p - 1] == '\t') &&
+                (all[p + 1] == '\r' || all[p + 1] == '\n')) {
+                ++p;
+                if (all[p] == '\r' && p + 1 < all.size() && all[p + 1] == '\n') ++p;
+                ++p;
+                continue;
+            }
+            return;
+        }
+    };
+    auto lineEnd = [&](size_t p) {
+        // The end of the logical line: past continuations.
+        for (;;) {
+            size_t e = all.find_first_of("\r\n", p);
+            if (e == std::string_view::npos) return all.size();
+            size_t back = e;
+            while (back > p && (all[back - 1] == ' ' || all[back - 1] == '\t')) --back;
+            if (back > p && all[back - 1] == '_' && back - 1 > 0 &&
+                (all[back - 2] == ' ' || all[back - 2] == '\t')) {
+                p = e + ((all[e] == '\r' && e + 1 < all.size() && all[e + 1] == '\n') ? 2 : 1);
+                continue;
+            }
+            return e;
+        }
+    };
+    while (at < all.size()) {
+        size_t p = at;
+        skipSpace(p);
+        const size_t end = lineEnd(p);
+        const bool skipped = p < all.size() && all[p] == '_';
+        if (!skipped && end - p >= 7 &&
+            EqualNoCase(all.substr(p, 7), "Declare", CaseRule::kAscii)) {
+            const size_t open = all.find('"', p);
+            if (open != std::string_view::npos && open < end) {
+                const size_t close = all.find('"', open + 1);
+                // A quote left open at the end of the text ends the
+                // collection; one left open on its line names nothing.
+                if (close == std::string_view::npos) return;
+                if (close > end) {
+                    at = end;
+                    continue;
+                }
+                std::string name(all.substr(open + 1, close - open - 1));
+                // A library name continued over " _" line ends is joined.
+                for (size_t j = name.find(" _"); j != std::string::npos; j = name.find(" _", j)) {
+                    size_t k = j + 2;
+                    while (k < name.size() && (name[k] == '\r' || name[k] == '\n')) ++k;
+                    if (k == j + 2) {
+                        ++j;
+                        continue;
+                    }
+                    name.erase(j + 1, k - j - 1);
+                }
+                bool known = false;
+                for (int32_t i = 0; i < names.GetCount() && !known; ++i)
+                    known = EqualNoCase(static_cast<VString*>(names.At(i))->Str(), name,
+                                        CaseRule::kAscii);
+                if (!known) names.Add(new VString(name.c_str()));
+            }
+        }
+        at = end;
+        while (at < all.size() && (all[at] == '\r' || all[at] == '\n')) {
+            if (all[at] == '\r' && at + 1 < all.size() && all[at + 1] == '\n') ++at;
+            ++at;
+            break;
+        }
+        if (at == end) ++at;
+    }
+}
+
+void BasicScriptEngine::LoadConstantSections(VString* first, VString* second) {
+    BasicInterface::LoadConstantSections(first, second);
+}
+
+void BasicScriptEngine::CollectDeclareLibraries(const char* text, VOrdCollect& names) {
+    ::CollectDeclareLibraries(text, names);
 }

@@ -29,6 +29,8 @@
 #include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 
+class ScriptSession;
+
 class BasicInterface : public VObject, public ScriptContext {
     QUARVIN_DECLARE_CLASS(BasicInterface)
 
@@ -48,15 +50,26 @@ public:
     BasicInterface& operator=(const BasicInterface&) = delete;
     ~BasicInterface() override;
 
+    // The texts of the constant library sections (resources 102 and 103);
+    // either may be null.
+    static void LoadConstantSections(VString* first, VString* second);
+
     // Compiles the text as section 5 of this context and keeps the messages
     // for CollectErrors; answers the number of messages (0: compiled
-    // cleanly), 1 when no engine session could be opened.
+    // cleanly), or 1, 2003, 2004 when the engine could not be given the
+    // source.
     int32_t CompileText(const char* text) override;
+    // 0 usable; 1 rejected by the compiler; 2 a name of the process object.
+    int32_t CheckVariableName(const char* name);
+    int32_t CheckProcedureName(const char* name);
+    // 0 valid, 3 invalid.
+    int32_t CheckNumericExpression(const char* expression);
     // Appends one record of code 24 per message of the last compile to the
     // list (which owns them); answers the number of fatal messages. Either
     // count may be null.
     int32_t CollectErrors(VOrdCollect* list, int32_t* warnings, int32_t* informations,
                           int32_t engineTextOnly) override;
+    VString GetSectionText(int32_t which) override;
     // Appends one SubInfo per procedure the text defines; answers how many.
     int32_t FindProcedures(const char* text, VOrdCollect& records);
     // 1 when the first procedure the text defines has the name (letter case
@@ -75,28 +88,39 @@ public:
     static void GetSectionName(int32_t section, VString& out);
     int32_t GetSectionLines(int32_t section) const;
 
-    // The source of the last compile.
-    const std::string& GetSource() const { return m_source; }
+    void SetSectionLines(int32_t section, int32_t count);
+    void AddSectionLines(int32_t section, int32_t count);
+    void ResetSectionLines();
 
-    struct Message {
-        int16_t kind = 0;
-        int16_t code = 0;
-        int32_t line = 0;  // 0-based in the assembled source; -1 none
-        std::string text;
-    };
-    const std::vector<Message>& GetMessages() const { return m_messages; }
-    void AddMessage(Message message) { m_messages.push_back(std::move(message)); }
+    // The source of the last compile.
+    const std::string& GetSource() const;
+    ScriptSession* GetSession() { return m_session.get(); }
+    void SetSession(ScriptSession*) {}
+
+    // What the session asks of its context.
+    BasicProcess* GetProcess() { return m_process; }
+    const VOrdCollect& GetComponents() const { return m_components; }
+    const VString& GetSystemDeclarations() const { return m_systemDeclarations; }
+    const VString& GetContextSections() const { return m_contextSections; }
+    const VString& GetLibraryProcedures() const { return m_libraryProcedures; }
+    // Appends to the context sections and counts the lines to the section.
+    void AppendContextSection(int32_t section, const char* text);
 
 private:
     BasicProcess* m_process = nullptr;  // not owned
-    void* m_ownerWindow = nullptr;
+    VOrdCollect m_components;           // the process's, not owned
     VString m_systemDeclarations;
     VString m_libraryProcedures;
     VString m_contextSections;
     int32_t m_sectionLines[kSectionCount] = {};
-    std::string m_source;
-    std::vector<Message> m_messages;
+    bool m_bridgeFailed = false;
+    std::unique_ptr<ScriptSession> m_session;
 };
+
+// The library names of the Declare statements of a text, without
+// duplicates (letter case aside); the list is emptied first and owns the
+// names it gets.
+void CollectDeclareLibraries(const char* text, VOrdCollect& names);
 
 // The script engine of the application: it makes the contexts of the
 // processes. The application builds one and hands it to the application
@@ -106,6 +130,8 @@ public:
     explicit BasicScriptEngine(void* ownerWindow = nullptr) : m_ownerWindow(ownerWindow) {}
     std::unique_ptr<ScriptContext> MakeContext(BasicProcess* process, int32_t libraryFlag,
                                                const char* text, int32_t fullContext) override;
+    void LoadConstantSections(VString* first, VString* second) override;
+    void CollectDeclareLibraries(const char* text, VOrdCollect& names) override;
 
 private:
     void* m_ownerWindow;

@@ -119,7 +119,17 @@ TEST(ProcessScripts, ContextsGatherTheDeclarationsUnlessGivenATextOfTheirOwn) {
     // (The script check rebuilt the context.)
     check = dynamic_cast<BasicInterface*>(process.GetCheckEngine());
     ASSERT_NE(check, nullptr);
-    EXPECT_EQ(check->CompileText("Sub Probe()\r\n  Twice\r\n  total = 1\r\nEnd Sub\r\n"), 0);
+    // Twice is declared but its body is not in this source: the engine notes
+    // it as a missing procedure, an information, not an error.
+    EXPECT_EQ(check->CompileText("Sub Probe()\r\n  Twice\r\n  total = 1\r\nEnd Sub\r\n"), 1);
+    VOrdCollect notes;
+    int32_t informations = 0;
+    EXPECT_EQ(check->CollectErrors(&notes, nullptr, &informations, 1), 0);
+    EXPECT_EQ(informations, 1);
+    ASSERT_EQ(notes.GetCount(), 1);
+    EXPECT_EQ(static_cast<LinkError*>(notes.At(0))->GetArgument(0)->Str(),
+              "Missing procedure: Twice");
+    notes.DeleteAll();
 
     // The name-check context is built over an empty text: none of them.
     auto* names = dynamic_cast<BasicInterface*>(process.RebuildScriptInterface());

@@ -87,6 +87,36 @@ TEST(KrlGenerated, EveryGeneratedFormCompilesCleanly) {
     EXPECT_EQ(h.Compile(krltest::ReadData("generated.bas")), 0) << Dump(h);
 }
 
+// Three fixed forms of the generated code do not compile as written; the
+// forms the generation writes instead compile, the written ones do not.
+TEST(KrlGenerated, TheMendedFormsCompileAndTheWrittenOnesDoNot) {
+    struct Case {
+        const char* name;
+        const char* written;
+        const char* mended;
+    };
+    const Case cases[] = {
+        // A component's methods take no arguments: the activity data is not
+        // passed to a trigger of a component.
+        {"component trigger with activity data", "Comp1.Review, AD\r\n", "Comp1.Review\r\n"},
+        // A chain of branches whose only branch is the else branch is that
+        // branch's body.
+        {"else branch alone", "else\r\n ReportImmToParent Wf0, 3, 1\r\nend if\r\n",
+         " ReportImmToParent Wf0, 3, 1\r\n"},
+        // The library's parents are any component: a rendezvous reports to
+        // its parent as a workflow does.
+        {"parent of a rendezvous", "Dim W As Workflow\r\nSet W = R1\r\n",
+         "ReportParent R1, R2, 1, 1, 0\r\nChildPathStarted R1, R2, \"In\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        ScriptHost h(true, &Sample());
+        const std::string head = "sub Wf1_Sys_Completed()\r\n";
+        const std::string tail = "end sub\r\n";
+        EXPECT_GT(h.Compile(head + c.written + tail), 0) << c.name;
+        EXPECT_EQ(h.Compile(head + c.mended + tail), 0) << c.name << "\n" << Dump(h);
+    }
+}
+
 TEST(KrlGenerated, SkeletonsOfTheNewPagesCompile) {
     const char* skeletons[] = {
         "Sub Wf1_Agree()\r\n\r\nEnd Sub\r\n",

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Resources.h"
+
 namespace krltest {
 
 namespace {
@@ -312,6 +314,13 @@ const std::vector<Row>& FixedRows() {
     return rows;
 }
 
+std::string LibraryText(int id) {
+    std::string bytes;
+    if (!pf::LoadRcData(pf::ResId(id), bytes)) return std::string();
+    // The texts end with a zero byte.
+    return std::string(bytes.c_str());
+}
+
 std::string ReadData(const std::string& name) {
     std::ifstream in(std::string(QUARVIN_TEST_DATA) + "/" + name, std::ios::binary);
     std::stringstream s;
@@ -468,10 +477,10 @@ ScriptHost::ScriptHost(bool library, const Process* p) : process(p) {
         }
     }
     if (library) {
-        sysDeclarations = ReadData("library-declarations.bas");
-        libraryProcedures = ReadData("library-procedures.bas");
+        sysDeclarations = LibraryText(100);
+        libraryProcedures = LibraryText(101);
     }
-    sysDeclarations += ReadData("library-constants.bas");
+    sysDeclarations += LibraryText(102);
 }
 
 int ScriptHost::Run(const std::string& source) {

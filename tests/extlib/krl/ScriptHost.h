@@ -91,5 +91,7 @@ private:
 };
 
 std::string ReadData(const std::string& name);
+// The script library text of the program's resource (100 to 103).
+std::string LibraryText(int id);
 
 }  // namespace krltest

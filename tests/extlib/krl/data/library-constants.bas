@@ -1,1 +1,0 @@
-Global Const ZTS_ERROR = 32767
