@@ -39,6 +39,7 @@ constexpr int32_t kStrObjectExtensionName = 1205;
 constexpr int32_t kStrWriteError = 22131;
 constexpr int32_t kStrFolderNotWritable = 29101;
 constexpr int32_t kStrNoFolder = 29102;
+constexpr int32_t kStrDamagedMap = 29103;
 constexpr int32_t kStrErrorCaption = 7002;
 
 // Answers of VYesNo.
@@ -148,10 +149,22 @@ int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char
             answer = kDeclined;
         } else {
             answer = kRead;
+            const uint16_t fileVersion = process->GetVersion();
             process->GetPath().Assign(path);
             process->SetMagic(WfBusProcess::kMagicMap);
             process->SetVersion(WfBusProcess::kEditorVersion);
             if (!VPathString(path).CheckAccess(2)) process->SetReadOnly(1);
+            // A file of this version holds only items this version writes:
+            // any it could not read is damage. The map opens read-only, so
+            // the user decides before a save makes the loss permanent.
+            const uint32_t skipped = root->GetSkippedItemCount();
+            if (skipped > 0 && fileVersion <= WfBusProcess::kEditorVersion) {
+                process->SetReadOnly(1);
+                VString text;
+                text.Format(LoadedString(kStrDamagedMap).GetText(), static_cast<int>(skipped));
+                VReport::ReportTextWithCaption(LoadedString(kStrWarning).GetText(), parent,
+                                               text.GetText());
+            }
         }
     }
     container.Close();

@@ -91,6 +91,7 @@ void StorageSeq::DestroyItems() {
     for (int32_t i = 0; i < count; ++i) delete At(i);
     m_items.RemoveAll();
     m_cursor = 0;
+    m_skippedItems = 0;
 }
 
 SeqItem* StorageSeq::At(int32_t index) const {

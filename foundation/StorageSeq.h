@@ -85,6 +85,11 @@ public:
 
     // What the reading constructor's read answered (1 for the others).
     int32_t ReadResult() const { return m_readResult; }
+    // The items of types this system does not know that were passed over
+    // while this tree was read from its stored form (0 for a tree built or
+    // parsed). A file of this system's version never holds such items, so
+    // for one of them any count means damage.
+    uint32_t GetSkippedItemCount() const { return m_skippedItems; }
 
     int16_t GetId() const { return m_id; }
     void SetId(int16_t id) { m_id = id; }
@@ -280,6 +285,7 @@ private:
     VOwnedCollect<SeqItem> m_items;
     Kept m_kept;
     int32_t m_readResult = 1;
+    uint32_t m_skippedItems = 0;
 };
 
 template <class Object>

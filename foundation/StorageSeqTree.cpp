@@ -282,6 +282,8 @@ public:
             if (SeqItem::IsKnownType(type)) {
                 if (type == SeqItem::kSequence) m_nestedIndex.push_back(known);
                 headers[known++] = static_cast<uint32_t>(pos);
+            } else {
+                ++m_skipped;
             }
             pos = payload + length;
         }
@@ -340,6 +342,7 @@ private:
             SeqItem::ReadHeader(probe, type, tag, length);
             SeqItem* item = NewItemOfType(type, cursor, seq.m_context);
             if (item == nullptr) {
+                ++m_skipped;
                 cursor.pos = probe.pos + length;
                 continue;
             }
@@ -373,6 +376,13 @@ private:
     uint64_t m_highWater = 0;
     // Scratch of the sequence being read, reused for every sequence.
     std::vector<uint32_t> m_nestedIndex;
+
+public:
+    // Items of a type this system does not know, passed over so far.
+    uint32_t Skipped() const { return m_skipped; }
+
+private:
+    uint32_t m_skipped = 0;
 };
 
 // The running size counts a kept item as the writer would store it, so it
@@ -429,6 +439,7 @@ int32_t StorageSeq::ReadImage(std::shared_ptr<SeqImage> image, size_t offset, bo
         DestroyItems();
         return -1;
     }
+    m_skippedItems = reader.Skipped();
     return static_cast<int32_t>(end);
 }
 

@@ -539,3 +539,49 @@ TEST_F(DosMapFileDITest, OpenWithoutPathAsksWithTheMapFilter) {
 }
 
 }  // namespace
+
+TEST_F(DosMapFileDITest, AComponentRecordOfNoKnownTypeOpensTheMapReadOnlyWithAWarning) {
+    WfAppModel model(m_options);
+    DosMapFileDI files;
+    const std::string path = PathOf("flipped.ztm");
+    auto map = NewMap(model, path);
+    int32_t workflows = 0;
+    for (int32_t i = 0; i < map->GetComponentCount(); ++i)
+        if (map->GetComponentAt(i)->GetType() == WfComponent::kWorkflow) ++workflows;
+    ASSERT_GE(workflows, 2);
+    ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationMapFile), 1);
+
+    // The item type of the first workflow record damaged: a nested sequence
+    // (1006) under the workflow tag (1005) becomes a type this system does
+    // not know, and the reader passes it over by its length.
+    std::string bytes = ReadBytes(path);
+    const std::string header{'\xEE', '\x03', '\xED', '\x03', '\x00', '\x00'};
+    const size_t at = bytes.find(header);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = '\xEC';  // type 2028, which no item has
+    bytes[at + 1] = '\x07';
+    WriteBytes(path, bytes);
+
+    pf::PromptScript prompts(Fail);
+    prompts.Answer(pf::IDOK);
+    WfBusProcess opened(nullptr, &model);
+    ASSERT_EQ(files.Open(&model, nullptr, &opened, path.c_str(), 0), DosMapFileDI::kRead);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].request.text,
+              "This map file is damaged: 1 of its parts could not be read and are missing from "
+              "the map. The map is opened read-only; save it under another name to keep what "
+              "was read.");
+    EXPECT_EQ(opened.GetReadOnly(), 1);
+    int32_t read = 0;
+    for (int32_t i = 0; i < opened.GetComponentCount(); ++i)
+        if (opened.GetComponentAt(i)->GetType() == WfComponent::kWorkflow) ++read;
+    EXPECT_EQ(read, workflows - 1);
+
+    // An intact map opens without a word and writable.
+    ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationMapFile), 1);
+    pf::PromptScript quiet(Fail);
+    WfBusProcess again(nullptr, &model);
+    ASSERT_EQ(files.Open(&model, nullptr, &again, path.c_str(), 0), DosMapFileDI::kRead);
+    EXPECT_EQ(quiet.Boxes().size(), 0u);
+    EXPECT_EQ(again.GetReadOnly(), 0);
+}
