@@ -1,51 +1,28 @@
 #pragma once
-// The interface object over one business process that outside libraries
-// (the forms generator) receive: a table of operations first, with
-// QueryInterface, AddRef and Release as its first three entries, then the
-// process's own operations. The object counts its references and deletes
-// itself when the last one goes.
+// The interface objects over the open business processes that outside
+// libraries (the forms generator, component libraries) receive, of
+// platform/InterfaceAbi.h: `IBusProcess` over one process, which answers
+// its data items, its roles and its top-level workflows (`WorkflowEnum`,
+// elements `WorkflowRef`); `BusProcessEnum` over the open processes; and
+// `IQuarvin`, the program. Every object counts its references (0 at
+// construction; whoever hands it out adds the first; the last Release
+// deletes it) and reads the model without owning or changing it.
 
 #include <cstdint>
 
+#include "MODEL/InterfaceText.h"
+
+class VOrdCollect;
+class WfAppModel;
 class WfBusProcess;
 
-// A 16-byte interface id, compared byte for byte.
-struct InterfaceId {
-    uint32_t data1;
-    uint16_t data2;
-    uint16_t data3;
-    uint8_t data4[8];
-};
-
-bool operator==(const InterfaceId& a, const InterfaceId& b);
-
-namespace iid {
-// {00000000-0000-0000-C000-000000000046}
-inline constexpr InterfaceId kUnknown{0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-// {CBE96887-65F8-11CF-834C-0020AFF49191}
-inline constexpr InterfaceId kBusProcess{
-    0xCBE96887, 0x65F8, 0x11CF, {0x83, 0x4C, 0x00, 0x20, 0xAF, 0xF4, 0x91, 0x91}};
-}  // namespace iid
-
-inline constexpr int32_t kSOk = 0;
-inline constexpr int32_t kSFalse = 1;
-inline constexpr int32_t kENoInterface = static_cast<int32_t>(0x80004002u);
-
-// The table order is the interface's: no virtual destructor, so the table
-// holds exactly these entries in this order.
-class IBusProcess {
-public:
-    virtual int32_t QueryInterface(const InterfaceId* id, void** out) = 0;
-    virtual uint32_t AddRef() = 0;
-    virtual uint32_t Release() = 0;
-    // The process name into the buffer (cut to size - 1 bytes, always
-    // terminated when size > 0).
-    virtual int32_t GetName(char* buffer, int32_t size) = 0;
-
-protected:
-    ~IBusProcess() = default;
-};
-
 // A new object over the process with no reference yet; the caller adds the
-// first. Null for a null process.
+// first. Null for a null process or when memory cannot be had.
 IBusProcess* NewBusProcessInterface(WfBusProcess* process);
+
+// A new enumerator (no reference yet) over the processes open in the model
+// now; null when memory cannot be had.
+IEnumBusProcess* NewBusProcessEnum(WfAppModel* model);
+
+// A new program object (no reference yet); null when memory cannot be had.
+IQuarvin* NewMainInterface(WfAppModel* model);

@@ -6,6 +6,7 @@
 #include "MODEL/WalkerCallbackObject.h"
 #include "MODEL/WfWorkflow.h"
 #include "MODEL/WorkflowRefObject.h"
+#include "extlib/formsgen/FormsGenAbi.h"
 #include "extlib/walker/WalkerAbi.h"
 #include "platform/FileSystem.h"
 
@@ -41,13 +42,18 @@ int32_t WalkerDll::Walk(pf::Window* window, WfAnchor* anchor, FSM* machine, WfTe
     return result;
 }
 
-int FormsGenDll::Generate(void* mainWindow, WfBusProcess* process) {
-    auto entry = reinterpret_cast<GenerateFormsEntry>(GetProcAddress(kEntryName));
+int FormsGenDll::Generate(void* mainWindow, WfBusProcess* process, const std::string& folder) {
+    auto entry = reinterpret_cast<GenerateFormsFn>(GetProcAddress(kEntryName));
     if (entry == nullptr || process == nullptr) return 0;
     IBusProcess* object = NewBusProcessInterface(process);
     if (object == nullptr) return 0;
-    object->AddRef();
+    object->table->AddRef(object);
+    // The library writes beside the object file: into the current folder,
+    // which is that file's for the call and the program's own again after.
+    const std::string previous = pf::CurrentDirectory();
+    const bool moved = !folder.empty() && pf::SetCurrentDirectory(folder);
     const int answer = entry(mainWindow, object);
-    object->Release();
+    if (moved) pf::SetCurrentDirectory(previous);
+    object->table->Release(object);
     return answer;
 }

@@ -67,14 +67,14 @@ class WfBusProcess;
 class FormsGenDll : public DllModule {
 public:
     static constexpr const char* kFileName = "FORMSGEN.DLL";
-    // The entry the library offers: (main window, IBusProcess*) -> int.
+    // The entry the library offers (extlib/formsgen/FormsGenAbi.h).
     static constexpr const char* kEntryName = "GenerateForms";
-    using GenerateFormsEntry = int (*)(void* mainWindow, void* busProcess);
     FormsGenDll() : DllModule(kFileName) {}
 
     // Hands the process to the library's entry as an interface object that
-    // holds one reference for the call. 0 when the library or its entry is
-    // missing; else the entry's answer. The process must stay unchanged
-    // during the call.
-    int Generate(void* mainWindow, WfBusProcess* process);
+    // holds one reference for the call, with the current folder set to
+    // `folder` (the object file's; empty leaves it) for the call, where the
+    // library writes. 0 when the library or its entry is missing; else the
+    // entry's answer. The process must stay unchanged during the call.
+    int Generate(void* mainWindow, WfBusProcess* process, const std::string& folder = {});
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "MODEL/InterfaceText.h"
+#include "MODEL/FieldAttribEnum.h"
 #include "MODEL/WfTemplate.h"
 #include "fsm/FSM.h"
 
@@ -11,30 +11,30 @@ namespace {
 
 constexpr int32_t kLabel = 3;
 
-const WalkerEnumTable kEnumTable = {
+const IfaceEnumTable kEnumTable = {
     FsmEnum::QueryInterface, FsmEnum::AddRef, FsmEnum::Release,
     FsmEnum::Next,           FsmEnum::Skip,   FsmEnum::Reset,
 };
 
-const WalkerCodeRefTable kCodeTable = {
+const IfaceCodeRefTable kCodeTable = {
     FsmCodeRef::QueryInterface, FsmCodeRef::AddRef,
     FsmCodeRef::Release,        FsmCodeRef::GetName,
     FsmCodeRef::GetLabel,       FsmCodeRef::GetKind,
     FsmCodeRef::IsStateAct,     FsmCodeRef::GetTargetStateName,
 };
 
-const WalkerStateRefTable kStateTable = {
+const IfaceStateRefTable kStateTable = {
     FsmStateRef::QueryInterface, FsmStateRef::AddRef,   FsmStateRef::Release,
     FsmStateRef::GetName,        FsmStateRef::GetLabel,
 };
 
-FsmEnum* EnumOf(WalkerEnum* self) {
+FsmEnum* EnumOf(IfaceEnum* self) {
     return static_cast<FsmEnum*>(self);
 }
-FsmCodeRef* CodeOf(WalkerCodeRef* self) {
+FsmCodeRef* CodeOf(IfaceCodeRef* self) {
     return static_cast<FsmCodeRef*>(self);
 }
-FsmStateRef* StateOf(WalkerStateRef* self) {
+FsmStateRef* StateOf(IfaceStateRef* self) {
     return static_cast<FsmStateRef*>(self);
 }
 
@@ -43,18 +43,20 @@ FsmStateRef* StateOf(WalkerStateRef* self) {
 // ------------------------------------------------------------ enumerators
 
 FsmEnum::FsmEnum(bool states, FSM* machine, WfWorkflow* workflow, WfTemplate* pattern,
-                 std::unique_ptr<uint8_t[]> codes, uint32_t total)
-    : WalkerEnum{&kEnumTable},
+                 std::unique_ptr<uint8_t[]> codes, uint32_t total, iface::Life life)
+    : IfaceEnum{&kEnumTable},
       m_states(states),
       m_machine(machine),
       m_workflow(workflow),
       m_template(pattern),
+      m_life(std::move(life)),
       m_total(codes != nullptr ? total : 0),
       m_codes(std::move(codes)) {}
 
 FsmEnum::~FsmEnum() = default;
 
-FsmEnum* FsmEnum::NewCurrentActs(FSM* machine, WfWorkflow* workflow, WfTemplate* pattern) {
+FsmEnum* FsmEnum::NewCurrentActs(FSM* machine, WfWorkflow* workflow, WfTemplate* pattern,
+                                 iface::Life life) {
     if (machine == nullptr) return nullptr;
     // The acts of each party in turn: customer, performer, observers.
     CodeList lists[3];
@@ -73,242 +75,210 @@ FsmEnum* FsmEnum::NewCurrentActs(FSM* machine, WfWorkflow* workflow, WfTemplate*
         std::memcpy(codes.get() + at, lists[kind].get(), counts[kind]);
         at += counts[kind];
     }
-    return new (std::nothrow) FsmCodeEnum(machine, workflow, pattern, std::move(codes), total);
+    return new (std::nothrow)
+        FsmCodeEnum(machine, workflow, pattern, std::move(codes), total, std::move(life));
 }
 
-FsmEnum* FsmEnum::NewStates(FSM* machine, WfWorkflow* workflow, WfTemplate* pattern) {
+FsmEnum* FsmEnum::NewStates(FSM* machine, WfWorkflow* workflow, WfTemplate* pattern,
+                            iface::Life life) {
     if (machine == nullptr) return nullptr;
     uint16_t count = 0;
     CodeList states = machine->GetStates(count);
-    return new (std::nothrow) FsmListEnum(machine, workflow, pattern, std::move(states), count);
+    return new (std::nothrow)
+        FsmListEnum(machine, workflow, pattern, std::move(states), count, std::move(life));
 }
 
 void* FsmEnum::MakeElement(uint8_t code) const {
     if (m_states) {
-        auto* state = new (std::nothrow) FsmStateRef(code, m_workflow, m_machine, m_template);
-        return state != nullptr ? static_cast<WalkerStateRef*>(state) : nullptr;
+        auto* state =
+            new (std::nothrow) FsmStateRef(code, m_workflow, m_machine, m_template, m_life);
+        return state != nullptr ? static_cast<IfaceStateRef*>(state) : nullptr;
     }
-    auto* act = new (std::nothrow) FsmCodeRef(code, m_machine, m_workflow, m_template);
-    return act != nullptr ? static_cast<WalkerCodeRef*>(act) : nullptr;
+    auto* act = new (std::nothrow) FsmCodeRef(code, m_machine, m_workflow, m_template, m_life);
+    return act != nullptr ? static_cast<IfaceCodeRef*>(act) : nullptr;
 }
 
-int32_t FsmEnum::QueryInterface(WalkerEnum* self, const WalkerIid* iid, void** out) {
-    if (out == nullptr) return WALKER_E_NOINTERFACE;
-    *out = nullptr;
-    if (self == nullptr) return WALKER_E_NOINTERFACE;
-    const WalkerIid& own = EnumOf(self)->m_states ? iface::kStateEnum : iface::kCodeEnum;
-    if (!iface::SameIid(iid, own) && !iface::SameIid(iid, iface::kUnknown))
-        return WALKER_E_NOINTERFACE;
-    AddRef(self);
-    *out = self;
-    return WALKER_S_OK;
+int32_t FsmEnum::QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
+    const bool states = self != nullptr && EnumOf(self)->m_states;
+    return iface::Access::QuerySelf<FsmEnum>(self, iid,
+                                             states ? iface::kStateEnum : iface::kCodeEnum, out)
+               ? IFACE_S_OK
+               : IFACE_E_NOINTERFACE;
 }
 
-uint32_t FsmEnum::AddRef(WalkerEnum* self) {
-    return self != nullptr ? ++EnumOf(self)->m_count : 0;
+uint32_t FsmEnum::AddRef(IfaceEnum* self) {
+    return iface::Access::AddRef<FsmEnum>(self);
 }
 
-uint32_t FsmEnum::Release(WalkerEnum* self) {
-    if (self == nullptr) return 0;
+uint32_t FsmEnum::Release(IfaceEnum* self) {
+    return iface::Access::Release<FsmEnum>(self);
+}
+
+int32_t FsmEnum::Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
+    if (self == nullptr) {
+        if (fetched != nullptr) *fetched = 0;
+        return IFACE_S_FALSE;
+    }
     FsmEnum* object = EnumOf(self);
-    // A release without a reference (a library's fault) leaves the object
-    // alone rather than deleting it twice.
-    if (object->m_count == 0) return 0;
-    if (--object->m_count > 0) return object->m_count;
-    delete object;
-    return 0;
+    const uint32_t end = object->m_life.Alive() ? object->m_total : 0;
+    return iface::NextElements(object->m_cursor, end, count, array, fetched,
+                               [object](uint32_t at) { return object->MakeElement(object->m_codes[at]); });
 }
 
-int32_t FsmEnum::Next(WalkerEnum* self, uint32_t count, void** array, uint32_t* fetched) {
-    uint32_t delivered = 0;
-    int32_t result = WALKER_S_OK;
-    if (self == nullptr || (array == nullptr && count > 0)) {
-        result = WALKER_S_FALSE;
-    } else {
-        FsmEnum* object = EnumOf(self);
-        while (delivered < count) {
-            if (object->m_cursor >= object->m_total) {
-                result = WALKER_S_FALSE;
-                break;
-            }
-            void* element = object->MakeElement(object->m_codes[object->m_cursor++]);
-            array[delivered] = element;
-            if (element == nullptr) break;
-            // Each element begins with its table, whose second slot is AddRef.
-            static_cast<WalkerUnknown*>(element)->table->AddRef(
-                static_cast<WalkerUnknown*>(element));
-            ++delivered;
-        }
-    }
-    if (fetched != nullptr) *fetched = delivered;
-    return result;
+int32_t FsmEnum::Skip(IfaceEnum* self, uint32_t count) {
+    return self != nullptr ? iface::SkipElements(EnumOf(self)->m_cursor, EnumOf(self)->m_total, count)
+                           : IFACE_S_FALSE;
 }
 
-int32_t FsmEnum::Skip(WalkerEnum* self, uint32_t count) {
-    if (self == nullptr) return WALKER_S_FALSE;
-    FsmEnum* object = EnumOf(self);
-    const uint64_t cursor = static_cast<uint64_t>(object->m_cursor) + count;
-    if (cursor > object->m_total) {
-        object->m_cursor = object->m_total;
-        return WALKER_S_FALSE;
-    }
-    object->m_cursor = static_cast<uint32_t>(cursor);
-    return WALKER_S_OK;
-}
-
-int32_t FsmEnum::Reset(WalkerEnum* self) {
+int32_t FsmEnum::Reset(IfaceEnum* self) {
     if (self != nullptr) EnumOf(self)->m_cursor = 0;
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 
 // ------------------------------------------------------------------- acts
 
-FsmCodeRef::FsmCodeRef(uint8_t act, FSM* machine, WfWorkflow* workflow, WfTemplate* pattern)
-    : WalkerCodeRef{&kCodeTable},
+FsmCodeRef::FsmCodeRef(uint8_t act, FSM* machine, WfWorkflow* workflow, WfTemplate* pattern,
+                       iface::Life life)
+    : IfaceCodeRef{&kCodeTable},
       m_act(act),
       m_machine(machine),
       m_workflow(workflow),
-      m_template(pattern) {}
+      m_template(pattern),
+      m_life(std::move(life)) {}
 
-int32_t FsmCodeRef::QueryInterface(WalkerCodeRef* self, const WalkerIid* iid, void** out) {
-    if (out == nullptr) return WALKER_E_NOINTERFACE;
-    *out = nullptr;
-    if (self == nullptr ||
-        (!iface::SameIid(iid, iface::kCodeRef) && !iface::SameIid(iid, iface::kUnknown)))
-        return WALKER_E_NOINTERFACE;
-    AddRef(self);
-    *out = self;
-    return WALKER_S_OK;
-}
-
-uint32_t FsmCodeRef::AddRef(WalkerCodeRef* self) {
-    return self != nullptr ? ++CodeOf(self)->m_count : 0;
-}
-
-uint32_t FsmCodeRef::Release(WalkerCodeRef* self) {
-    if (self == nullptr) return 0;
+int32_t FsmCodeRef::QueryInterface(IfaceCodeRef* self, const IfaceIid* iid, void** out) {
+    if (iface::Access::QuerySelf<FsmCodeRef>(self, iid, iface::kCodeRef, out)) return IFACE_S_OK;
+    if (out == nullptr || self == nullptr) return IFACE_E_NOINTERFACE;
     FsmCodeRef* object = CodeOf(self);
-    // A release without a reference (a library's fault) leaves the object
-    // alone rather than deleting it twice.
-    if (object->m_count == 0) return 0;
-    if (--object->m_count > 0) return object->m_count;
-    delete object;
-    return 0;
+    FSM* machine = object->LiveMachine();
+    if (iface::SameIid(iid, iface::kFieldEnum) && machine != nullptr &&
+        object->m_workflow != nullptr) {
+        // The fields of the act's group, seen by the group's party.
+        const uint8_t group = machine->GetGroupOfAct(object->m_act);
+        IfaceEnum* fields = FieldAttribEnum::New(object->m_workflow, group,
+                                                 FieldAttribEnum::kActDirection,
+                                                 machine->GetActGroupCategory(group),
+                                                 object->m_life);
+        return iface::HandOut(fields, out);
+    }
+    return IFACE_E_NOINTERFACE;
 }
 
-int32_t FsmCodeRef::GetName(WalkerCodeRef* self, char* buffer, uint32_t size) {
+uint32_t FsmCodeRef::AddRef(IfaceCodeRef* self) {
+    return iface::Access::AddRef<FsmCodeRef>(self);
+}
+
+uint32_t FsmCodeRef::Release(IfaceCodeRef* self) {
+    return iface::Access::Release<FsmCodeRef>(self);
+}
+
+int32_t FsmCodeRef::GetName(IfaceCodeRef* self, char* buffer, uint32_t size) {
     FsmCodeRef* object = self != nullptr ? CodeOf(self) : nullptr;
-    const char* text = object != nullptr && object->m_machine != nullptr
-                           ? object->m_machine->GetActText(object->m_act, kLabel)
-                           : nullptr;
+    FSM* machine = object != nullptr ? object->LiveMachine() : nullptr;
+    const char* text = machine != nullptr ? machine->GetActText(object->m_act, kLabel) : nullptr;
     iface::CopyText(buffer, size, text);
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 
-int32_t FsmCodeRef::GetLabel(WalkerCodeRef* self, char* buffer, uint32_t size,
+int32_t FsmCodeRef::GetLabel(IfaceCodeRef* self, char* buffer, uint32_t size,
                              const char* stateName) {
     FsmCodeRef* object = self != nullptr ? CodeOf(self) : nullptr;
     const VString* text = nullptr;
-    if (object != nullptr && object->m_machine != nullptr && object->m_template != nullptr) {
-        const uint8_t state =
-            stateName != nullptr ? object->m_machine->FindState(stateName, kLabel) : 0;
-        const uint8_t group = object->m_machine->GetGroupOfAct(object->m_act);
+    FSM* machine = object != nullptr ? object->LiveMachine() : nullptr;
+    if (machine != nullptr && object->m_template != nullptr) {
+        const uint8_t state = stateName != nullptr ? machine->FindState(stateName, kLabel) : 0;
+        const uint8_t group = machine->GetGroupOfAct(object->m_act);
         text = object->m_template->GetActGroupText(group, state);
     }
     iface::CopyText(buffer, size, text != nullptr ? text->GetText() : "");
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 
-int32_t FsmCodeRef::GetKind(WalkerCodeRef* self, int32_t* kind) {
+int32_t FsmCodeRef::GetKind(IfaceCodeRef* self, int32_t* kind) {
     FsmCodeRef* object = self != nullptr ? CodeOf(self) : nullptr;
-    if (kind != nullptr)
-        *kind = object != nullptr && object->m_machine != nullptr
-                    ? object->m_machine->GetActCategory(object->m_act)
-                    : 0;
-    return WALKER_S_OK;
+    FSM* machine = object != nullptr ? object->LiveMachine() : nullptr;
+    if (kind != nullptr) *kind = machine != nullptr ? machine->GetActCategory(object->m_act) : 0;
+    return IFACE_S_OK;
 }
 
-int32_t FsmCodeRef::IsStateAct(WalkerCodeRef* self, const char* stateName) {
+int32_t FsmCodeRef::IsStateAct(IfaceCodeRef* self, const char* stateName) {
     FsmCodeRef* object = self != nullptr ? CodeOf(self) : nullptr;
-    if (object == nullptr || object->m_machine == nullptr || stateName == nullptr) return 0;
-    const uint8_t state = object->m_machine->FindState(stateName, kLabel);
+    FSM* machine = object != nullptr ? object->LiveMachine() : nullptr;
+    if (machine == nullptr || stateName == nullptr) return 0;
+    const uint8_t state = machine->FindState(stateName, kLabel);
     if (state == 0) return 0;
-    return object->m_machine->GetStateAttribute(state) == object->m_act ? 1 : 0;
+    return machine->GetStateAttribute(state) == object->m_act ? 1 : 0;
 }
 
-int32_t FsmCodeRef::GetTargetStateName(WalkerCodeRef* self, char* buffer, uint32_t size) {
+int32_t FsmCodeRef::GetTargetStateName(IfaceCodeRef* self, char* buffer, uint32_t size) {
     FsmCodeRef* object = self != nullptr ? CodeOf(self) : nullptr;
     const char* text = nullptr;
-    if (object != nullptr && object->m_machine != nullptr) {
-        const uint8_t state = object->m_machine->GetTargetState(object->m_act);
-        if (state != 0) text = object->m_machine->GetStateText(state, kLabel);
+    FSM* machine = object != nullptr ? object->LiveMachine() : nullptr;
+    if (machine != nullptr) {
+        const uint8_t state = machine->GetTargetState(object->m_act);
+        if (state != 0) text = machine->GetStateText(state, kLabel);
     }
     iface::CopyText(buffer, size, text);
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 
 // ----------------------------------------------------------------- states
 
-FsmStateRef::FsmStateRef(uint8_t state, WfWorkflow* workflow, FSM* machine, WfTemplate* pattern)
-    : WalkerStateRef{&kStateTable},
+FsmStateRef::FsmStateRef(uint8_t state, WfWorkflow* workflow, FSM* machine, WfTemplate* pattern,
+                         iface::Life life)
+    : IfaceStateRef{&kStateTable},
       m_state(state),
       m_workflow(workflow),
       m_machine(machine),
-      m_template(pattern) {}
+      m_template(pattern),
+      m_life(std::move(life)) {}
 
-int32_t FsmStateRef::QueryInterface(WalkerStateRef* self, const WalkerIid* iid, void** out) {
-    if (out == nullptr) return WALKER_E_NOINTERFACE;
-    *out = nullptr;
-    if (self == nullptr) return WALKER_E_NOINTERFACE;
+int32_t FsmStateRef::QueryInterface(IfaceStateRef* self, const IfaceIid* iid, void** out) {
+    if (iface::Access::QuerySelf<FsmStateRef>(self, iid, iface::kStateRef, out))
+        return IFACE_S_OK;
+    if (out == nullptr || self == nullptr) return IFACE_E_NOINTERFACE;
     FsmStateRef* object = StateOf(self);
-    if (iface::SameIid(iid, iface::kStateRef) || iface::SameIid(iid, iface::kUnknown)) {
-        AddRef(self);
-        *out = self;
-        return WALKER_S_OK;
-    }
-    if (iface::SameIid(iid, iface::kCodeEnum) && object->m_machine != nullptr) {
+    FSM* machine = object->LiveMachine();
+    if (machine == nullptr) return IFACE_E_NOINTERFACE;
+    if (iface::SameIid(iid, iface::kCodeEnum)) {
         // The acts that leave the state.
         uint16_t count = 0;
-        CodeList acts = object->m_machine->GetActsOfState(object->m_state, count);
-        auto* list = new (std::nothrow) FsmCodeEnum(object->m_machine, object->m_workflow,
-                                                    object->m_template, std::move(acts), count);
-        if (list == nullptr) return WALKER_E_NOINTERFACE;
-        FsmEnum::AddRef(list);
-        *out = static_cast<WalkerEnum*>(list);
-        return WALKER_S_OK;
+        CodeList acts = machine->GetActsOfState(object->m_state, count);
+        IfaceEnum* list = new (std::nothrow) FsmCodeEnum(
+            machine, object->m_workflow, object->m_template, std::move(acts), count, object->m_life);
+        return iface::HandOut(list, out);
     }
-    return WALKER_E_NOINTERFACE;
+    if (iface::SameIid(iid, iface::kFieldEnum) && object->m_workflow != nullptr) {
+        IfaceEnum* fields =
+            FieldAttribEnum::New(object->m_workflow, object->m_state,
+                                 FieldAttribEnum::kStateDirection, 0, object->m_life);
+        return iface::HandOut(fields, out);
+    }
+    return IFACE_E_NOINTERFACE;
 }
 
-uint32_t FsmStateRef::AddRef(WalkerStateRef* self) {
-    return self != nullptr ? ++StateOf(self)->m_count : 0;
+uint32_t FsmStateRef::AddRef(IfaceStateRef* self) {
+    return iface::Access::AddRef<FsmStateRef>(self);
 }
 
-uint32_t FsmStateRef::Release(WalkerStateRef* self) {
-    if (self == nullptr) return 0;
-    FsmStateRef* object = StateOf(self);
-    // A release without a reference (a library's fault) leaves the object
-    // alone rather than deleting it twice.
-    if (object->m_count == 0) return 0;
-    if (--object->m_count > 0) return object->m_count;
-    delete object;
-    return 0;
+uint32_t FsmStateRef::Release(IfaceStateRef* self) {
+    return iface::Access::Release<FsmStateRef>(self);
 }
 
-int32_t FsmStateRef::GetName(WalkerStateRef* self, char* buffer, uint32_t size) {
+int32_t FsmStateRef::GetName(IfaceStateRef* self, char* buffer, uint32_t size) {
     FsmStateRef* object = self != nullptr ? StateOf(self) : nullptr;
-    const char* text = object != nullptr && object->m_machine != nullptr
-                           ? object->m_machine->GetStateText(object->m_state, kLabel)
-                           : nullptr;
+    FSM* machine = object != nullptr ? object->LiveMachine() : nullptr;
+    const char* text = machine != nullptr ? machine->GetStateText(object->m_state, kLabel) : nullptr;
     iface::CopyText(buffer, size, text);
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 
-int32_t FsmStateRef::GetLabel(WalkerStateRef* self, char* buffer, uint32_t size) {
+int32_t FsmStateRef::GetLabel(IfaceStateRef* self, char* buffer, uint32_t size) {
     FsmStateRef* object = self != nullptr ? StateOf(self) : nullptr;
-    const VString* text = object != nullptr && object->m_template != nullptr
-                              ? object->m_template->GetStateText(object->m_state)
-                              : nullptr;
+    const VString* text =
+        object != nullptr && object->m_life.Alive() && object->m_template != nullptr
+            ? object->m_template->GetStateText(object->m_state)
+            : nullptr;
     iface::CopyText(buffer, size, text != nullptr ? text->GetText() : "");
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }

@@ -1,27 +1,36 @@
 #pragma once
 // What every interface object handed to an outside library shares: the
-// comparison of interface identifiers and the copy of a text into the
-// caller's buffer.
+// comparison of interface identifiers, the copy of a text into the caller's
+// buffer, the reference count, and the life of the process an object reads.
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 
-#include "extlib/walker/WalkerAbi.h"
+#include "platform/InterfaceAbi.h"
 
 namespace iface {
 
-inline constexpr WalkerIid kUnknown = WALKER_IID_IUNKNOWN;
-inline constexpr WalkerIid kComponentRef = WALKER_IID_COMPONENT_REF;
-inline constexpr WalkerIid kObjectList = WALKER_IID_OBJECT_LIST;
-inline constexpr WalkerIid kCallback = WALKER_IID_CALLBACK;
-inline constexpr WalkerIid kCodeRef = WALKER_IID_CODE_REF;
-inline constexpr WalkerIid kCodeEnum = WALKER_IID_CODE_ENUM;
-inline constexpr WalkerIid kWorkflow = WALKER_IID_WORKFLOW;
-inline constexpr WalkerIid kStateRef = WALKER_IID_STATE_REF;
-inline constexpr WalkerIid kStateEnum = WALKER_IID_STATE_ENUM;
+inline constexpr IfaceIid kUnknown = IFACE_IID_IUNKNOWN;
+inline constexpr IfaceIid kComponentRef = IFACE_IID_COMPONENT_REF;
+inline constexpr IfaceIid kObjectList = IFACE_IID_OBJECT_LIST;
+inline constexpr IfaceIid kCallback = IFACE_IID_CALLBACK;
+inline constexpr IfaceIid kCodeRef = IFACE_IID_CODE_REF;
+inline constexpr IfaceIid kCodeEnum = IFACE_IID_CODE_ENUM;
+inline constexpr IfaceIid kWorkflow = IFACE_IID_WORKFLOW;
+inline constexpr IfaceIid kStateRef = IFACE_IID_STATE_REF;
+inline constexpr IfaceIid kStateEnum = IFACE_IID_STATE_ENUM;
+inline constexpr IfaceIid kWorkflowEnum = IFACE_IID_WORKFLOW_ENUM;
+inline constexpr IfaceIid kBusProcess = IFACE_IID_BUS_PROCESS;
+inline constexpr IfaceIid kMain = IFACE_IID_MAIN;
+inline constexpr IfaceIid kProcessEnum = IFACE_IID_PROCESS_ENUM;
+inline constexpr IfaceIid kFieldEnum = IFACE_IID_FIELD_ENUM;
+inline constexpr IfaceIid kFieldItem = IFACE_IID_FIELD_ITEM;
+inline constexpr IfaceIid kRoleList = IFACE_IID_ROLE_LIST;
 
 // Identifiers are compared as 16 bytes; a null identifier matches none.
-inline bool SameIid(const WalkerIid* a, const WalkerIid& b) {
+inline bool SameIid(const IfaceIid* a, const IfaceIid& b) {
     return a != nullptr && std::memcmp(a, &b, sizeof b) == 0;
 }
 
@@ -35,6 +44,114 @@ inline void CopyText(char* buffer, uint32_t size, const char* text) {
     if (text == nullptr) text = "";
     std::strncpy(buffer, text, room - 1u);
     buffer[room - 1u] = '\0';
+}
+
+// Whether the process an object reads is still open. An object made over a
+// process carries the process's life token; once the document is closed the
+// token has expired and the object answers empty texts, ends its
+// enumerations and makes no more objects. An object made for one call
+// (the walker's) carries no token and is always alive.
+class Life {
+public:
+    Life() = default;
+    explicit Life(std::weak_ptr<const void> token) : m_token(std::move(token)), m_tracked(true) {}
+    bool Alive() const { return !m_tracked || !m_token.expired(); }
+
+private:
+    std::weak_ptr<const void> m_token;
+    bool m_tracked = false;
+};
+
+// The reference count every object keeps: 0 at construction, raised by
+// whoever hands the object out; the last Release deletes it. A Release
+// without a reference (a library's fault) leaves the object alone rather
+// than deleting it twice. The object classes befriend Access so that it
+// may reach their count and private destructor.
+struct Access {
+    template <class Object, class Face>
+    static uint32_t AddRef(Face* self) {
+        return self != nullptr ? ++static_cast<Object*>(self)->m_count : 0;
+    }
+    template <class Object, class Face>
+    static uint32_t Release(Face* self) {
+        if (self == nullptr) return 0;
+        Object* object = static_cast<Object*>(self);
+        if (object->m_count == 0) return 0;
+        if (--object->m_count > 0) return object->m_count;
+        delete object;
+        return 0;
+    }
+    // QueryInterface for the object's own id and IUnknown: the object
+    // itself, with a reference more. Sets *out to null first; false (and
+    // nothing else done) for any other id.
+    template <class Object, class Face>
+    static bool QuerySelf(Face* self, const IfaceIid* iid, const IfaceIid& own, void** out) {
+        if (out == nullptr) return false;
+        *out = nullptr;
+        if (self == nullptr || (!SameIid(iid, own) && !SameIid(iid, kUnknown))) return false;
+        AddRef<Object>(self);
+        *out = self;
+        return true;
+    }
+};
+
+// Hands out a new object made for QueryInterface or Next: its first
+// reference, and the answer. Null (a failed allocation) gives
+// E_NOINTERFACE.
+template <class Face>
+int32_t HandOut(Face* object, void** out) {
+    if (object == nullptr) return IFACE_E_NOINTERFACE;
+    object->table->AddRef(object);
+    *out = object;
+    return IFACE_S_OK;
+}
+
+// The rules every enumerator follows. Next hands out up to `count`
+// elements from the cursor, each made by `make(index)` (a new object with no
+// reference yet, or null when memory cannot be had) and given its first
+// reference; it stops at `end` (the total taken at creation, or less when
+// the source has shrunk since) with S_FALSE, and when an element cannot be
+// made, with its slot null and S_FALSE too. The count delivered goes
+// through `fetched` when there is one.
+template <class Make>
+int32_t NextElements(uint32_t& cursor, uint32_t end, uint32_t count, void** array,
+                     uint32_t* fetched, Make make) {
+    uint32_t delivered = 0;
+    int32_t result = IFACE_S_OK;
+    if (array == nullptr && count > 0) {
+        result = IFACE_S_FALSE;
+    } else {
+        while (delivered < count) {
+            if (cursor >= end) {
+                result = IFACE_S_FALSE;
+                break;
+            }
+            void* element = make(cursor++);
+            array[delivered] = element;
+            if (element == nullptr) {
+                result = IFACE_S_FALSE;
+                break;
+            }
+            // Each element begins with its table, whose second slot is AddRef.
+            auto* unknown = static_cast<IfaceUnknown*>(element);
+            unknown->table->AddRef(unknown);
+            ++delivered;
+        }
+    }
+    if (fetched != nullptr) *fetched = delivered;
+    return result;
+}
+
+// Skip: past the total the cursor stays at the total and the answer is
+// S_FALSE; landing exactly on it is S_OK. Unsigned, without overflow.
+inline int32_t SkipElements(uint32_t& cursor, uint32_t total, uint32_t count) {
+    const uint64_t next = static_cast<uint64_t>(cursor) + count;
+    if (next > total) {
+        cursor = total;
+        return IFACE_S_FALSE;
+    }
+    cursor = static_cast<uint32_t>(next);
+    return IFACE_S_OK;
 }
 
 }  // namespace iface

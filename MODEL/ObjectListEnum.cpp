@@ -1,138 +1,134 @@
 #include "MODEL/ObjectListEnum.h"
 
+#include <algorithm>
 #include <new>
 
+#include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
-#include "MODEL/InterfaceText.h"
+#include "MODEL/RoleTable.h"
 
 namespace {
 
-const WalkerEnumTable kListTable = {
+const IfaceEnumTable kListTable = {
     ObjectListEnum::QueryInterface, ObjectListEnum::AddRef, ObjectListEnum::Release,
     ObjectListEnum::Next,           ObjectListEnum::Skip,   ObjectListEnum::Reset,
 };
 
-const WalkerComponentRefTable kRefTable = {
+const IfaceComponentRefTable kRefTable = {
     ComponentRef::QueryInterface, ComponentRef::AddRef,  ComponentRef::Release,
     ComponentRef::GetName,        ComponentRef::GetType,
 };
 
-ObjectListEnum* ListOf(WalkerEnum* self) {
+ObjectListEnum* ListOf(IfaceEnum* self) {
     return static_cast<ObjectListEnum*>(self);
 }
-ComponentRef* RefOf(WalkerComponentRef* self) {
+ComponentRef* RefOf(IfaceComponentRef* self) {
     return static_cast<ComponentRef*>(self);
 }
 
+// The type a role is listed with: Identity.
+constexpr int32_t kIdentityType = 4;
+
 }  // namespace
 
-ObjectListEnum::ObjectListEnum(BoundDataTable* items, RoleTable* roles)
-    : WalkerEnum{&kListTable}, m_items(items), m_roles(roles) {
-    if (m_items != nullptr && m_items->GetCount() > 0)
-        m_total = static_cast<uint32_t>(m_items->GetCount());
+ObjectListEnum::ObjectListEnum(BoundDataTable* items, RoleTable* roles, iface::Life life)
+    : IfaceEnum{&kListTable},
+      m_items(items),
+      m_roles(items == nullptr ? roles : nullptr),
+      m_life(std::move(life)) {
+    const int32_t count = CurrentCount();
+    if (count > 0) m_total = static_cast<uint32_t>(count);
 }
 
-int32_t ObjectListEnum::QueryInterface(WalkerEnum* self, const WalkerIid* iid, void** out) {
-    if (out == nullptr) return WALKER_E_NOINTERFACE;
-    *out = nullptr;
-    if (self == nullptr ||
-        (!iface::SameIid(iid, iface::kObjectList) && !iface::SameIid(iid, iface::kUnknown)))
-        return WALKER_E_NOINTERFACE;
-    AddRef(self);
-    *out = self;
-    return WALKER_S_OK;
-}
-
-uint32_t ObjectListEnum::AddRef(WalkerEnum* self) {
-    return self != nullptr ? ++ListOf(self)->m_count : 0;
-}
-
-uint32_t ObjectListEnum::Release(WalkerEnum* self) {
-    if (self == nullptr) return 0;
-    ObjectListEnum* object = ListOf(self);
-    if (object->m_count == 0) return 0;
-    if (--object->m_count > 0) return object->m_count;
-    delete object;
+int32_t ObjectListEnum::CurrentCount() const {
+    if (!m_life.Alive()) return 0;
+    if (m_items != nullptr) return m_items->GetCount();
+    if (m_roles != nullptr) return m_roles->GetCount();
     return 0;
 }
 
-int32_t ObjectListEnum::Next(WalkerEnum* self, uint32_t count, void** array, uint32_t* fetched) {
-    uint32_t delivered = 0;
-    int32_t result = WALKER_S_OK;
-    if (self == nullptr || (array == nullptr && count > 0)) {
-        result = WALKER_S_FALSE;
-    } else {
-        ObjectListEnum* object = ListOf(self);
-        while (delivered < count) {
-            // The table may have shrunk since the total was taken.
-            if (object->m_cursor >= object->m_total || object->m_items == nullptr ||
-                static_cast<int32_t>(object->m_cursor) >= object->m_items->GetCount()) {
-                result = WALKER_S_FALSE;
-                break;
-            }
-            BoundData* item = object->m_items->GetAt(static_cast<int32_t>(object->m_cursor++));
-            auto* ref = new (std::nothrow) ComponentRef(item);
-            array[delivered] = ref != nullptr ? static_cast<WalkerComponentRef*>(ref) : nullptr;
-            if (ref == nullptr) break;
-            ComponentRef::AddRef(ref);
-            ++delivered;
-        }
-    }
-    if (fetched != nullptr) *fetched = delivered;
-    return result;
+int32_t ObjectListEnum::QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
+    return iface::Access::QuerySelf<ObjectListEnum>(self, iid, iface::kObjectList, out)
+               ? IFACE_S_OK
+               : IFACE_E_NOINTERFACE;
 }
 
-int32_t ObjectListEnum::Skip(WalkerEnum* self, uint32_t count) {
-    if (self == nullptr) return WALKER_S_FALSE;
+uint32_t ObjectListEnum::AddRef(IfaceEnum* self) {
+    return iface::Access::AddRef<ObjectListEnum>(self);
+}
+
+uint32_t ObjectListEnum::Release(IfaceEnum* self) {
+    return iface::Access::Release<ObjectListEnum>(self);
+}
+
+int32_t ObjectListEnum::Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
+    if (self == nullptr) {
+        if (fetched != nullptr) *fetched = 0;
+        return IFACE_S_FALSE;
+    }
     ObjectListEnum* object = ListOf(self);
-    const uint64_t cursor = static_cast<uint64_t>(object->m_cursor) + count;
-    if (cursor > object->m_total) {
-        object->m_cursor = object->m_total;
-        return WALKER_S_FALSE;
-    }
-    object->m_cursor = static_cast<uint32_t>(cursor);
-    return WALKER_S_OK;
+    // The table may have shrunk since the total was taken.
+    const auto now = static_cast<uint32_t>(std::max(object->CurrentCount(), 0));
+    return iface::NextElements(
+        object->m_cursor, std::min(object->m_total, now), count, array, fetched,
+        [object](uint32_t at) -> void* {
+            const auto index = static_cast<int32_t>(at);
+            ComponentRef* ref =
+                object->m_items != nullptr
+                    ? new (std::nothrow) ComponentRef(object->m_items->GetAt(index), object->m_life)
+                    : new (std::nothrow) ComponentRef(object->m_roles->GetAt(index), object->m_life);
+            return ref != nullptr ? static_cast<IfaceComponentRef*>(ref) : nullptr;
+        });
 }
 
-int32_t ObjectListEnum::Reset(WalkerEnum* self) {
+int32_t ObjectListEnum::Skip(IfaceEnum* self, uint32_t count) {
+    return self != nullptr ? iface::SkipElements(ListOf(self)->m_cursor, ListOf(self)->m_total, count)
+                           : IFACE_S_FALSE;
+}
+
+int32_t ObjectListEnum::Reset(IfaceEnum* self) {
     if (self != nullptr) ListOf(self)->m_cursor = 0;
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 
-ComponentRef::ComponentRef(BoundData* item) : WalkerComponentRef{&kRefTable}, m_item(item) {}
+ComponentRef::ComponentRef(BoundData* item, iface::Life life)
+    : IfaceComponentRef{&kRefTable}, m_item(item), m_life(std::move(life)) {}
 
-int32_t ComponentRef::QueryInterface(WalkerComponentRef* self, const WalkerIid* iid, void** out) {
-    if (out == nullptr) return WALKER_E_NOINTERFACE;
-    *out = nullptr;
-    if (self == nullptr ||
-        (!iface::SameIid(iid, iface::kComponentRef) && !iface::SameIid(iid, iface::kUnknown)))
-        return WALKER_E_NOINTERFACE;
-    AddRef(self);
-    *out = self;
-    return WALKER_S_OK;
+ComponentRef::ComponentRef(BPRole* role, iface::Life life)
+    : IfaceComponentRef{&kRefTable}, m_role(role), m_life(std::move(life)) {}
+
+int32_t ComponentRef::QueryInterface(IfaceComponentRef* self, const IfaceIid* iid, void** out) {
+    return iface::Access::QuerySelf<ComponentRef>(self, iid, iface::kComponentRef, out)
+               ? IFACE_S_OK
+               : IFACE_E_NOINTERFACE;
 }
 
-uint32_t ComponentRef::AddRef(WalkerComponentRef* self) {
-    return self != nullptr ? ++RefOf(self)->m_count : 0;
+uint32_t ComponentRef::AddRef(IfaceComponentRef* self) {
+    return iface::Access::AddRef<ComponentRef>(self);
 }
 
-uint32_t ComponentRef::Release(WalkerComponentRef* self) {
-    if (self == nullptr) return 0;
-    ComponentRef* object = RefOf(self);
-    if (object->m_count == 0) return 0;
-    if (--object->m_count > 0) return object->m_count;
-    delete object;
-    return 0;
+uint32_t ComponentRef::Release(IfaceComponentRef* self) {
+    return iface::Access::Release<ComponentRef>(self);
 }
 
-int32_t ComponentRef::GetName(WalkerComponentRef* self, char* buffer, uint32_t size) {
-    BoundData* item = self != nullptr ? RefOf(self)->m_item : nullptr;
-    iface::CopyText(buffer, size, item != nullptr ? item->GetName().GetText() : "");
-    return WALKER_S_OK;
+int32_t ComponentRef::GetName(IfaceComponentRef* self, char* buffer, uint32_t size) {
+    const ComponentRef* object = self != nullptr ? RefOf(self) : nullptr;
+    const char* text = "";
+    if (object != nullptr && object->m_life.Alive()) {
+        if (object->m_item != nullptr) text = object->m_item->GetName().GetText();
+        else if (object->m_role != nullptr) text = object->m_role->GetShortName().c_str();
+    }
+    iface::CopyText(buffer, size, text);
+    return IFACE_S_OK;
 }
 
-int32_t ComponentRef::GetType(WalkerComponentRef* self, int32_t* type) {
-    BoundData* item = self != nullptr ? RefOf(self)->m_item : nullptr;
-    if (type != nullptr) *type = item != nullptr ? static_cast<uint16_t>(item->GetType()) : 0;
-    return WALKER_S_OK;
+int32_t ComponentRef::GetType(IfaceComponentRef* self, int32_t* type) {
+    const ComponentRef* object = self != nullptr ? RefOf(self) : nullptr;
+    int32_t answer = 0;
+    if (object != nullptr && object->m_life.Alive()) {
+        if (object->m_item != nullptr) answer = static_cast<uint16_t>(object->m_item->GetType());
+        else if (object->m_role != nullptr) answer = kIdentityType;
+    }
+    if (type != nullptr) *type = answer;
+    return IFACE_S_OK;
 }

@@ -1,61 +1,74 @@
 #pragma once
-// The enumerator of a workflow's data items handed to outside libraries
-// (`ObjectListEnum`, elements `ComponentRef`), over a data-item table it
-// does not own; the total is the table's count when the enumerator is made.
-// Reference-counted: 0 at construction, deleted by the last Release.
+// The enumerator of data items or roles handed to outside libraries
+// (`ObjectListEnum`, elements `ComponentRef`): a workflow's or a process's
+// data items, or a process's roles. It reads a table it does not own; the
+// total is the table's count when the enumerator is made, and it never
+// reads past the table's end as it is now.
 
 #include <cstdint>
 
-#include "extlib/walker/WalkerAbi.h"
+#include "MODEL/InterfaceText.h"
 
 class BoundData;
 class BoundDataTable;
+class BPRole;
 class RoleTable;
 
-class ObjectListEnum : public WalkerEnum {
+class ObjectListEnum : public IfaceEnum {
 public:
-    // Over a data-item table (the role table is for the process's role
-    // list; a role list is not built here yet, so it must be null).
-    ObjectListEnum(BoundDataTable* items, RoleTable* roles);
+    // Over a data-item table, or over a role table (items null): exactly one
+    // of the two. A role list answers the list's id, not the role-list id
+    // it was asked by.
+    ObjectListEnum(BoundDataTable* items, RoleTable* roles, iface::Life life = {});
     ObjectListEnum(const ObjectListEnum&) = delete;
     ObjectListEnum& operator=(const ObjectListEnum&) = delete;
 
     uint32_t GetTotal() const { return m_total; }
     uint32_t GetCount() const { return m_count; }
 
-    static int32_t QueryInterface(WalkerEnum* self, const WalkerIid* iid, void** out);
-    static uint32_t AddRef(WalkerEnum* self);
-    static uint32_t Release(WalkerEnum* self);
-    static int32_t Next(WalkerEnum* self, uint32_t count, void** array, uint32_t* fetched);
-    static int32_t Skip(WalkerEnum* self, uint32_t count);
-    static int32_t Reset(WalkerEnum* self);
+    static int32_t QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out);
+    static uint32_t AddRef(IfaceEnum* self);
+    static uint32_t Release(IfaceEnum* self);
+    static int32_t Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched);
+    static int32_t Skip(IfaceEnum* self, uint32_t count);
+    static int32_t Reset(IfaceEnum* self);
 
 private:
+    friend struct iface::Access;
     ~ObjectListEnum() = default;
+    // The number of elements the table holds now.
+    int32_t CurrentCount() const;
 
     BoundDataTable* m_items;  // not owned
     RoleTable* m_roles;       // not owned
+    iface::Life m_life;
     uint32_t m_count = 0;
     uint32_t m_total = 0;
     uint32_t m_cursor = 0;
 };
 
-// One data item.
-class ComponentRef : public WalkerComponentRef {
+// One data item or one role: exactly one of the two is set.
+class ComponentRef : public IfaceComponentRef {
 public:
-    explicit ComponentRef(BoundData* item);
+    explicit ComponentRef(BoundData* item, iface::Life life = {});
+    explicit ComponentRef(BPRole* role, iface::Life life = {});
     ComponentRef(const ComponentRef&) = delete;
     ComponentRef& operator=(const ComponentRef&) = delete;
 
-    static int32_t QueryInterface(WalkerComponentRef* self, const WalkerIid* iid, void** out);
-    static uint32_t AddRef(WalkerComponentRef* self);
-    static uint32_t Release(WalkerComponentRef* self);
-    static int32_t GetName(WalkerComponentRef* self, char* buffer, uint32_t size);
-    static int32_t GetType(WalkerComponentRef* self, int32_t* type);
+    static int32_t QueryInterface(IfaceComponentRef* self, const IfaceIid* iid, void** out);
+    static uint32_t AddRef(IfaceComponentRef* self);
+    static uint32_t Release(IfaceComponentRef* self);
+    // The data item's name, or the role's short name.
+    static int32_t GetName(IfaceComponentRef* self, char* buffer, uint32_t size);
+    // The data item's type, or 4 (Identity) for a role.
+    static int32_t GetType(IfaceComponentRef* self, int32_t* type);
 
 private:
+    friend struct iface::Access;
     ~ComponentRef() = default;
 
-    BoundData* m_item;  // not owned
+    BoundData* m_item = nullptr;  // not owned
+    BPRole* m_role = nullptr;     // not owned
+    iface::Life m_life;
     uint32_t m_count = 0;
 };

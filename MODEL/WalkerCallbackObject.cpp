@@ -4,7 +4,6 @@
 #include <new>
 
 #include "MODEL/FsmEnumerators.h"
-#include "MODEL/InterfaceText.h"
 #include "MODEL/WfWorkflow.h"
 #include "MODEL/WorkflowRefObject.h"
 #include "fsm/FSM.h"
@@ -26,69 +25,60 @@ constexpr int32_t kLabel = 3;
 
 }  // namespace
 
-WalkerCallbackObject::WalkerCallbackObject(WfAnchor* anchor, FSM* machine, WfTemplate* pattern)
-    : WalkerCallback{&kTable}, m_anchor(anchor), m_machine(machine), m_template(pattern) {}
+WalkerCallbackObject::WalkerCallbackObject(WfAnchor* anchor, FSM* machine, WfTemplate* pattern,
+                                           iface::Life life)
+    : WalkerCallback{&kTable},
+      m_anchor(anchor),
+      m_machine(machine),
+      m_template(pattern),
+      m_life(std::move(life)) {}
 
-int32_t WalkerCallbackObject::QueryInterface(WalkerCallback* self, const WalkerIid* iid,
+int32_t WalkerCallbackObject::QueryInterface(WalkerCallback* self, const IfaceIid* iid,
                                              void** out) {
-    if (out == nullptr) return WALKER_E_NOINTERFACE;
-    *out = nullptr;
-    if (self == nullptr) return WALKER_E_NOINTERFACE;
+    if (iface::Access::QuerySelf<WalkerCallbackObject>(self, iid, iface::kCallback, out))
+        return IFACE_S_OK;
+    if (out == nullptr || self == nullptr) return IFACE_E_NOINTERFACE;
     WalkerCallbackObject* object = Self(self);
+    if (!object->m_life.Alive()) return IFACE_E_NOINTERFACE;
     auto* workflow = dynamic_cast<WfWorkflow*>(object->m_anchor);
-    if (iface::SameIid(iid, iface::kCallback) || iface::SameIid(iid, iface::kUnknown)) {
-        AddRef(self);
-        *out = self;
-        return WALKER_S_OK;
-    }
     if (iface::SameIid(iid, iface::kWorkflow)) {
         // Only a workflow has a workflow interface.
-        if (workflow == nullptr) return WALKER_E_NOINTERFACE;
-        auto* ref = new (std::nothrow) WorkflowRefObject(workflow);
-        if (ref == nullptr) return WALKER_E_NOINTERFACE;
-        WorkflowRefObject::AddRef(ref);
-        *out = static_cast<WorkflowRef*>(ref);
-        return WALKER_S_OK;
+        if (workflow == nullptr) return IFACE_E_NOINTERFACE;
+        WorkflowRef* ref = new (std::nothrow) WorkflowRefObject(workflow, object->m_life);
+        return iface::HandOut(ref, out);
     }
     if (iface::SameIid(iid, iface::kCodeEnum) || iface::SameIid(iid, iface::kStateEnum)) {
-        if (object->m_machine == nullptr) return WALKER_E_NOINTERFACE;
-        FsmEnum* list =
-            iface::SameIid(iid, iface::kCodeEnum)
-                ? FsmEnum::NewCurrentActs(object->m_machine, workflow, object->m_template)
-                : FsmEnum::NewStates(object->m_machine, workflow, object->m_template);
-        if (list == nullptr) return WALKER_E_NOINTERFACE;
-        FsmEnum::AddRef(list);
-        *out = static_cast<WalkerEnum*>(list);
-        return WALKER_S_OK;
+        if (object->m_machine == nullptr) return IFACE_E_NOINTERFACE;
+        IfaceEnum* list = iface::SameIid(iid, iface::kCodeEnum)
+                              ? FsmEnum::NewCurrentActs(object->m_machine, workflow,
+                                                        object->m_template, object->m_life)
+                              : FsmEnum::NewStates(object->m_machine, workflow,
+                                                   object->m_template, object->m_life);
+        return iface::HandOut(list, out);
     }
-    return WALKER_E_NOINTERFACE;
+    return IFACE_E_NOINTERFACE;
 }
 
 uint32_t WalkerCallbackObject::AddRef(WalkerCallback* self) {
-    if (self == nullptr) return 0;
-    return ++Self(self)->m_count;
+    return iface::Access::AddRef<WalkerCallbackObject>(self);
 }
 
 uint32_t WalkerCallbackObject::Release(WalkerCallback* self) {
-    if (self == nullptr) return 0;
-    WalkerCallbackObject* object = Self(self);
-    if (object->m_count == 0) return 0;
-    if (--object->m_count > 0) return object->m_count;
-    delete object;
-    return 0;
+    return iface::Access::Release<WalkerCallbackObject>(self);
 }
 
 int32_t WalkerCallbackObject::ResetWalk(WalkerCallback* self) {
-    if (self != nullptr && Self(self)->m_machine != nullptr) Self(self)->m_machine->Reset();
-    return WALKER_S_OK;
+    FSM* machine = self != nullptr ? Self(self)->LiveMachine() : nullptr;
+    if (machine != nullptr) machine->Reset();
+    return IFACE_S_OK;
 }
 
 int32_t WalkerCallbackObject::TakeAct(WalkerCallback* self, WalkerTextSource* source) {
     if (self == nullptr || source == nullptr || source->table == nullptr ||
         source->table->GetText == nullptr)
-        return WALKER_S_OK;
-    FSM* machine = Self(self)->m_machine;
-    if (machine == nullptr) return WALKER_S_OK;
+        return IFACE_S_OK;
+    FSM* machine = Self(self)->LiveMachine();
+    if (machine == nullptr) return IFACE_S_OK;
     auto buffer = std::make_unique<char[]>(kLabelRoom);
     buffer[0] = '\0';
     source->table->GetText(source, buffer.get(), kLabelRoom - 1);
@@ -97,17 +87,17 @@ int32_t WalkerCallbackObject::TakeAct(WalkerCallback* self, WalkerTextSource* so
     const uint8_t act = machine->FindAct(buffer.get(), kLabel);
     // A label that no act has leaves the walk where it is.
     if (act != 0) machine->Fire(act);
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 
 int32_t WalkerCallbackObject::GetCurrentStateLabel(WalkerCallback* self, char* buffer,
                                                    uint32_t size) {
-    FSM* machine = self != nullptr ? Self(self)->m_machine : nullptr;
+    FSM* machine = self != nullptr ? Self(self)->LiveMachine() : nullptr;
     const char* label = nullptr;
     if (machine != nullptr) {
         const uint8_t state = machine->GetCurrentState();
         if (state != 0) label = machine->GetStateText(state, kLabel);
     }
     iface::CopyText(buffer, size, label);
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }

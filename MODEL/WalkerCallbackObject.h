@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "extlib/walker/WalkerAbi.h"
+#include "MODEL/InterfaceText.h"
 
 class FSM;
 class WfAnchor;
@@ -21,7 +21,8 @@ public:
     // included.
     static constexpr uint32_t kLabelRoom = 256;
 
-    WalkerCallbackObject(WfAnchor* anchor, FSM* machine, WfTemplate* pattern);
+    WalkerCallbackObject(WfAnchor* anchor, FSM* machine, WfTemplate* pattern,
+                         iface::Life life = {});
     WalkerCallbackObject(const WalkerCallbackObject&) = delete;
     WalkerCallbackObject& operator=(const WalkerCallbackObject&) = delete;
 
@@ -31,7 +32,7 @@ public:
     uint32_t GetCount() const { return m_count; }
 
     // The table's operations.
-    static int32_t QueryInterface(WalkerCallback* self, const WalkerIid* iid, void** out);
+    static int32_t QueryInterface(WalkerCallback* self, const IfaceIid* iid, void** out);
     static uint32_t AddRef(WalkerCallback* self);
     static uint32_t Release(WalkerCallback* self);
     static int32_t ResetWalk(WalkerCallback* self);
@@ -39,10 +40,14 @@ public:
     static int32_t GetCurrentStateLabel(WalkerCallback* self, char* buffer, uint32_t size);
 
 private:
+    friend struct iface::Access;
     ~WalkerCallbackObject() = default;
+    // The state machine while the process is open, else null.
+    FSM* LiveMachine() const { return m_life.Alive() ? m_machine : nullptr; }
 
     WfAnchor* m_anchor;      // not owned
     FSM* m_machine;          // not owned
     WfTemplate* m_template;  // not owned
+    iface::Life m_life;
     uint32_t m_count = 0;
 };

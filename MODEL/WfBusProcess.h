@@ -135,9 +135,6 @@ public:
     WfComponent* FindComponent(uint16_t id, const VOrdCollect* collection);
     WfComponent* FindComponent(uint16_t id) override;
     void RebuildIdMap();
-    // A new collection of every workflow in list order; it does not own its
-    // elements.
-    std::unique_ptr<VOrdCollect> GetWorkflows() const;
     // Empties the collection and fills it with the links that start (end)
     // at the anchor, in list order; true when any was found.
     bool GetOutgoingLinks(const WfAnchor* anchor, VOrdCollect& links) const;
@@ -397,8 +394,17 @@ public:
     uint16_t GetLastDataItemId() const { return m_lastDataItemId; }
     void SetLastDataItemId(uint16_t id) { m_lastDataItemId = id; }
     CheckRunRecord* GetCheckRunRecord() const { return m_checkRun.get(); }
+    // A new collection of every workflow in list order; it does not own its
+    // elements.
+    std::unique_ptr<VOrdCollect> GetWorkflows() const;
+    // Expires when the process is destroyed: the interface objects handed
+    // to outside libraries hold it weakly and go quiet after the document
+    // is closed.
+    std::weak_ptr<const void> GetLifeToken() const { return m_lifeToken; }
 
 private:
+    std::shared_ptr<const int> m_lifeToken = std::make_shared<const int>(0);
+
     void ConstructMembers();
     void CreatePrimaryWorkflow();
     void ReadTemplateFile(const VString& path);

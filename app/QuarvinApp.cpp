@@ -1,5 +1,6 @@
 #include "app/QuarvinApp.h"
 
+#include "MODEL/ExportedInterfaces.h"
 #include "MODEL/WfAppModel.h"
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
@@ -63,6 +64,7 @@ bool CQuarvinApp::InitInstance() {
     // The model reads its options, scans the program folder for component
     // libraries and loads the forms generator.
     m_model = std::make_unique<WfAppModel>();
+    m_exports = std::make_unique<InterfaceExports>(m_model.get());
 
     auto frame = std::make_unique<CMainFrame>();
     if (!frame->Create(kMainFrame, kFrameStyle, this, m_model.get())) {
@@ -161,6 +163,7 @@ int CQuarvinApp::ExitInstance() {
     OnIdle();
     for (auto& b : m_bitmaps) b.reset();
     if (m_model) m_model->SetMainWindow(nullptr);
+    m_exports.reset();
     m_model.reset();
     m_scripts.reset();
     return 0;

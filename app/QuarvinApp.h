@@ -16,6 +16,7 @@
 class BasicScriptEngine;
 class CAboutDlg;
 class VBitMap;
+class InterfaceExports;
 class WfAppModel;
 
 class CQuarvinApp : public pf::WinApp {
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<BasicScriptEngine> m_scripts;
     ProgramIcons m_icons;
     std::unique_ptr<WfAppModel> m_model;
+    // Lets the libraries the program loads reach the model's processes.
+    std::unique_ptr<InterfaceExports> m_exports;
     std::array<std::unique_ptr<VBitMap>, 16> m_bitmaps;
     std::unique_ptr<CAboutDlg> m_splash;
     int m_printerSetup = 0;

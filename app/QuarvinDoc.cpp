@@ -1,5 +1,7 @@
 #include "app/QuarvinDoc.h"
 
+#include <filesystem>
+
 #include "MODEL/DllModule.h"
 #include "MODEL/WfAppModel.h"
 #include "app/QuarvinApp.h"
@@ -158,7 +160,9 @@ int CQuarvinDoc::Generate() {
         return 0;
     }
     if (FormsGenDll* generator = m_model->GetFormsGenerator()) {
-        generator->Generate(m_app.GetMainWnd(), m_process.get());
+        // The generator writes its forms beside the object file.
+        generator->Generate(m_app.GetMainWnd(), m_process.get(),
+                            std::filesystem::path(target).parent_path().string());
     }
     return 1;
 }

@@ -51,20 +51,20 @@ struct LabelSource : WalkerTextSource {
     const std::string* label;
 };
 
-int32_t SourceQuery(WalkerTextSource*, const WalkerIid*, void** out) {
+int32_t SourceQuery(WalkerTextSource*, const IfaceIid*, void** out) {
     if (out != nullptr) *out = nullptr;
-    return WALKER_E_NOINTERFACE;
+    return IFACE_E_NOINTERFACE;
 }
 uint32_t SourceCount(WalkerTextSource*) {
     return 1;
 }
 int32_t SourceText(WalkerTextSource* self, char* buffer, uint32_t maxLength) {
-    if (self == nullptr || buffer == nullptr) return WALKER_S_FALSE;
+    if (self == nullptr || buffer == nullptr) return IFACE_S_FALSE;
     const std::string& label = *static_cast<LabelSource*>(self)->label;
     const size_t n = label.size() < maxLength ? label.size() : maxLength;
     std::memcpy(buffer, label.data(), n);
     buffer[n] = '\0';
-    return WALKER_S_OK;
+    return IFACE_S_OK;
 }
 const WalkerTextSourceTable kSourceTable = {SourceQuery, SourceCount, SourceCount, SourceText};
 
@@ -120,11 +120,11 @@ void WalkerDialog::Refresh() {
         char label[kRoom] = {};
         m_callback->table->GetCurrentStateLabel(m_callback, label, kRoom);
         m_state = Text(label);
-        const WalkerIid actsId = WALKER_IID_CODE_ENUM;
+        const IfaceIid actsId = IFACE_IID_CODE_ENUM;
         void* found = nullptr;
-        if (m_callback->table->QueryInterface(m_callback, &actsId, &found) == WALKER_S_OK &&
+        if (m_callback->table->QueryInterface(m_callback, &actsId, &found) == IFACE_S_OK &&
             found != nullptr) {
-            auto* acts = static_cast<WalkerEnum*>(found);
+            auto* acts = static_cast<IfaceEnum*>(found);
             void* element = nullptr;
             uint32_t fetched = 0;
             // One act at a time, and never more than a protocol can hold.
@@ -133,7 +133,7 @@ void WalkerDialog::Refresh() {
                 fetched = 0;
                 acts->table->Next(acts, 1, &element, &fetched);
                 if (fetched != 1 || element == nullptr) break;
-                auto* act = static_cast<WalkerCodeRef*>(element);
+                auto* act = static_cast<IfaceCodeRef*>(element);
                 char name[kRoom] = {};
                 act->table->GetName(act, name, kRoom);
                 if (name[0] != '\0') m_acts.push_back(Text(name));

@@ -15,11 +15,11 @@ static int g_calls;
 static int g_sawWorkflow;
 static int g_referencesLeft;
 
-static int32_t SourceQuery(WalkerTextSource* self, const WalkerIid* iid, void** out) {
+static int32_t SourceQuery(WalkerTextSource* self, const IfaceIid* iid, void** out) {
     (void)self;
     (void)iid;
     *out = 0;
-    return WALKER_E_NOINTERFACE;
+    return IFACE_E_NOINTERFACE;
 }
 static uint32_t SourceCount(WalkerTextSource* self) {
     (void)self;

@@ -26,13 +26,13 @@ namespace {
 
 using wftest::TestProcess;
 
-constexpr WalkerIid kUnknown = WALKER_IID_IUNKNOWN;
-constexpr WalkerIid kCallback = WALKER_IID_CALLBACK;
-constexpr WalkerIid kWorkflow = WALKER_IID_WORKFLOW;
-constexpr WalkerIid kCodeEnum = WALKER_IID_CODE_ENUM;
-constexpr WalkerIid kStateEnum = WALKER_IID_STATE_ENUM;
-constexpr WalkerIid kObjectList = WALKER_IID_OBJECT_LIST;
-constexpr WalkerIid kOther = WALKER_IID_OF(0xE);  // reserved: nobody answers it
+constexpr IfaceIid kUnknown = IFACE_IID_IUNKNOWN;
+constexpr IfaceIid kCallback = IFACE_IID_CALLBACK;
+constexpr IfaceIid kWorkflow = IFACE_IID_WORKFLOW;
+constexpr IfaceIid kCodeEnum = IFACE_IID_CODE_ENUM;
+constexpr IfaceIid kStateEnum = IFACE_IID_STATE_ENUM;
+constexpr IfaceIid kObjectList = IFACE_IID_OBJECT_LIST;
+constexpr IfaceIid kOther = IFACE_IID_OF(0xE);  // reserved: nobody answers it
 
 // A text source of the test: it writes its text as the walker would, with
 // no terminator when the text fills the room.
@@ -41,9 +41,9 @@ struct Source : WalkerTextSource {
     uint32_t maxSeen = 0;
 };
 const WalkerTextSourceTable kSourceTable = {
-    [](WalkerTextSource*, const WalkerIid*, void** out) -> int32_t {
+    [](WalkerTextSource*, const IfaceIid*, void** out) -> int32_t {
         *out = nullptr;
-        return WALKER_E_NOINTERFACE;
+        return IFACE_E_NOINTERFACE;
     },
     [](WalkerTextSource*) -> uint32_t { return 1; },
     [](WalkerTextSource*) -> uint32_t { return 1; },
@@ -64,7 +64,7 @@ std::string StateLabel(WalkerCallback* walk) {
 }
 
 // The labels an enumerator of acts or states hands out, one by one.
-std::vector<std::string> Names(WalkerEnum* list, bool states) {
+std::vector<std::string> Names(IfaceEnum* list, bool states) {
     std::vector<std::string> names;
     for (;;) {
         void* element = nullptr;
@@ -73,11 +73,11 @@ std::vector<std::string> Names(WalkerEnum* list, bool states) {
         if (fetched != 1) break;
         char buffer[256] = {};
         if (states) {
-            auto* state = static_cast<WalkerStateRef*>(element);
+            auto* state = static_cast<IfaceStateRef*>(element);
             state->table->GetName(state, buffer, sizeof buffer);
             EXPECT_EQ(state->table->Release(state), 0u);
         } else {
-            auto* act = static_cast<WalkerCodeRef*>(element);
+            auto* act = static_cast<IfaceCodeRef*>(element);
             act->table->GetName(act, buffer, sizeof buffer);
             EXPECT_EQ(act->table->Release(act), 0u);
         }
@@ -103,13 +103,13 @@ TEST_F(WalkerInterfacesTest, WorkflowRefQueryTable) {
 
     struct Row {
         const char* name;
-        WalkerIid iid;
+        IfaceIid iid;
         int32_t status;
     };
     for (const Row& row :
          {Row{"own id", kWorkflow, 0}, Row{"IUnknown", kUnknown, 0}, Row{"callback", kCallback, 0},
-          Row{"data items", kObjectList, 0}, Row{"unknown id", kOther, WALKER_E_NOINTERFACE},
-          Row{"acts (not the workflow's)", kCodeEnum, WALKER_E_NOINTERFACE}}) {
+          Row{"data items", kObjectList, 0}, Row{"unknown id", kOther, IFACE_E_NOINTERFACE},
+          Row{"acts (not the workflow's)", kCodeEnum, IFACE_E_NOINTERFACE}}) {
         SCOPED_TRACE(row.name);
         void* out = reinterpret_cast<void*>(1);
         const uint32_t before = ref->GetCount();
@@ -120,7 +120,7 @@ TEST_F(WalkerInterfacesTest, WorkflowRefQueryTable) {
             continue;
         }
         ASSERT_NE(out, nullptr);
-        auto* answer = static_cast<WalkerUnknown*>(out);
+        auto* answer = static_cast<IfaceUnknown*>(out);
         if (out == static_cast<void*>(self)) {
             EXPECT_EQ(ref->GetCount(), before + 1);
         } else {
@@ -189,7 +189,7 @@ TEST_F(WalkerInterfacesTest, EnumeratorsListTheStatesAndTheActsOpenNow) {
     WalkerCallbackObject::AddRef(walk);
     void* out = nullptr;
     ASSERT_EQ(walk->table->QueryInterface(walk, &kStateEnum, &out), 0);
-    auto* states = static_cast<WalkerEnum*>(out);
+    auto* states = static_cast<IfaceEnum*>(out);
     std::vector<std::string> expectedStates;
     uint16_t count = 0;
     CodeList codes = machine->GetStates(count);
@@ -206,7 +206,7 @@ TEST_F(WalkerInterfacesTest, EnumeratorsListTheStatesAndTheActsOpenNow) {
     EXPECT_EQ(states->table->Release(states), 0u);
 
     ASSERT_EQ(walk->table->QueryInterface(walk, &kCodeEnum, &out), 0);
-    auto* acts = static_cast<WalkerEnum*>(out);
+    auto* acts = static_cast<IfaceEnum*>(out);
     std::vector<std::string> expectedActs;
     for (uint8_t party = 1; party <= 3; ++party) {
         uint16_t n = 0;
@@ -282,7 +282,7 @@ TEST_F(WalkerInterfacesTest, CurrentStateLabelLengths) {
     EXPECT_EQ(buffer[0], '\0');
     // Without a workflow anchor there is no workflow interface.
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(idle->table->QueryInterface(idle, &kWorkflow, &out), WALKER_E_NOINTERFACE);
+    EXPECT_EQ(idle->table->QueryInterface(idle, &kWorkflow, &out), IFACE_E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
     WalkerCallbackObject::Release(idle);
 }
@@ -296,12 +296,12 @@ TEST_F(WalkerInterfacesTest, DataItemsOfTheWorkflow) {
     WorkflowRefObject::AddRef(ref);
     void* out = nullptr;
     ASSERT_EQ(ref->table->QueryInterface(ref, &kObjectList, &out), 0);
-    auto* list = static_cast<WalkerEnum*>(out);
+    auto* list = static_cast<IfaceEnum*>(out);
     void* elements[2] = {nullptr, nullptr};
     uint32_t fetched = 9;
     EXPECT_EQ(list->table->Next(list, 2, elements, &fetched), 1);  // S_FALSE: one was left
     ASSERT_EQ(fetched, 1u);
-    auto* data = static_cast<WalkerComponentRef*>(elements[0]);
+    auto* data = static_cast<IfaceComponentRef*>(elements[0]);
     char name[16];
     data->table->GetName(data, name, sizeof name);
     int32_t type = 0;

@@ -351,6 +351,19 @@ TEST_F(QuarvinAppTest, GenerateWritesTheObjectFileThenCallsTheGenerator) {
     EXPECT_EQ(doc.GetPathName(), map);
 }
 
+TEST_F(QuarvinAppTest, GenerateWithoutAFormsGeneratorStillWritesTheObjectFile) {
+    pf::SetProgramFolder(m_dir + "/");  // a program folder without FORMSGEN.DLL
+    Start();
+    CQuarvinDoc& doc = *Docs()[0];
+    MakeCheckable(doc);
+    const std::string target = File("orders.zto");
+    pf::PromptScript script;
+    script.AnswerFile(target);
+    EXPECT_EQ(doc.Generate(), 1);
+    EXPECT_TRUE(pf::PathExists(target));
+    EXPECT_TRUE(script.Boxes().empty()) << "nothing is said about forms";
+}
+
 TEST_F(QuarvinAppTest, CancellingTheGenerateDialogWritesNothingAndIsNoFailure) {
     Start();
     CQuarvinDoc& doc = *Docs()[0];

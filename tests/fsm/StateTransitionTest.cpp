@@ -44,7 +44,9 @@ private:
 // The states that the README's transition table of a protocol lets a
 // workflow reach from a state, every option on, by default labels.
 std::set<std::string> ReachableInReadme(const std::string& heading, const std::string& from) {
-    std::string here = __FILE__;
+    // The test's own folder (its data folder's parent), absolute whatever
+    // path the compiler was given for this file.
+    std::string here = QUARVIN_TEST_DATA;
     here = here.substr(0, here.find_last_of('/'));
     std::ifstream file(here + "/../../extlib/wfpn/README.md");
     std::multimap<std::string, std::string> edges;

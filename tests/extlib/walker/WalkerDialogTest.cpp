@@ -17,7 +17,7 @@
 
 namespace {
 
-bool Same(const WalkerIid* a, const WalkerIid& b) {
+bool Same(const IfaceIid* a, const IfaceIid& b) {
     return a != nullptr && std::memcmp(a, &b, sizeof b) == 0;
 }
 
@@ -35,12 +35,12 @@ const std::map<std::string, std::map<std::string, std::string>> kProtocol = {
     {"Closed", {}},
 };
 
-struct Act : WalkerCodeRef {
+struct Act : IfaceCodeRef {
     std::string label;
     uint32_t count = 0;
 };
 
-struct Acts : WalkerEnum {
+struct Acts : IfaceEnum {
     std::vector<std::string> labels;
     size_t cursor = 0;
     uint32_t count = 0;
@@ -58,49 +58,49 @@ struct Workflow : WorkflowRef {
     uint32_t count = 0;
 };
 
-int32_t NoQuery(void*, const WalkerIid*, void** out) {
+int32_t NoQuery(void*, const IfaceIid*, void** out) {
     *out = nullptr;
-    return WALKER_E_NOINTERFACE;
+    return IFACE_E_NOINTERFACE;
 }
 
-const WalkerCodeRefTable kActTable = {
-    reinterpret_cast<int32_t (*)(WalkerCodeRef*, const WalkerIid*, void**)>(NoQuery),
-    [](WalkerCodeRef* self) { return ++static_cast<Act*>(self)->count; },
-    [](WalkerCodeRef* self) {
+const IfaceCodeRefTable kActTable = {
+    reinterpret_cast<int32_t (*)(IfaceCodeRef*, const IfaceIid*, void**)>(NoQuery),
+    [](IfaceCodeRef* self) { return ++static_cast<Act*>(self)->count; },
+    [](IfaceCodeRef* self) {
         auto* act = static_cast<Act*>(self);
         const uint32_t left = --act->count;
         if (left == 0) delete act;
         return left;
     },
-    [](WalkerCodeRef* self, char* buffer, uint32_t size) {
+    [](IfaceCodeRef* self, char* buffer, uint32_t size) {
         Copy(buffer, size, static_cast<Act*>(self)->label);
         return 0;
     },
-    [](WalkerCodeRef*, char* buffer, uint32_t size, const char*) {
+    [](IfaceCodeRef*, char* buffer, uint32_t size, const char*) {
         Copy(buffer, size, "");
         return 0;
     },
-    [](WalkerCodeRef*, int32_t* kind) {
+    [](IfaceCodeRef*, int32_t* kind) {
         *kind = 1;
         return 0;
     },
-    [](WalkerCodeRef*, const char*) { return 0; },
-    [](WalkerCodeRef*, char* buffer, uint32_t size) {
+    [](IfaceCodeRef*, const char*) { return 0; },
+    [](IfaceCodeRef*, char* buffer, uint32_t size) {
         Copy(buffer, size, "");
         return 0;
     },
 };
 
-const WalkerEnumTable kActsTable = {
-    reinterpret_cast<int32_t (*)(WalkerEnum*, const WalkerIid*, void**)>(NoQuery),
-    [](WalkerEnum* self) { return ++static_cast<Acts*>(self)->count; },
-    [](WalkerEnum* self) {
+const IfaceEnumTable kActsTable = {
+    reinterpret_cast<int32_t (*)(IfaceEnum*, const IfaceIid*, void**)>(NoQuery),
+    [](IfaceEnum* self) { return ++static_cast<Acts*>(self)->count; },
+    [](IfaceEnum* self) {
         auto* acts = static_cast<Acts*>(self);
         const uint32_t left = --acts->count;
         if (left == 0) delete acts;
         return left;
     },
-    [](WalkerEnum* self, uint32_t count, void** array, uint32_t* fetched) {
+    [](IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
         auto* acts = static_cast<Acts*>(self);
         uint32_t delivered = 0;
         while (delivered < count && acts->cursor < acts->labels.size()) {
@@ -108,29 +108,29 @@ const WalkerEnumTable kActsTable = {
             act->table = &kActTable;
             act->label = acts->labels[acts->cursor++];
             act->count = 1;
-            array[delivered++] = static_cast<WalkerCodeRef*>(act);
+            array[delivered++] = static_cast<IfaceCodeRef*>(act);
         }
         if (fetched != nullptr) *fetched = delivered;
         return delivered == count ? 0 : 1;
     },
-    [](WalkerEnum*, uint32_t) { return 0; },
-    [](WalkerEnum* self) {
+    [](IfaceEnum*, uint32_t) { return 0; },
+    [](IfaceEnum* self) {
         static_cast<Acts*>(self)->cursor = 0;
         return 0;
     },
 };
 
 const WalkerCallbackTable kWalkTable = {
-    [](WalkerCallback* self, const WalkerIid* iid, void** out) -> int32_t {
+    [](WalkerCallback* self, const IfaceIid* iid, void** out) -> int32_t {
         *out = nullptr;
-        const WalkerIid acts = WALKER_IID_CODE_ENUM;
-        if (!Same(iid, acts)) return WALKER_E_NOINTERFACE;
+        const IfaceIid acts = IFACE_IID_CODE_ENUM;
+        if (!Same(iid, acts)) return IFACE_E_NOINTERFACE;
         auto* list = new Acts;
         list->table = &kActsTable;
         for (const auto& [label, next] : kProtocol.at(static_cast<Walk*>(self)->state))
             list->labels.push_back(label);
         list->count = 1;
-        *out = static_cast<WalkerEnum*>(list);
+        *out = static_cast<IfaceEnum*>(list);
         return 0;
     },
     [](WalkerCallback* self) { return ++static_cast<Walk*>(self)->count; },
@@ -160,7 +160,7 @@ const WalkerCallbackTable kWalkTable = {
 };
 
 const WorkflowRefTable kWorkflowTable = {
-    reinterpret_cast<int32_t (*)(WorkflowRef*, const WalkerIid*, void**)>(NoQuery),
+    reinterpret_cast<int32_t (*)(WorkflowRef*, const IfaceIid*, void**)>(NoQuery),
     [](WorkflowRef* self) { return ++static_cast<Workflow*>(self)->count; },
     [](WorkflowRef* self) { return --static_cast<Workflow*>(self)->count; },
     [](WorkflowRef* self, char* buffer, uint32_t size) {

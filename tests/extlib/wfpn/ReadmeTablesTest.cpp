@@ -36,7 +36,9 @@ std::vector<std::string> Cells(const std::string& line) {
 // The rows of every table under a "### " heading of the README.
 std::map<std::string, std::vector<std::vector<std::string>>> ReadTables() {
     // This file lives in tests/extlib/wfpn/, the README in extlib/wfpn/.
-    std::string here = __FILE__;
+    // The test's own folder (its data folder's parent), absolute whatever
+    // path the compiler was given for this file.
+    std::string here = QUARVIN_TEST_DATA;
     here = here.substr(0, here.find_last_of('/'));
     std::ifstream file(here + "/../../../extlib/wfpn/README.md");
     std::map<std::string, std::vector<std::vector<std::string>>> tables;
