@@ -48,76 +48,49 @@ const IBusProcessTable kProcessTable = {
 
 // ------------------------------------------- the top-level workflows
 
-class WorkflowEnum : public IfaceEnum {
+class WorkflowEnum : public iface::Enumerator<WorkflowEnum> {
 public:
     WorkflowEnum(std::unique_ptr<VOrdCollect> workflows, iface::Life life);
-    WorkflowEnum(const WorkflowEnum&) = delete;
-    WorkflowEnum& operator=(const WorkflowEnum&) = delete;
-
-    static int32_t QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
-        return iface::Access::QuerySelf<WorkflowEnum>(self, iid, iface::kWorkflowEnum, out)
-                   ? IFACE_S_OK
-                   : IFACE_E_NOINTERFACE;
-    }
-    static uint32_t AddRef(IfaceEnum* self) { return iface::Access::AddRef<WorkflowEnum>(self); }
-    static uint32_t Release(IfaceEnum* self) {
-        return iface::Access::Release<WorkflowEnum>(self);
-    }
-    static int32_t Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched);
-    static int32_t Skip(IfaceEnum* self, uint32_t count);
-    static int32_t Reset(IfaceEnum* self);
 
 private:
     friend struct iface::Access;
+    friend class iface::Enumerator<WorkflowEnum>;
     ~WorkflowEnum() = default;
+    const IfaceIid& OwnId() const { return iface::kWorkflowEnum; }
+    uint32_t End() const { return m_life.Alive() ? GetTotal() : 0; }
+    void* Make(uint32_t index) const {
+        auto* workflow = static_cast<WfWorkflow*>(m_workflows->At(static_cast<int32_t>(index)));
+        WorkflowRef* ref = new (std::nothrow) WorkflowRefObject(workflow, m_life);
+        return ref;
+    }
 
     // The collection is the enumerator's; the workflows are the process's.
     std::unique_ptr<VOrdCollect> m_workflows;
     iface::Life m_life;
-    uint32_t m_count = 0;
-    uint32_t m_total = 0;
-    uint32_t m_cursor = 0;
-};
-
-const IfaceEnumTable kWorkflowEnumTable = {
-    WorkflowEnum::QueryInterface, WorkflowEnum::AddRef, WorkflowEnum::Release,
-    WorkflowEnum::Next,           WorkflowEnum::Skip,   WorkflowEnum::Reset,
 };
 
 // ---------------------------------------------------- the open processes
 
-class BusProcessEnum : public IfaceEnum {
+class BusProcessEnum : public iface::Enumerator<BusProcessEnum> {
 public:
     explicit BusProcessEnum(WfAppModel* model);
-    BusProcessEnum(const BusProcessEnum&) = delete;
-    BusProcessEnum& operator=(const BusProcessEnum&) = delete;
-
-    static int32_t QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
-        return iface::Access::QuerySelf<BusProcessEnum>(self, iid, iface::kProcessEnum, out)
-                   ? IFACE_S_OK
-                   : IFACE_E_NOINTERFACE;
-    }
-    static uint32_t AddRef(IfaceEnum* self) { return iface::Access::AddRef<BusProcessEnum>(self); }
-    static uint32_t Release(IfaceEnum* self) {
-        return iface::Access::Release<BusProcessEnum>(self);
-    }
-    static int32_t Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched);
-    static int32_t Skip(IfaceEnum* self, uint32_t count);
-    static int32_t Reset(IfaceEnum* self);
 
 private:
     friend struct iface::Access;
+    friend class iface::Enumerator<BusProcessEnum>;
     ~BusProcessEnum() = default;
+    const IfaceIid& OwnId() const { return iface::kProcessEnum; }
+    // A process closed since the total was taken shortens the list: never
+    // read past its end as it is now.
+    uint32_t End() const {
+        const int32_t now = m_model != nullptr ? m_model->GetOpenProcessCount() : 0;
+        return std::min(GetTotal(), static_cast<uint32_t>(std::max(now, 0)));
+    }
+    void* Make(uint32_t index) const {
+        return NewBusProcessInterface(m_model->GetOpenProcessAt(static_cast<int32_t>(index)));
+    }
 
     WfAppModel* m_model;  // not owned
-    uint32_t m_count = 0;
-    uint32_t m_total = 0;
-    uint32_t m_cursor = 0;
-};
-
-const IfaceEnumTable kProcessEnumTable = {
-    BusProcessEnum::QueryInterface, BusProcessEnum::AddRef, BusProcessEnum::Release,
-    BusProcessEnum::Next,           BusProcessEnum::Skip,   BusProcessEnum::Reset,
 };
 
 // ------------------------------------------------------------ the program
@@ -186,73 +159,14 @@ int32_t BusProcessObject::GetName(IBusProcess* self, char* buffer, uint32_t size
 }
 
 WorkflowEnum::WorkflowEnum(std::unique_ptr<VOrdCollect> workflows, iface::Life life)
-    : IfaceEnum{&kWorkflowEnumTable}, m_workflows(std::move(workflows)), m_life(std::move(life)) {
-    m_total = static_cast<uint32_t>(std::max(m_workflows->GetCount(), 0));
-}
-
-int32_t WorkflowEnum::Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
-    if (self == nullptr) {
-        if (fetched != nullptr) *fetched = 0;
-        return IFACE_S_FALSE;
-    }
-    auto* object = static_cast<WorkflowEnum*>(self);
-    const uint32_t end = object->m_life.Alive() ? object->m_total : 0;
-    return iface::NextElements(object->m_cursor, end, count, array, fetched,
-                               [object](uint32_t at) -> void* {
-                                   auto* workflow = static_cast<WfWorkflow*>(
-                                       object->m_workflows->At(static_cast<int32_t>(at)));
-                                   WorkflowRef* ref = new (std::nothrow)
-                                       WorkflowRefObject(workflow, object->m_life);
-                                   return ref;
-                               });
-}
-
-int32_t WorkflowEnum::Skip(IfaceEnum* self, uint32_t count) {
-    if (self == nullptr) return IFACE_S_FALSE;
-    auto* object = static_cast<WorkflowEnum*>(self);
-    return iface::SkipElements(object->m_cursor, object->m_total, count);
-}
-
-int32_t WorkflowEnum::Reset(IfaceEnum* self) {
-    if (self != nullptr) static_cast<WorkflowEnum*>(self)->m_cursor = 0;
-    return IFACE_S_OK;
-}
+    : Enumerator(static_cast<uint32_t>(std::max(workflows->GetCount(), 0))),
+      m_workflows(std::move(workflows)),
+      m_life(std::move(life)) {}
 
 BusProcessEnum::BusProcessEnum(WfAppModel* model)
-    : IfaceEnum{&kProcessEnumTable}, m_model(model) {
-    if (m_model != nullptr)
-        m_total = static_cast<uint32_t>(std::max(m_model->GetOpenProcessCount(), 0));
-}
-
-int32_t BusProcessEnum::Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
-    if (self == nullptr) {
-        if (fetched != nullptr) *fetched = 0;
-        return IFACE_S_FALSE;
-    }
-    auto* object = static_cast<BusProcessEnum*>(self);
-    // A process closed since the total was taken shortens the list: never
-    // read past its end as it is now.
-    const uint32_t now =
-        object->m_model != nullptr
-            ? static_cast<uint32_t>(std::max(object->m_model->GetOpenProcessCount(), 0))
-            : 0;
-    return iface::NextElements(object->m_cursor, std::min(object->m_total, now), count, array,
-                               fetched, [object](uint32_t at) -> void* {
-                                   return NewBusProcessInterface(object->m_model->GetOpenProcessAt(
-                                       static_cast<int32_t>(at)));
-                               });
-}
-
-int32_t BusProcessEnum::Skip(IfaceEnum* self, uint32_t count) {
-    if (self == nullptr) return IFACE_S_FALSE;
-    auto* object = static_cast<BusProcessEnum*>(self);
-    return iface::SkipElements(object->m_cursor, object->m_total, count);
-}
-
-int32_t BusProcessEnum::Reset(IfaceEnum* self) {
-    if (self != nullptr) static_cast<BusProcessEnum*>(self)->m_cursor = 0;
-    return IFACE_S_OK;
-}
+    : Enumerator(model != nullptr ? static_cast<uint32_t>(std::max(model->GetOpenProcessCount(), 0))
+                                  : 0),
+      m_model(model) {}
 
 MainObject::MainObject(WfAppModel* model) : IQuarvin{&kMainTable}, m_model(model) {}
 

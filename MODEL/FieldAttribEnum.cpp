@@ -10,20 +10,12 @@
 
 namespace {
 
-const IfaceEnumTable kEnumTable = {
-    FieldAttribEnum::QueryInterface, FieldAttribEnum::AddRef, FieldAttribEnum::Release,
-    FieldAttribEnum::Next,           FieldAttribEnum::Skip,   FieldAttribEnum::Reset,
-};
-
 const IfaceFieldItemTable kItemTable = {
     FieldAttribItem::QueryInterface, FieldAttribItem::AddRef,  FieldAttribItem::Release,
     FieldAttribItem::GetName,        FieldAttribItem::GetType, FieldAttribItem::GetAttribute,
     FieldAttribItem::GetFieldName,
 };
 
-FieldAttribEnum* EnumOf(IfaceEnum* self) {
-    return static_cast<FieldAttribEnum*>(self);
-}
 FieldAttribItem* ItemOf(IfaceFieldItem* self) {
     return static_cast<FieldAttribItem*>(self);
 }
@@ -85,7 +77,7 @@ int32_t FieldAttribItem::GetFieldName(IfaceFieldItem* self, char* buffer, uint32
 // ------------------------------------------------------------ enumerator
 
 FieldAttribEnum::FieldAttribEnum(iface::Life life)
-    : IfaceEnum{&kEnumTable}, m_life(std::move(life)) {}
+    : Enumerator(0), m_life(std::move(life)) {}
 
 FieldAttribEnum::~FieldAttribEnum() {
     for (FieldAttribItem* item : m_items) FieldAttribItem::Release(item);
@@ -145,44 +137,6 @@ FieldAttribEnum* FieldAttribEnum::New(WfWorkflow* workflow, uint8_t code, int32_
         FieldAttribItem::AddRef(item);
         list->m_items.push_back(item);
     }
+    list->SetTotal(static_cast<uint32_t>(list->m_items.size()));
     return list;
-}
-
-int32_t FieldAttribEnum::QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
-    return iface::Access::QuerySelf<FieldAttribEnum>(self, iid, iface::kFieldEnum, out)
-               ? IFACE_S_OK
-               : IFACE_E_NOINTERFACE;
-}
-
-uint32_t FieldAttribEnum::AddRef(IfaceEnum* self) {
-    return iface::Access::AddRef<FieldAttribEnum>(self);
-}
-
-uint32_t FieldAttribEnum::Release(IfaceEnum* self) {
-    return iface::Access::Release<FieldAttribEnum>(self);
-}
-
-int32_t FieldAttribEnum::Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
-    if (self == nullptr) {
-        if (fetched != nullptr) *fetched = 0;
-        return IFACE_S_FALSE;
-    }
-    FieldAttribEnum* object = EnumOf(self);
-    const uint32_t end = object->m_life.Alive() ? object->GetTotal() : 0;
-    // The elements are the list's own items, handed out with a reference more.
-    return iface::NextElements(object->m_cursor, end, count, array, fetched,
-                               [object](uint32_t at) -> void* {
-                                   return static_cast<IfaceFieldItem*>(object->m_items[at]);
-                               });
-}
-
-int32_t FieldAttribEnum::Skip(IfaceEnum* self, uint32_t count) {
-    return self != nullptr
-               ? iface::SkipElements(EnumOf(self)->m_cursor, EnumOf(self)->GetTotal(), count)
-               : IFACE_S_FALSE;
-}
-
-int32_t FieldAttribEnum::Reset(IfaceEnum* self) {
-    if (self != nullptr) EnumOf(self)->m_cursor = 0;
-    return IFACE_S_OK;
 }

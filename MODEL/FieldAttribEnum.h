@@ -44,7 +44,7 @@ private:
     uint32_t m_count = 0;
 };
 
-class FieldAttribEnum : public IfaceEnum {
+class FieldAttribEnum : public iface::Enumerator<FieldAttribEnum> {
 public:
     static constexpr int32_t kStateDirection = 0;
     static constexpr int32_t kActDirection = 1;
@@ -52,12 +52,6 @@ public:
     // The fields of the moment, or null when memory cannot be had.
     static FieldAttribEnum* New(WfWorkflow* workflow, uint8_t code, int32_t direction,
                                 int32_t scope, iface::Life life);
-
-    FieldAttribEnum(const FieldAttribEnum&) = delete;
-    FieldAttribEnum& operator=(const FieldAttribEnum&) = delete;
-
-    uint32_t GetTotal() const { return static_cast<uint32_t>(m_items.size()); }
-    uint32_t GetCount() const { return m_count; }
 
     // The attribute a specification gives the moment: its own, or, where it
     // leaves the moment undefined, the default cell of the first
@@ -67,20 +61,16 @@ public:
                                int32_t baseCount, uint8_t code, int32_t direction,
                                int32_t scope, const BDFieldAttrib*& used);
 
-    static int32_t QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out);
-    static uint32_t AddRef(IfaceEnum* self);
-    static uint32_t Release(IfaceEnum* self);
-    static int32_t Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched);
-    static int32_t Skip(IfaceEnum* self, uint32_t count);
-    static int32_t Reset(IfaceEnum* self);
-
 private:
     friend struct iface::Access;
+    friend class iface::Enumerator<FieldAttribEnum>;
     explicit FieldAttribEnum(iface::Life life);
     ~FieldAttribEnum();
+    const IfaceIid& OwnId() const { return iface::kFieldEnum; }
+    uint32_t End() const { return m_life.Alive() ? GetTotal() : 0; }
+    // The list's own items, handed out with a reference more.
+    void* Make(uint32_t index) const { return static_cast<IfaceFieldItem*>(m_items[index]); }
 
     std::vector<FieldAttribItem*> m_items;  // one reference held on each
     iface::Life m_life;
-    uint32_t m_count = 0;
-    uint32_t m_cursor = 0;
 };

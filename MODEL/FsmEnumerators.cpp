@@ -11,11 +11,6 @@ namespace {
 
 constexpr int32_t kLabel = 3;
 
-const IfaceEnumTable kEnumTable = {
-    FsmEnum::QueryInterface, FsmEnum::AddRef, FsmEnum::Release,
-    FsmEnum::Next,           FsmEnum::Skip,   FsmEnum::Reset,
-};
-
 const IfaceCodeRefTable kCodeTable = {
     FsmCodeRef::QueryInterface, FsmCodeRef::AddRef,
     FsmCodeRef::Release,        FsmCodeRef::GetName,
@@ -28,9 +23,6 @@ const IfaceStateRefTable kStateTable = {
     FsmStateRef::GetName,        FsmStateRef::GetLabel,
 };
 
-FsmEnum* EnumOf(IfaceEnum* self) {
-    return static_cast<FsmEnum*>(self);
-}
 FsmCodeRef* CodeOf(IfaceCodeRef* self) {
     return static_cast<FsmCodeRef*>(self);
 }
@@ -44,13 +36,12 @@ FsmStateRef* StateOf(IfaceStateRef* self) {
 
 FsmEnum::FsmEnum(bool states, FSM* machine, WfWorkflow* workflow, WfTemplate* pattern,
                  std::unique_ptr<uint8_t[]> codes, uint32_t total, iface::Life life)
-    : IfaceEnum{&kEnumTable},
+    : Enumerator(codes != nullptr ? total : 0),
       m_states(states),
       m_machine(machine),
       m_workflow(workflow),
       m_template(pattern),
       m_life(std::move(life)),
-      m_total(codes != nullptr ? total : 0),
       m_codes(std::move(codes)) {}
 
 FsmEnum::~FsmEnum() = default;
@@ -88,7 +79,8 @@ FsmEnum* FsmEnum::NewStates(FSM* machine, WfWorkflow* workflow, WfTemplate* patt
         FsmListEnum(machine, workflow, pattern, std::move(states), count, std::move(life));
 }
 
-void* FsmEnum::MakeElement(uint8_t code) const {
+void* FsmEnum::Make(uint32_t index) const {
+    const uint8_t code = m_codes[index];
     if (m_states) {
         auto* state =
             new (std::nothrow) FsmStateRef(code, m_workflow, m_machine, m_template, m_life);
@@ -96,43 +88,6 @@ void* FsmEnum::MakeElement(uint8_t code) const {
     }
     auto* act = new (std::nothrow) FsmCodeRef(code, m_machine, m_workflow, m_template, m_life);
     return act != nullptr ? static_cast<IfaceCodeRef*>(act) : nullptr;
-}
-
-int32_t FsmEnum::QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
-    const bool states = self != nullptr && EnumOf(self)->m_states;
-    return iface::Access::QuerySelf<FsmEnum>(self, iid,
-                                             states ? iface::kStateEnum : iface::kCodeEnum, out)
-               ? IFACE_S_OK
-               : IFACE_E_NOINTERFACE;
-}
-
-uint32_t FsmEnum::AddRef(IfaceEnum* self) {
-    return iface::Access::AddRef<FsmEnum>(self);
-}
-
-uint32_t FsmEnum::Release(IfaceEnum* self) {
-    return iface::Access::Release<FsmEnum>(self);
-}
-
-int32_t FsmEnum::Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
-    if (self == nullptr) {
-        if (fetched != nullptr) *fetched = 0;
-        return IFACE_S_FALSE;
-    }
-    FsmEnum* object = EnumOf(self);
-    const uint32_t end = object->m_life.Alive() ? object->m_total : 0;
-    return iface::NextElements(object->m_cursor, end, count, array, fetched,
-                               [object](uint32_t at) { return object->MakeElement(object->m_codes[at]); });
-}
-
-int32_t FsmEnum::Skip(IfaceEnum* self, uint32_t count) {
-    return self != nullptr ? iface::SkipElements(EnumOf(self)->m_cursor, EnumOf(self)->m_total, count)
-                           : IFACE_S_FALSE;
-}
-
-int32_t FsmEnum::Reset(IfaceEnum* self) {
-    if (self != nullptr) EnumOf(self)->m_cursor = 0;
-    return IFACE_S_OK;
 }
 
 // ------------------------------------------------------------------- acts

@@ -19,7 +19,7 @@ class WfWorkflow;
 
 // What the two enumerators share: the codes, the cursor and the rules of
 // Next, Skip and Reset.
-class FsmEnum : public IfaceEnum {
+class FsmEnum : public iface::Enumerator<FsmEnum> {
 public:
     // The acts of kind 1, 2 and 3 open in the machine's current state, in
     // that order (an FsmCodeEnum), or null when memory cannot be had.
@@ -29,19 +29,6 @@ public:
     static FsmEnum* NewStates(FSM* machine, WfWorkflow* workflow, WfTemplate* pattern,
                               iface::Life life = {});
 
-    FsmEnum(const FsmEnum&) = delete;
-    FsmEnum& operator=(const FsmEnum&) = delete;
-
-    uint32_t GetTotal() const { return m_total; }
-    uint32_t GetCount() const { return m_count; }
-
-    static int32_t QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out);
-    static uint32_t AddRef(IfaceEnum* self);
-    static uint32_t Release(IfaceEnum* self);
-    static int32_t Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched);
-    static int32_t Skip(IfaceEnum* self, uint32_t count);
-    static int32_t Reset(IfaceEnum* self);
-
 protected:
     FsmEnum(bool states, FSM* machine, WfWorkflow* workflow, WfTemplate* pattern,
             std::unique_ptr<uint8_t[]> codes, uint32_t total, iface::Life life);
@@ -49,17 +36,18 @@ protected:
 
 private:
     friend struct iface::Access;
-    // A new element object for the code (with no reference yet), or null.
-    void* MakeElement(uint8_t code) const;
+    friend class iface::Enumerator<FsmEnum>;
+    const IfaceIid& OwnId() const { return m_states ? iface::kStateEnum : iface::kCodeEnum; }
+    uint32_t End() const { return m_life.Alive() ? GetTotal() : 0; }
+    // A new element object for the code at the index (with no reference
+    // yet), or null.
+    void* Make(uint32_t index) const;
 
     bool m_states;
     FSM* m_machine;          // not owned
     WfWorkflow* m_workflow;  // not owned
     WfTemplate* m_template;  // not owned
     iface::Life m_life;
-    uint32_t m_count = 0;
-    uint32_t m_total;
-    uint32_t m_cursor = 0;
     std::unique_ptr<uint8_t[]> m_codes;
 };
 

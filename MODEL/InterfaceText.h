@@ -154,4 +154,57 @@ inline int32_t SkipElements(uint32_t& cursor, uint32_t total, uint32_t count) {
     return IFACE_S_OK;
 }
 
+// The base of every enumerator: the table, the count, the cursor and the
+// rules of Next, Skip and Reset, over what the enumerator lists. Derived
+// answers OwnId() (the id it answers besides IUnknown), End() (where Next
+// stops now: the total taken at creation, less when the source shrank, 0
+// once the process is closed) and Make(index) (a new element with no
+// reference yet, or null), and befriends Access.
+template <class Derived>
+class Enumerator : public IfaceEnum {
+public:
+    Enumerator(const Enumerator&) = delete;
+    Enumerator& operator=(const Enumerator&) = delete;
+
+    uint32_t GetTotal() const { return m_total; }
+    uint32_t GetCount() const { return m_count; }
+
+    static int32_t QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
+        const IfaceIid& own = self != nullptr ? Of(self)->OwnId() : kUnknown;
+        return Access::QuerySelf<Derived>(self, iid, own, out) ? IFACE_S_OK : IFACE_E_NOINTERFACE;
+    }
+    static uint32_t AddRef(IfaceEnum* self) { return Access::AddRef<Derived>(self); }
+    static uint32_t Release(IfaceEnum* self) { return Access::Release<Derived>(self); }
+    static int32_t Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
+        if (self == nullptr) {
+            if (fetched != nullptr) *fetched = 0;
+            return IFACE_S_FALSE;
+        }
+        Derived* object = Of(self);
+        return NextElements(object->m_cursor, object->End(), count, array, fetched,
+                            [object](uint32_t at) { return object->Make(at); });
+    }
+    static int32_t Skip(IfaceEnum* self, uint32_t count) {
+        return self != nullptr ? SkipElements(Of(self)->m_cursor, Of(self)->m_total, count)
+                               : IFACE_S_FALSE;
+    }
+    static int32_t Reset(IfaceEnum* self) {
+        if (self != nullptr) Of(self)->m_cursor = 0;
+        return IFACE_S_OK;
+    }
+
+protected:
+    explicit Enumerator(uint32_t total) : IfaceEnum{&kTable}, m_total(total) {}
+    ~Enumerator() = default;
+    void SetTotal(uint32_t total) { m_total = total; }
+
+    uint32_t m_count = 0;
+    uint32_t m_total;
+    uint32_t m_cursor = 0;
+
+private:
+    static Derived* Of(IfaceEnum* self) { return static_cast<Derived*>(self); }
+    static constexpr IfaceEnumTable kTable = {QueryInterface, AddRef, Release, Next, Skip, Reset};
+};
+
 }  // namespace iface

@@ -9,19 +9,11 @@
 
 namespace {
 
-const IfaceEnumTable kListTable = {
-    ObjectListEnum::QueryInterface, ObjectListEnum::AddRef, ObjectListEnum::Release,
-    ObjectListEnum::Next,           ObjectListEnum::Skip,   ObjectListEnum::Reset,
-};
-
 const IfaceComponentRefTable kRefTable = {
     ComponentRef::QueryInterface, ComponentRef::AddRef,  ComponentRef::Release,
     ComponentRef::GetName,        ComponentRef::GetType,
 };
 
-ObjectListEnum* ListOf(IfaceEnum* self) {
-    return static_cast<ObjectListEnum*>(self);
-}
 ComponentRef* RefOf(IfaceComponentRef* self) {
     return static_cast<ComponentRef*>(self);
 }
@@ -32,12 +24,12 @@ constexpr int32_t kIdentityType = 4;
 }  // namespace
 
 ObjectListEnum::ObjectListEnum(BoundDataTable* items, RoleTable* roles, iface::Life life)
-    : IfaceEnum{&kListTable},
+    : Enumerator(0),
       m_items(items),
       m_roles(items == nullptr ? roles : nullptr),
       m_life(std::move(life)) {
     const int32_t count = CurrentCount();
-    if (count > 0) m_total = static_cast<uint32_t>(count);
+    if (count > 0) SetTotal(static_cast<uint32_t>(count));
 }
 
 int32_t ObjectListEnum::CurrentCount() const {
@@ -47,48 +39,17 @@ int32_t ObjectListEnum::CurrentCount() const {
     return 0;
 }
 
-int32_t ObjectListEnum::QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out) {
-    return iface::Access::QuerySelf<ObjectListEnum>(self, iid, iface::kObjectList, out)
-               ? IFACE_S_OK
-               : IFACE_E_NOINTERFACE;
-}
-
-uint32_t ObjectListEnum::AddRef(IfaceEnum* self) {
-    return iface::Access::AddRef<ObjectListEnum>(self);
-}
-
-uint32_t ObjectListEnum::Release(IfaceEnum* self) {
-    return iface::Access::Release<ObjectListEnum>(self);
-}
-
-int32_t ObjectListEnum::Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched) {
-    if (self == nullptr) {
-        if (fetched != nullptr) *fetched = 0;
-        return IFACE_S_FALSE;
-    }
-    ObjectListEnum* object = ListOf(self);
+uint32_t ObjectListEnum::End() const {
     // The table may have shrunk since the total was taken.
-    const auto now = static_cast<uint32_t>(std::max(object->CurrentCount(), 0));
-    return iface::NextElements(
-        object->m_cursor, std::min(object->m_total, now), count, array, fetched,
-        [object](uint32_t at) -> void* {
-            const auto index = static_cast<int32_t>(at);
-            ComponentRef* ref =
-                object->m_items != nullptr
-                    ? new (std::nothrow) ComponentRef(object->m_items->GetAt(index), object->m_life)
-                    : new (std::nothrow) ComponentRef(object->m_roles->GetAt(index), object->m_life);
-            return ref != nullptr ? static_cast<IfaceComponentRef*>(ref) : nullptr;
-        });
+    return std::min(GetTotal(), static_cast<uint32_t>(std::max(CurrentCount(), 0)));
 }
 
-int32_t ObjectListEnum::Skip(IfaceEnum* self, uint32_t count) {
-    return self != nullptr ? iface::SkipElements(ListOf(self)->m_cursor, ListOf(self)->m_total, count)
-                           : IFACE_S_FALSE;
-}
-
-int32_t ObjectListEnum::Reset(IfaceEnum* self) {
-    if (self != nullptr) ListOf(self)->m_cursor = 0;
-    return IFACE_S_OK;
+void* ObjectListEnum::Make(uint32_t at) const {
+    const auto index = static_cast<int32_t>(at);
+    ComponentRef* ref = m_items != nullptr
+                            ? new (std::nothrow) ComponentRef(m_items->GetAt(index), m_life)
+                            : new (std::nothrow) ComponentRef(m_roles->GetAt(index), m_life);
+    return ref != nullptr ? static_cast<IfaceComponentRef*>(ref) : nullptr;
 }
 
 ComponentRef::ComponentRef(BoundData* item, iface::Life life)

@@ -14,37 +14,26 @@ class BoundDataTable;
 class BPRole;
 class RoleTable;
 
-class ObjectListEnum : public IfaceEnum {
+class ObjectListEnum : public iface::Enumerator<ObjectListEnum> {
 public:
     // Over a data-item table, or over a role table (items null): exactly one
     // of the two. A role list answers the list's id, not the role-list id
     // it was asked by.
     ObjectListEnum(BoundDataTable* items, RoleTable* roles, iface::Life life = {});
-    ObjectListEnum(const ObjectListEnum&) = delete;
-    ObjectListEnum& operator=(const ObjectListEnum&) = delete;
-
-    uint32_t GetTotal() const { return m_total; }
-    uint32_t GetCount() const { return m_count; }
-
-    static int32_t QueryInterface(IfaceEnum* self, const IfaceIid* iid, void** out);
-    static uint32_t AddRef(IfaceEnum* self);
-    static uint32_t Release(IfaceEnum* self);
-    static int32_t Next(IfaceEnum* self, uint32_t count, void** array, uint32_t* fetched);
-    static int32_t Skip(IfaceEnum* self, uint32_t count);
-    static int32_t Reset(IfaceEnum* self);
 
 private:
     friend struct iface::Access;
+    friend class iface::Enumerator<ObjectListEnum>;
     ~ObjectListEnum() = default;
+    const IfaceIid& OwnId() const { return iface::kObjectList; }
+    uint32_t End() const;
+    void* Make(uint32_t index) const;
     // The number of elements the table holds now.
     int32_t CurrentCount() const;
 
     BoundDataTable* m_items;  // not owned
     RoleTable* m_roles;       // not owned
     iface::Life m_life;
-    uint32_t m_count = 0;
-    uint32_t m_total = 0;
-    uint32_t m_cursor = 0;
 };
 
 // One data item or one role: exactly one of the two is set.
