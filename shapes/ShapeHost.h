@@ -14,9 +14,7 @@
 class MapAnchor;
 class MapFont;
 class MapFreeText;
-class MapIcon;
 class MapLabel;
-class MapRendezvous;
 class MapPort;
 class MapShape;
 class ShapeRegistry;
@@ -24,12 +22,16 @@ class ShapeSheets;
 class UndoMgr;
 class VBrush;
 class VRectangle;
-class GdiResourceCache;
 class WfComponent;
-class WfConditional;
 class WfFreeText;
 class WfLabel;
 
+// For the node shapes: their sheets, the drawing-object cache and the
+// prepared popups.
+class GdiResourceCache;
+class MapIcon;
+class MapRendezvous;
+class WfConditional;
 namespace pf {
 struct MenuItem;
 }
