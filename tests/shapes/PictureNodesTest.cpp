@@ -210,17 +210,19 @@ TEST_F(PictureNodeDrawing, TheReturnMarkIsDrawnOnScreenOnlyAndNeverForACondition
     struct Row {
         Kind kind;
         int16_t mode;
-        bool paper;
+        int surface;  // 0 screen, 1 printer, 2 metafile
         int marks;
     };
     const Row rows[] = {
-        {Kind::kRendezvous, 1, false, 1}, {Kind::kRendezvous, 2, true, 0},
-        {Kind::kRendezvous, 1, true, 0},  {Kind::kSplitter, 2, false, 1},
-        {Kind::kSplitter, 1, true, 0},    {Kind::kDiamond, 1, false, 0},
+        {Kind::kRendezvous, 1, 0, 1}, {Kind::kRendezvous, 2, 1, 0}, {Kind::kRendezvous, 1, 1, 0},
+        {Kind::kRendezvous, 1, 2, 0}, {Kind::kSplitter, 2, 0, 1},   {Kind::kSplitter, 1, 1, 0},
+        {Kind::kSplitter, 2, 2, 0},   {Kind::kDiamond, 1, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(Name(row.kind)) + " mode " + std::to_string(row.mode) +
-                     (row.paper ? " on paper" : " on screen"));
+                     (row.surface == 0   ? " on screen"
+                      : row.surface == 1 ? " printed"
+                                         : " recorded"));
         WfComponent* model = Model(row.kind);
         dynamic_cast<WfAnchor*>(model)->SetReturnMode(row.mode);
         std::unique_ptr<MapPictureNode> shape;
@@ -238,11 +240,18 @@ TEST_F(PictureNodeDrawing, TheReturnMarkIsDrawnOnScreenOnlyAndNeverForACondition
             marks = &s->marks;
             shape = std::move(s);
         }
-        if (row.paper) {
+        if (row.surface == 1) {
             PaperPort paper;
             ASSERT_NE(paper.port, nullptr);
             ASSERT_TRUE(paper.port->IsPrinting());
             EXPECT_EQ(shape->Draw(paper.port.get(), nullptr), 1);
+        } else if (row.surface == 2) {
+            auto meta = pf::DC::CreateMetafile();
+            MapPort port(meta.get());
+            ASSERT_TRUE(port.Open());
+            ASSERT_TRUE(port.IsMetafile());
+            EXPECT_EQ(shape->Draw(&port, nullptr), 1);
+            port.Close();
         } else {
             EXPECT_EQ(shape->Draw(&view.port, nullptr), 1);
         }
