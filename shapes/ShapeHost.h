@@ -26,6 +26,16 @@ class WfComponent;
 class WfFreeText;
 class WfLabel;
 
+// For the node shapes: their sheets, the drawing-object cache and the
+// prepared popups.
+class GdiResourceCache;
+class MapIcon;
+class MapRendezvous;
+class WfConditional;
+namespace pf {
+struct MenuItem;
+}
+
 // One end of a link shape attached to a node: the steps in which the end
 // follows a node being dragged, and the route taken back on undo.
 class AttachedLink {
@@ -44,6 +54,10 @@ struct ShapeMenu {
     int32_t menuId = 0;      // 121 "TEXT", 255 "LABEL"
     int32_t x = 0, y = 0;    // client coordinates of the view
     bool canDelete = false;  // "Cu&t" and "&Delete" enabled
+    // Node menus: the popup as the shape prepared it (its commands checked
+    // and inserted), shown in place of the loaded one; null for the loaded
+    // popup. Valid during TrackMenu only.
+    const pf::MenuItem* popup = nullptr;
 };
 
 // The map view of one map level, as its shapes see it. It is also the view
@@ -82,6 +96,11 @@ public:
     virtual void GetLinksTo(MapAnchor* node, std::vector<AttachedLink*>& links) = 0;
     virtual void TrackMenu(const ShapeMenu& menu) = 0;
     virtual ShapeSheets* GetSheets() = 0;
+
+    // Node shapes: the application's shared cache of drawing objects, where
+    // the component icons keep their composed bitmaps; null draws without
+    // one.
+    virtual GdiResourceCache* GetResourceCache() { return nullptr; }
 };
 
 // The document's owner of all shapes, finding the shape of a model object.
@@ -130,4 +149,31 @@ public:
     // whether the sheet was confirmed.
     virtual bool RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
                                TextStyles& styles) = 0;
+
+    // Node shapes' sheets. Each page writes itself back on OK, as the pages
+    // do; the shapes do what follows the sheet.
+    // "Conditional Link Definition" (string 4081): "General" and
+    // "Description", opening on the page of that index. Answers whether the
+    // sheet was confirmed.
+    virtual bool RunConditionalSheet(ShapeView* view, WfConditional* model, int32_t startPage) {
+        (void)view, (void)model, (void)startPage;
+        return false;
+    }
+    // "Rendezvous Properties" (string 228) for the rendezvous of the list:
+    // "General" with the trigger, starting from the shape's, and "Flow" (the
+    // return to parent, written back by the page) only for a list of one.
+    // Answers whether the sheet was confirmed; trigger 0 any, 1 all.
+    virtual bool RunRendezvousSheet(ShapeView* view, MapRendezvous* shape,
+                                    const std::vector<MapRendezvous*>& list, int32_t& trigger) {
+        (void)view, (void)shape, (void)list, (void)trigger;
+        return false;
+    }
+    // "%s Properties" (string 322) of a component described by a file: the
+    // caption as formatted, the pages "General", "Styles" and "Flow" opening
+    // on the page of that index. Answers whether it was confirmed.
+    virtual bool RunComponentSheet(ShapeView* view, MapIcon* shape, const VString& caption,
+                                   int32_t startPage) {
+        (void)view, (void)shape, (void)caption, (void)startPage;
+        return false;
+    }
 };
