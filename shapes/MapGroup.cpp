@@ -25,8 +25,8 @@ struct FramePen {
     int width;
 };
 constexpr FramePen kFramePens[7] = {
-    {pf::ps::kSolid, 1},   {pf::ps::kDash, 1},  {pf::ps::kDot, 1}, {pf::ps::kDashDot, 1},
-    {pf::ps::kSolid, 2},   {pf::ps::kSolid, 4}, {pf::ps::kNull, 1},
+    {pf::ps::kSolid, 1}, {pf::ps::kDash, 1},  {pf::ps::kDot, 1},  {pf::ps::kDashDot, 1},
+    {pf::ps::kSolid, 2}, {pf::ps::kSolid, 4}, {pf::ps::kNull, 1},
 };
 
 // While collapsed or in its window the model answers the icon's size, while
@@ -83,9 +83,9 @@ void MapGroup::InitGroup() {
     LoadCollapsedBitmap();
 
     if (m_model->GetFontSize() != 0) {
-        m_font = std::make_unique<MapFont>(m_model->GetFontFace().Str().c_str(),
-                                           m_model->GetFontSize(), m_model->GetBold(),
-                                           m_model->GetItalic(), 0, 0);
+        m_font =
+            std::make_unique<MapFont>(m_model->GetFontFace().Str().c_str(), m_model->GetFontSize(),
+                                      m_model->GetBold(), m_model->GetItalic(), 0, 0);
     } else if (m_view != nullptr && m_view->GetDefaultFont(ShapeView::kNamesFont) != nullptr) {
         const MapFont* names = m_view->GetDefaultFont(ShapeView::kNamesFont);
         m_font = std::make_unique<MapFont>(names->GetFaceName().c_str(), names->GetSize(),
@@ -96,9 +96,9 @@ void MapGroup::InitGroup() {
     WfBusProcess* process = m_model->GetProcess();
     if (process == nullptr) return;
     bool made = false;
-    WfComponent* titleModel =
-        m_group->GetTitleLabelId() != 0 ? process->FindComponent(m_group->GetTitleLabelId())
-                                        : nullptr;
+    WfComponent* titleModel = m_group->GetTitleLabelId() != 0
+                                  ? process->FindComponent(m_group->GetTitleLabelId())
+                                  : nullptr;
     if (titleModel != nullptr) {
         if (m_registry != nullptr)
             m_title = dynamic_cast<MapGroupLabel*>(m_registry->Find(titleModel));
@@ -219,9 +219,9 @@ int32_t MapGroup::ComputeBounds(VRectangle* rect) {
     m_model->GetPosition(at);
     const int32_t state = m_group->GetState();
     if (state != WfGroup::kExpanded) {
-        Join(min, max, VRectangle(1, at.GetX(), at.GetY(), m_model->GetWidth(),
-                                  m_model->GetHeight())
-                           .GetRect());
+        Join(min, max,
+             VRectangle(1, at.GetX(), at.GetY(), m_model->GetWidth(), m_model->GetHeight())
+                 .GetRect());
     } else {
         RefreshMembers();
         if (static_cast<int32_t>(m_members.size()) < m_group->CollectMembers(nullptr, 0))
@@ -234,9 +234,9 @@ int32_t MapGroup::ComputeBounds(VRectangle* rect) {
         }
         if (min.x > max.x) {
             HeldCollapsed held(m_group);
-            Join(min, max, VRectangle(1, at.GetX(), at.GetY(), m_model->GetWidth(),
-                                      m_model->GetHeight())
-                               .GetRect());
+            Join(min, max,
+                 VRectangle(1, at.GetX(), at.GetY(), m_model->GetWidth(), m_model->GetHeight())
+                     .GetRect());
         }
     }
     rect->Set(0, min.x, min.y, max.x, max.y);
@@ -383,8 +383,8 @@ void MapGroup::DrawGroup(MapPort* port, bool trackingOnly) {
     if (IsSelected() && !IsInShownGroup()) {
         VLocation at;
         m_model->GetPosition(at);
-        port->DrawFocusRect(VRectangle(1, at.GetX(), at.GetY(), m_model->GetWidth() + 8,
-                                       m_model->GetHeight() + 8));
+        port->DrawFocusRect(
+            VRectangle(1, at.GetX(), at.GetY(), m_model->GetWidth() + 8, m_model->GetHeight() + 8));
     }
 }
 
@@ -416,20 +416,22 @@ void MapGroup::DrawIconBox(MapPort* port) {
 
     if (port->IsPrinting() || port->IsMetafile()) {
         // Printers and metafiles get a bitmap of their own each time.
-        std::unique_ptr<VBitMap> filled = MakeFilledBitmap(
-            port, m_icon, m_group->GetIconBackground(), m_group->GetIconColour());
+        std::unique_ptr<VBitMap> filled =
+            MakeFilledBitmap(port, m_icon, m_group->GetIconBackground(), m_group->GetIconColour());
         if (filled != nullptr && filled->GetBitmap() != nullptr)
             port->DrawBitmapAsDIB(filled->GetBitmap(), r.left + 2, r.top + 2);
         return;
     }
     VBitMap* display = CacheDisplayBitmap(port);
-    if (display != nullptr) port->DrawBitmap(display, VRectangle(2, r.left + 2, r.top + 2, w - 4, h - 4));
+    if (display != nullptr)
+        port->DrawBitmap(display, VRectangle(2, r.left + 2, r.top + 2, w - 4, h - 4));
 }
 
 VBitMap* MapGroup::CacheDisplayBitmap(MapPort* port) {
     if (m_display != nullptr) return m_display;
     if (m_icon == nullptr) return nullptr;
-    ShapeView* view = m_view != nullptr ? m_view : (m_registry ? m_registry->GetMapView() : nullptr);
+    ShapeView* view =
+        m_view != nullptr ? m_view : (m_registry ? m_registry->GetMapView() : nullptr);
     GdiResourceCache* cache = view != nullptr ? view->GetResourceCache() : nullptr;
     const auto kind = static_cast<int16_t>(m_group->GetIconIndex());
     const char* file = m_group->GetIconFile().Str().c_str();
@@ -466,8 +468,7 @@ int32_t MapGroup::HitTest(int32_t x, int32_t y, int32_t) {
     if (IsVisible() == 0) return 0;
     const pf::Rect frame = FrameRect().GetRect();
     auto inside = [x, y](const pf::Rect& r, int32_t grow) {
-        return x >= r.left - grow && x < r.right + grow && y >= r.top - grow &&
-               y < r.bottom + grow;
+        return x >= r.left - grow && x < r.right + grow && y >= r.top - grow && y < r.bottom + grow;
     };
     if (m_group->GetState() != WfGroup::kExpanded) return inside(frame, 0) ? 1 : 0;
     // Only a band round an open frame: clicks inside reach the members.
@@ -612,8 +613,8 @@ int32_t MapGroup::EndDrag(int32_t x, int32_t y, MapPort* port) {
 
 // -------------------------------------------------------------- title
 
-void MapGroup::LayoutLabels(MapPort* port, int32_t textMask, int32_t positionMask,
-                            int32_t fitMask, int32_t invalidateMask) {
+void MapGroup::LayoutLabels(MapPort* port, int32_t textMask, int32_t positionMask, int32_t fitMask,
+                            int32_t invalidateMask) {
     if (m_title == nullptr) return;
     if (port == nullptr && m_view != nullptr) port = m_view->GetPort();
     if (port == nullptr) port = GetMapPort();
@@ -624,7 +625,7 @@ void MapGroup::LayoutLabels(MapPort* port, int32_t textMask, int32_t positionMas
         WfBusProcess* process = m_model->GetProcess();
         const int32_t option = process != nullptr ? process->GetDisplayOptions().ShowTitle : 2;
         const VString& text = option == 1 && GetAnchor() != nullptr ? GetAnchor()->GetShortName()
-                                                                     : m_model->GetName();
+                                                                    : m_model->GetName();
         m_title->SetLabelText(text.Str().c_str(), port);
     }
     if ((fitMask & 1) != 0) m_title->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
@@ -658,8 +659,8 @@ bool MapGroup::FilterSelection(bool dropGroupedInView, std::vector<MapGroup*>& g
             general = false;
         auto* group = dynamic_cast<MapGroup*>(shape);
         if (group == nullptr) continue;
-        const bool grouped = dropGroupedInView ? group->IsInShownGroup()
-                                               : group->GetModel()->GetGroupId() != 0;
+        const bool grouped =
+            dropGroupedInView ? group->IsInShownGroup() : group->GetModel()->GetGroupId() != 0;
         if (!grouped) groups.push_back(group);
     }
     return general;
@@ -729,9 +730,8 @@ void MapGroup::ShowContextMenu(int32_t x, int32_t y) {
         auto* group = dynamic_cast<MapGroup*>(shape);
         return group != nullptr && group->m_group->GetState() != WfGroup::kExpanded;
     };
-    menu.canExpandToWindow =
-        !groups.empty() && ((groups.size() == 1 && iconic(groups.front())) ||
-                            iconic(m_view->GetLastPressedShape()));
+    menu.canExpandToWindow = !groups.empty() && ((groups.size() == 1 && iconic(groups.front())) ||
+                                                 iconic(m_view->GetLastPressedShape()));
     menu.canShowGeneral = general;
     if (m_title != nullptr && !m_title->GetModel()->GetName().IsEmpty())
         menu.titleState = m_title->IsVisible() != 0 ? 1 : 0;

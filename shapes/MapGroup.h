@@ -129,12 +129,13 @@ private:
 
     VBitMap* m_icon = nullptr;  // owned when m_ownsIcon
     WfGroup* m_group = nullptr;
-    VBitMap* m_display = nullptr;                // the cache's entry, or m_ownDisplay
-    std::unique_ptr<VBitMap> m_ownDisplay;       // without a cache
+    VBitMap* m_display = nullptr;           // the cache's entry, or m_ownDisplay
+    std::unique_ptr<VBitMap> m_ownDisplay;  // without a cache
     int32_t m_sheetPage = 0;
-    ShapeView* m_windowView = nullptr;  // the map view of the group's window
-    MapGroupLabel* m_title = nullptr;   // not owned: the registry's
-    std::vector<MapShape*> m_members;   // not owned
+    ShapeView* m_windowView = nullptr;         // the map view of the group's window
+    MapGroupLabel* m_title = nullptr;          // not owned: the registry's
+    std::vector<MapShape*> m_members;          // not owned
+    std::vector<MapShape*> m_releasedMembers;  // while grouping is undone
     int32_t m_collapsedWidth = 0;
     int32_t m_collapsedHeight = 0;
     int32_t m_ownsIcon = 0;

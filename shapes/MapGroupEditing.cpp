@@ -39,13 +39,14 @@ GroupWindowMembers* WindowOf(WfGroup* group) {
 
 // The members of the group that encloses this one follow what the group
 // marks say now: ungrouping moves members up a level, undoing it back.
-void RefitEnclosingGroup(uint16_t groupId, WfBusProcess* process) {
+// The group going out is left out.
+void RefitEnclosingGroup(uint16_t groupId, WfBusProcess* process, const WfComponent* leaving) {
     if (groupId == 0 || process == nullptr) return;
     auto* outer = dynamic_cast<WfGroup*>(process->FindComponent(groupId));
     if (outer == nullptr) return;
     VOrdCollect all;
     for (int32_t i = 0; i < process->GetComponents().GetCount(); ++i)
-        all.Add(process->GetComponents().At(i));
+        if (process->GetComponents().At(i) != leaving) all.Add(process->GetComponents().At(i));
     outer->SetMembersFromList(all);
 }
 
@@ -114,16 +115,23 @@ void MapGroup::CollectMembersFromSelection(const std::vector<MapShape*>& selecti
 }
 
 void MapGroup::ReleaseMembers() {
+    // Kept for StoreMembers: the list itself follows the model, which now
+    // has no members.
+    RefreshMembers();
+    m_releasedMembers = m_members;
     const uint16_t outer = m_model->GetGroupId();
     m_group->ReleaseMembers();
-    RefitEnclosingGroup(outer, m_model->GetProcess());
+    RefitEnclosingGroup(outer, m_model->GetProcess(), m_model);
 }
 
 void MapGroup::StoreMembers() {
+    if (m_members.empty()) m_members = m_releasedMembers;
+    m_releasedMembers.clear();
     VOrdCollect models;
     for (MapShape* member : m_members) models.Add(member->GetModel());
     m_group->SetMembers(models);
-    RefitEnclosingGroup(m_model->GetGroupId(), m_model->GetProcess());
+    RefitEnclosingGroup(m_model->GetGroupId(), m_model->GetProcess(), nullptr);
+    InvalidateSize();
     SetSelected(IsSelected(), true);
 }
 
@@ -133,14 +141,14 @@ void MapGroup::Ungroup() {
     VRectangle groupBounds, titleBounds;
     GetBounds(&groupBounds, false);
     if (m_title != nullptr) m_title->GetBounds(&titleBounds, false);
-    // The member shapes stay listed: undoing the ungroup gives them back.
-    RefreshMembers();
     ReleaseMembers();
     ShapeView* titleView = m_title != nullptr ? m_title->GetView() : nullptr;
     view->RemoveMapShape(this, true);
     if (m_title != nullptr) {
-        if (titleView != nullptr) titleView->RemoveMapShape(m_title, true);
-        else if (m_title->GetRegistry() != nullptr) m_title->GetRegistry()->Remove(m_title);
+        if (titleView != nullptr)
+            titleView->RemoveMapShape(m_title, true);
+        else if (m_title->GetRegistry() != nullptr)
+            m_title->GetRegistry()->Remove(m_title);
     }
     if (WfBusProcess* process = m_model->GetProcess()) {
         if (m_title != nullptr) process->RemoveComponent(m_title->GetModel());
@@ -200,8 +208,7 @@ void MapGroup::SetExpanded(bool expand, int32_t nested) {
             // Closing the window detaches the group, which collapses it.
             ShapeView* window = m_windowView;
             GroupWindowHost* host = m_view != nullptr ? m_view->GetGroupWindowHost() : nullptr;
-            if (host != nullptr && window != nullptr)
-                host->CloseGroupWindow(window);
+            if (host != nullptr && window != nullptr) host->CloseGroupWindow(window);
             if (m_group->GetState() == WfGroup::kInOwnWindow) DetachFromGroupView(window);
         } else {
             m_group->Collapse(nested);
@@ -349,8 +356,8 @@ void MapGroup::DetachFromGroupView(ShapeView* windowView) {
     for (MapShape* shape : shapes) {
         auto* group = dynamic_cast<MapGroup*>(shape);
         if (group == nullptr || group == this ||
-            group->m_group->GetState() != WfGroup::kInOwnWindow ||
-            group->m_windowView == nullptr || group->m_windowView == windowView)
+            group->m_group->GetState() != WfGroup::kInOwnWindow || group->m_windowView == nullptr ||
+            group->m_windowView == windowView)
             continue;
         ShapeView* inner = group->m_windowView;
         GroupWindowHost* host = windowView->GetGroupWindowHost();
