@@ -413,6 +413,36 @@ TEST_F(MapGroupTest, AFramePastTheRightEdgeIsPulledBack) {
     EXPECT_EQ(Bounds(group).right, 298);
 }
 
+TEST_F(MapGroupTest, AMovedMemberRefitsTheEnclosingFrames) {
+    DrawnNode* a = Node(100, 100);
+    DrawnNode* b = Node(200, 100);
+    MapGroup* inner = Group({a}, "Inner");
+    MapGroup* outer = Group({inner, b}, "Outer");
+    Bounds(outer);
+    // The member moves past the map's left edge: both frames follow, and
+    // the outermost is pushed back in with everything inside it.
+    a->GetModel()->SetPosition(-40, 100);
+    a->InvalidateSize();
+    VRectangle r;
+    a->GetBounds(&r, true);
+    EXPECT_EQ(Bounds(outer).left, 2);
+    EXPECT_EQ(Bounds(inner).left, 2 + 9);
+    EXPECT_EQ(At(a).GetX(), 2 + 9 + 9 + 15);
+    EXPECT_EQ(At(b).GetX(), 200 + (2 + 9 + 9 + 15) - -40);
+}
+
+TEST_F(MapGroupTest, AnIconOnAMetafileIsComposedForTheDrawingAlone) {
+    MapGroup* group = EmptyGroup(100, 100);
+    group->Collapse(0);
+    std::unique_ptr<pf::DC> metafile = pf::DC::CreateMetafile();
+    MapPort port(metafile.get());
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(port.IsMetafile());
+    EXPECT_EQ(group->Draw(&port, nullptr), 1);
+    port.Close();
+    EXPECT_EQ(cache.GetCount(), 0u);
+}
+
 // ----------------------------------------------------------- selection
 
 TEST_F(MapGroupTest, SelectingAMemberSelectsTheOutermostGroupAndItsMembers) {
@@ -654,6 +684,13 @@ TEST_F(MapGroupTest, TheSheetShowsGeneralOnlyForOneGroupAndItsMembers) {
     EXPECT_FALSE(view.groupSheets.lastGeneral);
     EXPECT_EQ(view.groupSheets.lastStart, 0);
     EXPECT_EQ(view.groupSheets.lastStyled.size(), 2u);
+
+    // An object of no group in the selection: no group sheet at all.
+    DrawnNode* loose = Node(350, 250);
+    loose->SetSelected(true, false);
+    const int runs = view.groupSheets.groupRuns;
+    one->ShowProperties(0);
+    EXPECT_EQ(view.groupSheets.groupRuns, runs);
 }
 
 // --------------------------------------------------------------- renders
