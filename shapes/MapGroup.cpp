@@ -602,11 +602,14 @@ int32_t MapGroup::EndDrag(int32_t x, int32_t y, MapPort* port) {
     }
     MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
                 m_startPosition.GetY() + (y - m_pressPoint.GetY()));
-    // An open frame fits itself to its members again.
-    if (m_group->GetState() == WfGroup::kExpanded) InvalidateSize();
     Invalidate(false, true);
     InvalidateRect(m_startBounds, false, true);
     if (m_title != nullptr) m_title->EndOwnerDrag(x, y, port);
+    // An open frame fits itself to its members again, its title below it.
+    if (m_group->GetState() == WfGroup::kExpanded) {
+        InvalidateSize();
+        Invalidate(false, true);
+    }
     LayoutLabels(port, 0, 0, 0, -1);
     return 1;
 }

@@ -356,6 +356,36 @@ TEST_F(MapGroupTest, AMovedIconMovesItsMembersOnTheNextExpand) {
     EXPECT_EQ(At(b).GetY(), 147);
 }
 
+TEST_F(MapGroupTest, DraggingAnOpenFrameLeavesTheMembersAndTheFrameFitsThemAgain) {
+    DrawnNode* a = Node(100, 100);
+    MapGroup* group = Group({a});
+    const pf::Rect before = Bounds(group);
+    const VLocation start = At(group);
+    const VLocation title = At(group->GetLabel());
+    group->BeginDrag(start.GetX(), start.GetY(), 0, nullptr);
+    group->DragTo(start.GetX() + 40, start.GetY() + 10, &view.port, false);
+    EXPECT_TRUE(group->IsDragging());
+    group->EndDrag(start.GetX() + 40, start.GetY() + 10, &view.port);
+    EXPECT_FALSE(group->IsDragging());
+    EXPECT_EQ(At(a).GetX(), 100);
+    const pf::Rect after = Bounds(group);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.right, before.right);
+    // The title went along with the drag and is back below the frame.
+    EXPECT_EQ(At(group->GetLabel()).GetX(), title.GetX());
+}
+
+TEST_F(MapGroupTest, APressWithoutMovementChangesNothing) {
+    MapGroup* group = Group({Node(100, 100)});
+    group->Collapse(0);
+    const VLocation start = At(group);
+    group->BeginDrag(start.GetX(), start.GetY(), 0, nullptr);
+    group->EndDrag(start.GetX(), start.GetY(), &view.port);
+    EXPECT_EQ(At(group).GetX(), start.GetX());
+    EXPECT_EQ(group->GetGroup()->GetPendingX(), 0);
+    EXPECT_FALSE(group->GetLabel()->IsOwnerDragging());
+}
+
 TEST_F(MapGroupTest, CollapsingAndExpandingLeaveModifiedFlagAndUndoAlone) {
     DrawnNode* a = Node(100, 100);
     DrawnNode* outside = Node(300, 200);
