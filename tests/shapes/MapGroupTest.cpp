@@ -515,6 +515,12 @@ TEST_F(MapGroupTest, UngroupingANestedGroupRaisesItsMembersAndUndoPutsItBack) {
     EXPECT_EQ(a->GetModel()->GetGroupId(), innerId);
     EXPECT_TRUE(outer->GetGroup()->ContainsId(innerId, 0));
     EXPECT_FALSE(outer->GetGroup()->ContainsId(a->GetModel()->GetId(), 0));
+
+    // Redone: ungrouped again.
+    view.GetUndoMgr()->Undo();
+    EXPECT_EQ(process.FindComponent(innerId), nullptr);
+    EXPECT_EQ(a->GetModel()->GetGroupId(), outer->GetModel()->GetId());
+    EXPECT_TRUE(outer->GetGroup()->ContainsId(a->GetModel()->GetId(), 0));
 }
 
 TEST_F(MapGroupTest, UngroupOfACollapsedGroupIsRefused) {
