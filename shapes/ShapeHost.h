@@ -11,8 +11,11 @@
 #include "foundation/UndoMgr.h"
 #include "foundation/VString.h"
 
+class GdiResourceCache;
+class GroupWindowHost;
 class MapAnchor;
 class MapFont;
+class MapGroup;
 class MapFreeText;
 class MapLabel;
 class MapPort;
@@ -24,11 +27,11 @@ class VBrush;
 class VRectangle;
 class WfComponent;
 class WfFreeText;
+class WfGroup;
 class WfLabel;
 
 // For the node shapes: their sheets, the drawing-object cache and the
 // prepared popups.
-class GdiResourceCache;
 class MapIcon;
 class MapRendezvous;
 class WfConditional;
@@ -46,6 +49,17 @@ public:
     virtual void BeginEndDrag(MapPort* port, bool originEnd) = 0;
     virtual void DragEnd(MapPort* port, int32_t x, int32_t y, bool originEnd) = 0;
     virtual void EndEndDrag(MapPort* port, bool originEnd) = 0;
+
+    // For a group collapsing or expanding, whose members' links now end at
+    // its frame or at the members again. Both change only what the map
+    // shows: no undo is recorded and the process is not marked modified.
+    // The route made afresh in the link's current line style, then reset to
+    // the default.
+    virtual void RerouteQuietly(MapPort* /*port*/) {}
+    // The end label of that end placed anew and redrawn.
+    virtual void PlaceEndLabel(MapPort* /*port*/, bool /*originEnd*/) {}
+    // The route reset to the default after the link's ends moved.
+    virtual void ResetRoute() {}
 };
 
 // The popup menus of the shapes, shown by the view at a point of its client
@@ -58,6 +72,13 @@ struct ShapeMenu {
     // and inserted), shown in place of the loaded one; null for the loaded
     // popup. Valid during TrackMenu only.
     const pf::MenuItem* popup = nullptr;
+
+    // The group menu (123 "GROUP").
+    bool canExpand = false;          // "&Expand"
+    bool canCollapse = false;        // "C&ollapse"
+    bool canExpandToWindow = false;  // "Expand To &Window"
+    bool canShowGeneral = false;     // "&General..."
+    int32_t titleState = -1;         // "S&how Title": -1 grayed, 0 unchecked, 1 checked
 };
 
 // The map view of one map level, as its shapes see it. It is also the view
@@ -97,10 +118,38 @@ public:
     virtual void TrackMenu(const ShapeMenu& menu) = 0;
     virtual ShapeSheets* GetSheets() = 0;
 
-    // Node shapes: the application's shared cache of drawing objects, where
-    // the component icons keep their composed bitmaps; null draws without
-    // one.
+    // What the group shape asks of its view. Every shape the view shows, in
+    // drawing order.
+    virtual void GetShapes(std::vector<MapShape*>& shapes) { shapes.clear(); }
+    // Deletes the shape (and its model) as the view's Delete does, without
+    // asking first.
+    virtual void DeleteShapeUnconfirmed(MapShape* /*shape*/) {}
+    // The shape the pointer tool last pressed, or null.
+    virtual MapShape* GetLastPressedShape() { return nullptr; }
+    // The shell's windows of groups; null where a view has none (a printout,
+    // a picture).
+    virtual GroupWindowHost* GetGroupWindowHost() { return nullptr; }
+    // The application's shared cache of drawing objects, where the
+    // component icons and groups keep their composed bitmaps; null makes
+    // each shape keep its own.
     virtual GdiResourceCache* GetResourceCache() { return nullptr; }
+};
+
+// The window a group is shown in on its own: a frame of the shell (a child
+// of the main frame with icon 291) holding a map view of the document. The
+// shell implements it and the map view hands it to the shapes.
+class GroupWindowHost {
+public:
+    virtual ~GroupWindowHost() = default;
+    // Makes the window for the group; its map view calls
+    // MapGroup::AttachToGroupView when it is initialised. False when no
+    // window could be made.
+    virtual bool OpenGroupWindow(ShapeView* parentView, MapGroup* group) = 0;
+    // Brings the window of that map view to the front.
+    virtual void ActivateGroupWindow(ShapeView* windowView) = 0;
+    // Closes the window of that map view; the view calls
+    // MapGroup::DetachFromGroupView as it goes.
+    virtual void CloseGroupWindow(ShapeView* windowView) = 0;
 };
 
 // The document's owner of all shapes, finding the shape of a model object.
@@ -174,6 +223,16 @@ public:
     virtual bool RunComponentSheet(ShapeView* view, MapIcon* shape, const VString& caption,
                                    int32_t startPage) {
         (void)view, (void)shape, (void)caption, (void)startPage;
+        return false;
+    }
+
+    // "Group Properties" (string 264) over the main window: the "General"
+    // page ("GroupGeneralPP") for the group when withGeneral is set, and the
+    // "Styles" page ("GroupStylesPP") for the styled groups, opening on the
+    // page of that index. The pages write to the models on OK; answers
+    // whether the sheet was confirmed.
+    virtual bool RunGroupSheet(ShapeView* /*view*/, MapGroup* /*group*/, bool /*withGeneral*/,
+                               const std::vector<MapGroup*>& /*styled*/, int32_t /*startPage*/) {
         return false;
     }
 };
