@@ -1,0 +1,245 @@
+// The protocol page driven as a user drives it: the tree of a request and
+// an offer workflow, the list of each node, edits that reach the local
+// template only where they differ from what it reads, and edits that
+// survive every document hint.
+#include <string>
+#include <vector>
+
+#include "ProtocolFixture.h"
+#include "platform/ComboBox.h"
+#include "platform/Message.h"
+#include "platform/Resources.h"
+
+namespace {
+
+constexpr int kState = TemplateObject::kStateEntry;
+constexpr int kActGroup = TemplateObject::kActGroupEntry;
+
+class SettingsViewTest : public ProtocolFixture {
+protected:
+    const TemplateObject* Entry(WfWorkflow* workflow, int kind, uint8_t code, uint8_t scope = 0) {
+        return workflow->GetTemplate().FindExactEntry(scope != 0 ? 1 : 0xFFFF, scope, kind, code);
+    }
+    std::vector<std::string> Children(pf::TreeItem item) {
+        std::vector<std::string> texts;
+        for (pf::TreeItem child = Tree().GetChildItem(item); child != 0;
+             child = Tree().GetNextSiblingItem(child))
+            texts.push_back(Tree().GetItemText(child));
+        return texts;
+    }
+};
+
+TEST_F(SettingsViewTest, TheTreeShowsEachWorkflowWithActsAndStatesAndTheLastIsSelected) {
+    Open();
+    const pf::TreeItem root = GetTreeRoot(Tree());
+    EXPECT_EQ(Tree().GetItemText(root), "Business Process");
+    EXPECT_EQ(Children(root), (std::vector<std::string>{"Order", "Quote"}));
+    for (WfWorkflow* workflow : {order, quote}) {
+        SCOPED_TRACE(workflow == order ? "Order" : "Quote");
+        const pf::TreeItem item = view->FindNode(workflow, ProtocolTreeNode::kWorkflow, 0);
+        EXPECT_EQ(Children(item), (std::vector<std::string>{"Acts", "States"}));
+    }
+    ASSERT_NE(view->GetSelectedNode(), nullptr);
+    EXPECT_EQ(view->GetSelectedNode()->workflow, quote);
+    EXPECT_EQ(view->GetSelectedNode()->kind, ProtocolTreeNode::kWorkflow);
+}
+
+TEST_F(SettingsViewTest, AWorkflowNodeListsItsStatesThenItsOfferedActGroups) {
+    Open();
+    Select(order, ProtocolTreeNode::kWorkflow);
+    EXPECT_EQ(pf::test::FindControl(*view, SettingsView::kNameLabel)->GetWindowText(), "Order");
+    // 9 states, then the act groups that offer an act: Initiate, Request,
+    // Agree, Report Completion, Declare Satisfaction, Agree to
+    // Counteroffer, Decline Counteroffer.
+    ASSERT_EQ(Rows(), kStateRows + 7);
+    EXPECT_EQ(Cell(0, 0), "Preparation");
+    EXPECT_EQ(view->GetList().GetRowData(0), kPreparation);
+    EXPECT_EQ(Cell(0, kStateRows), "Initiate");
+    EXPECT_EQ(Cell(0, kStateRows + 1), "Request");
+    EXPECT_EQ(view->GetList().GetRowData(kStateRows + 1), static_cast<uint32_t>(kRequest) << 16);
+    EXPECT_EQ(RowOf("Cancel"), -1) << "no act of Cancel is offered";
+    // The states' Enabled cells are greyed: a click changes nothing.
+    ClickCell(SettingsView::kCheckColumn, 1);
+    EXPECT_FALSE(Checked(1));
+    // Act groups are enabled unless a template disables them.
+    EXPECT_TRUE(Checked(kStateRows + 1));
+    EXPECT_EQ(Flag(SettingsView::kCheckColumn, kStateRows + 1), 0);
+}
+
+TEST_F(SettingsViewTest, EachNodeKindHasItsCaptionsAndNameLabel) {
+    Open();
+    struct Case {
+        const char* what;
+        int kind;
+        const char* label;
+        int rows;
+    };
+    const Case cases[] = {
+        {"States", ProtocolTreeNode::kStates, "Quote - States", kStateRows},
+        {"Acts", ProtocolTreeNode::kActs, "Quote - Acts", 7},
+        {"workflow", ProtocolTreeNode::kWorkflow, "Quote", kStateRows + 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(quote, c.kind);
+        EXPECT_EQ(pf::test::FindControl(*view, SettingsView::kNameLabel)->GetWindowText(), c.label);
+        EXPECT_EQ(Rows(), c.rows);
+    }
+    // The root: nothing to edit and no template to write into.
+    ASSERT_TRUE(pf::test::ClickItem(Tree(), GetTreeRoot(Tree())));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(view->GetCurrentWorkflow(), nullptr);
+    EXPECT_EQ(view->GetCurrentTemplate(), nullptr);
+    EXPECT_FALSE(view->GetTemplateCombo()->IsWindowEnabled());
+    EXPECT_FALSE(Control(SettingsView::kEditButton).IsWindowEnabled());
+    EXPECT_FALSE(Control(SettingsView::kWizardButton).IsWindowEnabled());
+    EXPECT_EQ(pf::test::FindControl(*view, SettingsView::kNameLabel)->GetWindowText(), "");
+}
+
+TEST_F(SettingsViewTest, TheTemplateComboListsNoneAndTheTemplatesOfTheWorkflowsType) {
+    Open();
+    pf::ComboBox& combo = *view->GetTemplateCombo();
+    Select(quote, ProtocolTreeNode::kWorkflow);
+    ASSERT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetLBText(0), "None");
+    EXPECT_EQ(combo.GetLBText(1), "Quick Offer");
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_TRUE(Control(SettingsView::kEditButton).IsWindowEnabled());
+
+    Select(order, ProtocolTreeNode::kStates);
+    ASSERT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetLBText(1), "Quick Request");
+    EXPECT_EQ(combo.GetCurSel(), 0) << "the request workflow follows the built-in template";
+    EXPECT_FALSE(Control(SettingsView::kEditButton).IsWindowEnabled());
+}
+
+TEST_F(SettingsViewTest, AnInheritedNameShowsWithoutTheLocalFlag) {
+    Open();
+    Select(quote, ProtocolTreeNode::kStates);
+    EXPECT_EQ(Cell(SettingsView::kSubstituteColumn, 0), "Drafting");
+    EXPECT_EQ(Flag(SettingsView::kSubstituteColumn, 0), 0);
+}
+
+TEST_F(SettingsViewTest, AutomaticAppliesToStatesThatAreNotFinal) {
+    Open();
+    Select(order, ProtocolTreeNode::kStates);
+    const int closed = RowOf("Closed Satisfied");
+    ASSERT_GE(closed, 0);
+    ClickCell(SettingsView::kCheckColumn, closed);
+    EXPECT_FALSE(Checked(closed)) << "a final state's Automatic cell is greyed";
+
+    ClickCell(SettingsView::kCheckColumn, 1);
+    EXPECT_TRUE(Checked(1));
+    // Its name is greyed at once: an editor no longer opens there.
+    ClickCell(SettingsView::kSubstituteColumn, 1);
+    ClickCell(SettingsView::kSubstituteColumn, 1);
+    EXPECT_EQ(view->GetList().GetCellWindow(SettingsView::kSubstituteColumn, 1), nullptr);
+    EXPECT_EQ(Entry(order, kState, kNegotiation), nullptr) << "nothing stored before leaving";
+
+    Select(order, ProtocolTreeNode::kActs);
+    const TemplateObject* entry = Entry(order, kState, kNegotiation);
+    ASSERT_NE(entry, nullptr);
+    int32_t where = 0;
+    EXPECT_EQ(order->GetTemplate().GetEntryValue(1, kNegotiation, kState, 0, 2, where), 1);
+    EXPECT_EQ(Entry(order, kState, kClosedSatisfied), nullptr);
+}
+
+TEST_F(SettingsViewTest, CommitEditsStoresOnlyWhatChanged) {
+    Open();
+    Select(quote, ProtocolTreeNode::kStates);
+    // The inherited name typed again, and a new name on another state.
+    TypeName(0, "Drafting");
+    TypeName(1, "Haggling");
+    Select(quote, ProtocolTreeNode::kActs);
+    EXPECT_EQ(Entry(quote, kState, kOfferPreparation), nullptr);
+    const TemplateObject* haggling = Entry(quote, kState, kOfferPreparation + 1);
+    ASSERT_NE(haggling, nullptr);
+    EXPECT_EQ(haggling->GetText().Str(), "Haggling");
+    EXPECT_EQ(host.labelRefreshes, 1);
+    // Nothing else was written: one entry for one change.
+    EXPECT_EQ(quote->GetTemplate().GetEntries().GetCount(), 1);
+
+    // The new name shows as set here; cleared, it is not set any more and
+    // the inherited (empty) name shows again.
+    Select(quote, ProtocolTreeNode::kStates);
+    EXPECT_EQ(Cell(SettingsView::kSubstituteColumn, 1), "Haggling");
+    EXPECT_EQ(Flag(SettingsView::kSubstituteColumn, 1), 1);
+    TypeName(1, "");
+    Select(quote, ProtocolTreeNode::kActs);
+    EXPECT_EQ(haggling->GetValue(0), 2);
+    Select(quote, ProtocolTreeNode::kStates);
+    EXPECT_EQ(Cell(SettingsView::kSubstituteColumn, 1), "");
+    EXPECT_EQ(Flag(SettingsView::kSubstituteColumn, 1), 0);
+}
+
+TEST_F(SettingsViewTest, EnabledStoresDisabledAndBackAsAValueOfItsOwn) {
+    Open();
+    Select(order, ProtocolTreeNode::kActs);
+    const int agree = RowOf("Agree");
+    ASSERT_GE(agree, 0);
+    ClickCell(SettingsView::kCheckColumn, agree);
+    EXPECT_FALSE(Checked(agree));
+    Select(order, ProtocolTreeNode::kStates);
+    int32_t where = 0;
+    EXPECT_EQ(order->GetTemplate().GetEntryValue(3, kAgree, kActGroup, 0, 2, where), 1);
+
+    Select(order, ProtocolTreeNode::kActs);
+    EXPECT_FALSE(Checked(agree));
+    EXPECT_EQ(Flag(SettingsView::kCheckColumn, agree), 1);
+    ClickCell(SettingsView::kCheckColumn, agree);
+    Select(order, ProtocolTreeNode::kStates);
+    EXPECT_EQ(order->GetTemplate().GetEntryValue(3, kAgree, kActGroup, 0, 2, where), 0);
+    EXPECT_EQ(where, WfTemplate::kFoundExact) << "enabled again is stored, not left unset";
+    Select(order, ProtocolTreeNode::kActs);
+    EXPECT_TRUE(Checked(agree));
+    EXPECT_EQ(Flag(SettingsView::kCheckColumn, agree), 1);
+}
+
+TEST_F(SettingsViewTest, PendingEditsSurviveEveryHint) {
+    struct Case {
+        int hint;
+        const char* what;
+    };
+    const Case cases[] = {
+        {6, "protocol changed"},      {15, "template list changed"}, {1, "a low bit"},
+        {16, "commit before a save"}, {64, "page hidden"},           {0, "a plain update"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        Select(order, ProtocolTreeNode::kStates);
+        const std::string name = "Name " + std::to_string(c.hint);
+        TypeName(2, name);
+        view->OnUpdate(nullptr, c.hint, nullptr);
+        if (c.hint == 0) {
+            // A plain update only redraws: the edit is still in the list.
+            EXPECT_EQ(Cell(SettingsView::kSubstituteColumn, 2), name);
+            Select(order, ProtocolTreeNode::kActs);
+        }
+        const TemplateObject* entry = Entry(order, kState, kPreparation + 2);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetText().Str(), name);
+        order->GetTemplate().RemoveScopeEntries(0, 0);
+        view.reset();
+        frame.reset();
+    }
+}
+
+TEST_F(SettingsViewTest, ADeletedWorkflowLeavesAndANewOneComesAtTheNextActivation) {
+    Open();
+    Select(quote, ProtocolTreeNode::kStates);
+    TypeName(0, "Pending");
+    // The map drops the workflow "Quote" and adds "Repair".
+    auto& components = process->GetComponents();
+    std::unique_ptr<WfComponent> gone = components.Take(components.IndexOf(quote));
+    ASSERT_EQ(gone.get(), quote);
+    WfWorkflow* repair = AddWorkflow("Repair", WfTemplate::kRequest, &model->GetRequestTemplate());
+    view->OnActivateView(true, view.get(), nullptr);
+    EXPECT_EQ(view->FindNode(quote, ProtocolTreeNode::kWorkflow, 0), 0u);
+    EXPECT_EQ(Children(GetTreeRoot(Tree())), (std::vector<std::string>{"Order", "Repair"}));
+    EXPECT_NE(view->FindNode(repair, ProtocolTreeNode::kStates, 0), 0u);
+    EXPECT_NE(view->GetCurrentWorkflow(), quote);
+    quote = nullptr;
+}
+
+}  // namespace
