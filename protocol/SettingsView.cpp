@@ -49,6 +49,10 @@ constexpr int kPlainImage = 0;
 constexpr int kExceptionImage = 3;
 
 constexpr int kSplitterLeft = 235;
+// Column widths in pixels.
+constexpr int kNameWidth = 100;
+constexpr int kCheckWidth = 30;
+constexpr int kMinNameWidth = 10;
 constexpr int kSplitterWidth = 5;
 
 // The form: a child dialog over the page that passes what its controls say
@@ -141,9 +145,9 @@ void SettingsView::SetUpControls() {
     const std::string actName = pf::LoadString(kActNameText);
     const std::string enabled = pf::LoadString(kEnabledText);
     const std::string substitute = pf::LoadString(kSubstitutionNameText);
-    m_list.SetColumn(kNameColumn, actName.c_str(), 64, 1, 16, 100, 1);
-    m_list.SetColumn(kCheckColumn, enabled.c_str(), 16, 2, 1, 30, 1);
-    m_list.SetColumn(kSubstituteColumn, substitute.c_str(), 64, 1, 1, 10, 1);
+    m_list.SetColumn(kNameColumn, actName.c_str(), 64, 1, 16, kNameWidth, 1);
+    m_list.SetColumn(kCheckColumn, enabled.c_str(), 16, 2, 1, kCheckWidth, 1);
+    m_list.SetColumn(kSubstituteColumn, substitute.c_str(), 64, 1, 1, kMinNameWidth, 1);
     m_list.SetColumnTextLimit(kSubstituteColumn, kNameLimit);
 
     EnableControl(kExceptionButton, false);
@@ -190,8 +194,14 @@ void SettingsView::ResizeControls(int height, int flag) {
     const pf::Rect label = place(kNameLabel, r + 3);
 
     const int listTop = 4 * (label.Height() + 3) + 3;
-    if (pf::Window* list = m_list.GetWindow())
+    if (pf::Window* list = m_list.GetWindow()) {
         list->MoveWindow(pf::Rect{r, listTop, cx, std::max(listTop, cy - h - 4)}, true);
+        // The substitution names take the width the first two columns leave.
+        const int rest = list->GetClientRect().Width() - kNameWidth - kCheckWidth;
+        const std::string caption = pf::LoadString(kSubstitutionNameText);
+        m_list.SetColumn(kSubstituteColumn, caption.c_str(), 64, 1, 1,
+                         static_cast<uint16_t>(std::max(kMinNameWidth, rest)), 1);
+    }
     if (pf::Window* separator = m_form->GetDlgItem(kSeparator)) {
         pf::Rect rect = RectInParent(*separator);
         separator->MoveWindow(pf::Rect{r, rect.top, cx, rect.bottom}, true);

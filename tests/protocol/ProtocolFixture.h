@@ -36,6 +36,7 @@ protected:
     // Codes of the two protocols (request, offer).
     static constexpr uint8_t kPreparation = 33;
     static constexpr uint8_t kNegotiation = 34;
+    static constexpr uint8_t kAcceptance = 36;
     static constexpr uint8_t kClosedSatisfied = 37;
     static constexpr uint8_t kRequest = 131;
     static constexpr uint8_t kAgree = 132;

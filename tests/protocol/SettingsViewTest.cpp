@@ -243,3 +243,19 @@ TEST_F(SettingsViewTest, ADeletedWorkflowLeavesAndANewOneComesAtTheNextActivatio
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsViewTest, ThePageRendersToAPicture) {
+    order->GetMachine()->SetOption(kCommentsOption, 1);
+    order->GetTemplate().SetEntryValue(2, 1, kNegotiation, kState, 0);
+    order->GetTemplate().SetEntryValue(2, 1, kCustomerComment, kActGroup, kNegotiation);
+    order->GetTemplate().SetEntryText(VString("Drafting"), kPreparation, kState, 0);
+    Open();
+    Select(order, ProtocolTreeNode::kStates);
+    ClickCell(SettingsView::kCheckColumn, 3);
+    TypeName(1, "Haggling");
+    EXPECT_TRUE(pf::test::SaveImage(*frame, "protocol-view.png"));
+}
+
+}  // namespace
