@@ -153,7 +153,6 @@ void SettingsView::SetUpControls() {
     EnableControl(kExceptionButton, false);
     EnableControl(kDeleteButton, false);
     m_setUp = 1;
-    m_initialised = 1;
 }
 
 void SettingsView::ResizeControls(int height, int flag) {
@@ -234,7 +233,13 @@ void SettingsView::OnSize(unsigned type, int cx, int cy) {
     ResizeControls(cy, 0);
 }
 
+void SettingsView::OnDraw(pf::DC& dc) {
+    pf::Brush background(pf::GetSysColor(pf::sys::kBtnFace));
+    dc.FillRect(GetClientRect(), &background);
+}
+
 void SettingsView::OnInitialUpdate() {
+    if (m_initialised) return;
     if (m_host != nullptr) m_process = m_host->GetSettingsProcess();
     m_model = m_process != nullptr ? m_process->GetAppModel() : nullptr;
     SetUpControls();
@@ -812,7 +817,8 @@ bool SettingsView::OnFormNotify(pf::WParam wParam, pf::LParam lParam, pf::LResul
 
 void SettingsView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
     if (!m_initialised) {
-        pf::View::OnUpdate(sender, hint, hintObject);
+        // The first update is the first display.
+        OnInitialUpdate();
         return;
     }
     if ((hint & 0xF) != 0) {
@@ -836,6 +842,7 @@ void SettingsView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject)
 }
 
 void SettingsView::OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) {
+    if (activate && !m_initialised) OnInitialUpdate();
     if (activate && activated != deactivated) {
         SyncTree();
         RefillList();

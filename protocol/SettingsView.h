@@ -80,6 +80,7 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) override;
     void OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) override;
+    void OnDraw(pf::DC& dc) override;
 
     void SetUpControls();
     void ResizeControls(int height, int flag);
@@ -147,8 +148,8 @@ private:
     UndoMgr* m_undo = nullptr;
     std::unique_ptr<WfTemplate> m_undoSnapshot;
     pf::TreeItem m_root = 0;
-    int m_initialised = 0;
-    int m_setUp = 0;
+    int m_initialised = 0;  // the first display is done
+    int m_setUp = 0;        // the controls exist
     WfBusProcess* m_process = nullptr;
     WfWorkflow* m_workflow = nullptr;
     std::vector<WfTemplate*> m_templates;
