@@ -113,6 +113,25 @@ TEST_F(ExceptionPagesTest, ExceptionMarksTwoStatesAndTheTreeShowsTwoExceptionNod
     EXPECT_NE(view->FindNode(order, ProtocolTreeNode::kExceptionState, kAcceptance), 0u);
 }
 
+TEST_F(ExceptionPagesTest, ARemovedExceptionNodeIsNeverWrittenThrough) {
+    order->GetMachine()->SetOption(kCommentsOption, 1);
+    WfTemplate& local = order->GetTemplate();
+    local.SetEntryValue(2, 1, kNegotiation, kState, 0);
+    local.SetEntryValue(2, 1, kCustomerComment, kActGroup, kNegotiation);
+    Open();
+    Select(order, ProtocolTreeNode::kExceptionState, kNegotiation);
+    TypeName(0, "Remark");
+    // The mark goes while the node is shown with an edit pending.
+    local.SetEntryValue(2, 0, kNegotiation, kState, 0);
+    view->RefreshWorkflowItems(order);
+    EXPECT_EQ(view->FindNode(order, ProtocolTreeNode::kExceptionState, kNegotiation), 0u);
+    view->OnUpdate(nullptr, SettingsView::kHintCommit, nullptr);
+    Select(order, ProtocolTreeNode::kStates);
+    // The act group's name in the state's scope would have been the edit's
+    // only place; it never lands in the general scope.
+    EXPECT_EQ(local.FindExactEntry(0xFFFF, 0, kActGroup, kCustomerComment), nullptr);
+}
+
 TEST_F(ExceptionPagesTest, WithoutCandidatesExceptionIsDisabledAndThePageOffersNothing) {
     Open();
     Select(order, ProtocolTreeNode::kWorkflow);
