@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/DllModule.h"
 #include "ProtocolFixture.h"
 #include "platform/ComboBox.h"
 #include "platform/Message.h"
@@ -256,6 +257,77 @@ TEST_F(SettingsViewTest, ThePageRendersToAPicture) {
     ClickCell(SettingsView::kCheckColumn, 3);
     TypeName(1, "Haggling");
     EXPECT_TRUE(pf::test::SaveImage(*frame, "protocol-view.png"));
+}
+
+}  // namespace
+
+namespace {
+
+class SettingsLayoutTest : public SettingsViewTest {
+protected:
+    pf::Rect Place(int id) {
+        pf::Window* control = pf::test::FindControl(*view, id);
+        EXPECT_NE(control, nullptr) << id;
+        if (control == nullptr) return {};
+        pf::Rect rect = control->GetWindowRect();
+        view->GetForm()->ScreenToClient(rect);
+        return rect;
+    }
+    void DragSplitter(int dx) {
+        pf::Window& bar = *pf::test::FindControl(*view, SettingsView::kSplitter);
+        const pf::Point centre{bar.GetClientRect().Width() / 2, 100};
+        ASSERT_TRUE(pf::test::MouseDown(bar, centre));
+        ASSERT_TRUE(pf::test::MouseMove(bar, pf::Point{centre.x + dx, 100}));
+        ASSERT_TRUE(pf::test::MouseUp(bar, pf::Point{centre.x + dx, 100}));
+    }
+};
+
+TEST_F(SettingsLayoutTest, TheSplitterDividesTreeAndListAndTheButtonsFollowIt) {
+    Open();
+    const bool walker = model->GetWalker() != nullptr && model->GetWalker()->IsLoaded();
+    const pf::Rect client = view->GetClientRect();
+    struct Case {
+        const char* what;
+        int drag;
+        int left;  // the bar's left edge afterwards
+    };
+    const Case cases[] = {
+        {"as made", 0, 235},
+        {"dragged right", 60, 295},
+        {"held at the right limit", 300, 350},
+        {"held at the left limit", -400, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.drag != 0) DragSplitter(c.drag);
+        const pf::Rect bar = Place(SettingsView::kSplitter);
+        EXPECT_EQ(bar.left, c.left);
+        EXPECT_EQ(bar.Height(), client.Height());
+        const pf::Rect tree = Place(SettingsView::kTree);
+        EXPECT_EQ(tree.left, 0);
+        EXPECT_EQ(tree.right, bar.left - 1);
+        const pf::Rect list = Place(SettingsView::kList);
+        EXPECT_EQ(list.left, bar.right);
+        EXPECT_EQ(list.right, client.right);
+        const pf::Rect exception = Place(SettingsView::kExceptionButton);
+        const pf::Rect erase = Place(SettingsView::kDeleteButton);
+        EXPECT_EQ(exception.top, tree.bottom + 2);
+        EXPECT_EQ(exception.right, erase.left);
+        EXPECT_EQ(erase.right, bar.left - 1) << "the two share the tree's width";
+        // With the protocol walker Wizard... and Test... share the width;
+        // without it Wizard... takes the whole width and Test... is hidden.
+        const pf::Rect wizard = Place(SettingsView::kWizardButton);
+        EXPECT_EQ(wizard.top, exception.bottom);
+        if (walker) {
+            EXPECT_EQ(wizard.right, Place(SettingsView::kTestButton).left);
+            EXPECT_EQ(Place(SettingsView::kTestButton).right, bar.left - 1);
+        } else {
+            EXPECT_EQ(wizard.Width(), bar.left - 1);
+        }
+        EXPECT_EQ(Place(SettingsView::kRemoveButton).left, bar.right);
+        EXPECT_EQ(Place(SettingsView::kNameLabel).left, bar.right + 3);
+    }
+    EXPECT_EQ(pf::test::FindControl(*view, SettingsView::kTestButton)->IsWindowVisible(), walker);
 }
 
 }  // namespace
