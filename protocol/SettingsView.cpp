@@ -17,6 +17,7 @@
 #include "platform/Brush.h"
 #include "platform/ComboBox.h"
 #include "platform/DC.h"
+#include "platform/MdiFrame.h"
 #include "platform/PropertySheet.h"
 #include "protocol/ExceptionPages.h"
 
@@ -851,6 +852,15 @@ void SettingsView::OnActivateView(bool activate, pf::View* activated, pf::View* 
         CommitEdits(0);
     }
     pf::View::OnActivateView(activate, activated, deactivated);
+}
+
+void SettingsView::OnSetFocus(pf::Window* oldWindow) {
+    pf::View::OnSetFocus(oldWindow);
+    // A click into the page of a window that is not the active one makes
+    // its window the active one.
+    pf::MdiChild* frame = GetParentFrame();
+    pf::MdiFrame* main = frame != nullptr ? frame->GetMDIFrame() : nullptr;
+    if (main != nullptr && main->MDIGetActive() != frame) frame->MDIActivate();
 }
 
 void SettingsView::OnDestroy() {

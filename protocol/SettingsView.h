@@ -118,6 +118,7 @@ public:
 
 protected:
     void OnSize(unsigned type, int cx, int cy) override;
+    void OnSetFocus(pf::Window* oldWindow) override;
     void OnDestroy() override;
 
 private:

@@ -55,6 +55,7 @@ TEST_F(ExceptionPagesTest, ExceptionMarksTwoStatesAndTheTreeShowsTwoExceptionNod
     std::vector<std::string> offered;
     pf::test::OnNextModal([&](pf::Dialog& dialog) {
         auto& sheet = dynamic_cast<pf::PropertySheet&>(dialog);
+        EXPECT_EQ(sheet.GetWindowText(), "Exception");
         auto* page = dynamic_cast<AddStateByAct*>(sheet.GetPage(0));
         ASSERT_NE(page, nullptr);
         pf::ListBox& groups = *page->GetActGroupList();
@@ -66,6 +67,7 @@ TEST_F(ExceptionPagesTest, ExceptionMarksTwoStatesAndTheTreeShowsTwoExceptionNod
         ASSERT_TRUE(pf::test::ChooseEntry(states, IndexOf(states, "Negotiation")));
         AddToSelection(states, IndexOf(states, "Acceptance"));
         EXPECT_EQ(states.GetSelCount(), 2);
+        EXPECT_TRUE(pf::test::SaveImage(sheet, "add-exception-states.png"));
         PressOk(sheet);
     });
     ASSERT_TRUE(pf::test::Click(button));
@@ -197,6 +199,7 @@ TEST_F(ExceptionPagesTest, ActsByStateAddsActGroupsAndKeepsThoseTheStateHad) {
         pf::ListBox& groups = *page.GetActGroupList();
         available = Texts(groups);
         ASSERT_TRUE(pf::test::ChooseEntry(groups, IndexOf(groups, "Customer Comment")));
+        EXPECT_TRUE(pf::test::SaveImage(dialog, "acts-by-state.png"));
         PressOk(dialog);
     });
     EXPECT_EQ(sheet.DoModal(), pf::dlgid::kOk);
