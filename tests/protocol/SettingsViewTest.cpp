@@ -331,3 +331,38 @@ TEST_F(SettingsLayoutTest, TheSplitterDividesTreeAndListAndTheButtonsFollowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kPasteSettings = 5667;
+
+TEST_F(SettingsViewTest, ANameEditAndActivationDropTheSettingsUndo) {
+    Open();
+    Select(order, ProtocolTreeNode::kStates);
+    undo.BeginSettingsUndo(kPasteSettings);
+    ASSERT_TRUE(undo.HasHistory());
+    // Toggling Automatic keeps it; a name edit drops it.
+    ClickCell(SettingsView::kCheckColumn, 0);
+    EXPECT_TRUE(undo.HasHistory());
+    TypeName(1, "Talks");
+    EXPECT_FALSE(undo.HasHistory());
+
+    undo.BeginSettingsUndo(kPasteSettings);
+    view->OnActivateView(true, view.get(), nullptr);
+    EXPECT_FALSE(undo.HasHistory());
+}
+
+TEST_F(SettingsViewTest, TheNameCellIsActiveWhileTheCurrentCellIsAName) {
+    Open();
+    Select(order, ProtocolTreeNode::kActs);
+    ClickCell(SettingsView::kSubstituteColumn, 1);
+    EXPECT_EQ(view->IsNameCellActive(), 1);
+    ClickCell(SettingsView::kNameColumn, 2);
+    EXPECT_EQ(view->IsNameCellActive(), 0);
+    ClickCell(SettingsView::kSubstituteColumn, 2);
+    EXPECT_EQ(view->IsNameCellActive(), 1);
+    Select(order, ProtocolTreeNode::kStates);
+    EXPECT_EQ(view->IsNameCellActive(), 0);
+}
+
+}  // namespace
