@@ -427,9 +427,12 @@ void SettingsView::SyncTree() {
             gone.push_back(node->workflow);
     }
     for (WfWorkflow* workflow : gone) {
-        m_localTemplate = nullptr;
-        m_workflow = nullptr;
-        m_machine = nullptr;
+        // Nothing may be written into a workflow that left the process.
+        if (workflow == m_workflow) {
+            m_localTemplate = nullptr;
+            m_workflow = nullptr;
+            m_machine = nullptr;
+        }
         RemoveWorkflowItems(workflow);
     }
     for (WfWorkflow* workflow : workflows) {

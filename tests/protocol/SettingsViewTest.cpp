@@ -366,3 +366,22 @@ TEST_F(SettingsViewTest, TheNameCellIsActiveWhileTheCurrentCellIsAName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsViewTest, AnotherWorkflowLeavingKeepsTheEditsOfTheShownOne) {
+    Open();
+    Select(order, ProtocolTreeNode::kStates);
+    TypeName(0, "Drafting");
+    auto& components = process->GetComponents();
+    std::unique_ptr<WfComponent> gone = components.Take(components.IndexOf(quote));
+    quote = nullptr;
+    view->OnActivateView(true, view.get(), nullptr);
+    EXPECT_EQ(view->GetCurrentWorkflow(), order);
+    const TemplateObject* entry =
+        order->GetTemplate().FindExactEntry(0xFFFF, 0, kState, kPreparation);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetText().Str(), "Drafting");
+}
+
+}  // namespace
