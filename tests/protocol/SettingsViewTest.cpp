@@ -385,3 +385,34 @@ TEST_F(SettingsViewTest, AnotherWorkflowLeavingKeepsTheEditsOfTheShownOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsViewTest, EveryChangeMarksTheProcessModifiedAndLookingDoesNot) {
+    struct Case {
+        const char* what;
+        int kind;
+        int column;  // the cell changed, -1 none
+    };
+    const Case cases[] = {
+        {"only looking", ProtocolTreeNode::kActs, -1},
+        {"Enabled toggled", ProtocolTreeNode::kActs, SettingsView::kCheckColumn},
+        {"Automatic toggled", ProtocolTreeNode::kStates, SettingsView::kCheckColumn},
+        {"a name typed", ProtocolTreeNode::kStates, SettingsView::kSubstituteColumn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        process->SetModified(0, 0);
+        Select(order, c.kind);
+        if (c.column == SettingsView::kCheckColumn) ClickCell(c.column, 1);
+        if (c.column == SettingsView::kSubstituteColumn) TypeName(1, "Talks");
+        Select(order, ProtocolTreeNode::kWorkflow);
+        EXPECT_EQ(process->IsModified(), c.column >= 0 ? 1 : 0);
+        order->GetTemplate().RemoveScopeEntries(0, 0);
+        view.reset();
+        frame.reset();
+    }
+}
+
+}  // namespace
