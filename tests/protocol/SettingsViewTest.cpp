@@ -10,6 +10,7 @@
 #include "platform/ComboBox.h"
 #include "platform/Message.h"
 #include "platform/Resources.h"
+#include "tests/support/StoreHelpers.h"
 
 namespace {
 
@@ -413,6 +414,47 @@ TEST_F(SettingsViewTest, EveryChangeMarksTheProcessModifiedAndLookingDoesNot) {
         view.reset();
         frame.reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsViewTest, TheSettingsMadeOnThePageComeBackWithTheMap) {
+    order->GetMachine()->SetOption(kCommentsOption, 1);
+    order->GetTemplate().SetEntryValue(2, 1, kNegotiation, kState, 0);
+    order->GetTemplate().SetEntryValue(2, 1, kCustomerComment, kActGroup, kNegotiation);
+    Open();
+    Select(order, ProtocolTreeNode::kActs);
+    ClickCell(SettingsView::kCheckColumn, RowOf("Agree"));
+    TypeName(RowOf("Request"), "Ask");
+    Select(order, ProtocolTreeNode::kExceptionState, kNegotiation);
+    TypeName(0, "Remark");
+    view->OnUpdate(nullptr, SettingsView::kHintCommit, nullptr);
+
+    StorageSeq record;
+    process->Store(&record);
+    std::unique_ptr<StorageSeq> read = ThroughBytes(record);
+    auto loaded = std::make_unique<WfBusProcess>(nullptr, model.get());
+    {
+        LoadVersionScope version(0x310);
+        ASSERT_EQ(loaded->Load(read.get()), 1);
+    }
+    view.reset();
+    frame.reset();
+    process = std::move(loaded);
+    host.process = process.get();
+    order = static_cast<WfWorkflow*>(process->GetWorkflows()->At(0));
+    Open();
+    ASSERT_NE(view->FindNode(order, ProtocolTreeNode::kExceptionState, kNegotiation), 0u);
+    Select(order, ProtocolTreeNode::kActs);
+    EXPECT_FALSE(Checked(RowOf("Agree")));
+    EXPECT_EQ(Flag(SettingsView::kCheckColumn, RowOf("Agree")), 1);
+    EXPECT_EQ(Cell(SettingsView::kSubstituteColumn, RowOf("Request")), "Ask");
+    Select(order, ProtocolTreeNode::kExceptionState, kNegotiation);
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(SettingsView::kSubstituteColumn, 0), "Remark");
+    EXPECT_EQ(Flag(SettingsView::kSubstituteColumn, 0), 1);
 }
 
 }  // namespace
