@@ -60,6 +60,7 @@ void CQuarvinView::OnInitialUpdate() {
         static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
     m_protocolPage =
         static_cast<SettingsView*>(add(MakerOf<SettingsView>(), kProtocolLabel, kProtocolHelp, 0));
+    if (m_protocolPage != nullptr) m_protocolPage->SetOwners(this, m_undo.get());
     m_fieldsPage = static_cast<FormsView*>(add(MakerOf<FormsView>(), kFieldsLabel, kFieldsHelp, 0));
     m_definitionPage = 0;
     CTabView::OnInitialUpdate();
@@ -69,6 +70,17 @@ void CQuarvinView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject)
     (void)sender;
     (void)hint;
     (void)hintObject;
+}
+
+WfBusProcess* CQuarvinView::GetSettingsProcess() {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    return doc != nullptr ? doc->GetProcess() : nullptr;
+}
+
+void CQuarvinView::RefreshLinkLabels(WfWorkflow* workflow) {
+    (void)workflow;
+    // The map draws the links' labels from the workflow's names.
+    if (m_mapPage != nullptr) m_mapPage->Invalidate(true);
 }
 
 void CQuarvinView::OnDestroy() {

@@ -7,16 +7,16 @@
 #include <memory>
 
 #include "app/TabView.h"
+#include "protocol/SettingsView.h"
 
 class CQuarvinApp;
 class DataView;
 class FormsView;
 class MapView;
 class ScriptView;
-class SettingsView;
 class UndoMgr;
 
-class CQuarvinView : public CTabView {
+class CQuarvinView : public CTabView, public SettingsHost {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -45,6 +45,10 @@ public:
     static constexpr int kLanguageSearch = 33053;
     static constexpr int kPrint = 57607;
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+
+    // What the protocol page asks of its tabbed view.
+    WfBusProcess* GetSettingsProcess() override;
+    void RefreshLinkLabels(WfWorkflow* workflow) override;
 
 protected:
     void OnDestroy() override;
