@@ -1,0 +1,179 @@
+#pragma once
+// What the link tests stand on: a node double with a box round its model's
+// centre and one connection point at the middle of each side (0 top,
+// 1 bottom, 2 right, 3 left), and a small map of such nodes joined by link
+// models, with the link shapes and the labels they make.
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfConditional.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfPosition.h"
+#include "ShapeDoubles.h"
+#include "foundation/VBrush.h"
+#include "foundation/VPen.h"
+#include "shapes/MapAnchor.h"
+#include "shapes/MapLink.h"
+#include "shapes/MapPort.h"
+
+namespace linktest {
+
+using shapetest::FakeView;
+
+// A node whose connection points are the middles of its box's sides.
+class BoxNode : public MapAnchor {
+public:
+    BoxNode(ShapeView* view, WfComponent* model) : MapAnchor(view, model) {}
+
+    pf::Point SidePoint(int32_t side) const {
+        VLocation at;
+        m_model->GetPosition(at);
+        const int32_t w = m_model->GetWidth(), h = m_model->GetHeight();
+        const int32_t left = at.GetX() - w / 2, top = at.GetY() - h / 2;
+        switch (side) {
+            case 0:
+                return {at.GetX(), top};
+            case 1:
+                return {at.GetX(), top + h};
+            case 2:
+                return {left + w, at.GetY()};
+            default:
+                return {left, at.GetY()};
+        }
+    }
+    int32_t FindConnectionPoint(int32_t x, int32_t y, bool, pf::Point* point, pf::Point* second,
+                                uint8_t* code, uint8_t* index, int32_t* direction) override {
+        int32_t best = 0;
+        int64_t least = -1;
+        for (int32_t side = 0; side < 4; ++side) {
+            const pf::Point p = SidePoint(side);
+            const int64_t d = int64_t{p.x - x} * (p.x - x) + int64_t{p.y - y} * (p.y - y);
+            if (least < 0 || d < least) {
+                least = d;
+                best = side;
+            }
+        }
+        ++finds;
+        if (point != nullptr) *point = SidePoint(best);
+        if (second != nullptr) *second = SidePoint(best);
+        if (code != nullptr) *code = 0;
+        if (index != nullptr) *index = static_cast<uint8_t>(best);
+        if (direction != nullptr) *direction = best;
+        return 1;
+    }
+    int32_t GetConnectionPoint(const WfPosition* end, pf::Point* point, pf::Point* second,
+                               int32_t* direction) override {
+        if (end == nullptr || end->GetSide() > 3) return 0;
+        const pf::Point p = SidePoint(end->GetSide());
+        if (point != nullptr) *point = p;
+        if (second != nullptr) *second = p;
+        if (direction != nullptr) *direction = end->GetSide();
+        return 1;
+    }
+    uint8_t GetPhaseOfCode(uint8_t code) override { return code == phaseCode ? phase : 255; }
+    int32_t Paint(MapPort* port) override {
+        if (port == nullptr || port->GetDC() == nullptr) return 0;
+        VRectangle bounds;
+        GetBounds(&bounds, false);
+        VPen pen(1, pf::ps::kSolid, 0x404040);
+        VBrush brush(pf::ColorRef{0xE0F0FF});
+        port->SetPen(&pen);
+        port->SetBrush(&brush);
+        const pf::Rect r = bounds.GetRect();
+        port->GetDC()->Rectangle(r.left, r.top, r.right, r.bottom);
+        port->SetPen(nullptr);
+        port->SetBrush(nullptr);
+        return 1;
+    }
+    void UndoResize() override {}
+    void UndoRelink() override {}
+    void ShowProperties(int32_t) override {}
+    void ShowContextMenu(int32_t, int32_t) override {}
+
+    int32_t finds = 0;
+    uint8_t phaseCode = 0;
+    uint8_t phase = 255;
+};
+
+// A process with nodes and links, a view, and the shapes over them. The
+// labels the links make are the registry's in the program; here the map
+// deletes them after the links.
+struct LinkMap {
+    FakeView view{640, 420};
+    WfBusProcess process;
+    std::vector<std::unique_ptr<BoxNode>> nodes;
+    std::vector<std::unique_ptr<MapLink>> links;
+
+    ~LinkMap() { Clear(); }
+    void Clear() {
+        std::vector<MapShape*> labels;
+        for (auto& link : links) link->CollectDeferred(labels);
+        links.clear();
+        for (MapShape* label : labels) delete label;
+        nodes.clear();
+    }
+
+    // A node of the model kind, box centred at (x, y).
+    template <class Kind = WfConditional>
+    BoxNode* Node(int16_t x, int16_t y, int16_t w, int16_t h, Kind* model = nullptr) {
+        if (model == nullptr) model = new Kind("N");
+        process.AddNewComponent(model);
+        model->SetPosition(x, y);
+        model->SetWidth(w);
+        model->SetHeight(h);
+        nodes.push_back(std::make_unique<BoxNode>(&view, model));
+        nodes.back()->SetView(&view);
+        return nodes.back().get();
+    }
+    // A link model from side to side with the style and the bend points.
+    WfLink* Model(BoxNode* from, uint8_t fromSide, BoxNode* to, uint8_t toSide, int16_t style,
+                  std::vector<pf::Point> bends = {}) {
+        auto* link = new WfLink(&process);
+        process.AddNewComponent(link);
+        link->Connect(from->GetAnchor(), new WfPosition(fromSide, 1, 0), to->GetAnchor(),
+                      new WfPosition(toSide, 0, 0), -1, 1);
+        link->SetCurve(style);
+        for (const pf::Point& p : bends)
+            link->GetPoints().Add(
+                new VLocation(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
+        return link;
+    }
+    MapLink* Shape(WfLink* model, bool reroute = true) {
+        links.push_back(std::make_unique<MapLink>(&view, model, reroute));
+        links.back()->SetView(&view);
+        return links.back().get();
+    }
+};
+
+inline std::vector<pf::Point> PointsOf(const VPointArray& list) {
+    std::vector<pf::Point> out;
+    for (int32_t k = 0; k < list.GetCount(); ++k) {
+        pf::Point p{};
+        list.GetPoint(k, &p.x, &p.y);
+        out.push_back(p);
+    }
+    return out;
+}
+
+inline std::vector<pf::Point> PointsOf(const VOwnedCollect<VLocation>& list) {
+    std::vector<pf::Point> out;
+    for (const VLocation* p : list) out.push_back({p->GetX(), p->GetY()});
+    return out;
+}
+
+inline VPointArray ArrayOf(const std::vector<pf::Point>& points) {
+    VPointArray out;
+    for (const pf::Point& p : points) out.Append(p.x, p.y);
+    return out;
+}
+
+}  // namespace linktest
+
+// Printed by gtest when a comparison of points fails.
+namespace pf {
+inline void PrintTo(const Point& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+}  // namespace pf
