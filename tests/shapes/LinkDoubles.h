@@ -127,9 +127,12 @@ struct LinkMap {
         nodes.back()->SetView(&view);
         return nodes.back().get();
     }
-    // A link model from side to side with the style and the bend points.
+    // A link model from side to side with the style and the bend points:
+    // absolute ones behind the marker point, as a map of today stores them,
+    // or else offsets from the origin end, as older maps do.
     WfLink* Model(BoxNode* from, uint8_t fromSide, BoxNode* to, uint8_t toSide, int16_t style,
-                  std::vector<pf::Point> bends = {}) {
+                  std::vector<pf::Point> bends = {}, bool absolute = true) {
+        if (absolute && !bends.empty()) bends.insert(bends.begin(), pf::Point{-32768, -32768});
         auto* link = new WfLink(&process);
         process.AddNewComponent(link);
         link->Connect(from->GetAnchor(), new WfPosition(fromSide, 1, 0), to->GetAnchor(),
