@@ -5,6 +5,7 @@
 // models, with the link shapes and the labels they make.
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "MODEL/WfBusProcess.h"
@@ -118,7 +119,9 @@ struct LinkMap {
     // A node of the model kind, box centred at (x, y).
     template <class Kind = WfConditional>
     BoxNode* Node(int16_t x, int16_t y, int16_t w, int16_t h, Kind* model = nullptr) {
-        if (model == nullptr) model = new Kind("N");
+        if constexpr (std::is_constructible_v<Kind, const char*>) {
+            if (model == nullptr) model = new Kind("N");
+        }
         process.AddNewComponent(model);
         model->SetPosition(x, y);
         model->SetWidth(w);
