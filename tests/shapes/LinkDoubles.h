@@ -4,6 +4,8 @@
 // 1 bottom, 2 right, 3 left), and a small map of such nodes joined by link
 // models, with the link shapes and the labels they make.
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "ShapeDoubles.h"
 #include "foundation/VBrush.h"
 #include "foundation/VPen.h"
+#include "fsm/FSM.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapLink.h"
 #include "shapes/MapPort.h"
@@ -173,6 +176,57 @@ inline VPointArray ArrayOf(const std::vector<pf::Point>& points) {
     VPointArray out;
     for (const pf::Point& p : points) out.Append(p.x, p.y);
     return out;
+}
+
+// A machine of the tests: a few names per kind of moment, each with its
+// internal name (kind 1) and its label (kind 3).
+class NamedMachine : public FSM {
+public:
+    struct Entry {
+        uint8_t code;
+        std::string label;
+        uint8_t group = 0;
+    };
+    using Table = std::map<std::string, Entry>;
+    Table acts, states, statuses, relations, schedules;
+
+    static uint8_t Find(const Table& t, const char* text) {
+        if (text == nullptr) return 0;
+        auto it = t.find(text);
+        return it != t.end() ? it->second.code : 0;
+    }
+    static const char* Text(const Table& t, uint8_t code, int32_t kind) {
+        for (const auto& [name, e] : t)
+            if (e.code == code) return kind == 1 ? name.c_str() : e.label.c_str();
+        return nullptr;
+    }
+    uint8_t FindAct(const char* text, int32_t) override { return Find(acts, text); }
+    const char* GetActText(uint8_t c, int32_t k) override { return Text(acts, c, k); }
+    uint8_t FindState(const char* text, int32_t) override { return Find(states, text); }
+    const char* GetStateText(uint8_t c, int32_t k) override { return Text(states, c, k); }
+    uint8_t FindStatus(const char* text, int32_t) override { return Find(statuses, text); }
+    const char* GetStatusText(uint8_t c, int32_t k) override { return Text(statuses, c, k); }
+    uint8_t FindRelation(const char* text, int32_t) override { return Find(relations, text); }
+    const char* GetRelationText(uint8_t c, int32_t k) override { return Text(relations, c, k); }
+    uint8_t FindSchedule(const char* text, int32_t) override { return Find(schedules, text); }
+    const char* GetScheduleText(uint8_t c, int32_t k) override { return Text(schedules, c, k); }
+    uint8_t GetGroupOfAct(uint8_t act) override {
+        for (const auto& [name, e] : acts)
+            if (e.code == act) return e.group;
+        return 0;
+    }
+};
+
+inline NamedMachine* Machine() {
+    auto* m = new NamedMachine;
+    m->acts["A_SEND"] = {1, "Send Order", 5};
+    m->acts["BOTH"] = {2, "Both as act", 5};
+    m->states["S_DONE"] = {1, "Order Done"};
+    m->states["BOTH"] = {2, "Both as state"};
+    m->statuses["ST_PREP"] = {3, "Preparation"};
+    m->relations["R_CUST"] = {4, "Customer"};
+    m->schedules["SC_DAILY"] = {6, "Daily"};
+    return m;
 }
 
 }  // namespace linktest
