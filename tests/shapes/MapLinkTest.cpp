@@ -4,11 +4,15 @@
 // visibility and the stop marker's place.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "LinkDoubles.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/UndoMgr.h"
+#include "platform/Printer.h"
 #include "tests/support/StoreHelpers.h"
 
 using namespace linktest;
@@ -398,6 +402,50 @@ TEST_F(MapLinkTest, AnEndFollowsItsNodesPhase) {
     origin->phase = 255;
     shape->SnapEndToPhase(true);
     EXPECT_EQ(link->GetFromPosition()->GetSide(), 1) << "no phase: unchanged";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapLinkTest, APrintedCurveIsSteppedByLengthAScreenOneHalved) {
+    WfLink* link = RightToLeft(linestyle::kCurve, {{300, 200}});
+    MapLink* shape = map.Shape(link);
+    shape->Paint(&map.view.port);
+    const Points screen = PointsOf(shape->GetCurve().GetPolyline());
+    // Halving: each of the two segments ends on a piece of an eighth.
+    EXPECT_LE(screen.size(), 50u);
+
+    std::string path = testing::TempDir() + "quarvin_link_print.pdf";
+    pf::PrinterSettings settings;
+    settings.outputFile = path;
+    settings.resolution = 72;
+    auto dc = pf::DC::CreatePrinter(settings);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(dc->StartDoc("Map"), 0);
+    {
+        MapPort port(dc.get());
+        ASSERT_TRUE(port.Open());
+        ASSERT_TRUE(port.IsPrinting());
+        shape->Paint(&port);
+        port.EndPage();
+        port.EndDoc();
+    }
+    std::remove(path.c_str());
+    const Points printed = PointsOf(shape->GetCurve().GetPolyline());
+    EXPECT_NE(printed, screen);
+    // By length: one point per 10 units of the control polygon, so the
+    // steps along the (shorter) line are about 10 on average.
+    ASSERT_GT(printed.size(), 20u);
+    double length = 0;
+    for (size_t k = 1; k < printed.size(); ++k) {
+        const double step =
+            std::hypot(printed[k].x - printed[k - 1].x, printed[k].y - printed[k - 1].y);
+        EXPECT_LT(step, 25.0) << k;
+        length += step;
+    }
+    EXPECT_LE(length / static_cast<double>(printed.size() - 2), 12.0);
+    EXPECT_EQ(printed.front(), (pf::Point{200, 120}));
 }
 
 }  // namespace
