@@ -1,0 +1,220 @@
+// The end labels of a link: their texts by the kind of node at each end,
+// the protocol labels and the template's own texts, and their places beside
+// the ends.
+#include <gtest/gtest.h>
+
+#include "LinkDoubles.h"
+#include "MODEL/TemplateObject.h"
+#include "MODEL/WfLabel.h"
+#include "MODEL/WfRendezvous.h"
+#include "MODEL/WfSplitter.h"
+#include "MODEL/WfTemplate.h"
+#include "MODEL/WfWorkflow.h"
+
+using namespace linktest;
+
+namespace {
+
+struct LookupCase {
+    const char* name;
+    const char* expected;
+};
+
+TEST(LookupProtocolName, TriesActsStatesStatusesRelationsAndSchedulesInOrder) {
+    std::unique_ptr<NamedMachine> m(Machine());
+    const LookupCase cases[] = {{"A_SEND", "Send Order"},
+                                {"S_DONE", "Order Done"},
+                                {"ST_PREP", "Preparation"},
+                                {"R_CUST", "Customer"},
+                                {"SC_DAILY", "Daily"},
+                                {"BOTH", "Both as act"},
+                                {"UNKNOWN", ""},
+                                {"", ""}};
+    for (const LookupCase& c : cases)
+        EXPECT_STREQ(LookupProtocolName(m.get(), c.name, 1, 3).GetText(), c.expected) << c.name;
+    EXPECT_STREQ(LookupProtocolName(m.get(), "A_SEND", 1, 1).GetText(), "A_SEND")
+        << "the wanted kind";
+    EXPECT_STREQ(LookupProtocolName(nullptr, "A_SEND", 1, 3).GetText(), "");
+}
+
+struct LabelMap : ::testing::Test {
+    LinkMap map;
+    BoxNode* Workflow(int16_t x, int16_t y) {
+        auto* model = new WfWorkflow("W", &map.process);
+        model->SetMachine(Machine());
+        return map.Node<WfWorkflow>(x, y, 100, 40, model);
+    }
+    // The label's text without the space the labels put round it.
+    static std::string TextOf(MapLinkLabel* label) {
+        std::string text = label->GetModel()->GetName().GetText();
+        if (text.size() >= 2 && text.front() == ' ' && text.back() == ' ')
+            text = text.substr(1, text.size() - 2);
+        return text;
+    }
+};
+
+using MapLinkLabelsTest = LabelMap;
+
+TEST_F(MapLinkLabelsTest, AConditionalsOriginShowsElseOrItsCondition) {
+    BoxNode* condition = map.Node(150, 120, 40, 40);
+    BoxNode* end = Workflow(450, 320);
+    WfLink* elseLink = map.Model(condition, 2, end, 3, linestyle::kSquare);
+    elseLink->SetElse(1);
+    elseLink->SetToEndName("A_SEND");
+    MapLink* a = map.Shape(elseLink);
+    EXPECT_EQ(TextOf(a->GetOriginLabel()), "else");
+    EXPECT_EQ(TextOf(a->GetTargetLabel()), "Send Order");
+
+    WfLink* conditional = map.Model(condition, 1, end, 0, linestyle::kSquare);
+    conditional->SetCondition("Amount > 100");
+    MapLink* b = map.Shape(conditional);
+    EXPECT_EQ(TextOf(b->GetOriginLabel()), "Amount > 100");
+}
+
+TEST_F(MapLinkLabelsTest, RendezvousSplittersAndConditionalTargetsShowNothing) {
+    BoxNode* rendezvous = map.Node<WfRendezvous>(450, 320, 40, 40);
+    BoxNode* splitter = map.Node<WfSplitter>(150, 120, 40, 40);
+    BoxNode* condition = map.Node(450, 120, 40, 40);
+    BoxNode* workflow = Workflow(150, 320);
+
+    WfLink* toRendezvous = map.Model(workflow, 2, rendezvous, 3, linestyle::kSquare);
+    toRendezvous->SetFromEndName("A_SEND");
+    toRendezvous->SetToEndName("A_SEND");
+    MapLink* a = map.Shape(toRendezvous);
+    EXPECT_EQ(TextOf(a->GetOriginLabel()), "Send Order");
+    EXPECT_EQ(TextOf(a->GetTargetLabel()), "");
+
+    WfLink* fromSplitter = map.Model(splitter, 2, condition, 3, linestyle::kSquare);
+    fromSplitter->SetFromEndName("A_SEND");
+    MapLink* b = map.Shape(fromSplitter);
+    EXPECT_EQ(TextOf(b->GetOriginLabel()), "");
+    EXPECT_EQ(TextOf(b->GetTargetLabel()), "") << "a conditional target";
+}
+
+TEST_F(MapLinkLabelsTest, WithOptionTwoTheTemplatesOwnTextsStandAndAStatesWins) {
+    BoxNode* from = Workflow(150, 120);
+    BoxNode* to = Workflow(450, 320);
+    auto* workflow = static_cast<WfWorkflow*>(from->GetModel());
+    workflow->GetTemplate().SetEntryText(VString("Place the order"), 5,
+                                         TemplateObject::kActGroupEntry, 0);
+    workflow->GetTemplate().SetEntryText(VString("Everything done"), 2, TemplateObject::kStateEntry,
+                                         0);
+    VString text;
+    EXPECT_TRUE(MapLink::GetCustomName(workflow, "A_SEND", text));
+    EXPECT_STREQ(text.GetText(), "Place the order");
+    EXPECT_TRUE(MapLink::GetCustomName(workflow, "BOTH", text));
+    EXPECT_STREQ(text.GetText(), "Everything done") << "the state's text wins";
+    EXPECT_FALSE(MapLink::GetCustomName(workflow, "S_DONE", text)) << "no text for that state";
+    EXPECT_STREQ(text.GetText(), "");
+
+    WfLink* link = map.Model(from, 2, to, 3, linestyle::kSquare);
+    link->SetFromEndName("A_SEND");
+    link->SetToEndName("A_SEND");
+    map.process.GetDisplayOptions().ShowLinkLabels = 2;
+    MapLink* shape = map.Shape(link);
+    EXPECT_EQ(TextOf(shape->GetOriginLabel()), "Place the order");
+    EXPECT_EQ(TextOf(shape->GetTargetLabel()), "Send Order") << "the target's template has none";
+
+    map.process.GetDisplayOptions().ShowLinkLabels = 1;
+    shape->UpdateLabels(nullptr, MapLink::kOriginLabel, 0, 0, 0);
+    EXPECT_EQ(TextOf(shape->GetOriginLabel()), "Send Order");
+}
+
+struct PlaceCase {
+    const char* name;
+    bool workflowNode;
+    int32_t side;      // of the node double: 0 top, 1 bottom, 2 right, 3 left
+    pf::Point next;    // the control point next to the end
+    pf::Point centre;  // the label's centre, for a label of 40 by 20
+};
+
+std::ostream& operator<<(std::ostream& os, const PlaceCase& c) {
+    return os << c.name;
+}
+
+class PlaceLabelTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceLabelTest, BesideTheEndAwayFromTheLine) {
+    const PlaceCase& c = GetParam();
+    LinkMap map;
+    BoxNode* node;
+    if (c.workflowNode) {
+        auto* model = new WfWorkflow("W", &map.process);
+        node = map.Node<WfWorkflow>(300, 200, 100, 40, model);
+    } else {
+        node = map.Node(300, 200, 100, 40);
+    }
+    BoxNode* other = map.Node(600, 380, 40, 40);
+    MapLink* shape = map.Shape(
+        map.Model(node, static_cast<uint8_t>(c.side), other, 3, linestyle::kStraight), false);
+    MapLinkLabel* label = shape->GetOriginLabel();
+    label->GetModel()->SetWidth(40);
+    label->GetModel()->SetHeight(20);
+    label->InvalidateSize();
+    const pf::Point end = node->SidePoint(c.side);
+    shape->GetCurve().SetControlPoints(ArrayOf({end, c.next, {600, 380}}));
+    shape->PlaceLabel(node, label, end, linkend::kOrigin);
+    VLocation at;
+    label->GetModel()->GetPosition(at);
+    EXPECT_EQ((pf::Point{at.GetX(), at.GetY()}), c.centre);
+    VRectangle bounds;
+    label->GetBounds(&bounds, false);
+    EXPECT_EQ(bounds.GetRect().left, c.centre.x - 20) << "the cached place follows";
+}
+
+// The node's sides: top (300, 180), bottom (300, 220), right (350, 200),
+// left (250, 200).
+INSTANTIATE_TEST_SUITE_P(
+    MapLink, PlaceLabelTest,
+    ::testing::Values(PlaceCase{"TopLineGoingRight", false, 0, {400, 180}, {290, 160}},
+                      PlaceCase{"TopLineGoingLeft", false, 0, {200, 180}, {310, 160}},
+                      PlaceCase{"BottomOfAPlainNode", false, 1, {400, 220}, {290, 240}},
+                      PlaceCase{"BottomOfAWorkflow", true, 1, {400, 220}, {290, 260}},
+                      // Right side, the line going up from there: half the width plus 10
+                      // to the right, 10 below.
+                      PlaceCase{"RightLineGoingUp", false, 2, {350, 100}, {380, 210}},
+                      PlaceCase{"RightLineGoingDown", false, 2, {350, 300}, {380, 190}},
+                      PlaceCase{"LeftLineGoingUp", false, 3, {250, 100}, {220, 210}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapLinkLabelsTest, PlacingPutsTheLabelsBackUnderTheLinksCare) {
+    BoxNode* from = Workflow(150, 120);
+    BoxNode* to = Workflow(450, 320);
+    WfLink* link = map.Model(from, 2, to, 3, linestyle::kSquare);
+    link->SetFromEndName("A_SEND");
+    MapLink* shape = map.Shape(link);
+    auto* model = static_cast<WfLabel*>(shape->GetOriginLabel()->GetModel());
+    EXPECT_EQ(model->GetAutoPlaced(), 1);
+    // Beside the right side at (200, 120), the line going on level with it.
+    VLocation at;
+    model->GetPosition(at);
+    EXPECT_EQ(at.GetX(), 200 + model->GetWidth() / 2 + 10);
+    EXPECT_EQ(at.GetY(), 110);
+
+    model->SetAutoPlaced(0);
+    model->SetPosition(20, 20);
+    shape->UpdateLabels(nullptr, 0, 0, 0, MapLink::kBothLabels);
+    model->GetPosition(at);
+    EXPECT_EQ((pf::Point{at.GetX(), at.GetY()}), (pf::Point{20, 20})) << "invalidating only";
+    EXPECT_EQ(TextOf(shape->GetOriginLabel()), "Send Order");
+    shape->UpdateLabels(nullptr, 0, MapLink::kOriginLabel, 0, 0);
+    model->GetPosition(at);
+    EXPECT_EQ(at.GetY(), 110);
+    EXPECT_EQ(model->GetAutoPlaced(), 1) << "placed by the link again";
+}
+
+TEST_F(MapLinkLabelsTest, InvalidatingOnlyChangesNoText) {
+    BoxNode* condition = map.Node(150, 120, 40, 40);
+    BoxNode* end = Workflow(450, 320);
+    WfLink* link = map.Model(condition, 2, end, 3, linestyle::kSquare);
+    link->SetCondition("x");
+    MapLink* shape = map.Shape(link);
+    link->SetCondition("y");
+    map.view.invalidated.clear();
+    shape->UpdateLabels(nullptr, 0, 0, 0, 0xFF);
+    EXPECT_EQ(TextOf(shape->GetOriginLabel()), "x");
+    shape->UpdateLabels(nullptr, 0xFF, 0, 0, 0);
+    EXPECT_EQ(TextOf(shape->GetOriginLabel()), "y");
+}
+
+}  // namespace
