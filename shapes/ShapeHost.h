@@ -6,13 +6,16 @@
 //
 // Rectangles are in map units throughout; the view converts to pixels.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/UndoMgr.h"
 #include "foundation/VString.h"
 
+class GdiResourceCache;
 class MapAnchor;
 class MapFont;
+class MapLoop;
 class MapFreeText;
 class MapLabel;
 class MapPort;
@@ -24,7 +27,14 @@ class VBrush;
 class VRectangle;
 class WfComponent;
 class WfFreeText;
+class WorkflowSheet;
 class WfLabel;
+class WfFSM;
+class WfWorkflow;
+
+namespace pf {
+class Cursor;
+}
 
 // One end of a link shape attached to a node: the steps in which the end
 // follows a node being dragged, and the route taken back on undo.
@@ -36,6 +46,18 @@ public:
     virtual void BeginEndDrag(MapPort* port, bool originEnd) = 0;
     virtual void DragEnd(MapPort* port, int32_t x, int32_t y, bool originEnd) = 0;
     virtual void EndEndDrag(MapPort* port, bool originEnd) = 0;
+
+    // ---- what a workflow loop asks of its links (a link without labels or
+    // routes of its own has nothing to do)
+    // Texts, places, sizes and invalidation of the link's labels by masks:
+    // bit 1 the origin label, bit 2 the target label; null port: the view's.
+    virtual void UpdateLabels(MapPort* port, int32_t textMask, int32_t positionMask,
+                              int32_t fitMask, int32_t invalidateMask) {}
+    // The end at the node moves to the node's connection point of the
+    // link's act or state.
+    virtual void ReattachEnd(MapPort* port, bool originEnd) {}
+    // The route is made anew from the link's own line style.
+    virtual void Reroute() {}
 };
 
 // The popup menus of the shapes, shown by the view at a point of its client
@@ -44,6 +66,14 @@ struct ShapeMenu {
     int32_t menuId = 0;      // 121 "TEXT", 255 "LABEL"
     int32_t x = 0, y = 0;    // client coordinates of the view
     bool canDelete = false;  // "Cu&t" and "&Delete" enabled
+
+    // ---- the items of menus whose states the shape sets (253 "Workflow")
+    struct Item {
+        int32_t command = 0;
+        bool enabled = false;
+        bool checked = false;
+    };
+    std::vector<Item> items;
 };
 
 // The map view of one map level, as its shapes see it. It is also the view
@@ -82,6 +112,22 @@ public:
     virtual void GetLinksTo(MapAnchor* node, std::vector<AttachedLink*>& links) = 0;
     virtual void TrackMenu(const ShapeMenu& menu) = 0;
     virtual ShapeSheets* GetSheets() = 0;
+
+    // ---- for the workflow loop
+    // The application's shared drawing objects; null when the view has none
+    // (the loop then draws its coloured icon fresh each time).
+    virtual GdiResourceCache* GetResourceCache() { return nullptr; }
+    // The application's five connection-point cursors (144 to 148) by index
+    // 0..4; null when none is loaded.
+    virtual const pf::Cursor* GetLoopCursor(int32_t index) { return nullptr; }
+    // Tells the document's views of a change (hint 2 properties, 6 protocol).
+    virtual void UpdateAllViews(int32_t hint) {}
+    // Deletes the shape with its labels as the view's delete does, without
+    // asking; 0 when the view could not.
+    virtual int32_t DeleteShape(MapShape* shape, bool ask) { return 0; }
+    // The view's cycle-time display switch (1 on): whether the loops draw
+    // their cycle-time texts.
+    virtual int32_t GetCycleTimeDisplay() { return 1; }
 };
 
 // The document's owner of all shapes, finding the shape of a model object.
@@ -130,4 +176,35 @@ public:
     // whether the sheet was confirmed.
     virtual bool RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
                                TextStyles& styles) = 0;
+
+    // ---- the workflow loop's sheet and the protocol changes dialog
+    // "Workflow Definition" (string 178) with its pages made for the loop,
+    // the "Flow" page only when asked; null when there is no such sheet.
+    virtual std::unique_ptr<WorkflowSheet> MakeWorkflowSheet(ShapeView* view, WfWorkflow* workflow,
+                                                             MapLoop* loop, int32_t startPage,
+                                                             bool withFlowPage) {
+        return nullptr;
+    }
+    // The protocol changes dialog over the main window: true for OK.
+    virtual bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type,
+                                    uint8_t protocol, int32_t translated, int32_t removed) {
+        return false;
+    }
+};
+
+// The "Workflow Definition" sheet of one loop, made by ShapeSheets.
+class WorkflowSheet {
+public:
+    virtual ~WorkflowSheet() = default;
+    // Runs it modally; true when the user left with OK.
+    virtual bool Run() = 0;
+    // What the "General" page holds after OK: the protocol type (2 offer,
+    // 1 request), the protocol byte and its edited state machine (the
+    // page's).
+    virtual int32_t GetProtocolType() = 0;
+    virtual uint8_t GetProtocol() = 0;
+    virtual WfFSM* GetStateMachine() = 0;
+    // Applies the pages in the order General, Cycle Times, Follow Ups,
+    // Styles, Flow.
+    virtual void ApplyChanges() = 0;
 };
