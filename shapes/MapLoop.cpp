@@ -57,7 +57,8 @@ MapLoop::MapLoop(ShapeView* view, WfComponent* model) : MapAnchor(view, model) {
         for (int32_t i = 0; i < 5; ++i)
             shared.cursors[static_cast<size_t>(i)] =
                 view != nullptr ? view->GetLoopCursor(i) : nullptr;
-        for (int32_t i = 0; i < 4; ++i) shared.pictures[static_cast<size_t>(i)].Load(kPictureNames[i]);
+        for (int32_t i = 0; i < 4; ++i)
+            shared.pictures[static_cast<size_t>(i)].Load(kPictureNames[i]);
     }
     ++shared.alive;
     if (m_model != nullptr && m_model->GetFontSize() != 0) {
@@ -279,11 +280,10 @@ int32_t MapLoop::DrawPhases(MapPort* port, bool trackingOnly) {
         GetBodyRect(&body);
         const pf::Rect b = body.GetRect();
         const int32_t midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
-        const pf::Rect quadrants[4] = {
-            {b.left, b.top, midX - kHalfGap, midY - kHalfGap},
-            {midX + kHalfGap, b.top, b.right, midY - kHalfGap},
-            {midX + kHalfGap, midY + kHalfGap, b.right, b.bottom},
-            {b.left, midY + kHalfGap, midX - kHalfGap, b.bottom}};
+        const pf::Rect quadrants[4] = {{b.left, b.top, midX - kHalfGap, midY - kHalfGap},
+                                       {midX + kHalfGap, b.top, b.right, midY - kHalfGap},
+                                       {midX + kHalfGap, midY + kHalfGap, b.right, b.bottom},
+                                       {b.left, midY + kHalfGap, midX - kHalfGap, b.bottom}};
         for (int32_t phase = 1; phase <= 4; ++phase) {
             const int32_t c = m_workflow->GetPhaseColour(phase - 1);
             const int32_t n = m_workflow->GetPhasePattern(phase - 1);
@@ -294,8 +294,8 @@ int32_t MapLoop::DrawPhases(MapPort* port, bool trackingOnly) {
                 brush = std::make_unique<VBrush>(1, MapColor(c), MapColor(c));
                 settings.backColor = CPicture::kKeepColor;
             } else {
-                brush = std::make_unique<VBrush>(5 + hatch, c > 7 ? 0xC0C0C0 : 0x7F7F7F,
-                                                 MapColor(c));
+                brush =
+                    std::make_unique<VBrush>(5 + hatch, c > 7 ? 0xC0C0C0 : 0x7F7F7F, MapColor(c));
                 settings.backColor = MapColor(c);
             }
             settings.brush = brush.get();
@@ -359,15 +359,16 @@ int32_t MapLoop::DrawIconic(MapPort* port, bool trackingOnly) {
                                          m_workflow->GetIconColour());
             VBitMap* icon = m_scaledIcon != nullptr ? m_scaledIcon : drawn.get();
             if (icon != nullptr && icon->GetBitmap() != nullptr)
-                dc->DrawBitmap(r.left + 2, r.top + 2, w - 4, h - 4, *icon->GetBitmap(), 0, 0,
-                               w - 4, h - 4, pf::rop3::kSrcCopy);
+                dc->DrawBitmap(r.left + 2, r.top + 2, w - 4, h - 4, *icon->GetBitmap(), 0, 0, w - 4,
+                               h - 4, pf::rop3::kSrcCopy);
         }
         dc->SelectPen(oldPen);
         dc->SelectBrush(oldBrush);
         DrawReturnMark(port);
         DrawDataIndicator(port);
     }
-    if (IsSelected() && IsGroupedIn(m_view) == 0) port->DrawFocusRect(VRectangle(1, cx, cy, w + 8, h + 8));
+    if (IsSelected() && IsGroupedIn(m_view) == 0)
+        port->DrawFocusRect(VRectangle(1, cx, cy, w + 8, h + 8));
     return 1;
 }
 

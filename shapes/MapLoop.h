@@ -160,9 +160,9 @@ private:
     bool DrawsCycleOption(int32_t a, int32_t b) const;
 
     MapLoopLabel* m_labels[kLabelCount] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    WfWorkflow* m_workflow = nullptr;  // the model, typed; not owned
-    VBitMap* m_ownIcon = nullptr;      // owned when m_ownIconOwned
-    VBitMap* m_scaledIcon = nullptr;   // an entry of the shared cache
+    WfWorkflow* m_workflow = nullptr;           // the model, typed; not owned
+    VBitMap* m_ownIcon = nullptr;               // owned when m_ownIconOwned
+    VBitMap* m_scaledIcon = nullptr;            // an entry of the shared cache
     GdiResourceCache* m_scaledCache = nullptr;  // the cache that entry counts us in
     int32_t m_ownIconOwned = 0;
     int32_t m_startPage = 0;

@@ -58,7 +58,7 @@ int32_t MapLoop::BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle
                         {{b.right - k, b.bottom - k}, +1, +1}};
         for (const auto& corner : corners) {
             if (!pf::Rect{corner.at.x, corner.at.y, corner.at.x + k, corner.at.y + k}.Contains(x,
-                                                                                            y))
+                                                                                               y))
                 continue;
             m_horizontalSign = corner.h;
             m_verticalSign = corner.v;
@@ -304,9 +304,9 @@ int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* mach
     };
 
     WfFSM* current = m_workflow->GetWorkflowMachine();
-    const bool sameProtocol =
-        current != nullptr && current->GetProtocol() == machine->GetProtocol() &&
-        current->GetType() == machine->GetType();
+    const bool sameProtocol = current != nullptr &&
+                              current->GetProtocol() == machine->GetProtocol() &&
+                              current->GetType() == machine->GetType();
     if (ComputeProtocolChanges(*m_workflow, *machine, 0, 1, 1, 1, 1, 1) != 1) {
         if (sameProtocol) {
             // Nothing to translate: the machine's other settings are taken.
@@ -333,8 +333,8 @@ int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* mach
         } else {
             wait.reset();
             ShapeSheets* sheets = m_view != nullptr ? m_view->GetSheets() : nullptr;
-            if (sheets == nullptr || !sheets->RunProtocolChanges(m_view, this, type, protocol,
-                                                                 translated, removed)) {
+            if (sheets == nullptr ||
+                !sheets->RunProtocolChanges(m_view, this, type, protocol, translated, removed)) {
                 ApplyProtocolChanges(*m_workflow, *machine, 0, 0);
                 return 0;
             }
@@ -505,8 +505,7 @@ void MapLoop::ShowContextMenu(int32_t x, int32_t y) {
         MapLoopLabel* label = m_labels[i];
         const bool enabled =
             agree[i] && label != nullptr && !label->GetModel()->GetName().IsEmpty();
-        menu.items.push_back(
-            {kLabelCommands[i], enabled, enabled && label->IsVisible() != 0});
+        menu.items.push_back({kLabelCommands[i], enabled, enabled && label->IsVisible() != 0});
     }
     menu.items.push_back(
         {kCycleFontCommand, m_workflow->GetDisplayMode() == WfWorkflow::kPhased, false});

@@ -28,8 +28,8 @@ private:
 
 // The view font of each label, in label order.
 constexpr ShapeView::FontKind kLabelFonts[MapLoop::kLabelCount] = {
-    ShapeView::kConditionsFont, ShapeView::kNamesFont, ShapeView::kRolesFont,
-    ShapeView::kRolesFont, ShapeView::kRolesFont};
+    ShapeView::kConditionsFont, ShapeView::kNamesFont, ShapeView::kRolesFont, ShapeView::kRolesFont,
+    ShapeView::kRolesFont};
 
 }  // namespace
 
@@ -188,8 +188,8 @@ void MapLoop::PlaceLabel(int32_t index, int32_t cx, int32_t cy, int32_t w, int32
     m_labels[index]->SetCachedPosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
-void MapLoop::LayoutLabels(MapPort* port, int32_t textMask, int32_t positionMask,
-                           int32_t fitMask, int32_t invalidateMask) {
+void MapLoop::LayoutLabels(MapPort* port, int32_t textMask, int32_t positionMask, int32_t fitMask,
+                           int32_t invalidateMask) {
     if (m_workflow == nullptr) return;
     int32_t cx = 0, cy = 0;
     Centre(&cx, &cy);
@@ -225,9 +225,8 @@ int32_t MapLoop::ConditionsRect(VRectangle* rect, MapPort* port, const char* tex
     int32_t cw = bw, ch = half;
     if (port != nullptr && port->GetDC() != nullptr) {
         pf::Rect r = rect->GetRect();
-        port->GetDC()->DrawText(text, r,
-                                pf::dt::kCalcRect | pf::dt::kNoPrefix | pf::dt::kWordBreak |
-                                    pf::dt::kCenter);
+        port->GetDC()->DrawText(
+            text, r, pf::dt::kCalcRect | pf::dt::kNoPrefix | pf::dt::kWordBreak | pf::dt::kCenter);
         cw = r.Width();
         ch = r.Height();
     }

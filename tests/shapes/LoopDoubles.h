@@ -32,8 +32,8 @@ public:
             pf::Bitmap* b = icon->GetBitmap();
             for (int32_t y = 0; y < size; ++y)
                 for (int32_t x = 0; x < size; ++x)
-                    b->SetPixel(x, y, x > 6 && x < size - 6 && y > 6 && y < size - 6 ? 0x0000FF
-                                                                                   : 0xC0C0C0);
+                    b->SetPixel(
+                        x, y, x > 6 && x < size - 6 && y > 6 && y < size - 6 ? 0x0000FF : 0xC0C0C0);
             icons.push_back(std::move(icon));
         }
     }

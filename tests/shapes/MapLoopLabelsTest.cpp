@@ -55,7 +55,8 @@ TEST_F(MapLoopLabelsTest, ANewLoopMakesItsFiveLabelComponentsOnce) {
     const int32_t components = process.GetComponentCount();
     MapLoop again(&view, workflow);
     EXPECT_EQ(process.GetComponentCount(), components);
-    for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) EXPECT_EQ(again.GetLabel(i), loop.GetLabel(i));
+    for (int32_t i = 0; i < MapLoop::kLabelCount; ++i)
+        EXPECT_EQ(again.GetLabel(i), loop.GetLabel(i));
     std::vector<MapShape*> deferred;
     again.CollectDeferred(deferred);
     ASSERT_EQ(deferred.size(), 5u);
@@ -125,9 +126,10 @@ TEST_F(MapLoopLabelsTest, TheConditionsAreFittedInsideAPhasedLoop) {
         const char* text;
     } rows[] = {
         {"short", "Paid"},
-        {"long", "The goods are delivered complete, on time, and in the packing the customer "
-                 "asked for; the invoice names the order and its lines, and it is paid "
-                 "within thirty days of delivery without any reminder being needed."},
+        {"long",
+         "The goods are delivered complete, on time, and in the packing the customer "
+         "asked for; the invoice names the order and its lines, and it is paid "
+         "within thirty days of delivery without any reminder being needed."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -230,7 +232,11 @@ TEST_F(MapLoopLabelsTest, PhaseTimesCarryTheMarkerWhenFlagged) {
         int32_t flag;
         bool shown;
         const char* text;
-    } rows[] = {{0, true, "2:3:5"}, {1, true, "\xBB" "2:3:5"}, {0x4000, false, ""}};
+    } rows[] = {{0, true, "2:3:5"},
+                {1, true,
+                 "\xBB"
+                 "2:3:5"},
+                {0x4000, false, ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.flag);
         text.clear();
@@ -247,8 +253,8 @@ TEST_F(MapLoopLabelsTest, CycleTimesEnlargeTheBoundsOnlyWhenShown) {
         uint16_t option;
         int32_t viewSwitch;
         bool larger;
-    } rows[] = {{2, 0, false}, {2, 1, false}, {1, 0, false}, {1, 1, true}, {3, 1, true},
-                {0, 1, false}};
+    } rows[] = {{2, 0, false}, {2, 1, false}, {1, 0, false},
+                {1, 1, true},  {3, 1, true},  {0, 1, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.option * 10 + row.viewSwitch);
         process.GetDisplayOptions().CycleTimes = row.option;

@@ -55,8 +55,11 @@ TEST_F(MapLoopTest, APhasedLoopHasTheBodyOuterRectanglesAndPointsOfItsWorkflow) 
         uint8_t index;
         pf::Point point;
         int32_t side;
-    } rows[] = {{0, {200, 197}, 3}, {1, {300, 150}, 0}, {2, {400, 200}, 2},
-                {3, {300, 250}, 1}, {4, {200, 203}, 3}};
+    } rows[] = {{0, {200, 197}, 3},
+                {1, {300, 150}, 0},
+                {2, {400, 200}, 2},
+                {3, {300, 250}, 1},
+                {4, {200, 203}, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.index));
         uint8_t index = 99;
