@@ -73,7 +73,7 @@ struct ShapeMenu {
         bool enabled = false;
         bool checked = false;
     };
-    std::vector<Item> items;
+    std::vector<Item> items{};
 };
 
 // The map view of one map level, as its shapes see it. It is also the view

@@ -47,7 +47,9 @@ TEST_F(MapLoopLabelsTest, ANewLoopMakesItsFiveLabelComponentsOnce) {
         EXPECT_EQ(label->GetOwner(), &loop);
         EXPECT_EQ(loop.GetLabelPosition(label), i);
         EXPECT_EQ(model->GetWordWrap(), wraps[i]);
-        if (i != MapLoop::kConditions) EXPECT_EQ(model->GetAlignment(), alignments[i]);
+        if (i != MapLoop::kConditions) {
+            EXPECT_EQ(model->GetAlignment(), alignments[i]);
+        }
     }
     EXPECT_EQ(view.labels.size(), 5u);
 
@@ -141,7 +143,9 @@ TEST_F(MapLoopLabelsTest, TheConditionsAreFittedInsideAPhasedLoop) {
         EXPECT_EQ(cy, 200);
         EXPECT_LE(w, 126 + 1);
         EXPECT_LE(h, 63 + 1);
-        if (std::string(row.what) == "long") EXPECT_EQ(h, Centred(63 - 63 % lineHeight + 1));
+        if (std::string(row.what) == "long") {
+            EXPECT_EQ(h, Centred(63 - 63 % lineHeight + 1));
+        }
     }
     VRectangle none;
     EXPECT_EQ(loop.ConditionsRect(&none, nullptr, ""), 0);
@@ -297,6 +301,20 @@ TEST_F(MapLoopLabelsTest, WithALabelMissingTheLayoutDoesNothing) {
     EXPECT_EQ(unlabelled.GetLabel(MapLoop::kTitle), nullptr);
     unlabelled.LayoutLabels(nullptr, -1, -1, -1, -1);
     EXPECT_EQ(CentreOf(title), place);
+}
+
+TEST_F(MapLoopLabelsTest, TextsMeasuredWithoutMetricsAreKeptWithoutDividingByZero) {
+    MapLoop& loop = Make();
+    // A port that cannot be opened reads no line height.
+    MapPort closed(static_cast<pf::Window*>(nullptr));
+    int32_t lineHeight = -1;
+    loop.MeasureText(&closed, "x", nullptr, nullptr, &lineHeight);
+    EXPECT_EQ(lineHeight, 0);
+    VRectangle r;
+    for (int32_t phase = 1; phase <= 4; ++phase)
+        EXPECT_EQ(loop.PhaseTimeRect(phase, &r, &closed, "1:2:3"), 1);
+    EXPECT_EQ(loop.ConditionsRect(&r, &closed, "Paid in full"), 1);
+    EXPECT_LE(r.GetRect().Height(), 64);
 }
 
 }  // namespace

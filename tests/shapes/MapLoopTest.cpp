@@ -204,7 +204,9 @@ TEST_F(MapLoopTest, HatchedPhasesTakeLinesThatShowOnTheirColour) {
         view.RemoveMapShape(&loop, true);
         const pf::Rect q{200, 150, 297, 197};
         EXPECT_GT(CountColour(view, q, row.lines), 20);
-        if (row.ground != 0xFFFFFF) EXPECT_GT(CountColour(view, q, row.ground), 20);
+        if (row.ground != 0xFFFFFF) {
+            EXPECT_GT(CountColour(view, q, row.ground), 20);
+        }
         view.DropLabels();
     }
 }
