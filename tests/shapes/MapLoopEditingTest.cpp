@@ -8,6 +8,7 @@
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
+#include "MODEL/WfProtocolChanges.h"
 #include "platform/Prompt.h"
 
 using namespace looptest;
@@ -270,6 +271,48 @@ TEST_F(ProtocolFixture, ASameProtocolAsksNothingAndTakesTheMachine) {
     EXPECT_EQ(loop->ApplyProtocolChange(1, same.GetProtocol(), &same), 1);
     EXPECT_EQ(view.loopSheets.changeDialogs, 0);
     EXPECT_EQ(out->GetFromEndName().Str(), "ACT_REQ_P_AGREE");
+}
+
+TEST_F(ProtocolFixture, AChangeListThatCannotBeComputedIsToldAndChangesNothing) {
+    // A workflow without a machine of its own (a damaged map) has nothing
+    // to compute its changes against.
+    workflow->SetMachine(nullptr);
+    WfFSM offer(2, WfFSM::kCurrentProtocol);
+    pf::PromptScript prompts;
+    prompts.Answer(pf::IDOK);
+    EXPECT_EQ(loop->ApplyProtocolChange(2, offer.GetProtocol(), &offer), 0);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_NE(prompts.Boxes()[0].request.text.find("translating the protocol"), std::string::npos);
+    EXPECT_EQ(workflow->GetMachine(), nullptr);
+    EXPECT_EQ(out->GetFromEndName().Str(), "ACT_REQ_P_AGREE");
+    EXPECT_EQ(view.loopSheets.changeDialogs, 0);
+}
+
+TEST_F(ProtocolFixture, ALinkAtAnActTheNewProtocolLacksIsDeletedWhenShownInNoView) {
+    // An offer protocol with its options off lacks some acts.
+    WfFSM offer = OfferMachine();
+    offer.SetOption(-1, 0);
+    FSM* machine = workflow->GetMachine();
+    uint16_t count = 0;
+    CodeList acts = machine->GetActs(count);
+    std::string lost;
+    for (uint16_t i = 0; i < count && lost.empty(); ++i) {
+        if (TranslateCode(*machine, offer, acts[i], protocolchange::kAct) == 0 &&
+            machine->GetActText(acts[i], 1) != nullptr)
+            lost = machine->GetActText(acts[i], 1);
+    }
+    if (lost.empty()) GTEST_SKIP() << "every request act has an offer act";
+    WfLink* doomed = AddLink(workflow, lost.c_str(), other, "ACT_REQ_C_INITIATE");
+    const uint16_t doomedId = doomed->GetId();
+    // Its shape is in no view: the loop removes it itself.
+    auto* doomedShape = new RecordingLink(nullptr, doomed);
+    view.registry.shapes.push_back(doomedShape);
+    view.loopSheets.changesConfirmed = true;
+    pf::PromptScript prompts;
+    EXPECT_EQ(loop->ApplyProtocolChange(2, offer.GetProtocol(), &offer), 1);
+    EXPECT_GT(view.loopSheets.lastRemoved, 0);
+    EXPECT_EQ(process.FindComponent(doomedId), nullptr);
+    EXPECT_EQ(view.registry.Find(doomed), nullptr);
 }
 
 TEST_F(MapLoopEditingTest, TheContextMenuNeedsLoopsOnlyAndOneForTheProperties) {
