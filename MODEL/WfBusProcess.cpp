@@ -156,9 +156,11 @@ int32_t WfBusProcess::Free() {
 
 void WfBusProcess::Reset(WfAppModel* model) {
     const AppOptions& options = model != nullptr ? model->Options() : GetAppOptions();
-    // The model's built-in request and offer templates come with its
-    // template half; until it holds them a new process has no current
-    // template and new workflows take their protocol from their own.
+    // New workflows take their protocol from the model's built-in request
+    // or offer template, by the type of new workflows.
+    if (model != nullptr)
+        m_currentTemplate = options.WorkflowType == 1 ? &model->GetRequestTemplate()
+                                                      : &model->GetOfferTemplate();
     m_lastDataItemId = 0;
     m_appModel = model;
     if (model != nullptr) SetServices(model->GetServices());
@@ -381,9 +383,11 @@ int16_t WfBusProcess::NextTemplateNumber() {
 }
 
 WfTemplate* WfBusProcess::FindTemplate(uint16_t number) {
-    // Numbers 0 and 1 are the model's built-in request and offer templates,
-    // which the model does not hold yet.
-    if (number <= 1) return nullptr;
+    // Numbers 0 and 1 are the model's built-in request and offer templates.
+    if (number <= 1) {
+        if (m_appModel == nullptr) return nullptr;
+        return number == 0 ? &m_appModel->GetRequestTemplate() : &m_appModel->GetOfferTemplate();
+    }
     for (int32_t i = 0; i < m_templates.GetCount(); ++i) {
         auto* found = m_templates.At(i);
         if (found != nullptr && static_cast<uint16_t>(found->GetNumber()) == number) return found;

@@ -597,3 +597,22 @@ void MakeSysProcName(WfAnchor& anchor, int32_t system, int32_t kind, uint8_t cod
 void MakeBSysProcName(WfAnchor& anchor, int32_t kind, uint8_t code, VString& out, FSM* machine) {
     MomentProcName(anchor, "_BSys_", kind, code, out, machine);
 }
+
+bool CanApplyProtocolChanges(WfWorkflow& workflow) {
+    // The entries that applying can fail on are those whose owner or element
+    // is not what their kind needs; ApplyProtocolChanges stops there.
+    for (int32_t i = 0; i < List(workflow).GetCount(); ++i) {
+        const WfTranslation& change = *At(workflow, i);
+        switch (change.GetElementKind()) {
+            case pc::kParticipantStep:
+                if (dynamic_cast<WfWorkflow*>(change.GetOwner()) == nullptr) return false;
+                break;
+            case pc::kScriptKey:
+                if (dynamic_cast<ScriptList*>(change.GetElement()) == nullptr) return false;
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}

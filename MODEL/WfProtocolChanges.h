@@ -87,6 +87,10 @@ WfTranslation* FindProtocolChange(WfWorkflow& workflow, int32_t elementKind, int
 // (element kind 4 or 5).
 bool HasOnlyTemplateChanges(WfWorkflow& workflow);
 
+// ---- for callers that must apply the list whole or not at all
+// True when ApplyProtocolChanges can carry out every entry of the list.
+bool CanApplyProtocolChanges(WfWorkflow& workflow);
+
 // The model's half of what the callers do with a link entry before the list
 // is applied, while the workflow still has its old machine: a link end that
 // translates (kind 1, handling 1) takes the new machine's internal name of

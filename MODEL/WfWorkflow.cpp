@@ -192,7 +192,8 @@ void WfWorkflow::SetHeight(int16_t height) {
 
 int16_t WfWorkflow::GetWidth() {
     WfTemplate* base = m_template.GetBaseTemplate();
-    if (base != nullptr && base->GetForceStyle() != 0) {
+    // Force style 1 imposes the template's style; 0 and 2 (not set) do not.
+    if (base != nullptr && base->GetForceStyle() == 1) {
         if (base->GetStyle() != kIcon) return WfAnchor::GetWidth();
         base->GetIcon();
         return static_cast<int16_t>(base->GetIconWidth());
@@ -202,7 +203,8 @@ int16_t WfWorkflow::GetWidth() {
 
 int16_t WfWorkflow::GetHeight() {
     WfTemplate* base = m_template.GetBaseTemplate();
-    if (base != nullptr && base->GetForceStyle() != 0) {
+    // Force style 1 imposes the template's style; 0 and 2 (not set) do not.
+    if (base != nullptr && base->GetForceStyle() == 1) {
         if (base->GetStyle() != kIcon) return WfAnchor::GetHeight();
         base->GetIcon();
         return static_cast<int16_t>(base->GetIconHeight());

@@ -6,6 +6,7 @@
 //
 // Rectangles are in map units throughout; the view converts to pixels.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/UndoMgr.h"
@@ -16,6 +17,7 @@ class GroupWindowHost;
 class MapAnchor;
 class MapFont;
 class MapGroup;
+class MapLoop;
 class MapFreeText;
 class MapLabel;
 class MapPort;
@@ -28,7 +30,14 @@ class VRectangle;
 class WfComponent;
 class WfFreeText;
 class WfGroup;
+class WorkflowSheet;
 class WfLabel;
+class WfFSM;
+class WfWorkflow;
+
+namespace pf {
+class Cursor;
+}
 
 // For the node shapes: their sheets, the drawing-object cache and the
 // prepared popups.
@@ -60,6 +69,17 @@ public:
     virtual void PlaceEndLabel(MapPort* /*port*/, bool /*originEnd*/) {}
     // The route reset to the default after the link's ends moved.
     virtual void ResetRoute() {}
+    // ---- what a workflow loop asks of its links (a link without labels or
+    // routes of its own has nothing to do)
+    // Texts, places, sizes and invalidation of the link's labels by masks:
+    // bit 1 the origin label, bit 2 the target label; null port: the view's.
+    virtual void UpdateLabels(MapPort* port, int32_t textMask, int32_t positionMask,
+                              int32_t fitMask, int32_t invalidateMask) {}
+    // The end at the node moves to the node's connection point of the
+    // link's act or state.
+    virtual void ReattachEnd(MapPort* port, bool originEnd) {}
+    // The route is made anew from the link's own line style.
+    virtual void Reroute() {}
 };
 
 // The popup menus of the shapes, shown by the view at a point of its client
@@ -79,6 +99,14 @@ struct ShapeMenu {
     bool canExpandToWindow = false;  // "Expand To &Window"
     bool canShowGeneral = false;     // "&General..."
     int32_t titleState = -1;         // "S&how Title": -1 grayed, 0 unchecked, 1 checked
+
+    // ---- the items of menus whose states the shape sets (253 "Workflow")
+    struct Item {
+        int32_t command = 0;
+        bool enabled = false;
+        bool checked = false;
+    };
+    std::vector<Item> items{};
 };
 
 // The map view of one map level, as its shapes see it. It is also the view
@@ -117,6 +145,19 @@ public:
     virtual void GetLinksTo(MapAnchor* node, std::vector<AttachedLink*>& links) = 0;
     virtual void TrackMenu(const ShapeMenu& menu) = 0;
     virtual ShapeSheets* GetSheets() = 0;
+
+    // ---- for the workflow loop
+    // The application's five connection-point cursors (144 to 148) by index
+    // 0..4; null when none is loaded.
+    virtual const pf::Cursor* GetLoopCursor(int32_t index) { return nullptr; }
+    // Tells the document's views of a change (hint 2 properties, 6 protocol).
+    virtual void UpdateAllViews(int32_t hint) {}
+    // Deletes the shape with its labels as the view's delete does, without
+    // asking; 0 when the view could not.
+    virtual int32_t DeleteShape(MapShape* shape, bool ask) { return 0; }
+    // The view's cycle-time display switch (1 on): whether the loops draw
+    // their cycle-time texts.
+    virtual int32_t GetCycleTimeDisplay() { return 1; }
 
     // What the group shape asks of its view. Every shape the view shows, in
     // drawing order.
@@ -235,4 +276,35 @@ public:
                                const std::vector<MapGroup*>& /*styled*/, int32_t /*startPage*/) {
         return false;
     }
+
+    // ---- the workflow loop's sheet and the protocol changes dialog
+    // "Workflow Definition" (string 178) with its pages made for the loop,
+    // the "Flow" page only when asked; null when there is no such sheet.
+    virtual std::unique_ptr<WorkflowSheet> MakeWorkflowSheet(ShapeView* view, WfWorkflow* workflow,
+                                                             MapLoop* loop, int32_t startPage,
+                                                             bool withFlowPage) {
+        return nullptr;
+    }
+    // The protocol changes dialog over the main window: true for OK.
+    virtual bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type,
+                                    uint8_t protocol, int32_t translated, int32_t removed) {
+        return false;
+    }
+};
+
+// The "Workflow Definition" sheet of one loop, made by ShapeSheets.
+class WorkflowSheet {
+public:
+    virtual ~WorkflowSheet() = default;
+    // Runs it modally; true when the user left with OK.
+    virtual bool Run() = 0;
+    // What the "General" page holds after OK: the protocol type (2 offer,
+    // 1 request), the protocol byte and its edited state machine (the
+    // page's).
+    virtual int32_t GetProtocolType() = 0;
+    virtual uint8_t GetProtocol() = 0;
+    virtual WfFSM* GetStateMachine() = 0;
+    // Applies the pages in the order General, Cycle Times, Follow Ups,
+    // Styles, Flow.
+    virtual void ApplyChanges() = 0;
 };
