@@ -45,15 +45,27 @@ MapView::MapView() : m_port(std::make_unique<MapPort>(this)) {
 }
 
 MapView::~MapView() {
+    ReleaseShapes();
+    if (m_counted && m_count != nullptr) m_count->MapViewClosed();
+}
+
+void MapView::OnDestroy() {
+    if (m_counted && m_count != nullptr) m_count->MapViewClosed();
+    m_counted = false;
+    pf::View::OnDestroy();
+}
+
+void MapView::ReleaseShapes() {
     // The document's undo entry may still hold shapes that only it keeps;
     // they go while the view they point at is still here.
     if (m_groupWindowId == 0 && m_undo != nullptr) m_undo->Reset();
+    m_undo = nullptr;
     const std::vector<MapShape*> shapes = m_shapes;
     for (MapShape* shape : shapes) shape->SetView(nullptr);
     m_shapes.clear();
     m_objectMap.clear();
     if (m_registry != nullptr && m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
-    if (m_counted && m_count != nullptr) m_count->MapViewClosed();
+    m_registry = nullptr;
 }
 
 void MapView::SetParts(const MapViewParts& parts) {

@@ -70,6 +70,9 @@ public:
     ~MapView() override;
 
     void SetParts(const MapViewParts& parts);
+    // The view lets go of its shapes, the registry and the undo history
+    // before its owner deletes them.
+    void ReleaseShapes();
 
     // ------------------------------------------------ the framework's
     void OnInitialUpdate() override;
@@ -157,6 +160,9 @@ public:
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void OnSize(unsigned type, int cx, int cy) override;
+    // The window goes before the view object may: the map stops counting
+    // as open then.
+    void OnDestroy() override;
 
 private:
     void PrepareMapping(MapPort* port) const;
