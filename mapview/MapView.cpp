@@ -158,6 +158,11 @@ void MapView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
     }
 }
 
+void MapView::OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) {
+    if (activate && activated != deactivated && m_undo != nullptr) m_undo->DiscardHistory();
+    pf::View::OnActivateView(activate, activated, deactivated);
+}
+
 // ---------------------------------------------------------------- shapes
 
 void MapView::AddShape(MapShape* shape) {

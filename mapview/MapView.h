@@ -78,6 +78,8 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) override;
     void OnDraw(pf::DC& dc) override;
+    // Another view taking over drops the one-level undo history.
+    void OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) override;
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
     pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "MODEL/WfConditional.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
@@ -360,6 +361,61 @@ TEST_F(MapViewTest, TheDocumentsMapViewCountsAndAGroupWindowDoesNot) {
     }
 }
 
+TEST_F(MapViewTest, TheLinksOfANodeAndOfACollapsedGroupAreThoseThatLeaveIt) {
+    Open();
+    auto node = [&](const char* name) {
+        auto* model = new WfConditional(name);
+        process.AddNewComponent(model);
+        auto* shape = new LoggingShape(&view, model, name, pf::Rect{0, 0, 10, 10}, nullptr);
+        view.AddShape(shape);
+        return std::pair{model, static_cast<MapShape*>(shape)};
+    };
+    auto link = [&](WfComponent* from, WfComponent* to) {
+        auto* model = new WfLink(&process);
+        process.AddNewComponent(model);
+        model->SetFromId(from->GetId());
+        model->SetToId(to->GetId());
+        auto* shape = new LoggingLink(&view, model, "link", pf::Rect{0, 0, 10, 10}, nullptr);
+        view.AddShape(shape);
+        return std::pair{model, static_cast<AttachedLink*>(shape)};
+    };
+    auto [a, sa] = node("A");
+    auto [b, sb] = node("B");
+    auto [c, sc] = node("C");
+    auto [ab, lab] = link(a, b);
+    auto [bc, lbc] = link(b, c);
+    std::vector<AttachedLink*> links;
+    EXPECT_TRUE(view.GetLinksOf(sa, true, links));
+    EXPECT_EQ(links, (std::vector<AttachedLink*>{lab}));
+    view.GetLinksOf(sb, false, links);
+    EXPECT_EQ(links, (std::vector<AttachedLink*>{lab}));
+    view.GetLinksOf(sc, true, links);
+    EXPECT_TRUE(links.empty());
+
+    // A and B in a collapsed group: the link between them stays inside; the
+    // link from B to C leaves the group.
+    auto* group = new WfGroup("Team");
+    process.AddNewComponent(group);
+    VOrdCollect members;
+    members.Add(a);
+    members.Add(b);
+    members.Add(ab);
+    group->SetMembers(members);
+    group->SetState(1);
+    auto* sg = new LoggingShape(&view, group, "group", pf::Rect{0, 0, 50, 50}, nullptr);
+    view.AddShape(sg);
+    EXPECT_TRUE(view.GetLinksOf(sg, true, links));
+    EXPECT_EQ(links, (std::vector<AttachedLink*>{lbc}));
+    EXPECT_FALSE(view.GetLinksOf(sg, false, links));
+    EXPECT_TRUE(links.empty());
+    // Expanded, a group is a shape of its own without links.
+    group->SetState(0);
+    view.GetLinksOf(sg, true, links);
+    EXPECT_TRUE(links.empty());
+    (void)c;
+    (void)bc;
+}
+
 TEST_F(MapViewTest, DeleteUndoAndRedoOnRealShapes) {
     WfFreeText* a = AddText(process, "Orders", 100, 100, 80, 40);
     WfFreeText* b = AddText(process, "Stock", 300, 100, 80, 40);
@@ -398,6 +454,22 @@ TEST_F(MapViewTest, DeleteUndoAndRedoOnRealShapes) {
     // sanitizer build sees a leak or a double free).
     undo.DiscardHistory();
     EXPECT_EQ(undo.GetOperation(), 0);
+}
+
+TEST_F(MapViewTest, ActivatingTheViewFromAnotherDropsTheHistory) {
+    WfFreeText* a = AddText(process, "Orders", 100, 100, 80, 40);
+    Open();
+    MapShape* shape = view.FindShapeForObject(a, false);
+    undo.Begin(undo::kDelete);
+    undo.Record(undo::kDelete, shape);
+    view.RemoveShape(shape, true);
+    process.RemoveComponent(a);
+    undo.End(undo::kDelete);
+    view.OnActivateView(true, &view, &view);
+    EXPECT_EQ(undo.GetOperation(), undo::kDelete);
+    pf::View other;
+    view.OnActivateView(true, &view, &other);
+    EXPECT_EQ(undo.GetOperation(), 0);  // the deleted text went with it
 }
 
 TEST_F(MapViewTest, MovingARealShapeIsUndoneAndRedrawn) {
