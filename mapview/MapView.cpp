@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "MODEL/AppOptions.h"
 #include "MODEL/GeneralSettings.h"
 #include "MODEL/WfAnchor.h"
+#include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfGroup.h"
@@ -29,6 +31,32 @@ constexpr int kMaxGroupDepth = 64;  // a damaged map may nest groups in a ring
 bool IsLabelKind(int32_t type) {
     return type == WfComponent::kLinkLabel || type == WfComponent::kLoopLabel ||
            type == WfComponent::kGroupLabel || type == WfComponent::kComponentLabel;
+}
+
+// The program's default font of a kind, as the application model keeps it.
+void AppFontOf(const WfAppModel& model, int kind, VFont* font) {
+    switch (kind) {
+        case kDefaultFont:
+            model.GetDefaultFont(font);
+            break;
+        case kTextFont:
+            model.GetDefaultTextFont(font);
+            break;
+        case kCosFont:
+            model.GetDefaultCosFont(font);
+            break;
+        case kRoleFont:
+            model.GetDefaultRoleFont(font);
+            break;
+        case kLabelFont:
+            model.GetDefaultLabelFont(font);
+            break;
+        case kCycleFont:
+            model.GetDefaultCycleFont(font);
+            break;
+        default:
+            break;
+    }
 }
 
 pf::Rect BoundsOf(MapShape* shape) {
@@ -120,9 +148,12 @@ void MapView::InitFonts() {
     for (size_t kind = 0; kind < m_fonts.size(); ++kind) {
         auto font = std::make_unique<MapFont>("Arial", 10);
         if (m_process != nullptr) {
+            // The process's own font of the kind, else the program's.
             const FontSetting& record = m_process->GetDefaultFontRecord(static_cast<int>(kind));
             if (!record.face.IsEmpty() && record.size != 0) {
                 m_process->GetDefaultFont(static_cast<int>(kind), font.get());
+            } else if (WfAppModel* model = m_process->GetAppModel()) {
+                AppFontOf(*model, static_cast<int>(kind), font.get());
             }
         }
         m_fonts[kind] = std::move(font);

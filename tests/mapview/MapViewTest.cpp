@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "MODEL/AppOptions.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
@@ -84,6 +85,16 @@ TEST_F(MapViewTest, AnOpenedMapGetsOneShapePerComponentOfAKindWithAShape) {
     // Making the shapes again keeps the first ones.
     EXPECT_FALSE(view.CreateShapesForProcess());
     EXPECT_EQ(registry.GetCount(), 2);
+}
+
+TEST_F(MapViewTest, TheDefaultFontsAreTheProcesssOwnWhereItHasThem) {
+    VFont courier("Courier", 12);
+    process.SetDefaultFont(kTextFont, &courier);
+    Open();
+    EXPECT_EQ(view.GetDefaultFont(ShapeView::kTextFont)->GetFaceName(), "Courier");
+    EXPECT_EQ(view.GetDefaultFont(ShapeView::kTextFont)->GetSize(), 12);
+    EXPECT_EQ(view.GetDefaultFont(ShapeView::kNamesFont)->GetFaceName(), "Arial");
+    EXPECT_EQ(view.GetDefaultFont(ShapeView::kNamesFont)->GetSize(), 10);
 }
 
 TEST_F(MapViewTest, ZoomCommandsAreEnabledByTheLevel) {
