@@ -4,6 +4,7 @@
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfComponent.h"
+#include "mapview/MapView.h"
 #include "shapes/MapShape.h"
 
 MapShapeRegistry::MapShapeRegistry(WfBusProcess* process) : m_process(process) {}
@@ -49,6 +50,7 @@ MapShape* MapShapeRegistry::FindById(uint16_t id) {
 }
 
 void MapShapeRegistry::BoundsChanged(MapShape* shape) {
-    // No spatial index: the views walk their lists, culled by bounds.
-    (void)shape;
+    // The view that shows the shape keeps the grid of where its shapes lie.
+    if (shape == nullptr) return;
+    if (auto* view = dynamic_cast<MapView*>(shape->GetView())) view->NoteBoundsChanged(shape);
 }

@@ -92,6 +92,10 @@ void MapView::ReleaseShapes() {
     for (MapShape* shape : shapes) shape->SetView(nullptr);
     m_shapes.clear();
     m_objectMap.clear();
+    m_order.clear();
+    m_grid.Clear();
+    m_stale.clear();
+    m_groups.clear();
     if (m_registry != nullptr && m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
     m_registry = nullptr;
 }
@@ -207,6 +211,51 @@ void MapView::AddShape(MapShape* shape) {
         return;
     }
     m_shapes.push_back(shape);
+    m_order[shape] = m_nextOrder++;
+    m_stale.push_back(shape);
+    if (model != nullptr && model->GetType() == WfComponent::kGroup) m_groups.push_back(shape);
+}
+
+void MapView::NoteBoundsChanged(MapShape* shape) {
+    if (m_order.count(shape) != 0) m_stale.push_back(shape);
+}
+
+void MapView::RefreshGrid() {
+    // Measuring a shape may tell of its bounds once more; a few rounds
+    // settle that.
+    for (int round = 0; round < 4 && !m_stale.empty(); ++round) {
+        std::vector<MapShape*> stale;
+        stale.swap(m_stale);
+        std::sort(stale.begin(), stale.end());
+        stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+        for (MapShape* shape : stale) {
+            const auto order = m_order.find(shape);
+            if (order == m_order.end()) continue;
+            pf::Rect bounds = BoundsOf(shape);
+            // Near hits, connection points and selection marks reach past
+            // the bounds.
+            bounds.left -= kGridMargin;
+            bounds.top -= kGridMargin;
+            bounds.right += kGridMargin;
+            bounds.bottom += kGridMargin;
+            m_grid.Insert(shape, bounds, order->second);
+        }
+    }
+}
+
+void MapView::ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes) {
+    shapes.clear();
+    if (!UsesGrid()) {
+        shapes = m_shapes;
+        return;
+    }
+    RefreshGrid();
+    m_grid.Query(area, shapes);
+    if (!withGroups || m_groups.empty()) return;
+    for (MapShape* group : m_groups)
+        if (std::find(shapes.begin(), shapes.end(), group) == shapes.end()) shapes.push_back(group);
+    std::sort(shapes.begin(), shapes.end(),
+              [this](MapShape* a, MapShape* b) { return m_order[a] < m_order[b]; });
 }
 
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
@@ -216,6 +265,10 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
         m_shapes.erase(at);
         const auto key = m_objectMap.find(shape->GetModel());
         if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
+        m_order.erase(shape);
+        m_grid.Erase(shape);
+        m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
+        m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
     }
     if (fromRegistry && m_registry != nullptr) m_registry->Remove(shape);
 }
@@ -325,7 +378,9 @@ int32_t MapView::CanDeleteSelection() {
 MapShape* MapView::FindShapeAt(int32_t x, int32_t y, int32_t part, const MapShape* skip,
                                bool anchorsOnly) {
     MapShape* first = nullptr;
-    for (MapShape* shape : m_shapes) {
+    std::vector<MapShape*> near;
+    ShapesNear(pf::Rect{x, y, x, y}, false, near);
+    for (MapShape* shape : near) {
         if (shape == skip) continue;
         if (anchorsOnly && dynamic_cast<MapAnchor*>(shape) == nullptr) continue;
         if (shape->HitTest(x, y, part) == 0) continue;
@@ -823,7 +878,9 @@ void MapView::DrawLevel(pf::DC& dc) {
     auto drawIfSeen = [&](MapShape* shape) {
         if (dc.RectVisible(BoundsOf(shape))) shape->Draw(m_port.get(), &client);
     };
-    for (MapShape* shape : m_shapes) {
+    std::vector<MapShape*> near;
+    ShapesNear(client.GetRect(), true, near);
+    for (MapShape* shape : near) {
         if (shape->IsLinkShape()) {
             links.push_back(shape);
         } else if (dynamic_cast<MapGroupLabel*>(shape) != nullptr) {

@@ -13,6 +13,7 @@
 
 #include "foundation/VBrush.h"
 #include "foundation/VRegion.h"
+#include "mapview/ShapeGrid.h"
 #include "platform/View.h"
 #include "shapes/MapFont.h"
 #include "shapes/MapPort.h"
@@ -60,6 +61,8 @@ public:
     // The map never reaches past this in either direction.
     static constexpr int32_t kMapLimit = 16383;
     static constexpr int32_t kLineStep = 32;
+    // How far past its bounds a shape may be hit or draw its marks.
+    static constexpr int32_t kGridMargin = 16;
     static constexpr pf::ColorRef kOutsideGrey = 0xC0C0C0;
     static constexpr pf::ColorRef kPageBreakColor = 0x6E6E6E;
     // Update hints the view acts on.
@@ -94,6 +97,9 @@ public:
     bool CreateShapesFor(const std::vector<WfComponent*>& models);
     bool CreateShapesForProcess();
     const std::vector<MapShape*>& GetShapes() const { return m_shapes; }
+    // The registry passes on that a shape's bounds may have changed: it is
+    // placed in the view's grid again before the next drawing or hit test.
+    void NoteBoundsChanged(MapShape* shape);
 
     // ------------------------------------------------ selection, hit test
     int32_t GetSelection(std::vector<MapShape*>& shapes) override;
@@ -168,6 +174,13 @@ protected:
 
 private:
     void PrepareMapping(MapPort* port) const;
+    // The grid is kept while the view has a registry (which tells of every
+    // change of bounds); without one, every shape is looked at.
+    bool UsesGrid() const { return m_registry != nullptr; }
+    void RefreshGrid();
+    // This level's shapes that may meet the area, in list order, with
+    // every group of the level.
+    void ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes);
     void SetScrollSizes(pf::Size total, pf::Size page);
     void Scroll(bool vertical, unsigned code, int position);
     void InitFonts();
@@ -197,6 +210,13 @@ private:
     // object to shape map of this level, kept in step with the list.
     std::vector<MapShape*> m_shapes;
     std::unordered_map<const WfComponent*, MapShape*> m_objectMap;
+    // Each listed shape's place in the list (growing as shapes are added),
+    // the grid of where they lie, the shapes to place again, the groups.
+    std::unordered_map<const MapShape*, uint64_t> m_order;
+    uint64_t m_nextOrder = 0;
+    ShapeGrid m_grid;
+    std::vector<MapShape*> m_stale;
+    std::vector<MapShape*> m_groups;
     pf::Point m_scroll;
     pf::Size m_total;
     pf::Size m_page;

@@ -498,10 +498,15 @@ TEST_F(MapViewTest, MovingARealShapeIsUndoneAndRedrawn) {
     VLocation at;
     a->GetPosition(at);
     EXPECT_EQ(at.GetX(), 150);
+    // The hit test finds the shape where it went, not where it was.
+    EXPECT_EQ(view.FindShapeAt(180, 130, hit::kBody, nullptr, false), shape);
+    EXPECT_EQ(view.FindShapeAt(70, 100, hit::kBody, nullptr, false), nullptr);
     undo.Undo();
     a->GetPosition(at);
     EXPECT_EQ(at.GetX(), 100);
     EXPECT_EQ(at.GetY(), 100);
+    EXPECT_EQ(view.FindShapeAt(70, 100, hit::kBody, nullptr, false), shape);
+    EXPECT_EQ(view.FindShapeAt(185, 130, hit::kBody, nullptr, false), nullptr);
 }
 
 }  // namespace
