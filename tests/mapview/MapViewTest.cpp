@@ -325,6 +325,29 @@ TEST_F(MapViewTest, SelectAndScrollToCentresTheShapeWithinTheMap) {
     EXPECT_EQ(view.SelectAndScrollTo(nullptr), 0);
 }
 
+TEST_F(MapViewTest, AMemberOfACollapsedGroupBringsItsGroupIntoViewSelected) {
+    Open();
+    auto* group = new WfGroup("Team");
+    process.AddNewComponent(group);
+    auto* member = AddText(process, "", 0, 0, 1, 1);
+    VOrdCollect members;
+    members.Add(member);
+    group->SetMembers(members);
+    group->SetState(1);
+    member->SetHiddenDepth(1);
+    auto* groupShape =
+        new LoggingShape(&view, group, "group", pf::Rect{2990, 1990, 3010, 2010}, nullptr);
+    auto* memberShape =
+        new LoggingShape(&view, member, "member", pf::Rect{5000, 5000, 5010, 5010}, nullptr);
+    view.AddShape(groupShape);
+    view.AddShape(memberShape);
+    view.SelectAndScrollTo(memberShape);
+    EXPECT_EQ(view.GetScrollPosition(), (pf::Point{3000 - kClientW / 2, 2000 - kClientH / 2}));
+    std::vector<MapShape*> selection;
+    view.GetSelection(selection);
+    EXPECT_EQ(selection, (std::vector<MapShape*>{groupShape}));
+}
+
 TEST_F(MapViewTest, EndScrollsDownOnlyAndHomeBackBothWays) {
     Open();
     view.ScrollToPosition(pf::Point{500, 0});
