@@ -348,6 +348,53 @@ TEST_F(MapViewTest, AMemberOfACollapsedGroupBringsItsGroupIntoViewSelected) {
     EXPECT_EQ(selection, (std::vector<MapShape*>{groupShape}));
 }
 
+// A map view that counts its paintings.
+class CountingView : public MapView {
+public:
+    void OnDraw(pf::DC& dc) override {
+        ++paints;
+        MapView::OnDraw(dc);
+    }
+    int paints = 0;
+};
+
+TEST_F(MapViewTest, UpdateHintsRedrawOrLeaveTheViewAsTheyAsk) {
+    CountingView counting;
+    MapViewParts parts;
+    parts.process = &process;
+    counting.SetParts(parts);
+    ASSERT_TRUE(counting.Create(&frame, 4, pf::Rect{0, 0, 100, 100}, pf::ws::kVisible));
+    counting.OnInitialUpdate();
+    counting.UpdateWindow();
+    // A hint with a low bit set paints what is pending at once and no
+    // more; 16 leaves the view alone; other hints repaint all of it.
+    struct Row {
+        pf::LParam hint;
+        bool pending;  // something was invalid before the hint
+        bool paintsAtOnce, paintsLater;
+    };
+    const Row rows[] = {
+        {1, true, true, false},    {4, true, true, false},    {2, false, false, false},
+        {33, false, false, false}, {16, false, false, false}, {64, false, false, true},
+        {128, false, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hint);
+        counting.UpdateWindow();
+        if (row.pending) counting.Invalidate();
+        const int before = counting.paints;
+        counting.OnUpdate(nullptr, row.hint, nullptr);
+        EXPECT_EQ(counting.paints > before, row.paintsAtOnce);
+        const int after = counting.paints;
+        counting.UpdateWindow();
+        EXPECT_EQ(counting.paints > after, row.paintsLater);
+    }
+    // An area of the map invalidated with "update now" is painted at once.
+    const int before = counting.paints;
+    counting.InvalidateArea(VRectangle(2, 10, 10, 20, 20), true, false);
+    EXPECT_GT(counting.paints, before);
+}
+
 TEST_F(MapViewTest, EndScrollsDownOnlyAndHomeBackBothWays) {
     Open();
     view.ScrollToPosition(pf::Point{500, 0});
