@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ProgramIcons.h"
+#include "mapview/MapView.h"
 #include "platform/WinApp.h"
 
 class BasicScriptEngine;
@@ -19,7 +20,7 @@ class VBitMap;
 class InterfaceExports;
 class WfAppModel;
 
-class CQuarvinApp : public pf::WinApp {
+class CQuarvinApp : public pf::WinApp, public MapViewCount {
 public:
     static constexpr int kMainFrame = 128;
     static constexpr int kDocTemplate = 129;
@@ -52,8 +53,9 @@ public:
 
     // Open document map views: the limit of open maps counts them.
     int OpenMapViewCount() const { return m_mapViews; }
-    void MapViewOpened() { ++m_mapViews; }
-    void MapViewClosed() { --m_mapViews; }
+    // The document map views count themselves here; group windows do not.
+    void MapViewOpened() override { ++m_mapViews; }
+    void MapViewClosed() override { --m_mapViews; }
 
     // The program's file dialog with filters of its own: each name and
     // extension (string ids, parallel lists) gives "name (*.ext)|*.ext|",

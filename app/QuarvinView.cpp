@@ -8,7 +8,9 @@
 #include "dataforms/FormsView.h"
 #include "foundation/UndoMgr.h"
 #include "foundation/VReport.h"
+#include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
+#include "mapview/ProcessUndo.h"
 #include "platform/Cursor.h"
 #include "platform/Document.h"
 #include "platform/Help.h"
@@ -35,26 +37,50 @@ CTabView::PageMaker MakerOf() {
 }  // namespace
 
 CQuarvinView::CQuarvinView() = default;
-CQuarvinView::~CQuarvinView() = default;
+
+CQuarvinView::~CQuarvinView() {
+    // The history may keep deleted shapes that point at the map page, and
+    // the registry's shapes are listed in it: both go while the page is
+    // still there, and the page lets go of them first.
+    if (m_undo) m_undo->Reset();
+    if (m_mapPage != nullptr) m_mapPage->ReleaseShapes();
+    m_registry.reset();
+}
+
+UndoMapView* CQuarvinView::GetUndoMapView() {
+    return m_mapPage;
+}
 
 void CQuarvinView::OnInitialUpdate() {
     if (m_app == nullptr && GetDocument() != nullptr) {
         m_app = dynamic_cast<CQuarvinApp*>(GetDocument()->GetApp());
-        if (m_app != nullptr) m_app->MapViewOpened();
     }
     int x = 0;
     int y = 0;
     GetPageOffsets(x, y);
-    // One undo history per document; the map's own views and the process
-    // tell it their part once the map view keeps shapes.
-    m_undo = std::make_unique<UndoMgr>(nullptr, nullptr);
     pf::Document* doc = GetDocument();
+    auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(doc);
+    WfBusProcess* process = quarvinDoc != nullptr ? quarvinDoc->GetProcess() : nullptr;
+    // One undo history and one shape registry per document.
+    m_processUndo = std::make_unique<ProcessUndo>(process);
+    m_undo = std::make_unique<UndoMgr>(this, m_processUndo.get());
+    m_registry = std::make_unique<MapShapeRegistry>(process);
+    MapViewParts parts;
+    parts.process = process;
+    parts.registry = m_registry.get();
+    parts.undo = m_undo.get();
+    parts.count = m_app;
+    const PageMaker makeMap = [parts] {
+        auto page = std::make_unique<MapView>();
+        page->SetParts(parts);
+        return page;
+    };
     auto add = [&](const PageMaker& maker, int label, int help, int indent) {
         const std::string text = pf::LoadString(label);
         return AddTab(maker, doc, text.c_str(), help, true, false, kTabWidth, indent);
     };
     m_mapPage =
-        static_cast<MapView*>(add(MakerOf<MapView>(), kMapLabel, kMapHelp, x + kToolBoxRoom));
+        static_cast<MapView*>(add(makeMap, kMapLabel, kMapHelp, x + kToolBoxRoom));
     m_dataPage = static_cast<DataView*>(add(MakerOf<DataView>(), kDataLabel, kDataHelp, 0));
     m_scriptsPage =
         static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
@@ -63,6 +89,9 @@ void CQuarvinView::OnInitialUpdate() {
     if (m_protocolPage != nullptr) m_protocolPage->SetOwners(this, m_undo.get());
     m_fieldsPage = static_cast<FormsView*>(add(MakerOf<FormsView>(), kFieldsLabel, kFieldsHelp, 0));
     m_definitionPage = 0;
+    // The map page makes the shapes of the process and counts itself as
+    // the document's map view.
+    if (m_mapPage != nullptr) m_mapPage->OnInitialUpdate();
     CTabView::OnInitialUpdate();
 }
 
@@ -84,8 +113,6 @@ void CQuarvinView::RefreshLinkLabels(WfWorkflow* workflow) {
 }
 
 void CQuarvinView::OnDestroy() {
-    if (m_app != nullptr) m_app->MapViewClosed();
-    m_app = nullptr;
     CTabView::OnDestroy();
 }
 

@@ -7,16 +7,18 @@
 #include <memory>
 
 #include "app/TabView.h"
+#include "foundation/UndoMgr.h"
 #include "protocol/SettingsView.h"
 
 class CQuarvinApp;
 class DataView;
 class FormsView;
+class MapShapeRegistry;
 class MapView;
+class ProcessUndo;
 class ScriptView;
-class UndoMgr;
 
-class CQuarvinView : public CTabView, public SettingsHost {
+class CQuarvinView : public CTabView, public SettingsHost, public UndoViews {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -35,6 +37,14 @@ public:
     SettingsView* GetProtocolPage() const { return m_protocolPage; }
     FormsView* GetFieldsPage() const { return m_fieldsPage; }
     UndoMgr* GetUndoManager() const { return m_undo.get(); }
+    // The document's shapes, whichever of its views shows them.
+    MapShapeRegistry* GetShapeRegistry() const { return m_registry.get(); }
+
+    // What the undo manager reaches through the tabbed view.
+    UndoMapView* GetUndoMapView() override;
+    void DiscardDataUndo(int32_t operation) override { (void)operation; }
+    void EmptyFormsUndo() override {}
+    void EmptySettingsUndo() override {}
     // The Business Process Definition page to open next (0 General).
     int GetDefinitionPage() const { return m_definitionPage; }
 
@@ -66,7 +76,11 @@ private:
     DataView* m_dataPage = nullptr;
     ScriptView* m_scriptsPage = nullptr;
     SettingsView* m_protocolPage = nullptr;
+    // The undo history goes before the shapes it may keep, and the shapes
+    // before the process they show.
+    std::unique_ptr<ProcessUndo> m_processUndo;
     std::unique_ptr<UndoMgr> m_undo;
+    std::unique_ptr<MapShapeRegistry> m_registry;
     int m_definitionPage = 0;
-    CQuarvinApp* m_app = nullptr;  // set while the view counts as open
+    CQuarvinApp* m_app = nullptr;
 };

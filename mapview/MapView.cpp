@@ -1,9 +1,900 @@
 #include "mapview/MapView.h"
 
+#include <algorithm>
+
+#include "MODEL/AppOptions.h"
+#include "MODEL/GeneralSettings.h"
+#include "MODEL/WfAnchor.h"
+#include "MODEL/WfAppModel.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfComponent.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfWorkflow.h"
+#include "foundation/VOrdCollect.h"
+#include "foundation/VPen.h"
+#include "mapview/MapPrinter.h"
+#include "mapview/MapShapeRegistry.h"
+#include "mapview/ShapeFactory.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/MdiFrame.h"
+#include "platform/Message.h"
+#include "shapes/MapAnchor.h"
+#include "shapes/MapGroupLabel.h"
+#include "shapes/MapShape.h"
+
+namespace {
+
+constexpr int32_t kAnisotropic = 7;
+constexpr int kMaxGroupDepth = 64;  // a damaged map may nest groups in a ring
+
+bool IsLabelKind(int32_t type) {
+    return type == WfComponent::kLinkLabel || type == WfComponent::kLoopLabel ||
+           type == WfComponent::kGroupLabel || type == WfComponent::kComponentLabel;
+}
+
+// The program's default font of a kind, as the application model keeps it.
+void AppFontOf(const WfAppModel& model, int kind, VFont* font) {
+    switch (kind) {
+        case kDefaultFont:
+            model.GetDefaultFont(font);
+            break;
+        case kTextFont:
+            model.GetDefaultTextFont(font);
+            break;
+        case kCosFont:
+            model.GetDefaultCosFont(font);
+            break;
+        case kRoleFont:
+            model.GetDefaultRoleFont(font);
+            break;
+        case kLabelFont:
+            model.GetDefaultLabelFont(font);
+            break;
+        case kCycleFont:
+            model.GetDefaultCycleFont(font);
+            break;
+        default:
+            break;
+    }
+}
+
+pf::Rect BoundsOf(MapShape* shape) {
+    VRectangle bounds;
+    shape->GetBounds(&bounds, true);
+    return bounds.GetRect();
+}
+
+}  // namespace
+
+MapView::MapView() : m_port(std::make_unique<MapPort>(this)) {
+    m_port->SetMappingMode(kAnisotropic);
+    for (auto& font : m_fonts) font = std::make_unique<MapFont>("Arial", 10);
+}
+
+MapView::~MapView() {
+    ReleaseShapes();
+    if (m_counted && m_count != nullptr) m_count->MapViewClosed();
+}
+
+void MapView::OnDestroy() {
+    if (m_counted && m_count != nullptr) m_count->MapViewClosed();
+    m_counted = false;
+    pf::View::OnDestroy();
+}
+
+void MapView::ReleaseShapes() {
+    // The document's undo entry may still hold shapes that only it keeps;
+    // they go while the view they point at is still here.
+    if (m_groupWindowId == 0 && m_undo != nullptr) m_undo->Reset();
+    m_undo = nullptr;
+    const std::vector<MapShape*> shapes = m_shapes;
+    for (MapShape* shape : shapes) shape->SetView(nullptr);
+    m_shapes.clear();
+    m_objectMap.clear();
+    m_order.clear();
+    m_grid.Clear();
+    m_stale.clear();
+    m_groups.clear();
+    if (m_registry != nullptr && m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
+    m_registry = nullptr;
+}
+
+void MapView::SetParts(const MapViewParts& parts) {
+    m_process = parts.process;
+    m_registry = parts.registry;
+    m_undo = parts.undo;
+    m_printer = parts.printer;
+    m_count = parts.count;
+    m_sheets = parts.sheets;
+    m_groupWindowId = parts.groupWindowId;
+    if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
+}
+
+MapPrinter* MapView::Printer() {
+    if (m_printer != nullptr) return m_printer;
+    if (!m_ownPrinter) m_ownPrinter = std::make_unique<MapPrinter>();
+    return m_ownPrinter.get();
+}
+
+// ---------------------------------------------------------------- set up
+
+void MapView::OnInitialUpdate() {
+    if (m_initialised != 0) return;
+    m_initialised = 1;
+    if (m_port->Open()) {
+        m_port->GetResolution(&m_dpiX, &m_dpiY);
+        m_port->Close();
+    }
+    if (m_dpiX <= 0) m_dpiX = 96;
+    if (m_dpiY <= 0) m_dpiY = 96;
+    m_resizeTracking = 1;
+    m_windowExtent = 1;
+    m_viewportExtent = 1;
+    m_zoom = kOriginalZoom;
+    m_pageCount = 0;
+    InitFonts();
+    UpdateScrollSizes();
+    if (m_groupWindowId == 0) {
+        if (m_count != nullptr) {
+            m_count->MapViewOpened();
+            m_counted = true;
+        }
+        CreateShapesForProcess();
+        if (m_process != nullptr) m_process->SetModified(0, 0);
+    }
+    pf::View::OnInitialUpdate();
+    Invalidate();
+    UpdateWindow();
+}
+
+void MapView::InitFonts() {
+    for (size_t kind = 0; kind < m_fonts.size(); ++kind) {
+        auto font = std::make_unique<MapFont>("Arial", 10);
+        if (m_process != nullptr) {
+            // The process's own font of the kind, else the program's.
+            const FontSetting& record = m_process->GetDefaultFontRecord(static_cast<int>(kind));
+            if (!record.face.IsEmpty() && record.size != 0) {
+                m_process->GetDefaultFont(static_cast<int>(kind), font.get());
+            } else if (WfAppModel* model = m_process->GetAppModel()) {
+                AppFontOf(*model, static_cast<int>(kind), font.get());
+            }
+        }
+        m_fonts[kind] = std::move(font);
+    }
+    m_port->SetFont(m_fonts[kNamesFont].get());
+}
+
+MapFont* MapView::GetDefaultFont(FontKind kind) {
+    const auto index = static_cast<size_t>(kind);
+    return index < m_fonts.size() ? m_fonts[index].get() : nullptr;
+}
+
+ShapeRegistry* MapView::GetRegistry() {
+    return m_registry;
+}
+
+void MapView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
+    (void)sender;
+    (void)hintObject;
+    if ((hint & 0xF) != 0) {
+        UpdateWindow();
+        return;
+    }
+    switch (hint & ~static_cast<pf::LParam>(0xF)) {
+        case kHintCommitEdits:
+            break;
+        case kHintPageSettings:
+            RefreshPageLayout();
+            break;
+        default:
+            Invalidate();
+            break;
+    }
+}
+
+void MapView::OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) {
+    if (activate && activated != deactivated && m_undo != nullptr) m_undo->DiscardHistory();
+    pf::View::OnActivateView(activate, activated, deactivated);
+}
+
+// ---------------------------------------------------------------- shapes
+
+void MapView::AddShape(MapShape* shape) {
+    if (shape == nullptr) return;
+    if (m_registry != nullptr) m_registry->Add(shape);
+    const WfComponent* model = shape->GetModel();
+    if (model != nullptr) {
+        if (m_objectMap.count(model) != 0) return;
+        m_objectMap.emplace(model, shape);
+    } else if (std::find(m_shapes.begin(), m_shapes.end(), shape) != m_shapes.end()) {
+        return;
+    }
+    m_shapes.push_back(shape);
+    m_order[shape] = m_nextOrder++;
+    m_stale.push_back(shape);
+    if (model != nullptr && model->GetType() == WfComponent::kGroup) m_groups.push_back(shape);
+}
+
+void MapView::NoteBoundsChanged(MapShape* shape) {
+    if (m_order.count(shape) != 0) m_stale.push_back(shape);
+}
+
+void MapView::RefreshGrid() {
+    // Measuring a shape may tell of its bounds once more; a few rounds
+    // settle that.
+    for (int round = 0; round < 4 && !m_stale.empty(); ++round) {
+        std::vector<MapShape*> stale;
+        stale.swap(m_stale);
+        std::sort(stale.begin(), stale.end());
+        stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+        for (MapShape* shape : stale) {
+            const auto order = m_order.find(shape);
+            if (order == m_order.end()) continue;
+            pf::Rect bounds = BoundsOf(shape);
+            // Near hits, connection points and selection marks reach past
+            // the bounds.
+            bounds.left -= kGridMargin;
+            bounds.top -= kGridMargin;
+            bounds.right += kGridMargin;
+            bounds.bottom += kGridMargin;
+            m_grid.Insert(shape, bounds, order->second);
+        }
+    }
+}
+
+void MapView::ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes) {
+    shapes.clear();
+    if (!UsesGrid()) {
+        shapes = m_shapes;
+        return;
+    }
+    RefreshGrid();
+    m_grid.Query(area, shapes);
+    if (!withGroups || m_groups.empty()) return;
+    for (MapShape* group : m_groups)
+        if (std::find(shapes.begin(), shapes.end(), group) == shapes.end()) shapes.push_back(group);
+    std::sort(shapes.begin(), shapes.end(),
+              [this](MapShape* a, MapShape* b) { return m_order[a] < m_order[b]; });
+}
+
+void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
+    if (shape == nullptr) return;
+    const auto at = std::find(m_shapes.begin(), m_shapes.end(), shape);
+    if (at != m_shapes.end()) {
+        m_shapes.erase(at);
+        const auto key = m_objectMap.find(shape->GetModel());
+        if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
+        m_order.erase(shape);
+        m_grid.Erase(shape);
+        m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
+        m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
+    }
+    if (fromRegistry && m_registry != nullptr) m_registry->Remove(shape);
+}
+
+int32_t MapView::RemoveShape(UndoShape* shape, bool fromRegistry) {
+    RemoveMapShape(dynamic_cast<MapShape*>(shape), fromRegistry);
+    return 1;
+}
+
+MapShape* MapView::FindShapeForObject(const WfComponent* model, bool throughRegistry) {
+    if (throughRegistry) return m_registry != nullptr ? m_registry->Find(model) : nullptr;
+    const auto at = m_objectMap.find(model);
+    return at != m_objectMap.end() ? at->second : nullptr;
+}
+
+std::unique_ptr<MapShape> MapView::CreateShape(WfComponent* model) {
+    return MakeShapeFor(this, model);
+}
+
+bool MapView::CreateShapesFor(const std::vector<WfComponent*>& models) {
+    bool made = false;
+    for (WfComponent* model : models) {
+        std::unique_ptr<MapShape> shape = CreateShape(model);
+        if (!shape) continue;
+        MapShape* raw = shape.get();
+        AddShape(raw);
+        if (m_registry != nullptr && m_registry->Find(model) == raw) {
+            shape.release();  // the registry owns it now
+        } else {
+            // The model already has a shape: this one is not kept.
+            RemoveMapShape(raw, false);
+            continue;
+        }
+        made = true;
+        raw->Invalidate(false, false);
+    }
+    return made;
+}
+
+bool MapView::CreateShapesForProcess() {
+    if (m_process == nullptr) return false;
+    std::vector<WfComponent*> models;
+    for (int32_t i = 0; i < m_process->GetComponentCount(); ++i) {
+        if (WfComponent* model = m_process->GetComponentAt(i)) models.push_back(model);
+    }
+    return CreateShapesFor(models);
+}
+
+// ---------------------------------------------------- selection, hit test
+
+int32_t MapView::GetSelection(std::vector<MapShape*>& shapes) {
+    shapes.clear();
+    for (MapShape* shape : m_shapes)
+        if (shape->IsSelected() && shape->IsVisible() != 0) shapes.push_back(shape);
+    return shapes.empty() ? 0 : 1;
+}
+
+bool MapView::SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& changed) {
+    changed.clear();
+    auto deselectAll = [&] {
+        for (MapShape* other : m_shapes) {
+            if (!other->IsSelected()) continue;
+            other->SetSelected(false, true);
+            changed.push_back(other);
+        }
+    };
+    if (shape == nullptr) {
+        deselectAll();
+    } else if (!shape->IsSelected()) {
+        if (!extend) deselectAll();
+        shape->SetSelected(true, true);
+        changed.push_back(shape);
+    } else if (extend) {
+        shape->SetSelected(false, true);
+        changed.push_back(shape);
+    }
+    return !changed.empty();
+}
+
+void MapView::SetAllSelected(bool select) {
+    for (MapShape* shape : m_shapes) {
+        if (!select) {
+            if (shape->IsSelected()) shape->SetSelected(false, false);
+        } else if (!shape->IsSelected() && shape->IsVisible() != 0) {
+            shape->SetSelected(true, false);
+        }
+    }
+}
+
+int32_t MapView::CanDeleteSelection() {
+    std::vector<MapShape*> selection;
+    if (GetSelection(selection) == 0) return 0;
+    bool onlyLabels = true;
+    for (MapShape* shape : selection) {
+        WfComponent* model = shape->GetModel();
+        if (model == nullptr) continue;
+        if (!IsLabelKind(model->GetType())) onlyLabels = false;
+        // The primary workflow of a process is never deleted.
+        if (model->GetType() == WfComponent::kWorkflow) {
+            auto* workflow = dynamic_cast<WfWorkflow*>(model);
+            if (workflow != nullptr && workflow->IsPrimary() != 0) return 0;
+        }
+    }
+    return onlyLabels ? 0 : 1;
+}
+
+MapShape* MapView::FindShapeAt(int32_t x, int32_t y, int32_t part, const MapShape* skip,
+                               bool anchorsOnly) {
+    MapShape* first = nullptr;
+    std::vector<MapShape*> near;
+    ShapesNear(pf::Rect{x, y, x, y}, false, near);
+    for (MapShape* shape : near) {
+        if (shape == skip) continue;
+        if (anchorsOnly && dynamic_cast<MapAnchor*>(shape) == nullptr) continue;
+        if (shape->HitTest(x, y, part) == 0) continue;
+        if (shape->IsSelected()) return shape;
+        if (first == nullptr) first = shape;
+    }
+    return first;
+}
+
+bool MapView::GetShapesInRect(const VRectangle& rect, std::vector<MapShape*>& shapes) {
+    shapes.clear();
+    for (MapShape* shape : m_shapes) {
+        if (shape->IsVisible() == 0) continue;
+        const pf::Rect b = BoundsOf(shape);
+        const pf::Rect r = rect.GetRect();
+        if (b.left >= r.left && b.top >= r.top && b.right <= r.right && b.bottom <= r.bottom)
+            shapes.push_back(shape);
+    }
+    return !shapes.empty();
+}
+
+bool MapView::GetShapesExtent(VRectangle* extent) {
+    pf::Point min{32767, 32767};
+    pf::Point max{-32768, -32768};
+    bool any = false;
+    for (MapShape* shape : m_shapes) {
+        if (shape->IsVisible() == 0) continue;
+        VRectangle bounds;
+        shape->GetBounds(&bounds, true);
+        MapShape::ExtendExtent(bounds, &min, &max);
+        any = true;
+    }
+    if (!any) {
+        extent->Set(0, 0, 0, 0, 0);
+        return false;
+    }
+    extent->Set(0, min.x, min.y, max.x, max.y);
+    return true;
+}
+
+// ---------------------------------------------------------------- links
+
+bool MapView::GetLinksOf(MapShape* shape, bool outgoing, std::vector<AttachedLink*>& links) {
+    links.clear();
+    if (shape == nullptr || m_process == nullptr || m_registry == nullptr) return false;
+    WfComponent* model = shape->GetModel();
+    auto linksOfAnchor = [&](WfAnchor* anchor, MapShape* enclosing) {
+        VOrdCollect found;
+        if (outgoing) {
+            m_process->GetOutgoingLinks(anchor, found);
+        } else {
+            m_process->GetIncomingLinks(anchor, found);
+        }
+        for (int32_t i = 0; i < found.GetCount(); ++i) {
+            MapShape* linkShape = m_registry->Find(static_cast<WfComponent*>(found.At(i)));
+            auto* link = dynamic_cast<AttachedLink*>(linkShape);
+            if (link == nullptr) continue;
+            if (enclosing != nullptr) {
+                std::vector<MapShape*> groups;
+                linkShape->GetEnclosingGroups(&groups);
+                if (std::find(groups.begin(), groups.end(), enclosing) != groups.end()) continue;
+            }
+            links.push_back(link);
+        }
+    };
+    auto* group = model != nullptr && model->GetType() == WfComponent::kGroup
+                      ? dynamic_cast<WfGroup*>(model)
+                      : nullptr;
+    if (group != nullptr && (group->GetState() == 1 || group->GetState() == 2)) {
+        VOrdCollect members;
+        group->CollectMembers(&members, 1);
+        for (int32_t i = 0; i < members.GetCount(); ++i) {
+            auto* member = static_cast<WfComponent*>(members.At(i));
+            if (member == nullptr || member->GetType() == WfComponent::kGroup) continue;
+            if (auto* anchor = dynamic_cast<WfAnchor*>(member)) linksOfAnchor(anchor, shape);
+        }
+        return !links.empty();
+    }
+    if (auto* anchor = dynamic_cast<WfAnchor*>(model)) linksOfAnchor(anchor, nullptr);
+    return true;
+}
+
+void MapView::GetLinksFrom(MapAnchor* node, std::vector<AttachedLink*>& links) {
+    GetLinksOf(node, true, links);
+}
+
+void MapView::GetLinksTo(MapAnchor* node, std::vector<AttachedLink*>& links) {
+    GetLinksOf(node, false, links);
+}
+
+void MapView::TrackMenu(const ShapeMenu& menu) {
+    // The shapes' popup menus and their commands belong to the view's
+    // context-menu commands, which the program does not have yet.
+    (void)menu;
+}
+
+// ------------------------------------------------------ geometry and zoom
+
+void MapView::GetPageSize(int32_t* width, int32_t* height) {
+    int32_t w = 0, h = 0, dpiX = 0, dpiY = 0;
+    Printer()->GetPrintableArea(m_process, &w, &h, &dpiX, &dpiY, 0);
+    if (dpiX <= 0) dpiX = MapPrinter::kNoPrinterDpi;
+    if (dpiY <= 0) dpiY = MapPrinter::kNoPrinterDpi;
+    // Margins may leave no printable room at all; a page keeps at least one
+    // pixel, so the grid stays defined.
+    w = std::max(1, static_cast<int32_t>(static_cast<int64_t>(w) * m_dpiX / dpiX));
+    h = std::max(1, static_cast<int32_t>(static_cast<int64_t>(h) * m_dpiY / dpiY));
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+}
+
+void MapView::GetPageGrid(int32_t* columns, int32_t* rows, int32_t* pageWidth,
+                          int32_t* pageHeight) {
+    int32_t pw = 0, ph = 0;
+    GetPageSize(&pw, &ph);
+    const int32_t totalWidth = (kMapLimit / pw) * pw;
+    const int32_t totalHeight = (kMapLimit / ph) * ph;
+    const int32_t zoom = m_process != nullptr ? m_process->GetPrintZoom() : 100;
+    if (zoom != 0) {
+        pw = std::max(1, pw * 100 / zoom);
+        ph = std::max(1, ph * 100 / zoom);
+    } else {
+        pw = std::max(1, totalWidth);
+        ph = std::max(1, totalHeight);
+    }
+    const int32_t c = totalWidth / pw;
+    const int32_t r = totalHeight / ph;
+    m_pageCount = r * c;
+    if (columns != nullptr) *columns = c;
+    if (rows != nullptr) *rows = r;
+    if (pageWidth != nullptr) *pageWidth = pw;
+    if (pageHeight != nullptr) *pageHeight = ph;
+}
+
+void MapView::GetMapExtent(VRectangle* extent) {
+    int32_t c = 0, r = 0, pw = 0, ph = 0;
+    GetPageGrid(&c, &r, &pw, &ph);
+    if (extent != nullptr) extent->Set(2, 0, 0, c * pw, r * ph);
+}
+
+void MapView::SetScrollSizes(pf::Size total, pf::Size page) {
+    m_total = total;
+    m_page = page;
+    ScrollToPosition(m_scroll);
+}
+
+void MapView::ApplyZoom() {
+    m_windowExtent = 10;
+    m_viewportExtent = m_zoom;
+    if (m_port->IsOpen()) PrepareMapping(m_port.get());
+    VRectangle extent;
+    GetMapExtent(&extent);
+    const pf::Rect map = extent.GetRect();
+    const pf::Size total{m_zoom * map.Width() / 10, m_zoom * map.Height() / 10};
+    const pf::Rect client = GetClientRect();
+    pf::Size page{client.Width(), client.Height()};
+    // A map smaller than the window in either direction gets no bars.
+    if (total.cx < page.cx || total.cy < page.cy) page = total;
+    m_resizeTracking = 0;
+    SetScrollSizes(total, page);
+    m_resizeTracking = 1;
+    Invalidate();
+    UpdateWindow();
+}
+
+void MapView::UpdateScrollSizes() {
+    VRectangle extent;
+    GetMapExtent(&extent);
+    const pf::Rect map = extent.GetRect();
+    const pf::Rect client = GetClientRect();
+    SetScrollSizes(pf::Size{m_viewportExtent * map.Width() / m_windowExtent,
+                            m_viewportExtent * map.Height() / m_windowExtent},
+                   pf::Size{client.Width(), client.Height()});
+}
+
+void MapView::RefreshPageLayout() {
+    MapPrinter* printer = Printer();
+    printer->ReadPrinterCaps(0);
+    printer->GetPrintableArea(m_process, nullptr, nullptr, nullptr, nullptr, 1);
+    UpdateScrollSizes();
+    Invalidate();
+    UpdateWindow();
+}
+
+void MapView::OnZoomIn() {
+    if (m_zoom < kMaxZoom) ++m_zoom;
+    ApplyZoom();
+}
+
+void MapView::OnZoomOut() {
+    if (m_zoom >= 2) --m_zoom;
+    ApplyZoom();
+}
+
+void MapView::OnOriginalSize() {
+    m_zoom = kOriginalZoom;
+    ApplyZoom();
+}
+
+bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
+    switch (id) {
+        case kZoomIn:
+            if (ui != nullptr)
+                ui->Enable(m_zoom < kMaxZoom);
+            else
+                OnZoomIn();
+            return true;
+        case kZoomOut:
+            if (ui != nullptr)
+                ui->Enable(m_zoom > kMinZoom);
+            else
+                OnZoomOut();
+            return true;
+        case kOriginalSize:
+            if (ui != nullptr)
+                ui->Enable(m_zoom != kOriginalZoom);
+            else
+                OnOriginalSize();
+            return true;
+        default:
+            return pf::View::OnCmdMsg(id, ui);
+    }
+}
+
+int32_t MapView::SelectAndScrollTo(MapShape* shape) {
+    if (shape == nullptr) return 0;
+    // A member of a collapsed group is shown by its group.
+    for (int depth = 0; depth < kMaxGroupDepth && shape->GetModel() != nullptr &&
+                        shape->GetModel()->IsHidden() && m_registry != nullptr;
+         ++depth) {
+        MapShape* group = m_registry->FindById(shape->GetModel()->GetGroupId());
+        if (group == nullptr || group == shape) break;
+        shape = group;
+    }
+    auto* other = dynamic_cast<MapView*>(shape->GetView());
+    if (other != nullptr && other != this) {
+        if (other->GetParentFrame() != nullptr) other->GetParentFrame()->MDIActivate();
+        return other->SelectAndScrollTo(shape);
+    }
+    const pf::Rect client = GetClientRect();
+    const pf::Rect bounds = BoundsOf(shape);
+    const int32_t cx = (bounds.left + bounds.right) / 2;
+    const int32_t cy = (bounds.top + bounds.bottom) / 2;
+    VRectangle extent;
+    GetMapExtent(&extent);
+    const pf::Rect map = extent.GetRect();
+    const int32_t vx = m_viewportExtent * cx / m_windowExtent;
+    const int32_t vy = m_viewportExtent * cy / m_windowExtent;
+    const int32_t mapW = m_viewportExtent * map.Width() / m_windowExtent;
+    const int32_t mapH = m_viewportExtent * map.Height() / m_windowExtent;
+    // The client area is in pixels already: the shape's centre goes to its
+    // middle at every zoom.
+    const int32_t cw = client.Width();
+    const int32_t ch = client.Height();
+    int32_t dx = vx - cw / 2 - m_scroll.x;
+    int32_t dy = vy - ch / 2 - m_scroll.y;
+    dx = std::max(dx, -m_scroll.x);
+    dy = std::max(dy, -m_scroll.y);
+    if (dx > 0) dx = std::max(0, std::min(dx, mapW - cw - m_scroll.x));
+    if (dy > 0) dy = std::max(0, std::min(dy, mapH - ch - m_scroll.y));
+    ScrollBy(dx, dy);
+    std::vector<MapShape*> changed;
+    SelectShape(shape, false, changed);
+    for (MapShape* s : changed) s->Invalidate(false, false);
+    UpdateWindow();
+    return 0;
+}
+
+// ------------------------------------------------------------ scrolling
+
+bool MapView::ScrollBy(int32_t dx, int32_t dy) {
+    const pf::Rect client = GetClientRect();
+    const int32_t maxX = std::max(0, m_total.cx - client.Width());
+    const int32_t maxY = std::max(0, m_total.cy - client.Height());
+    const pf::Point next{std::clamp(m_scroll.x + dx, 0, maxX),
+                         std::clamp(m_scroll.y + dy, 0, maxY)};
+    if (next == m_scroll) return false;
+    m_scroll = next;
+    Invalidate();
+    return true;
+}
+
+void MapView::ScrollToPosition(pf::Point position) {
+    ScrollBy(position.x - m_scroll.x, position.y - m_scroll.y);
+}
+
+void MapView::Scroll(bool vertical, unsigned code, int position) {
+    const int32_t current = vertical ? m_scroll.y : m_scroll.x;
+    const int32_t page = std::max(1, vertical ? m_page.cy : m_page.cx);
+    const int32_t total = vertical ? m_total.cy : m_total.cx;
+    int32_t next = current;
+    switch (code) {
+        case pf::sb::kLineUp:
+            next = current - kLineStep;
+            break;
+        case pf::sb::kLineDown:
+            next = current + kLineStep;
+            break;
+        case pf::sb::kPageUp:
+            next = current - page;
+            break;
+        case pf::sb::kPageDown:
+            next = current + page;
+            break;
+        case pf::sb::kTop:
+            next = 0;
+            break;
+        case pf::sb::kBottom:
+            next = total;
+            break;
+        case pf::sb::kThumbTrack:
+        case pf::sb::kThumbPosition:
+            next = position;
+            break;
+        default:
+            return;
+    }
+    if (vertical) {
+        ScrollBy(0, next - current);
+    } else {
+        ScrollBy(next - current, 0);
+    }
+}
+
+void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
+    (void)repeat;
+    (void)flags;
+    switch (key) {
+        case pf::vk::kPrior:
+            Scroll(true, pf::sb::kPageUp, 0);
+            break;
+        case pf::vk::kNext:
+            Scroll(true, pf::sb::kPageDown, 0);
+            break;
+        case pf::vk::kEnd:
+            Scroll(true, pf::sb::kBottom, 0);
+            break;
+        case pf::vk::kHome:
+            Scroll(true, pf::sb::kTop, 0);
+            Scroll(false, pf::sb::kTop, 0);
+            break;
+        case pf::vk::kLeft:
+            Scroll(false, pf::sb::kPageUp, 0);
+            break;
+        case pf::vk::kRight:
+            Scroll(false, pf::sb::kPageDown, 0);
+            break;
+        case pf::vk::kUp:
+            Scroll(true, pf::sb::kLineUp, 0);
+            break;
+        case pf::vk::kDown:
+            Scroll(true, pf::sb::kLineDown, 0);
+            break;
+        default:
+            // Enter, Escape, Insert and Delete go to the tools and the
+            // editing commands.
+            break;
+    }
+}
+
+void MapView::OnSize(unsigned type, int cx, int cy) {
+    pf::View::OnSize(type, cx, cy);
+    if (m_resizeTracking != 0 && m_initialised != 0) UpdateScrollSizes();
+}
+
+pf::LResult MapView::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if ((message == pf::wm::kHScroll || message == pf::wm::kVScroll) && lParam == 0) {
+        Scroll(message == pf::wm::kVScroll, pf::LoWord(wParam), pf::HiWord(wParam));
+        return 0;
+    }
+    return pf::View::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void MapView::PrepareMapping(MapPort* port) const {
+    port->SetMappingMode(kAnisotropic);
+    port->SetViewportOrigin(0, 0);
+    port->SetViewportExtent(m_viewportExtent, m_viewportExtent);
+    port->SetWindowOrigin(m_scroll.x * m_windowExtent / m_viewportExtent,
+                          m_scroll.y * m_windowExtent / m_viewportExtent);
+    port->SetWindowExtent(m_windowExtent, m_windowExtent);
+    port->SetMapping(true);
+}
+
+void MapView::InvalidateArea(const VRectangle& area, bool updateNow, bool erase) {
+    const pf::Rect r = area.GetRect();
+    const int32_t ox = m_scroll.x * m_windowExtent / m_viewportExtent;
+    const int32_t oy = m_scroll.y * m_windowExtent / m_viewportExtent;
+    auto toDevice = [&](int32_t v, int32_t origin) {
+        return static_cast<int32_t>(static_cast<int64_t>(v - origin) * m_viewportExtent /
+                                    m_windowExtent);
+    };
+    // One pixel more round it: the zoom's rounding may widen a shape by one.
+    pf::Rect device{toDevice(r.left, ox) - 1, toDevice(r.top, oy) - 1, toDevice(r.right, ox) + 2,
+                    toDevice(r.bottom, oy) + 2};
+    InvalidateRect(&device, updateNow || erase);
+    if (updateNow) UpdateWindow();
+}
+
+int32_t MapView::InvalidateShapeSizes(bool loopsOnly) {
+    if (m_registry == nullptr) return 1;
+    for (MapShape* shape : m_registry->GetShapes()) {
+        if (loopsOnly && (shape->GetModel() == nullptr ||
+                          shape->GetModel()->GetType() != WfComponent::kWorkflow))
+            continue;
+        shape->InvalidateSize();
+    }
+    return 1;
+}
 
 void MapView::OnDraw(pf::DC& dc) {
-    pf::Brush background(pf::Rgb(255, 255, 255));
-    dc.FillRect(GetClientRect(), &background);
+    DrawLevel(dc);
+}
+
+void MapView::DrawBackground(MapPort* port, const VRectangle& client) {
+    pf::DC* dc = port->GetDC();
+    if (dc == nullptr) return;
+    VRectangle extent;
+    GetMapExtent(&extent);
+    const pf::Rect map = extent.GetRect();
+    const pf::Rect c = client.GetRect();
+    const pf::Brush white(pf::Rgb(255, 255, 255));
+    const pf::Brush grey(kOutsideGrey);
+    pf::Rect inside;
+    if (!pf::IntersectRect(inside, c, map)) {
+        dc->FillRect(c, &grey);
+        return;
+    }
+    dc->FillRect(inside, &white);
+    if (c.top < inside.top) dc->FillRect(pf::Rect{c.left, c.top, c.right, inside.top}, &grey);
+    if (inside.bottom < c.bottom)
+        dc->FillRect(pf::Rect{c.left, inside.bottom, c.right, c.bottom}, &grey);
+    if (c.left < inside.left)
+        dc->FillRect(pf::Rect{c.left, inside.top, inside.left, inside.bottom}, &grey);
+    if (inside.right < c.right)
+        dc->FillRect(pf::Rect{inside.right, inside.top, c.right, inside.bottom}, &grey);
+}
+
+void MapView::DrawPageBreaks(MapPort* port) {
+    int32_t columns = 0, rows = 0, pw = 0, ph = 0;
+    GetPageGrid(&columns, &rows, &pw, &ph);
+    const int32_t width = columns * pw;
+    const int32_t height = rows * ph;
+    VPen dotted(1, pf::ps::kDot, kPageBreakColor);
+    port->SetPen(&dotted);
+    for (int32_t i = 1; i < columns; ++i) {
+        port->MoveTo(pw * i, 0);
+        port->LineTo(pw * i, height);
+    }
+    for (int32_t i = 1; i < rows; ++i) {
+        port->MoveTo(0, ph * i);
+        port->LineTo(width, ph * i);
+    }
+    VPen solid(1, pf::ps::kSolid, kPageBreakColor);
+    port->SetPen(&solid);
+    const int32_t x2 = std::min(width + 1, kMapLimit);
+    const int32_t y2 = std::min(height + 1, kMapLimit);
+    port->MoveTo(-1, -1);
+    port->LineTo(x2, -1);
+    port->LineTo(x2, y2);
+    port->LineTo(-1, y2);
+    port->LineTo(-1, -1);
+    port->DeselectPen();
+}
+
+void MapView::DrawLevel(pf::DC& dc) {
+    const bool wasOpen = m_port->IsOpen();
+    if (wasOpen) m_port->Close();
+    if (!m_port->Open(&dc)) return;
+    PrepareMapping(m_port.get());
+    const pf::Rect device = GetClientRect();
+    const int32_t ox = m_scroll.x * m_windowExtent / m_viewportExtent;
+    const int32_t oy = m_scroll.y * m_windowExtent / m_viewportExtent;
+    auto toLogical = [&](int32_t v, int32_t origin, bool up) {
+        const int64_t scaled = static_cast<int64_t>(v) * m_windowExtent;
+        const int64_t q = (scaled + (up ? m_viewportExtent - 1 : 0)) / m_viewportExtent;
+        return static_cast<int32_t>(q) + origin;
+    };
+    const VRectangle client(0, toLogical(device.left, ox, false), toLogical(device.top, oy, false),
+                            toLogical(device.right, ox, true), toLogical(device.bottom, oy, true));
+    DrawBackground(m_port.get(), client);
+    if (m_process != nullptr && m_process->GetDisplayOptions().PageBreaks != 0) {
+        DrawPageBreaks(m_port.get());
+    }
+    VRectangle extent;
+    GetMapExtent(&extent);
+    const pf::Rect map = extent.GetRect();
+    dc.IntersectClipRect(map.left, map.top, map.right, map.bottom);
+
+    // Plain shapes first, then the groups with what they draw after
+    // themselves, then the links on top of everything.
+    std::vector<MapShape*> links;
+    std::vector<MapShape*> groups;
+    auto drawIfSeen = [&](MapShape* shape) {
+        if (dc.RectVisible(BoundsOf(shape))) shape->Draw(m_port.get(), &client);
+    };
+    std::vector<MapShape*> near;
+    ShapesNear(client.GetRect(), true, near);
+    for (MapShape* shape : near) {
+        if (shape->IsLinkShape()) {
+            links.push_back(shape);
+        } else if (dynamic_cast<MapGroupLabel*>(shape) != nullptr) {
+            continue;  // its group draws it
+        } else if (shape->GetModel() != nullptr &&
+                   shape->GetModel()->GetType() == WfComponent::kGroup) {
+            groups.push_back(shape);
+            shape->CollectDeferred(groups);
+        } else {
+            drawIfSeen(shape);
+        }
+    }
+    for (MapShape* shape : groups) drawIfSeen(shape);
+    for (MapShape* shape : links) drawIfSeen(shape);
+    m_port->Close();
+    if (wasOpen) m_port->Open();
 }

@@ -1,11 +1,223 @@
 #pragma once
 // The map editing view of one map level: the page "Map" of a document's
-// tabbed view, or the one page of a group window. Its area is the map's
-// white background; the shapes, the tools and the editing commands draw
-// and work on it.
-#include "platform/View.h"
+// tabbed view, or the one page of a group window. It keeps the shapes shown
+// at its level (the document's registry owns them), draws them over the
+// map's page grid in a fixed order, zooms in twenty steps, scrolls, and
+// answers what the shapes, tools and commands ask of it: hit tests, the
+// selection, the links at a node and invalidation in map units.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
-class MapView : public pf::View {
+#include "foundation/VBrush.h"
+#include "foundation/VRegion.h"
+#include "mapview/ShapeGrid.h"
+#include "platform/View.h"
+#include "shapes/MapFont.h"
+#include "shapes/MapPort.h"
+#include "shapes/ShapeHost.h"
+
+class MapPrinter;
+class MapShape;
+class MapShapeRegistry;
+class WfBusProcess;
+class WfComponent;
+
+// Told when a document's map view is set up and when it goes, so that the
+// limit of open maps can be kept. Group windows are not counted.
+class MapViewCount {
 public:
+    virtual ~MapViewCount() = default;
+    virtual void MapViewOpened() = 0;
+    virtual void MapViewClosed() = 0;
+};
+
+// What the owner of the view hands it before its initial update.
+struct MapViewParts {
+    WfBusProcess* process = nullptr;
+    MapShapeRegistry* registry = nullptr;
+    UndoMgr* undo = nullptr;
+    // The application's printer; null: the view lays its pages out on a
+    // printer of its own.
+    MapPrinter* printer = nullptr;
+    // The count of document map views; null for a group window.
+    MapViewCount* count = nullptr;
+    ShapeSheets* sheets = nullptr;
+    // The group whose own window the view is; 0 for the document's map.
+    uint16_t groupWindowId = 0;
+};
+
+class MapView : public pf::View, public ShapeView {
+public:
+    // Zoom: level 10 shows the map at 100 percent, one step is a tenth.
+    static constexpr uint16_t kMinZoom = 1;
+    static constexpr uint16_t kMaxZoom = 20;
+    static constexpr uint16_t kOriginalZoom = 10;
+    static constexpr int kZoomIn = 32797;
+    static constexpr int kZoomOut = 32798;
+    static constexpr int kOriginalSize = 32799;
+    // The map never reaches past this in either direction.
+    static constexpr int32_t kMapLimit = 16383;
+    static constexpr int32_t kLineStep = 32;
+    // How far past its bounds a shape may be hit or draw its marks.
+    static constexpr int32_t kGridMargin = 16;
+    static constexpr pf::ColorRef kOutsideGrey = 0xC0C0C0;
+    static constexpr pf::ColorRef kPageBreakColor = 0x6E6E6E;
+    // Update hints the view acts on.
+    static constexpr pf::LParam kHintCommitEdits = 16;
+    static constexpr pf::LParam kHintPageSettings = 128;
+
+    MapView();
+    ~MapView() override;
+
+    void SetParts(const MapViewParts& parts);
+    // The view lets go of its shapes, the registry and the undo history
+    // before its owner deletes them.
+    void ReleaseShapes();
+
+    // ------------------------------------------------ the framework's
+    void OnInitialUpdate() override;
+    void OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) override;
     void OnDraw(pf::DC& dc) override;
+    // Another view taking over drops the one-level undo history.
+    void OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) override;
+    bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+    pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
+
+    // ------------------------------------------------ shapes
+    void AddShape(MapShape* shape) override;
+    void RemoveMapShape(MapShape* shape, bool fromRegistry) override;
+    int32_t RemoveShape(UndoShape* shape, bool fromRegistry) override;
+    // With the flag through the registry, else this level's shapes only.
+    MapShape* FindShapeForObject(const WfComponent* model, bool throughRegistry);
+    std::unique_ptr<MapShape> CreateShape(WfComponent* model);
+    // True when any shape was made.
+    bool CreateShapesFor(const std::vector<WfComponent*>& models);
+    bool CreateShapesForProcess();
+    const std::vector<MapShape*>& GetShapes() const { return m_shapes; }
+    // The registry passes on that a shape's bounds may have changed: it is
+    // placed in the view's grid again before the next drawing or hit test.
+    void NoteBoundsChanged(MapShape* shape);
+
+    // ------------------------------------------------ selection, hit test
+    int32_t GetSelection(std::vector<MapShape*>& shapes) override;
+    // Selects (extend: toggles) the shape, or deselects all for null; the
+    // changed list names every shape whose selection changed.
+    bool SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& changed);
+    void SetAllSelected(bool select);
+    int32_t CanDeleteSelection() override;
+    // The first shape hit at the point (map units), a selected one before
+    // any other.
+    MapShape* FindShapeAt(int32_t x, int32_t y, int32_t part, const MapShape* skip,
+                          bool anchorsOnly);
+    bool GetShapesInRect(const VRectangle& rect, std::vector<MapShape*>& shapes);
+    bool GetShapesExtent(VRectangle* extent);
+
+    // ------------------------------------------------ links
+    void GetLinksFrom(MapAnchor* node, std::vector<AttachedLink*>& links) override;
+    void GetLinksTo(MapAnchor* node, std::vector<AttachedLink*>& links) override;
+    bool GetLinksOf(MapShape* shape, bool outgoing, std::vector<AttachedLink*>& links);
+
+    // ------------------------------------------------ geometry and zoom
+    void GetPageSize(int32_t* width, int32_t* height);
+    void GetPageGrid(int32_t* columns, int32_t* rows, int32_t* pageWidth, int32_t* pageHeight);
+    void GetMapExtent(VRectangle* extent) override;
+    void ApplyZoom();
+    void UpdateScrollSizes();
+    void RefreshPageLayout();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnOriginalSize();
+    // Scrolls the shape (or the group that hides it) to the middle of the
+    // view, as far as the map allows, and selects it alone. Answers 0.
+    int32_t SelectAndScrollTo(MapShape* shape);
+    uint16_t GetZoomLevel() const { return m_zoom; }
+    int32_t GetPageCount() const { return m_pageCount; }
+
+    // ------------------------------------------------ scrolling (pixels)
+    pf::Point GetScrollPosition() const { return m_scroll; }
+    pf::Size GetTotalSize() const { return m_total; }
+    pf::Size GetScrollPageSize() const { return m_page; }
+    // Moves by the amount, kept within the drawing; true when it moved.
+    bool ScrollBy(int32_t dx, int32_t dy);
+    void ScrollToPosition(pf::Point position);
+
+    // ------------------------------------------------ drawing
+    // The level drawn onto the context at the view's zoom and scroll
+    // position: background, page breaks, then the shapes in their order.
+    void DrawLevel(pf::DC& dc);
+    void DrawBackground(MapPort* port, const VRectangle& client);
+    void DrawPageBreaks(MapPort* port);
+
+    // ------------------------------------------------ what the shapes ask
+    void InvalidateArea(const VRectangle& area, bool updateNow, bool erase) override;
+    int32_t InvalidateShapeSizes(bool loopsOnly) override;
+    void UpdateWindow() override { pf::View::UpdateWindow(); }
+    MapPort* GetPort() override { return m_port.get(); }
+    VBrush* GetBackgroundBrush() override { return &m_background; }
+    MapFont* GetDefaultFont(FontKind kind) override;
+    ShapeRegistry* GetRegistry() override;
+    UndoMgr* GetUndoMgr() override { return m_undo; }
+    uint16_t GetGroupWindowId() override { return m_groupWindowId; }
+    void TrackMenu(const ShapeMenu& menu) override;
+    ShapeSheets* GetSheets() override { return m_sheets; }
+    WfBusProcess* GetProcess() const { return m_process; }
+
+protected:
+    void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    void OnSize(unsigned type, int cx, int cy) override;
+    // The window goes before the view object may: the map stops counting
+    // as open then.
+    void OnDestroy() override;
+
+private:
+    void PrepareMapping(MapPort* port) const;
+    // The grid is kept while the view has a registry (which tells of every
+    // change of bounds); without one, every shape is looked at.
+    bool UsesGrid() const { return m_registry != nullptr; }
+    void RefreshGrid();
+    // This level's shapes that may meet the area, in list order, with
+    // every group of the level.
+    void ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes);
+    void SetScrollSizes(pf::Size total, pf::Size page);
+    void Scroll(bool vertical, unsigned code, int position);
+    void InitFonts();
+    MapPrinter* Printer();
+
+    uint16_t m_zoom = kOriginalZoom;
+    int32_t m_windowExtent = 1;
+    int32_t m_viewportExtent = 1;
+    int32_t m_dpiX = 96;
+    int32_t m_dpiY = 96;
+    int32_t m_pageCount = 0;
+    int32_t m_resizeTracking = 1;
+    int32_t m_initialised = 0;
+    VBrush m_background{pf::Rgb(255, 255, 255)};
+    std::array<std::unique_ptr<MapFont>, 6> m_fonts;
+    std::unique_ptr<MapPort> m_port;
+    WfBusProcess* m_process = nullptr;
+    UndoMgr* m_undo = nullptr;
+    MapShapeRegistry* m_registry = nullptr;
+    MapPrinter* m_printer = nullptr;
+    std::unique_ptr<MapPrinter> m_ownPrinter;
+    MapViewCount* m_count = nullptr;
+    bool m_counted = false;
+    ShapeSheets* m_sheets = nullptr;
+    uint16_t m_groupWindowId = 0;
+    // The shapes of this level in creation order (not owned), and the model
+    // object to shape map of this level, kept in step with the list.
+    std::vector<MapShape*> m_shapes;
+    std::unordered_map<const WfComponent*, MapShape*> m_objectMap;
+    // Each listed shape's place in the list (growing as shapes are added),
+    // the grid of where they lie, the shapes to place again, the groups.
+    std::unordered_map<const MapShape*, uint64_t> m_order;
+    uint64_t m_nextOrder = 0;
+    ShapeGrid m_grid;
+    std::vector<MapShape*> m_stale;
+    std::vector<MapShape*> m_groups;
+    pf::Point m_scroll;
+    pf::Size m_total;
+    pf::Size m_page;
 };

@@ -1,0 +1,56 @@
+#include "mapview/MapShapeRegistry.h"
+
+#include <algorithm>
+
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfComponent.h"
+#include "mapview/MapView.h"
+#include "shapes/MapShape.h"
+
+MapShapeRegistry::MapShapeRegistry(WfBusProcess* process) : m_process(process) {}
+
+MapShapeRegistry::~MapShapeRegistry() {
+    // Each shape leaves the list before it is deleted, so its own goodbye
+    // (Remove from its destructor) finds nothing to take out.
+    std::vector<MapShape*> shapes;
+    shapes.swap(m_shapes);
+    m_map.clear();
+    m_mapView = nullptr;
+    for (MapShape* shape : shapes) delete shape;
+}
+
+int32_t MapShapeRegistry::Add(MapShape* shape) {
+    if (shape == nullptr || shape->GetModel() == nullptr) return 0;
+    const auto [at, added] = m_map.emplace(shape->GetModel(), shape);
+    (void)at;
+    if (!added) return 0;
+    m_shapes.push_back(shape);
+    return 1;
+}
+
+void MapShapeRegistry::Remove(MapShape* shape) {
+    if (shape == nullptr) return;
+    const auto at = std::find(m_shapes.begin(), m_shapes.end(), shape);
+    if (at == m_shapes.end()) return;
+    m_shapes.erase(at);
+    const auto key = m_map.find(shape->GetModel());
+    if (key != m_map.end() && key->second == shape) m_map.erase(key);
+}
+
+MapShape* MapShapeRegistry::Find(const WfComponent* model) {
+    if (model == nullptr) return nullptr;
+    const auto at = m_map.find(model);
+    return at != m_map.end() ? at->second : nullptr;
+}
+
+MapShape* MapShapeRegistry::FindById(uint16_t id) {
+    if (m_process == nullptr) return nullptr;
+    WfComponent* component = m_process->FindComponent(id);
+    return component != nullptr ? Find(component) : nullptr;
+}
+
+void MapShapeRegistry::BoundsChanged(MapShape* shape) {
+    // The view that shows the shape keeps the grid of where its shapes lie.
+    if (shape == nullptr) return;
+    if (auto* view = dynamic_cast<MapView*>(shape->GetView())) view->NoteBoundsChanged(shape);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The document's shape registry: the owner of every map shape of one
+// document, whichever view shows it, and the way from a model object (or a
+// component identifier) to its shape. Model objects know nothing of their
+// shapes; whoever holds one asks here.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "shapes/ShapeHost.h"
+
+class MapShape;
+class WfBusProcess;
+class WfComponent;
+
+class MapShapeRegistry : public ShapeRegistry {
+public:
+    explicit MapShapeRegistry(WfBusProcess* process);
+    // Deletes every registered shape once; while it goes, no shape finds
+    // itself still listed here.
+    ~MapShapeRegistry() override;
+    MapShapeRegistry(const MapShapeRegistry&) = delete;
+    MapShapeRegistry& operator=(const MapShapeRegistry&) = delete;
+
+    // 1 when the shape was entered; 0 when its model object already has a
+    // shape (the first one stays) or there is no shape or model.
+    int32_t Add(MapShape* shape);
+    // Takes the shape out (by identity) without deleting it; the caller owns
+    // it from then on. A shape that is not registered changes nothing.
+    void Remove(MapShape* shape) override;
+    MapShape* Find(const WfComponent* model) override;
+    // Through the process's component of that identifier; null when either
+    // is missing.
+    MapShape* FindById(uint16_t id) override;
+    void BoundsChanged(MapShape* shape) override;
+    ShapeView* GetMapView() override { return m_mapView; }
+
+    // The document's map view tells the registry of itself, and that it goes.
+    void SetMapView(ShapeView* view) { m_mapView = view; }
+    WfBusProcess* GetProcess() const { return m_process; }
+    int32_t GetCount() const { return static_cast<int32_t>(m_shapes.size()); }
+    // Every registered shape, in the order of registration.
+    const std::vector<MapShape*>& GetShapes() const { return m_shapes; }
+
+private:
+    std::unordered_map<const WfComponent*, MapShape*> m_map;
+    // Owned: the destructor deletes them (a shape may leave through Remove).
+    std::vector<MapShape*> m_shapes;
+    WfBusProcess* m_process = nullptr;
+    ShapeView* m_mapView = nullptr;
+};

@@ -1,0 +1,67 @@
+#include "mapview/ShapeGrid.h"
+
+#include <algorithm>
+
+ShapeGrid::ShapeGrid() : m_cells(static_cast<size_t>(kCellsAcross * kCellsAcross)) {}
+
+int32_t ShapeGrid::CellOf(int32_t v) {
+    // Shapes partly off the map still belong to its edge cells.
+    return std::clamp(v / kCellSize, 0, kCellsAcross - 1);
+}
+
+void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) {
+    Erase(shape);
+    Entry entry;
+    entry.x0 = CellOf(std::min(bounds.left, bounds.right));
+    entry.y0 = CellOf(std::min(bounds.top, bounds.bottom));
+    entry.x1 = CellOf(std::max(bounds.left, bounds.right));
+    entry.y1 = CellOf(std::max(bounds.top, bounds.bottom));
+    entry.order = order;
+    for (int32_t y = entry.y0; y <= entry.y1; ++y)
+        for (int32_t x = entry.x0; x <= entry.x1; ++x) Cell(x, y).push_back(shape);
+    m_entries[shape] = entry;
+}
+
+void ShapeGrid::Erase(MapShape* shape) {
+    const auto at = m_entries.find(shape);
+    if (at == m_entries.end()) return;
+    const Entry& entry = at->second;
+    for (int32_t y = entry.y0; y <= entry.y1; ++y) {
+        for (int32_t x = entry.x0; x <= entry.x1; ++x) {
+            std::vector<MapShape*>& cell = Cell(x, y);
+            const auto it = std::find(cell.begin(), cell.end(), shape);
+            if (it != cell.end()) {
+                *it = cell.back();
+                cell.pop_back();
+            }
+        }
+    }
+    m_entries.erase(at);
+}
+
+void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
+    if (++m_stamp == 0) {
+        for (auto& [shape, entry] : m_entries) entry.stamp = 0;
+        m_stamp = 1;
+    }
+    const size_t first = shapes.size();
+    const int32_t x0 = CellOf(area.left), x1 = CellOf(area.right);
+    const int32_t y0 = CellOf(area.top), y1 = CellOf(area.bottom);
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            for (MapShape* shape : Cell(x, y)) {
+                Entry& entry = m_entries[shape];
+                if (entry.stamp == m_stamp) continue;
+                entry.stamp = m_stamp;
+                shapes.push_back(shape);
+            }
+        }
+    }
+    std::sort(shapes.begin() + static_cast<std::ptrdiff_t>(first), shapes.end(),
+              [this](MapShape* a, MapShape* b) { return m_entries[a].order < m_entries[b].order; });
+}
+
+void ShapeGrid::Clear() {
+    m_entries.clear();
+    for (auto& cell : m_cells) cell.clear();
+}

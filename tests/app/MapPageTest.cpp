@@ -1,0 +1,101 @@
+// The map page of an opened map: the document's tabbed view hands the map
+// view its registry and undo manager, and the view shows one shape per
+// component of the map that it has a shape for.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "MODEL/WfFreeText.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "mapview/MapShapeRegistry.h"
+#include "mapview/MapView.h"
+#include "platform/FileSystem.h"
+#include "platform/MdiFrame.h"
+#include "platform/Prompt.h"
+#include "platform/TestDriver.h"
+
+namespace {
+
+class MapPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quarvin-mappage-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
+        pf::SetProgramFolder(QUARVIN_TEST_PROGRAM);
+    }
+    void TearDown() override {
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        pf::SetMainWindow(nullptr);
+        unsetenv("QUARVIN");
+        pf::SetProgramFolder("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    CQuarvinApp& Start(const std::string& commandLine) {
+        if (m_app) m_app->ExitInstance();
+        m_app = std::make_unique<CQuarvinApp>();
+        m_app->SetCommandLine(commandLine);
+        EXPECT_TRUE(m_app->InitInstance());
+        return *m_app;
+    }
+    CQuarvinDoc* FirstDoc() const {
+        return m_app->GetDocuments().empty()
+                   ? nullptr
+                   : static_cast<CQuarvinDoc*>(m_app->GetDocuments().front());
+    }
+    static CQuarvinView* TabsOf(CQuarvinDoc* doc) {
+        for (pf::View* v : doc->GetViews())
+            if (auto* tabs = dynamic_cast<CQuarvinView*>(v)) return tabs;
+        return nullptr;
+    }
+
+    std::string m_dir;
+    std::unique_ptr<CQuarvinApp> m_app;
+};
+
+TEST_F(MapPageTest, AnOpenedMapShowsItsTextsOnTheMapPage) {
+    Start("");
+    CQuarvinDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    WfBusProcess* process = doc->GetProcess();
+    for (int i = 0; i < 3; ++i) {
+        auto* text = new WfFreeText(i == 1 ? "Orders wait here for the clerk." : "Stock",
+                                    WfComponent::kFreeText);
+        process->AddNewComponent(text);
+        text->SetPosition(static_cast<int16_t>(120 + 180 * i), 120);
+        text->SetWidth(150);
+        text->SetHeight(60);
+        text->SetBorder(1);
+    }
+    const std::string path = m_dir + "/texts.ztm";
+    {
+        pf::PromptScript script;
+        script.AnswerFile(path);
+        ASSERT_TRUE(doc->DoSave({}, true));
+    }
+    Start(path);
+    doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    CQuarvinView* tabs = TabsOf(doc);
+    ASSERT_NE(tabs, nullptr);
+    MapView* map = tabs->GetMapPage();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetShapes().size(), 3u);
+    EXPECT_EQ(tabs->GetShapeRegistry()->GetCount(), 3);
+    EXPECT_EQ(map->GetUndoMgr(), tabs->GetUndoManager());
+    EXPECT_EQ(tabs->GetShapeRegistry()->GetMapView(), map);
+    EXPECT_EQ(m_app->OpenMapViewCount(), 1);
+    EXPECT_EQ(doc->GetProcess()->IsModified(), 0);
+    map->UpdateWindow();
+    EXPECT_TRUE(pf::test::SaveImage(*m_app->GetMainWnd(), QUARVIN_TEST_OUTPUT "map-page.png"));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The document's shape registry: one shape per model object, removal
+// without deletion, look-up by component identifier, and the deletion of
+// every shape once when the registry goes.
+#include <gtest/gtest.h>
+
+#include "ViewDoubles.h"
+
+using namespace viewtest;
+
+namespace {
+
+// A shape that notes, when it is deleted, whether the registry still
+// listed it.
+class Goodbye : public LoggingShape {
+public:
+    Goodbye(WfComponent* model, MapShapeRegistry* registry, int* deleted, int* stillListed)
+        : LoggingShape(nullptr, model, "g", pf::Rect{0, 0, 10, 10}, nullptr),
+          m_reg(registry),
+          m_deleted(deleted),
+          m_stillListed(stillListed) {
+        m_registry = registry;
+    }
+    ~Goodbye() override {
+        ++*m_deleted;
+        for (MapShape* s : m_reg->GetShapes())
+            if (s == this) ++*m_stillListed;
+        if (m_reg->Find(GetModel()) == this) ++*m_stillListed;
+    }
+
+private:
+    MapShapeRegistry* m_reg;
+    int* m_deleted;
+    int* m_stillListed;
+};
+
+TEST(ShapeRegistry, TheFirstShapeOfAModelObjectStays) {
+    WfBusProcess process(nullptr, "P", nullptr);
+    auto* text = new WfFreeText("a", WfComponent::kFreeText);
+    process.AddNewComponent(text);
+    MapShapeRegistry registry(&process);
+    auto* first = new LoggingShape(nullptr, text, "1", pf::Rect{0, 0, 5, 5}, nullptr);
+    LoggingShape second(nullptr, text, "2", pf::Rect{0, 0, 5, 5}, nullptr);
+    EXPECT_EQ(registry.Add(first), 1);
+    EXPECT_EQ(registry.Add(&second), 0);
+    EXPECT_EQ(registry.Find(text), first);
+    EXPECT_EQ(registry.GetCount(), 1);
+    EXPECT_EQ(registry.FindById(text->GetId()), first);
+}
+
+TEST(ShapeRegistry, RemovingTakesOutWithoutDeletingAndAStrangerChangesNothing) {
+    WfBusProcess process(nullptr, "P", nullptr);
+    auto* a = new WfFreeText("a", WfComponent::kFreeText);
+    auto* b = new WfFreeText("b", WfComponent::kFreeText);
+    process.AddNewComponent(a);
+    process.AddNewComponent(b);
+    MapShapeRegistry registry(&process);
+    auto* kept = new LoggingShape(nullptr, a, "a", pf::Rect{0, 0, 5, 5}, nullptr);
+    LoggingShape stranger(nullptr, b, "b", pf::Rect{0, 0, 5, 5}, nullptr);
+    LoggingShape taken(nullptr, b, "t", pf::Rect{0, 0, 5, 5}, nullptr);
+    registry.Add(kept);
+    registry.Remove(&stranger);
+    EXPECT_EQ(registry.GetCount(), 1);
+    EXPECT_EQ(registry.Find(a), kept);
+    registry.Add(&taken);
+    registry.Remove(&taken);
+    EXPECT_EQ(registry.GetCount(), 1);
+    EXPECT_EQ(registry.Find(b), nullptr);
+}
+
+TEST(ShapeRegistry, FindByIdOfNoComponentOrOfOneWithoutAShapeIsNull) {
+    WfBusProcess process(nullptr, "P", nullptr);
+    auto* a = new WfFreeText("a", WfComponent::kFreeText);
+    process.AddNewComponent(a);
+    MapShapeRegistry registry(&process);
+    EXPECT_EQ(registry.FindById(a->GetId()), nullptr);
+    EXPECT_EQ(registry.FindById(60000), nullptr);
+    MapShapeRegistry noProcess(nullptr);
+    EXPECT_EQ(noProcess.FindById(a->GetId()), nullptr);
+}
+
+TEST(ShapeRegistry, DeletingItDeletesEveryShapeOnceAndNoneFindsItselfListed) {
+    WfBusProcess process(nullptr, "P", nullptr);
+    int deleted = 0, stillListed = 0;
+    {
+        MapShapeRegistry registry(&process);
+        for (int i = 0; i < 3; ++i) {
+            auto* text = new WfFreeText("t", WfComponent::kFreeText);
+            process.AddNewComponent(text);
+            registry.Add(new Goodbye(text, &registry, &deleted, &stillListed));
+        }
+    }
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(stillListed, 0);
+}
+
+}  // namespace
