@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ProgramIcons.h"
+#include "app/common/GdiResourceCache.h"
 #include "mapview/MapView.h"
 #include "platform/WinApp.h"
 
@@ -46,6 +47,7 @@ public:
     // The program's folder, ending with '/'.
     const std::string& GetProgramDirectory() const { return m_programDirectory; }
     WfAppModel* GetModel() const { return m_model.get(); }
+    GdiResourceCache* GetResourceCache() { return &m_resourceCache; }
     // The bitmap of the slot (0..15), or null.
     VBitMap* GetBitmap(int slot) const;
     // The splash screen while the start runs, else null.
@@ -83,6 +85,9 @@ private:
     std::string m_programDirectory;
     std::unique_ptr<BasicScriptEngine> m_scripts;
     ProgramIcons m_icons;
+    // The drawing objects the map shapes share (icons composed on their
+    // colours), for every map of the run.
+    GdiResourceCache m_resourceCache;
     std::unique_ptr<WfAppModel> m_model;
     // Lets the libraries the program loads reach the model's processes.
     std::unique_ptr<InterfaceExports> m_exports;

@@ -70,6 +70,7 @@ void CQuarvinView::OnInitialUpdate() {
     parts.registry = m_registry.get();
     parts.undo = m_undo.get();
     parts.count = m_app;
+    parts.resources = m_app != nullptr ? m_app->GetResourceCache() : nullptr;
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();
         page->SetParts(parts);

@@ -17,6 +17,7 @@
 #include "mapview/ShapeFactory.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/Document.h"
 #include "platform/MdiFrame.h"
 #include "platform/Message.h"
 #include "shapes/MapAnchor.h"
@@ -108,6 +109,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_count = parts.count;
     m_sheets = parts.sheets;
     m_groupWindowId = parts.groupWindowId;
+    m_resources = parts.resources;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 
@@ -289,8 +291,14 @@ std::unique_ptr<MapShape> MapView::CreateShape(WfComponent* model) {
 }
 
 bool MapView::CreateShapesFor(const std::vector<WfComponent*>& models) {
+    // The registry owns the shapes (and those they make for their labels):
+    // without one no shape could be kept.
+    if (m_registry == nullptr) return false;
     bool made = false;
     for (WfComponent* model : models) {
+        // A label made by its owner (a loop, link, icon or group finds or
+        // makes its labels) already has its shape.
+        if (m_registry != nullptr && m_registry->Find(model) != nullptr) continue;
         std::unique_ptr<MapShape> shape = CreateShape(model);
         if (!shape) continue;
         MapShape* raw = shape.get();
@@ -897,4 +905,8 @@ void MapView::DrawLevel(pf::DC& dc) {
     for (MapShape* shape : links) drawIfSeen(shape);
     m_port->Close();
     if (wasOpen) m_port->Open();
+}
+
+void MapView::UpdateAllViews(int32_t hint) {
+    if (pf::Document* document = GetDocument()) document->UpdateAllViews(this, hint);
 }

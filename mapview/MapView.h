@@ -19,6 +19,7 @@
 #include "shapes/MapPort.h"
 #include "shapes/ShapeHost.h"
 
+class GdiResourceCache;
 class MapPrinter;
 class MapShape;
 class MapShapeRegistry;
@@ -47,6 +48,9 @@ struct MapViewParts {
     ShapeSheets* sheets = nullptr;
     // The group whose own window the view is; 0 for the document's map.
     uint16_t groupWindowId = 0;
+    // The application's shared drawing objects; null: each shape keeps its
+    // own.
+    GdiResourceCache* resources = nullptr;
 };
 
 class MapView : public pf::View, public ShapeView {
@@ -163,6 +167,10 @@ public:
     uint16_t GetGroupWindowId() override { return m_groupWindowId; }
     void TrackMenu(const ShapeMenu& menu) override;
     ShapeSheets* GetSheets() override { return m_sheets; }
+    // What loops, icons and groups ask of their view.
+    void GetShapes(std::vector<MapShape*>& shapes) override { shapes = m_shapes; }
+    GdiResourceCache* GetResourceCache() override { return m_resources; }
+    void UpdateAllViews(int32_t hint) override;
     WfBusProcess* GetProcess() const { return m_process; }
 
 protected:
@@ -206,6 +214,7 @@ private:
     bool m_counted = false;
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
+    GdiResourceCache* m_resources = nullptr;
     // The shapes of this level in creation order (not owned), and the model
     // object to shape map of this level, kept in step with the list.
     std::vector<MapShape*> m_shapes;

@@ -171,7 +171,7 @@ void MapGroup::DeleteMembers() {
     // Links go with their anchors.
     const std::vector<MapShape*> members = m_members;
     for (MapShape* member : members)
-        if (!member->IsLinkShape()) m_view->DeleteShapeUnconfirmed(member);
+        if (!member->IsLinkShape()) m_view->DeleteShape(member, false);
 }
 
 // ------------------------------------------------- collapse and expand

@@ -670,6 +670,35 @@ void MapLink::SetLineStyle(int32_t style) {
     if (WfBusProcess* process = link->GetProcess()) process->SetModified(1, 0);
 }
 
+void MapLink::Reroute() {
+    // The line style applied again makes the route afresh; twice, as the
+    // second pass starts from the ends the first one settled.
+    for (int pass = 0; pass < 2; ++pass) {
+        SetLineStyle(m_curve.GetStyle());
+        ResetRoute(0, 3);
+    }
+}
+
+void MapLink::RerouteQuietly(MapPort* /*port*/) {
+    // A group collapsing or expanding changes only what the map shows: the
+    // route is made afresh in the line's own style without an undo step and
+    // without marking the map modified.
+    VRectangle before;
+    GetBounds(&before, true);
+    m_curve.SetStyle(m_curve.GetStyle());
+    m_curve.Refresh(3, 0);
+    ResetRoute(0, 3);
+    InvalidateSize();
+    VRectangle after;
+    GetBounds(&after, true);
+    InvalidateRect(before, false, true);
+    InvalidateRect(after, false, true);
+}
+
+void MapLink::PlaceEndLabel(MapPort* port, bool originEnd) {
+    UpdateLabels(port, 0, originEnd ? kOriginLabel : kTargetLabel, 0, kBothLabels);
+}
+
 void MapLink::RestoreLineStyle() {
     WfLink* link = GetLinkModel();
     if (link == nullptr) return;

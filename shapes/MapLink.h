@@ -75,6 +75,12 @@ public:
     void BeginEndDrag(MapPort* port, bool originEnd) override;
     void DragEnd(MapPort* port, int32_t x, int32_t y, bool originEnd) override;
     void EndEndDrag(MapPort* port, bool originEnd) override;
+    // What loops and groups ask of the links at them.
+    void RerouteQuietly(MapPort* port) override;
+    void PlaceEndLabel(MapPort* port, bool originEnd) override;
+    void ResetRoute() override { ResetRoute(0, 3); }
+    void ReattachEnd(MapPort* /*port*/, bool originEnd) override { SnapEndToPhase(originEnd); }
+    void Reroute() override;
     const VPen* GetLinePen() override;
     MapShape* GetNodeAtEndOf(const MapLinkLabel* label) override;
 
@@ -114,7 +120,7 @@ public:
 
     // ------------------------------------------------ labels
     void UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
-                      int32_t invalidateMask);
+                      int32_t invalidateMask) override;
     static bool GetCustomName(WfWorkflow* workflow, const char* name, VString& text);
     void PlaceLabel(MapAnchor* anchor, MapLinkLabel* label, pf::Point point, int32_t endCode);
 

@@ -162,9 +162,6 @@ public:
     // What the group shape asks of its view. Every shape the view shows, in
     // drawing order.
     virtual void GetShapes(std::vector<MapShape*>& shapes) { shapes.clear(); }
-    // Deletes the shape (and its model) as the view's Delete does, without
-    // asking first.
-    virtual void DeleteShapeUnconfirmed(MapShape* /*shape*/) {}
     // The shape the pointer tool last pressed, or null.
     virtual MapShape* GetLastPressedShape() { return nullptr; }
     // The shell's windows of groups; null where a view has none (a printout,

@@ -61,7 +61,7 @@ protected:
     std::unique_ptr<CQuarvinApp> m_app;
 };
 
-TEST_F(MapPageTest, AnOpenedMapShowsItsTextsOnTheMapPage) {
+TEST_F(MapPageTest, AnOpenedMapShowsItsShapesOnTheMapPage) {
     Start("");
     CQuarvinDoc* doc = FirstDoc();
     ASSERT_NE(doc, nullptr);
@@ -88,8 +88,13 @@ TEST_F(MapPageTest, AnOpenedMapShowsItsTextsOnTheMapPage) {
     ASSERT_NE(tabs, nullptr);
     MapView* map = tabs->GetMapPage();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->GetShapes().size(), 3u);
-    EXPECT_EQ(tabs->GetShapeRegistry()->GetCount(), 3);
+    // The three texts, the primary workflow and its five labels.
+    WfBusProcess* opened = doc->GetProcess();
+    EXPECT_EQ(opened->GetComponentCount(), 9);
+    EXPECT_EQ(map->GetShapes().size(), 9u);
+    EXPECT_EQ(tabs->GetShapeRegistry()->GetCount(), 9);
+    for (int32_t i = 0; i < opened->GetComponentCount(); ++i)
+        EXPECT_NE(map->FindShapeForObject(opened->GetComponentAt(i), false), nullptr) << i;
     EXPECT_EQ(map->GetUndoMgr(), tabs->GetUndoManager());
     EXPECT_EQ(tabs->GetShapeRegistry()->GetMapView(), map);
     EXPECT_EQ(m_app->OpenMapViewCount(), 1);

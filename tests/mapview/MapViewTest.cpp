@@ -18,6 +18,7 @@
 #include "platform/Message.h"
 #include "platform/Window.h"
 #include "shapes/MapFreeText.h"
+#include "shapes/MapLink.h"
 #include "shapes/MapGroupLabel.h"
 
 using namespace viewtest;
@@ -41,6 +42,13 @@ protected:
     void SetUp() override {
         frame.CreateTopLevel("Map", pf::Rect{0, 0, kClientW + 40, kClientH + 40}, pf::ws::kVisible);
         views.view = &view;
+        // A map of only what each test puts on it: the new process's primary
+        // workflow goes.
+        while (process.GetComponentCount() > 0) {
+            WfComponent* first = process.GetComponentAt(0);
+            process.RemoveComponent(first);
+            delete first;
+        }
     }
     void TearDown() override { undo.Reset(); }
 
@@ -70,21 +78,25 @@ protected:
 TEST_F(MapViewTest, AnOpenedMapGetsOneShapePerComponentOfAKindWithAShape) {
     WfFreeText* a = AddText(process, "Orders", 100, 100, 80, 40);
     WfFreeText* b = AddText(process, "Stock", 300, 100, 80, 40);
-    auto* link = new WfLink(&process);  // a kind whose shape this program does not make yet
+    auto* link = new WfLink(&process);  // a link whose ends are nowhere yet
     process.AddNewComponent(link);
     process.SetModified(1, 0);
     Open();
-    ASSERT_EQ(view.GetShapes().size(), 2u);
-    EXPECT_EQ(registry.GetCount(), 2);
+    // The link made its two end labels; every component has its one shape.
+    ASSERT_EQ(process.GetComponentCount(), 5);
+    ASSERT_EQ(view.GetShapes().size(), 5u);
+    EXPECT_EQ(registry.GetCount(), 5);
+    for (int32_t i = 0; i < process.GetComponentCount(); ++i)
+        EXPECT_NE(view.FindShapeForObject(process.GetComponentAt(i), false), nullptr) << i;
     EXPECT_NE(dynamic_cast<MapFreeText*>(view.FindShapeForObject(a, false)), nullptr);
     EXPECT_EQ(view.FindShapeForObject(b, true), view.FindShapeForObject(b, false));
-    EXPECT_EQ(view.FindShapeForObject(link, true), nullptr);
+    EXPECT_NE(dynamic_cast<MapLink*>(view.FindShapeForObject(link, true)), nullptr);
     EXPECT_EQ(view.GetShapes()[0]->GetView(), &view);
     EXPECT_EQ(registry.GetMapView(), &view);
     EXPECT_EQ(process.IsModified(), 0);
     // Making the shapes again keeps the first ones.
     EXPECT_FALSE(view.CreateShapesForProcess());
-    EXPECT_EQ(registry.GetCount(), 2);
+    EXPECT_EQ(registry.GetCount(), 5);
 }
 
 TEST_F(MapViewTest, TheDefaultFontsAreTheProcesssOwnWhereItHasThem) {

@@ -144,13 +144,14 @@ public:
         if (fromRegistry) GetRegistry()->Remove(shape);
     }
     void GetShapes(std::vector<MapShape*>& out) override { out = shapes; }
-    void DeleteShapeUnconfirmed(MapShape* shape) override {
+    int32_t DeleteShape(MapShape* shape, bool /*ask*/) override {
         deleted.push_back(shape->GetModel()->GetId());
         RemoveMapShape(shape, true);
         WfComponent* model = shape->GetModel();
         delete shape;
         m_process->RemoveComponent(model);
         delete model;
+        return 1;
     }
     MapShape* GetLastPressedShape() override { return lastPressed; }
     GroupWindowHost* GetGroupWindowHost() override { return m_shell; }
