@@ -1,0 +1,454 @@
+// The trackers of workflows, conditionals, process components, rendezvous
+// and splitters.
+
+#include "MODEL/LinkError.h"
+#include "MODEL/WfAnchor.h"
+#include "MODEL/WfComponent.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfWorkflow.h"
+#include "check/AnchorTracker.h"
+#include "check/CheckRun.h"
+#include "check/ComponentFlow.h"
+#include "fsm/FSM.h"
+
+QUARVIN_IMPLEMENT_CLASS(WorkflowTracker, AnchorTracker)
+QUARVIN_IMPLEMENT_CLASS(CondTracker, AnchorTracker)
+QUARVIN_IMPLEMENT_CLASS(ProcCompTracker, AnchorTracker)
+QUARVIN_IMPLEMENT_CLASS(RendTracker, AnchorTracker)
+QUARVIN_IMPLEMENT_CLASS(SplitTracker, AnchorTracker)
+
+namespace {
+
+LinkError* NewError(int32_t code, WfComponent* object, int32_t severity, int32_t pathFlag) {
+    return new LinkError(code, object, severity, pathFlag);
+}
+
+bool CanStart(WfAnchor* anchor, WfLink* link, uint8_t endCode) {
+    FSM* machine = anchor->GetActiveMachine();
+    if (machine == nullptr) return true;
+    return link->ToIsAct() && machine->IsActFlagB(endCode) != 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ workflows
+
+WorkflowTracker::WorkflowTracker(CheckRun& run, WfAnchor* anchor) : AnchorTracker(run, anchor) {}
+
+uint8_t WorkflowTracker::StartActOf(WfAnchor* workflow) {
+    FSM* machine = workflow->GetActiveMachine();
+    if (machine == nullptr) return 0;
+    uint16_t count = 0;
+    CodeList keys = machine->GetPrincipalStates(count);
+    return count > 0 ? machine->GetStateFirstAct(keys[0]) : 0;
+}
+
+int32_t WorkflowTracker::PrepareVisit(uint8_t startCode) {
+    FSM* machine = Machine();
+    if (machine == nullptr) return 0;
+    int32_t found = 0;
+    for (WfLink* link : m_run.OutgoingOf(m_anchor)) {
+        if (m_run.LinkOf(link).traversed) continue;
+        const bool isAct = link->FromIsAct();
+        const uint16_t answer = machine->CheckMoment(startCode, isAct ? 0 : 1, link->GetFromCode());
+        if (answer == 0) continue;
+        ++found;
+        AddPending(link, NewError(39, link, LinkError::kFatal, 0)
+                             ->AddArgument(NameOf(m_anchor).GetText())
+                             ->AddArgument(MomentName(m_anchor, true, startCode).GetText())
+                             ->AddArgument(MomentName(m_anchor, isAct, link->GetFromCode()).GetText()));
+        if (answer != 2) continue;
+        // The activation act: the workflow is always activated.
+        uint16_t count = 0;
+        CodeList keys = machine->GetPrincipalStates(count);
+        const uint8_t automatic = count > 0 ? machine->GetStateAutoAct(keys[0]) : 0;
+        VString text;
+        if (GetPrimaryFlag() != 0) {
+            text.Format("This outgoing Link is redundant because the Primary Workflow is always "
+                        "activated. The link can be based on %s act.",
+                        MomentName(m_anchor, true, automatic).GetText());
+        } else {
+            text.Format("This outgoing Link is redundant because %s is activated. The link can be "
+                        "based on %s act.",
+                        NameOf(m_anchor).GetText(), MomentName(m_anchor, true, automatic).GetText());
+        }
+        AddPending(link, NewError(25, link, LinkError::kFatal, 0)->AddArgument(text.GetText()));
+    }
+    return found;
+}
+
+void WorkflowTracker::CheckAfterMoment() {
+    if (m_parent != nullptr && TestMoment(m_isAct, m_momentCode)) return;
+    if (!m_stopFlag) return;
+    int32_t combined = m_momentStatus.GetState();
+    if (m_isAct && m_momentStatus.GetState() != RetLinkStatus::kIrreconcilable) {
+        RetLinkStatus copy;
+        copy.CopyFrom(m_momentStatus);
+        combined = copy.Merge(m_stateStatus, false);
+    }
+    const VString moment = MomentName(m_anchor, m_isAct, m_momentCode);
+    const VString state = MomentName(m_anchor, false, StateOf(m_anchor, m_isAct, m_momentCode));
+    const VString name = NameOf(m_anchor);
+    const int32_t own = m_momentStatus.GetState();
+    if (own == RetLinkStatus::kIrreconcilable) {
+        Report(NewError(12, m_anchor, LinkError::kFatal, 1)
+                   ->AddArgument(moment.GetText())
+                   ->AddArgument(name.GetText()));
+        return;
+    }
+    if (own == RetLinkStatus::kDiffer) {
+        Report(NewError(11, m_anchor, LinkError::kFatal, 1)
+                   ->AddArgument(moment.GetText())
+                   ->AddArgument(state.GetText())
+                   ->AddArgument(state.GetText()));
+        return;
+    }
+    const bool split = combined == RetLinkStatus::kDiffer || combined == RetLinkStatus::kIrreconcilable;
+    if (split && m_stateStatus.GetState() == RetLinkStatus::kSame) {
+        int32_t isState = 0;
+        uint8_t code = 0;
+        m_stateStatus.GetEntry(0, isState, code);
+        VString description;
+        if (isState != 0)
+            description.Format("return to the '%s' state", MomentName(m_anchor, false, code).GetText());
+        else
+            description.Format("trigger the '%s' act", MomentName(m_anchor, true, code).GetText());
+        Report(NewError(17, m_anchor, LinkError::kFatal, 1)
+                   ->AddArgument(moment.GetText())
+                   ->AddArgument(description.GetText()));
+    } else if (split && m_stateStatus.GetState() == RetLinkStatus::kDifferConditional) {
+        Report(NewError(12, m_anchor, LinkError::kFatal, 1)
+                   ->AddArgument(moment.GetText())
+                   ->AddArgument(name.GetText()));
+    }
+}
+
+int32_t WorkflowTracker::CheckReturnLink(WfLink* link) {
+    // The state this workflow is in while the child's path runs.
+    uint8_t current = StateOf(m_anchor, m_isAct, m_momentCode);
+    if (m_currentLink != nullptr)
+        current = StateOf(m_anchor, m_currentLink->FromIsAct(), m_currentLink->GetFromCode());
+    FSM* machine = Machine();
+    const uint8_t end = link->GetToCode();
+    const LinkWalk& walk = m_run.LinkOf(link);
+    VString text;
+    if (link->ToIsAct()) {
+        if (machine == nullptr || machine->IsActAllowed(current, end) != 0) return 1;
+        if (walk.traversed) return 0;
+        text.Format("Workflow %s is in %s state. Act %s is not valid in this state.",
+                    NameOf(m_anchor).GetText(), MomentName(m_anchor, false, current).GetText(),
+                    MomentName(m_anchor, true, end).GetText());
+    } else {
+        if (end == current) return 1;
+        if (walk.traversed) return 0;
+        const VString state = MomentName(m_anchor, false, current);
+        text.Format("Workflow %s is in %s state. A state based return Link must point back to the "
+                    "%s state.",
+                    NameOf(m_anchor).GetText(), state.GetText(), state.GetText());
+    }
+    AddPending(link, NewError(36, link, LinkError::kFatal, 1)->AddArgument(text.GetText()));
+    return 0;
+}
+
+int32_t WorkflowTracker::FollowLink(WfLink* link, uint8_t endCode, size_t& savedDepth) {
+    LinkWalk& walk = m_run.LinkOf(link);
+    WfAnchor* target = walk.to;
+    if (target == nullptr) return 0;
+    if (target->GetType() == WfComponent::kConditional) {
+        AnchorTracker* cond = m_run.TrackerOf(target);
+        cond->SetEnteredFrom(m_anchor);
+        if (cond->IsInVisit() || m_run.IsActiveOnStack(target)) return 0;
+        return AnchorTracker::FollowLink(link, endCode, savedDepth);
+    }
+    if (target->GetType() != WfComponent::kWorkflow)
+        return AnchorTracker::FollowLink(link, endCode, savedDepth);
+
+    AnchorTracker* child = m_run.TrackerOf(target);
+    if (link->IsTargetException()) {
+        if (link->ToIsAct()) {
+            walk.reached = 1;
+            m_countIntoFlow = 0;
+            m_run.FlowOf(m_anchor)->AddUncounted(link);
+        } else {
+            Report(NewError(29, link, LinkError::kWarning, 1)->AddArgument(NameOf(target).GetText()));
+        }
+    } else if (target == m_parent) {
+        AddPending(link, NewError(33, link, LinkError::kFatal, 1)
+                             ->AddArgument(NameOf(m_anchor).GetText()));
+    } else if (child->IsInVisit()) {
+        AddPending(link, NewError(34, link, LinkError::kFatal, 1)
+                             ->AddArgument(NameOf(m_anchor).GetText())
+                             ->AddArgument(NameOf(target).GetText()));
+    } else if (m_run.IsActiveOnStack(target)) {
+        if (CanStart(target, link, endCode))
+            AddPending(link, NewError(15, target, LinkError::kFatal, 1)
+                                 ->AddArgument(NameOf(target).GetText()));
+        else
+            AddPending(link, NewError(34, link, LinkError::kFatal, 1)
+                                 ->AddArgument(NameOf(m_anchor).GetText())
+                                 ->AddArgument(NameOf(target).GetText()));
+    } else if (CanStart(target, link, endCode)) {
+        AnchorTracker::FollowLink(link, endCode, savedDepth);
+    } else {
+        AddPending(link, NewError(35, link, LinkError::kFatal, 1)
+                             ->AddArgument(NameOf(target).GetText()));
+    }
+    if (walk.reached) walk.traversed = 1;
+    return walk.reached;
+}
+
+void WorkflowTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {
+    ContinueIntoComponent(*this, m_run, link, endCode, savedDepth);
+}
+
+void ContinueIntoComponent(AnchorTracker& target, CheckRun& run, WfLink* link, uint8_t endCode,
+                           size_t& savedDepth) {
+    LinkWalk& walk = run.LinkOf(link);
+    WfAnchor* self = target.GetAnchor();
+    WfAnchor* start = walk.from;
+    AnchorTracker* source = start != nullptr ? run.TrackerOf(start) : nullptr;
+    const VString startName = NameOf(start);
+    const VString ownName = NameOf(self);
+    if (link->IsTargetException()) {
+        if (link->ToIsAct()) {
+            if (source != nullptr) source->SetCountIntoFlow(0);
+            walk.reached = 1;
+        } else {
+            run.ReportError(NewError(29, link, LinkError::kWarning, 1)->AddArgument(ownName.GetText()));
+        }
+    } else if (target.IsInVisit()) {
+        walk.reached = 0;
+        if (!walk.traversed)
+            walk.pending.Add(NewError(34, link, LinkError::kFatal, 1)
+                                 ->AddArgument(startName.GetText())
+                                 ->AddArgument(ownName.GetText()));
+    } else if (!run.IsActiveOnStack(self)) {
+        if (CanStart(self, link, endCode)) {
+            if (source != nullptr && source->GetParent() != nullptr) {
+                target.AnchorTracker::ContinuePath(link, endCode, savedDepth);
+            } else {
+                run.ReportError(NewError(52, self, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
+                walk.reached = 0;
+            }
+        } else if (!walk.traversed) {
+            walk.pending.Add(NewError(35, link, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
+        }
+    } else if (!walk.traversed) {
+        if (CanStart(self, link, endCode))
+            walk.pending.Add(NewError(15, self, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
+        else
+            walk.pending.Add(NewError(34, link, LinkError::kFatal, 1)
+                                 ->AddArgument(startName.GetText())
+                                 ->AddArgument(ownName.GetText()));
+    }
+    if (source != nullptr && source->GetCountIntoFlow() && !target.GetNoReturnExpected())
+        walk.status.CopyFrom(target.GetReturnStatus());
+    if (walk.reached) walk.traversed = 1;
+}
+
+// ------------------------------------------------------------ conditionals
+
+void CondTracker::BeginVisit(uint8_t startCode) {
+    const bool first = m_run.IsUnreached(m_anchor);
+    AnchorTracker::BeginVisit(startCode);
+    m_run.PushVisit(0, 0);
+    if (!first) return;
+    WfAnchor* from = m_enteredFrom;
+    VString moment;
+    if (from != nullptr) {
+        WfLink* link = m_run.TrackerOf(from)->GetCurrentLink();
+        if (link != nullptr) moment = MomentName(from, link->FromIsAct(), link->GetFromCode());
+    }
+    const VString fromName = NameOf(from);
+    auto report = [&](int32_t code) {
+        Report(NewError(code, m_anchor, LinkError::kFatal, 0)
+                   ->AddArgument(moment.GetText())
+                   ->AddArgument(fromName.GetText()));
+    };
+    if (m_run.IncomingCountOf(m_anchor) > 1) report(1);
+    const std::vector<WfLink*>& outgoing = m_run.OutgoingOf(m_anchor);
+    if (outgoing.empty()) report(2);
+    for (WfLink* link : outgoing) {
+        WfAnchor* to = m_run.ToOf(link);
+        if (to != nullptr && to->GetType() == WfComponent::kConditional) report(3);
+    }
+}
+
+void CondTracker::EndVisit(uint8_t startCode) {
+    AnchorTracker::EndVisit(startCode);
+    m_run.SetMarkerValues(1);
+    m_run.RemoveTopMarker();
+}
+
+int32_t CondTracker::OnLinkFollowed(WfLink*) {
+    m_run.SetMarkerValues(0);
+    return 1;
+}
+
+void CondTracker::CheckAfterMoment() {
+    AnchorTracker* parent = m_parent != nullptr ? m_run.TrackerOf(m_parent) : nullptr;
+    if (parent != nullptr && parent->GetStopFlag() &&
+        m_returnStatus.GetState() == RetLinkStatus::kIrreconcilable && m_selected.size() > 1) {
+        WfLink* link = parent->GetCurrentLink();
+        VString moment;
+        if (link != nullptr) moment = MomentName(m_parent, link->FromIsAct(), link->GetFromCode());
+        Report(NewError(12, m_anchor, LinkError::kFatal, 1)
+                   ->AddArgument(moment.GetText())
+                   ->AddArgument(NameOf(m_parent).GetText()));
+    }
+    ResetStatus(m_returnStatus);
+}
+
+void CondTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {
+    LinkWalk& walk = m_run.LinkOf(link);
+    m_enteredFrom = walk.from;
+    if (m_inVisit) {
+        walk.reached = 0;
+        if (!walk.traversed)
+            Report(NewError(1, m_anchor, LinkError::kFatal, 0)
+                       ->AddArgument(MomentName(walk.from, link->FromIsAct(), link->GetFromCode()).GetText())
+                       ->AddArgument(NameOf(m_anchor).GetText()));
+    } else if (!m_run.IsActiveOnStack(m_anchor)) {
+        AnchorTracker::ContinuePath(link, endCode, savedDepth);
+    }
+    if (walk.reached) {
+        walk.traversed = 1;
+        if (!m_noReturnExpected) walk.status.CopyFrom(m_returnStatus);
+    }
+}
+
+// ------------------------------------------------------------ process components
+
+void ProcCompTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {
+    ContinueIntoComponent(*this, m_run, link, endCode, savedDepth);
+}
+
+int32_t ProcCompTracker::AcceptsLink(WfLink* link, uint8_t endCode, size_t savedDepth) {
+    LinkWalk& walk = m_run.LinkOf(link);
+    const VString name = NameOf(m_anchor);
+    int32_t answer = 0;
+    if (m_inVisit) {
+        if (!walk.traversed)
+            AddPending(link, NewError(34, link, LinkError::kFatal, 1)
+                                 ->AddArgument(NameOf(walk.from).GetText())
+                                 ->AddArgument(name.GetText()));
+    } else if (link->ToIsAct()) {
+        const bool canStart = CanStart(m_anchor, link, endCode);
+        if (canStart && !m_run.IsActiveOnStack(m_anchor)) {
+            answer = AnchorTracker::AcceptsLink(link, endCode, savedDepth);
+            walk.reached = answer;
+            return answer;
+        }
+        if (canStart)
+            Report(NewError(15, m_anchor, LinkError::kFatal, 1)->AddArgument(name.GetText()));
+        else if (!walk.traversed)
+            AddPending(link, NewError(35, link, LinkError::kFatal, 1)->AddArgument(name.GetText()));
+    } else {
+        Report(NewError(29, link, LinkError::kWarning, 0)->AddArgument(name.GetText()));
+    }
+    walk.reached = 0;
+    return 0;
+}
+
+// ------------------------------------------------------------ rendezvous
+
+void RendTracker::EndVisit(uint8_t startCode) {
+    AnchorTracker::EndVisit(startCode);
+    if (m_parent != nullptr) m_run.FlowOf(m_parent)->AddRendezvousStart(m_anchor);
+}
+
+void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {
+    LinkWalk& walk = m_run.LinkOf(link);
+    WfAnchor* start = walk.from;
+    AnchorTracker* source = start != nullptr ? m_run.TrackerOf(start) : nullptr;
+    WfAnchor* parent = source != nullptr ? source->GetParent() : nullptr;
+    if (m_inVisit) {
+        walk.reached = 0;
+        if (!walk.traversed)
+            AddPending(link, NewError(47, link, LinkError::kFatal, 1)
+                                 ->AddArgument(NameOf(start).GetText()));
+    } else if (m_run.IsActiveOnStack(m_anchor)) {
+        bool error = false;
+        if (parent == m_firstParent && parent != nullptr) {
+            WfLink* current = m_run.TrackerOf(parent)->GetCurrentLink();
+            const bool isAct = current != nullptr && current->FromIsAct();
+            const uint8_t code = current != nullptr ? current->GetFromCode() : 0;
+            if (StateOf(parent, isAct, code) != StateOf(parent, m_firstStartIsAct, m_firstStartCode)) {
+                Report(NewError(9, link, LinkError::kFatal, 1)
+                           ->AddArgument(NameOf(start).GetText())
+                           ->AddArgument(MomentName(parent, isAct, code).GetText())
+                           ->AddArgument(NameOf(parent).GetText())
+                           ->AddArgument(
+                               MomentName(parent, m_firstStartIsAct, m_firstStartCode).GetText()));
+                error = true;
+            }
+        } else {
+            Report(NewError(8, link, LinkError::kFatal, 1)
+                       ->AddArgument(NameOf(start).GetText())
+                       ->AddArgument(NameOf(parent).GetText())
+                       ->AddArgument(NameOf(m_firstParent).GetText()));
+            error = true;
+        }
+        walk.reached = error ? 0 : 1;
+    } else {
+        m_firstParent = parent;
+        if (parent != nullptr) {
+            WfLink* current = m_run.TrackerOf(parent)->GetCurrentLink();
+            m_firstStartIsAct = current != nullptr && current->FromIsAct();
+            m_firstStartCode = current != nullptr ? current->GetFromCode() : 0;
+            AnchorTracker::ContinuePath(link, endCode, savedDepth);
+            if (walk.reached && !m_noReturnExpected) walk.status.CopyFrom(m_returnStatus);
+        } else {
+            Report(NewError(52, m_anchor, LinkError::kFatal, 1)->AddArgument(NameOf(m_anchor).GetText()));
+            walk.reached = 0;
+        }
+    }
+    if (walk.reached) walk.traversed = 1;
+}
+
+int32_t RendTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
+    LinkWalk& walk = m_run.LinkOf(link);
+    Report(NewError(4, link, LinkError::kFatal, 1)
+               ->AddArgument(MomentName(walk.from, link->FromIsAct(), link->GetFromCode()).GetText())
+               ->AddArgument(NameOf(walk.from).GetText()));
+    walk.reached = 0;
+    return 0;
+}
+
+// ------------------------------------------------------------ splitters
+
+void SplitTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {
+    LinkWalk& walk = m_run.LinkOf(link);
+    const VString startName = NameOf(walk.from);
+    if (m_inVisit) {
+        walk.reached = 0;
+        if (!walk.traversed)
+            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+    } else if (m_run.IsActiveOnStack(m_anchor)) {
+        walk.reached = 0;
+        Report(NewError(49, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+    } else {
+        AnchorTracker::ContinuePath(link, endCode, savedDepth);
+    }
+    if (walk.reached) {
+        walk.traversed = 1;
+        if (!m_noReturnExpected) walk.status.CopyFrom(m_returnStatus);
+    }
+}
+
+int32_t SplitTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
+    LinkWalk& walk = m_run.LinkOf(link);
+    const VString startName = NameOf(walk.from);
+    if (m_inVisit) {
+        walk.reached = 0;
+        if (!walk.traversed)
+            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+        return 0;
+    }
+    if (m_run.IsActiveOnStack(m_anchor)) {
+        walk.reached = 0;
+        Report(NewError(49, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+        return 0;
+    }
+    return 1;
+}

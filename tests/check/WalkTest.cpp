@@ -1,0 +1,279 @@
+// The consistency walk over small maps: what each kind of fault in the
+// paths of a map gives, and that a clean map gives nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "check/AnchorTracker.h"
+#include "check/CheckRun.h"
+#include "check/ComponentFlow.h"
+#include "tests/check/WalkFixture.h"
+
+namespace {
+
+bool Has(const std::vector<int32_t>& codes, int32_t code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+TEST(ConsistencyWalk, MomentNamesOfTheFixtureAreKnownToTheMachines) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    WfLink* link = map.Link(map.primary, kRequest, child, kInitiate);
+    EXPECT_TRUE(link->FromIsAct());
+    EXPECT_NE(link->GetFromCode(), 0);
+    EXPECT_TRUE(link->ToIsAct());
+    EXPECT_NE(link->GetToCode(), 0);
+    WfLink* state = map.Link(child, kSatisfied, map.primary, kPerformance);
+    EXPECT_FALSE(state->FromIsAct());
+    EXPECT_NE(state->GetFromCode(), 0);
+    EXPECT_FALSE(state->ToIsAct());
+}
+
+TEST(ConsistencyWalk, PrimaryWorkflowAloneGivesNothing) {
+    WalkMap map;
+    CheckRun run(map.process, *map.primary);
+    EXPECT_EQ(map.Walk(run), 0);
+    EXPECT_TRUE(map.Codes().empty());
+    EXPECT_FALSE(run.IsUnreached(map.primary));
+}
+
+TEST(ConsistencyWalk, ChildStartedAndLeftAloneIsClean) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    WfLink* link = map.Link(map.primary, kRequest, child, kInitiate);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    EXPECT_TRUE(map.Codes().empty()) << map.Codes().front();
+    EXPECT_TRUE(run.LinkOf(link).traversed);
+    // The flow records: a sub-path of the primary's path 1 into the child's
+    // path 1.
+    ComponentFlow* flow = run.FlowOf(map.primary);
+    ASSERT_EQ(flow->subPathStarts.GetCount(), 1);
+    EXPECT_EQ(flow->subPathStarts.At(0)->GetOwner()->link, link);
+    EXPECT_EQ(flow->subPathStarts.At(0)->GetKind(1), 1);
+    ComponentFlow* childFlow = run.FlowOf(child);
+    ASSERT_EQ(childFlow->incomingEvents.GetCount(), 1);
+    EXPECT_EQ(childFlow->incomingCount, 1);
+    EXPECT_EQ(childFlow->incomingEvents.At(0)->GetOwner()->targetFlow, childFlow);
+    EXPECT_EQ(run.TrackerOf(child)->GetParent(), map.primary);
+}
+
+TEST(ConsistencyWalk, IsolatedWorkflowIsAWarning) {
+    WalkMap map;
+    map.Workflow("Lonely", "Lon");
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    ASSERT_EQ(map.Codes(), std::vector<int32_t>{6});
+    const LinkError* error = map.Find(6);
+    EXPECT_EQ(error->GetSeverity(), LinkError::kWarning);
+    EXPECT_EQ(WalkMap::Arguments(error), std::vector<std::string>{"Lonely"});
+}
+
+TEST(ConsistencyWalk, LinkBetweenUnreachedAnchorsNamesTheSource) {
+    WalkMap map;
+    WfWorkflow* a = map.Workflow("Alpha", "Al");
+    WfWorkflow* b = map.Workflow("Beta", "Be");
+    map.Link(a, kRequest, b, kInitiate);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const LinkError* error = map.Find(44);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetSeverity(), LinkError::kFatal);
+    EXPECT_EQ(WalkMap::Arguments(error), (std::vector<std::string>{"Alpha", "Beta", "source"}));
+}
+
+TEST(ConsistencyWalk, LinkOutOfTheSatisfiedStateOfThePrimaryGivesErrorFiveAlone) {
+    WalkMap map;
+    WfWorkflow* after = map.Workflow("After", "Aft");
+    map.Link(map.primary, kSatisfied, after, kInitiate);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    ASSERT_EQ(map.Codes(), std::vector<int32_t>{5});
+    EXPECT_EQ(WalkMap::Arguments(map.Find(5)), std::vector<std::string>{"Primary"});
+    // Nothing was walked.
+    EXPECT_TRUE(run.IsUnreached(after));
+}
+
+TEST(ConsistencyWalk, ChildInitiatedTwiceGivesFifteen) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    map.Link(map.primary, kRequest, child, kInitiate);
+    WfLink* second = map.Link(map.primary, kRequest, child, kInitiate);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const LinkError* error = map.Find(15);
+    ASSERT_NE(error, nullptr) << ::testing::PrintToString(map.Codes());
+    EXPECT_EQ(error->GetObject(), child);
+    EXPECT_EQ(WalkMap::Arguments(error), std::vector<std::string>{"Child"});
+    EXPECT_FALSE(run.LinkOf(second).traversed);
+}
+
+TEST(ConsistencyWalk, StateReturnToTheWrongStateGivesThirtySix) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    map.Link(map.primary, kRequest, child, kInitiate, 1);
+    WfLink* back = map.Link(child, kSatisfied, map.primary, kPerformance);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const LinkError* error = map.Find(36);
+    ASSERT_NE(error, nullptr) << ::testing::PrintToString(map.Codes());
+    EXPECT_EQ(error->GetObject(), back);
+    EXPECT_EQ(WalkMap::Arguments(error),
+              std::vector<std::string>{"Workflow Primary is in Negotiation state. A state based "
+                                       "return Link must point back to the Negotiation state."});
+}
+
+TEST(ConsistencyWalk, ReturnToTheStateThePathStartedInIsAccepted) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    WfLink* out = map.Link(map.primary, kRequest, child, kInitiate, 1);
+    WfLink* back = map.Link(child, kSatisfied, map.primary, "ST_REQ_NEGOTIATION");
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    EXPECT_TRUE(map.Codes().empty()) << ::testing::PrintToString(map.Codes());
+    EXPECT_TRUE(run.LinkOf(out).traversed);
+    EXPECT_TRUE(run.LinkOf(back).traversed);
+    ComponentFlow* childFlow = run.FlowOf(child);
+    ASSERT_EQ(childFlow->returnEvents.GetCount(), 1);
+    EXPECT_EQ(childFlow->returnEvents.At(0)->GetOwner()->link, back);
+}
+
+TEST(ConsistencyWalk, ConditionalWithTwoIncomingAndNoOutgoingGivesOneAndTwo) {
+    WalkMap map;
+    auto* conditional = map.Add(new WfConditional("Cond"), "Cond");
+    map.Link(map.primary, kRequest, conditional, kIn);
+    map.Link(map.primary, kAgree, conditional, kIn);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const std::vector<int32_t> codes = map.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << ::testing::PrintToString(codes);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 2), 1);
+    EXPECT_EQ(WalkMap::Arguments(map.Find(1)), (std::vector<std::string>{"Request", "Primary"}));
+    EXPECT_EQ(map.Find(2)->GetObject(), conditional);
+}
+
+TEST(ConsistencyWalk, RendezvousFedFromDifferentStatesGivesNine) {
+    WalkMap map;
+    WfWorkflow* first = map.Workflow("First", "Fi");
+    WfWorkflow* second = map.Workflow("Second", "Se");
+    auto* meeting = map.Add(new WfRendezvous("Meet"), "Meet");
+    map.Link(map.primary, kRequest, first, kInitiate);
+    map.Link(map.primary, kAgree, second, kInitiate);
+    map.Link(first, kSatisfied, meeting, kIn);
+    map.Link(second, kSatisfied, meeting, kIn);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const std::vector<int32_t> codes = map.Codes();
+    EXPECT_TRUE(Has(codes, 9)) << ::testing::PrintToString(codes);
+    EXPECT_FALSE(Has(codes, 8));
+    EXPECT_EQ(WalkMap::Arguments(map.Find(9)),
+              (std::vector<std::string>{"Second", "Agree", "Primary", "Request"}));
+}
+
+TEST(ConsistencyWalk, RendezvousFedFromOneMomentIsClean) {
+    WalkMap map;
+    WfWorkflow* first = map.Workflow("First", "Fi");
+    WfWorkflow* second = map.Workflow("Second", "Se");
+    auto* meeting = map.Add(new WfRendezvous("Meet"), "Meet");
+    map.Link(map.primary, kRequest, first, kInitiate);
+    map.Link(map.primary, kRequest, second, kInitiate);
+    map.Link(first, kSatisfied, meeting, kIn);
+    map.Link(second, kSatisfied, meeting, kIn);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const std::vector<int32_t> codes = map.Codes();
+    EXPECT_FALSE(Has(codes, 8)) << ::testing::PrintToString(codes);
+    EXPECT_FALSE(Has(codes, 9));
+    // The rendezvous lies on a sub-path of the primary.
+    EXPECT_EQ(run.FlowOf(map.primary)->rendezvousStarts.GetCount(), 1);
+}
+
+TEST(ConsistencyWalk, RendezvousFedFromDifferentParentsGivesEight) {
+    WalkMap map;
+    WfWorkflow* first = map.Workflow("First", "Fi");
+    WfWorkflow* second = map.Workflow("Second", "Se");
+    WfWorkflow* grandchild = map.Workflow("Grandchild", "Gc");
+    auto* meeting = map.Add(new WfRendezvous("Meet"), "Meet");
+    map.Link(map.primary, kRequest, first, kInitiate);
+    map.Link(map.primary, kRequest, second, kInitiate);
+    map.Link(second, kRequest, grandchild, kInitiate);
+    map.Link(first, kSatisfied, meeting, kIn);
+    map.Link(grandchild, kSatisfied, meeting, kIn);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const LinkError* error = map.Find(8);
+    ASSERT_NE(error, nullptr) << ::testing::PrintToString(map.Codes());
+    EXPECT_EQ(WalkMap::Arguments(error),
+              (std::vector<std::string>{"Grandchild", "Second", "Primary"}));
+}
+
+TEST(ConsistencyWalk, SplitterLoopGivesFortyEight) {
+    WalkMap map;
+    auto* splitter = map.Add(new WfSplitter("Split"), "Split");
+    WfWorkflow* branch = map.Workflow("Branch", "Br");
+    map.Link(map.primary, kRequest, splitter, kIn);
+    map.Link(splitter, kOut, branch, kInitiate);
+    WfLink* loop = map.Link(branch, kSatisfied, splitter, kIn);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const LinkError* error = map.Find(48);
+    ASSERT_NE(error, nullptr) << ::testing::PrintToString(map.Codes());
+    EXPECT_EQ(error->GetObject(), loop);
+    EXPECT_EQ(WalkMap::Arguments(error), std::vector<std::string>{"Branch"});
+}
+
+TEST(ConsistencyWalk, UnreachedNodesAreFatalAndNamedByKind) {
+    WalkMap map;
+    map.Add(new WfConditional("C"), "C");
+    map.Add(new WfSplitter("S"), "S");
+    map.Add(new WfRendezvous("R"), "R");
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    std::vector<std::string> kinds;
+    const VOwnedCollect<LinkError>* errors = map.process.GetErrors();
+    for (int32_t i = 0; i < errors->GetCount(); ++i) {
+        EXPECT_EQ(errors->At(i)->GetCode(), 7);
+        EXPECT_EQ(errors->At(i)->GetSeverity(), LinkError::kFatal);
+        kinds.push_back(errors->At(i)->GetArgument(0)->Str());
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Conditional Link", "Splitter", "Rendezvous"}));
+}
+
+// Progress as the run reports it, and a cancel at a chosen call.
+class RecordingProgress : public CheckProgress {
+public:
+    explicit RecordingProgress(int cancelAt = -1) : m_cancelAt(cancelAt) {}
+    void SetProgress(int32_t value, int32_t) override { values.push_back(value); }
+    int32_t PumpMessages() override { return ++m_pumps == m_cancelAt ? 1 : 0; }
+    std::vector<int32_t> values;
+
+private:
+    int m_cancelAt;
+    int m_pumps = 0;
+};
+
+TEST(ConsistencyWalk, ProgressRunsFromTenToAHundredWhenChecking) {
+    WalkMap map;
+    map.Workflow("Other", "Ot");
+    CheckRun run(map.process, *map.primary);
+    RecordingProgress progress;
+    EXPECT_EQ(run.Run(1, 0, &progress), 0);
+    ASSERT_GE(progress.values.size(), 4u);
+    EXPECT_EQ(progress.values[0], 10);
+    EXPECT_EQ(progress.values[1], 20);
+    EXPECT_EQ(progress.values[2], 30);
+    EXPECT_EQ(progress.values.back(), 100);
+    for (size_t i = 3; i + 1 < progress.values.size(); ++i) EXPECT_LT(progress.values[i], 90);
+}
+
+TEST(ConsistencyWalk, CancelDuringTheComponentsStopsTheRun) {
+    WalkMap map;
+    map.Workflow("Other", "Ot");
+    CheckRun run(map.process, *map.primary);
+    RecordingProgress progress(3);  // the first test inside the component loop
+    EXPECT_EQ(run.Run(1, 0, &progress), 1);
+    EXPECT_NE(progress.values.back(), 100);
+}
+
+}  // namespace
