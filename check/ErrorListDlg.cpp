@@ -84,10 +84,10 @@ bool ErrorListDlg::OnInitDialog() {
     const pf::Rect client = m_list->GetWindow()->GetClientRect();
     const int width = client.Width();
     m_list->SetColumnCount(3);
-    m_list->SetColumn(kSeverityColumn, WithoutMnemonic(parts[0]).c_str(), rdx::kKindText, 1, 0, 84, 0);
-    m_list->SetColumn(kNumberColumn, WithoutMnemonic(parts[1]).c_str(), rdx::kKindText, 3, 0, 40, 0);
+    m_list->SetColumn(kSeverityColumn, WithoutMnemonic(parts[0]).c_str(), rdx::kKindText, 1, 0, 66, 0);
+    m_list->SetColumn(kNumberColumn, WithoutMnemonic(parts[1]).c_str(), rdx::kKindText, 3, 0, 36, 0);
     m_list->SetColumn(kTextColumn, WithoutMnemonic(parts[2]).c_str(), rdx::kKindText, 1, 0,
-                      static_cast<uint16_t>(width > 150 ? width - 128 : 60), 0);
+                      static_cast<uint16_t>(width > 150 ? width - 106 : 60), 0);
     m_list->SetListMode(1);
     const int count = m_errors != nullptr ? m_errors->GetCount() : 0;
     for (int row = 0; row < count; ++row) {

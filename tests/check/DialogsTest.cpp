@@ -95,7 +95,7 @@ TEST_F(CheckDialogs, ErrorListShowsRowsAndTheChosenRecordsTexts) {
         EXPECT_EQ(Cell(list, ErrorListDlg::kTextColumn, 0), "Link from Primary");
         EXPECT_EQ(Cell(list, ErrorListDlg::kSeverityColumn, 1), "Warning");
         EXPECT_EQ(Cell(list, ErrorListDlg::kTextColumn, 1), "Lonely");
-        EXPECT_EQ(Cell(list, ErrorListDlg::kSeverityColumn, 2), "Information");
+        EXPECT_EQ(Cell(list, ErrorListDlg::kSeverityColumn, 2), "Info");
         EXPECT_EQ(Cell(list, ErrorListDlg::kTextColumn, 2), "Business Process");
         // The first row is chosen at once.
         EXPECT_EQ(d.GetDlgItemText(ErrorListDlg::kDescription),
