@@ -14,6 +14,7 @@
 #include "platform/WinApp.h"
 
 class BasicScriptEngine;
+class ConsistencyWalk;
 class CAboutDlg;
 class VBitMap;
 class WfAppModel;
@@ -79,6 +80,8 @@ private:
 
     std::string m_programDirectory;
     std::unique_ptr<BasicScriptEngine> m_scripts;
+    // The consistency walk the model's check runs (check/).
+    std::unique_ptr<ConsistencyWalk> m_walk;
     ProgramIcons m_icons;
     std::unique_ptr<WfAppModel> m_model;
     std::array<std::unique_ptr<VBitMap>, 16> m_bitmaps;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/TabView.h"
+#include "check/ErrorListDlg.h"
 
 class CQuarvinApp;
 class DataView;
@@ -16,7 +17,7 @@ class ScriptView;
 class SettingsView;
 class UndoMgr;
 
-class CQuarvinView : public CTabView {
+class CQuarvinView : public CTabView, public ErrorObjectTarget {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -45,6 +46,12 @@ public:
     static constexpr int kLanguageSearch = 33053;
     static constexpr int kPrint = 57607;
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+
+    // Update hint to the map page: select and show the shape of the model
+    // object handed with it (Go to Object of the error list).
+    static constexpr pf::LParam kHintShowObject = 256;
+    // Go to Object: the map page comes to the front and shows the object.
+    void GoToObject(WfComponent* object) override;
 
 protected:
     void OnDestroy() override;
