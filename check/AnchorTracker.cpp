@@ -104,6 +104,42 @@ void AnchorTracker::SelectLinks(uint8_t code, bool isAct) {
 
 int32_t AnchorTracker::CheckReturnLink(WfLink*) { return 0; }
 
+void AnchorTracker::SelectImplicitReturn(const char* startName) {
+    if (m_parent == nullptr || m_anchor->GetReturnMode() == WfAnchor::kNoReturn) return;
+    AnchorTracker* parent = m_run.TrackerOf(m_parent);
+    WfLink* current = parent->GetCurrentLink();
+    FSM* machine = m_parent->GetActiveMachine();
+    if (current == nullptr || machine == nullptr) return;
+    const uint8_t state = StateOf(m_parent, current->FromIsAct(), current->GetFromCode());
+    const char* endName = nullptr;
+    if (m_anchor->GetReturnMode() == WfAnchor::kReturnEnable)
+        endName = machine->GetStateText(state, 1);
+    else
+        endName = machine->GetActText(machine->GetStateAutoAct(state), 1);
+    if (endName == nullptr || *endName == '\0') return;
+
+    ComponentFlow* flow = m_run.FlowOf(m_anchor);
+    WfLink* link = nullptr;
+    for (int32_t i = 0; i < flow->implicitReturnLinks.GetCount(); ++i) {
+        WfLink* made = flow->implicitReturnLinks.At(i);
+        if (made->GetToId() == m_parent->GetId() && made->GetToEndName().Str() == endName) {
+            link = made;
+            break;
+        }
+    }
+    if (link == nullptr) {
+        // Not a component of the process: it lives in the flow record.
+        link = new WfLink(m_anchor->GetProcess());
+        link->SetFromId(m_anchor->GetId());
+        link->SetToId(m_parent->GetId());
+        link->SetFromEndName(startName);
+        link->SetToEndName(endName);
+        flow->implicitReturnLinks.Add(link);
+        m_run.EventOf(link, 1);
+    }
+    m_selected.insert(m_selected.begin(), link);
+}
+
 int32_t AnchorTracker::AcceptsLink(WfLink* link, uint8_t endCode, size_t) {
     FSM* machine = Machine();
     if (machine == nullptr) return 1;

@@ -78,6 +78,11 @@ protected:
     void AddPending(WfLink* link, LinkError* error);
     void Report(LinkError* error);
     bool AcceptReturn(WfLink* link);
+    // The return link the walk makes back to the parent's current moment
+    // when the anchor returns by its return mode without a drawn link; it
+    // goes first among the selected links. startName is the internal name
+    // of the moment it leaves.
+    void SelectImplicitReturn(const char* startName);
     WfLink* FindReturnLink();
     void CheckRedundantLinks(WfLink* returnLink);
     int32_t CheckStopFlags(bool isAct);
@@ -116,6 +121,8 @@ class WorkflowTracker : public AnchorTracker {
 public:
     WorkflowTracker(CheckRun& run, WfAnchor* anchor);
 
+    void SelectLinks(uint8_t code, bool isAct) override;
+
     int32_t PrepareVisit(uint8_t startCode) override;
     void CheckAfterMoment() override;
     int32_t CheckReturnLink(WfLink* link) override;
@@ -149,6 +156,7 @@ class ProcCompTracker : public AnchorTracker {
 public:
     using AnchorTracker::AnchorTracker;
 
+    void SelectLinks(uint8_t code, bool isAct) override;
     void ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) override;
     int32_t AcceptsLink(WfLink* link, uint8_t endCode, size_t savedDepth) override;
 };
@@ -160,6 +168,7 @@ public:
     using AnchorTracker::AnchorTracker;
 
     void EndVisit(uint8_t startCode) override;
+    void SelectLinks(uint8_t code, bool isAct) override;
     void ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) override;
     int32_t AcceptsLink(WfLink* link, uint8_t endCode, size_t savedDepth) override;
 

@@ -73,9 +73,9 @@ LinkWalk& CheckRun::LinkOf(WfLink* link) {
     return *walk;
 }
 
-ComponentEvent* CheckRun::EventOf(WfLink* link) {
+ComponentEvent* CheckRun::EventOf(WfLink* link, int32_t implicit) {
     LinkWalk& walk = LinkOf(link);
-    if (!walk.event) walk.event = std::make_unique<ComponentEvent>(this, link, 0);
+    if (!walk.event) walk.event = std::make_unique<ComponentEvent>(this, link, implicit);
     return walk.event.get();
 }
 

@@ -81,8 +81,9 @@ public:
     // Made on first request, by the anchor's kind.
     AnchorTracker* TrackerOf(WfAnchor* anchor);
     ComponentFlow* FlowOf(WfAnchor* anchor);
-    // The link's event record, made on first request.
-    ComponentEvent* EventOf(WfLink* link);
+    // The link's event record, made on first request (implicit: for a
+    // return link the walk made).
+    ComponentEvent* EventOf(WfLink* link, int32_t implicit = 0);
     LinkWalk& LinkOf(WfLink* link);
     WfAnchor* FromOf(WfLink* link) { return LinkOf(link).from; }
     WfAnchor* ToOf(WfLink* link) { return LinkOf(link).to; }

@@ -43,6 +43,13 @@ uint8_t WorkflowTracker::StartActOf(WfAnchor* workflow) {
     return count > 0 ? machine->GetStateFirstAct(keys[0]) : 0;
 }
 
+void WorkflowTracker::SelectLinks(uint8_t code, bool isAct) {
+    AnchorTracker::SelectLinks(code, isAct);
+    FSM* machine = Machine();
+    if (isAct || machine == nullptr || machine->IsFinalState(code) == 0) return;
+    SelectImplicitReturn(machine->GetStateText(code, 1));
+}
+
 int32_t WorkflowTracker::PrepareVisit(uint8_t startCode) {
     FSM* machine = Machine();
     if (machine == nullptr) return 0;
@@ -319,6 +326,13 @@ void CondTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
 
 // ------------------------------------------------------------ process components
 
+void ProcCompTracker::SelectLinks(uint8_t code, bool isAct) {
+    AnchorTracker::SelectLinks(code, isAct);
+    FSM* machine = Machine();
+    if (!isAct || machine == nullptr || machine->ActLeadsToFinal(code) == 0) return;
+    SelectImplicitReturn(machine->GetActText(code, 1));
+}
+
 void ProcCompTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {
     ContinueIntoComponent(*this, m_run, link, endCode, savedDepth);
 }
@@ -355,6 +369,14 @@ int32_t ProcCompTracker::AcceptsLink(WfLink* link, uint8_t endCode, size_t saved
 void RendTracker::EndVisit(uint8_t startCode) {
     AnchorTracker::EndVisit(startCode);
     if (m_parent != nullptr) m_run.FlowOf(m_parent)->AddRendezvousStart(m_anchor);
+}
+
+void RendTracker::SelectLinks(uint8_t code, bool isAct) {
+    // As a process component: the implicit return at its completing act.
+    AnchorTracker::SelectLinks(code, isAct);
+    FSM* machine = Machine();
+    if (!isAct || machine == nullptr || machine->ActLeadsToFinal(code) == 0) return;
+    SelectImplicitReturn(machine->GetActText(code, 1));
 }
 
 void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {

@@ -277,3 +277,41 @@ TEST(ConsistencyWalk, CancelDuringTheComponentsStopsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConsistencyWalk, ChildReturningByItsModeGetsOneImplicitReturnLink) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    child->SetReturnMode(WfAnchor::kReturnEnable);
+    WfLink* out = map.Link(map.primary, kRequest, child, kInitiate, 1);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    EXPECT_TRUE(map.Codes().empty()) << ::testing::PrintToString(map.Codes());
+    EXPECT_TRUE(run.LinkOf(out).traversed);
+    ComponentFlow* flow = run.FlowOf(child);
+    ASSERT_EQ(flow->implicitReturnLinks.GetCount(), 1);
+    WfLink* implicit = flow->implicitReturnLinks.At(0);
+    EXPECT_EQ(implicit->GetToId(), map.primary->GetId());
+    EXPECT_EQ(implicit->GetToEndName().Str(), "ST_REQ_NEGOTIATION");
+    ASSERT_EQ(flow->returnEvents.GetCount(), 1);
+    EXPECT_EQ(flow->returnEvents.At(0)->GetOwner()->link, implicit);
+    EXPECT_EQ(flow->returnEvents.At(0)->GetOwner()->implicit, 1);
+    // Not a component of the map.
+    EXPECT_EQ(map.process.GetComponents().IndexOf(implicit), -1);
+}
+
+TEST(ConsistencyWalk, StoppedPathWithoutReturnWaitsOnItsLink) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    map.Link(map.primary, kRequest, child, kInitiate, 1);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    // The path with the stop flag never comes back: error 32 on the link,
+    // naming the parent.
+    const LinkError* error = map.Find(32);
+    ASSERT_NE(error, nullptr) << ::testing::PrintToString(map.Codes());
+    EXPECT_EQ(WalkMap::Arguments(error), std::vector<std::string>{"Primary"});
+}
+
+}  // namespace
