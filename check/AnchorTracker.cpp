@@ -99,7 +99,7 @@ bool AnchorTracker::TestMoment(bool isAct, uint8_t code) {
 void AnchorTracker::SelectLinks(uint8_t code, bool isAct) {
     m_selected.clear();
     for (WfLink* link : m_run.OutgoingOf(m_anchor))
-        if (link->FromIsAct() == isAct && link->GetFromCode() == code) m_selected.push_back(link);
+        if (m_run.LinkOf(link).fromIsAct == isAct && m_run.LinkOf(link).fromCode == code) m_selected.push_back(link);
 }
 
 int32_t AnchorTracker::CheckReturnLink(WfLink*) { return 0; }
@@ -110,7 +110,7 @@ void AnchorTracker::SelectImplicitReturn(const char* startName) {
     WfLink* current = parent->GetCurrentLink();
     FSM* machine = m_parent->GetActiveMachine();
     if (current == nullptr || machine == nullptr) return;
-    const uint8_t state = StateOf(m_parent, current->FromIsAct(), current->GetFromCode());
+    const uint8_t state = StateOf(m_parent, m_run.LinkOf(current).fromIsAct, m_run.LinkOf(current).fromCode);
     const char* endName = nullptr;
     if (m_anchor->GetReturnMode() == WfAnchor::kReturnEnable)
         endName = machine->GetStateText(state, 1);
@@ -143,7 +143,7 @@ void AnchorTracker::SelectImplicitReturn(const char* startName) {
 int32_t AnchorTracker::AcceptsLink(WfLink* link, uint8_t endCode, size_t) {
     FSM* machine = Machine();
     if (machine == nullptr) return 1;
-    return link->ToIsAct() && machine->IsActFlagB(endCode) != 0 ? 1 : 0;
+    return m_run.LinkOf(link).toIsAct && machine->IsActFlagB(endCode) != 0 ? 1 : 0;
 }
 
 int32_t AnchorTracker::OnLinkFollowed(WfLink*) { return 1; }
@@ -233,17 +233,17 @@ int32_t AnchorTracker::Visit(uint8_t startCode) {
             LinkWalk& walk = m_run.LinkOf(link);
             m_currentLink = link;
             walk.reached = 0;
-            m_linkEndCode = link->GetToCode();
+            m_linkEndCode = m_run.LinkOf(link).toCode;
             m_countIntoFlow = 1;
             WfAnchor* target = walk.to;
             size_t savedDepth = 0;
-            if (TestMoment(link->FromIsAct(), link->GetFromCode())) {
+            if (TestMoment(m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode)) {
                 if (m_parent != nullptr)
                     walk.inheritedStop = m_run.TrackerOf(m_parent)->GetStopFlag();
                 const bool toParent = target != nullptr && target == m_parent;
                 bool mayGoOn = true;
                 if (!IsConditional())
-                    mayGoOn = (link->IsTargetException() && link->ToIsAct()) || !m_returnFound;
+                    mayGoOn = (m_run.LinkOf(link).targetException && m_run.LinkOf(link).toIsAct) || !m_returnFound;
                 if (!toParent && mayGoOn && target != nullptr) {
                     AnchorTracker* next = m_run.TrackerOf(target);
                     next->SetEnteredFrom(m_anchor);
@@ -350,7 +350,7 @@ void AnchorTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDep
     LinkWalk& walk = m_run.LinkOf(link);
     WfAnchor* start = walk.from;
     AnchorTracker* source = start != nullptr ? m_run.TrackerOf(start) : nullptr;
-    if (link->IsTargetException() && link->ToIsAct()) {
+    if (m_run.LinkOf(link).targetException && m_run.LinkOf(link).toIsAct) {
         if (source != nullptr) source->SetCountIntoFlow(0);
         walk.reached = 1;
         return;
@@ -377,7 +377,7 @@ void AnchorTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDep
 
 bool AnchorTracker::AcceptReturn(WfLink* link) {
     LinkWalk& walk = m_run.LinkOf(link);
-    if (!TestMoment(link->FromIsAct(), link->GetFromCode()) || walk.to == nullptr ||
+    if (!TestMoment(m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode) || walk.to == nullptr ||
         walk.to != m_parent)
         return false;
     if (!m_run.TrackerOf(m_parent)->CheckReturnLink(link)) {
@@ -385,7 +385,7 @@ bool AnchorTracker::AcceptReturn(WfLink* link) {
         return false;
     }
     if (!m_exceptionMoment && !m_noReturnExpected)
-        m_returnStatus.Add(link->ToIsAct() ? 0 : 1, link->GetToCode());
+        m_returnStatus.Add(m_run.LinkOf(link).toIsAct ? 0 : 1, m_run.LinkOf(link).toCode);
     walk.traversed = 1;
     walk.reached = 1;
     m_returnFound = 1;
@@ -401,12 +401,12 @@ WfLink* AnchorTracker::FindReturnLink() {
 
 void AnchorTracker::CheckRedundantLinks(WfLink* returnLink) {
     const std::vector<WfLink*>& links =
-        returnLink->FromIsAct() ? m_selected : m_run.OutgoingOf(m_anchor);
+        m_run.LinkOf(returnLink).fromIsAct ? m_selected : m_run.OutgoingOf(m_anchor);
     for (WfLink* other : links) {
         if (other == returnLink) continue;
         LinkWalk& walk = m_run.LinkOf(other);
-        if (!TestMoment(other->FromIsAct(), other->GetFromCode()) || walk.reached ||
-            walk.traversed || other->IsTargetException())
+        if (!TestMoment(m_run.LinkOf(other).fromIsAct, m_run.LinkOf(other).fromCode) || walk.reached ||
+            walk.traversed || m_run.LinkOf(other).targetException)
             continue;
         AddPending(other, (new LinkError(38, other, LinkError::kFatal, 0))
                               ->AddArgument(NameOf(m_anchor).GetText()));

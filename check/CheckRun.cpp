@@ -69,6 +69,13 @@ LinkWalk& CheckRun::LinkOf(WfLink* link) {
         walk = std::make_unique<LinkWalk>();
         walk->from = link->GetFromAnchor(1);
         walk->to = link->GetToAnchor(1);
+        // The moments of the ends are looked up by their texts; the walk
+        // asks for them often.
+        walk->fromIsAct = link->FromIsAct();
+        walk->toIsAct = link->ToIsAct();
+        walk->fromCode = link->GetFromCode();
+        walk->toCode = link->GetToCode();
+        walk->targetException = link->IsTargetException();
     }
     return *walk;
 }
@@ -120,7 +127,10 @@ void CheckRun::TruncateStack(size_t depth) {
     if (m_stack.size() > depth) m_stack.resize(depth);
 }
 
-void CheckRun::ReportError(LinkError* error) { m_process.AddError(error); }
+void CheckRun::ReportError(LinkError* error) {
+    m_objectsWithErrors.insert(error->GetObject());
+    m_process.AddError(error);
+}
 
 bool CheckRun::HasFatalError(int32_t pathFlag) const {
     const VOwnedCollect<LinkError>* errors = m_process.GetErrors();
@@ -179,6 +189,9 @@ int32_t CheckRun::Run(int32_t clearErrors, int32_t generating, CheckProgress* pr
 
     const uint8_t startCode = WorkflowTracker::StartActOf(&m_primary);
     m_process.CheckAllNameClashes();
+    if (const VOwnedCollect<LinkError>* errors = m_process.GetErrors())
+        for (int32_t i = 0; i < errors->GetCount(); ++i)
+            m_objectsWithErrors.insert(errors->At(i)->GetObject());
 
     if (m_primary.CountFlaggedOutgoingLinks() > 0) {
         // Links out of the moments where the business process is over: the
@@ -227,7 +240,7 @@ void CheckRun::CheckComponents(int32_t generating, CheckProgress* progress, bool
                                     ->AddArgument(NameOf(walk.from).GetText())
                                     ->AddArgument(NameOf(walk.to).GetText())
                                     ->AddArgument(fromUnreached ? "source" : "destination"));
-                } else if (!m_process.HasErrorFor(link)) {
+                } else if (m_objectsWithErrors.count(link) == 0) {
                     ReportError((new LinkError(13, link, LinkError::kFatal, 1))
                                     ->AddArgument(NameOf(walk.from).GetText())
                                     ->AddArgument(NameOf(walk.to).GetText()));
@@ -281,8 +294,8 @@ void CheckRun::CheckWorkflowScripts(WfWorkflow* workflow) {
         ComponentFlow* flow = FlowOf(workflow);
         for (int32_t i = 0; i < flow->incomingEvents.GetCount(); ++i) {
             const ComponentEvent* event = flow->incomingEvents.At(i)->GetOwner();
-            if (event != nullptr && event->link != nullptr && event->link->ToIsAct())
-                starts.push_back(event->link->GetToCode());
+            if (event != nullptr && event->link != nullptr && LinkOf(event->link).toIsAct)
+                starts.push_back(LinkOf(event->link).toCode);
         }
     }
     for (int32_t list = 0; list < 2; ++list) {

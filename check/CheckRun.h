@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "check/ComponentFlow.h"
@@ -41,6 +42,11 @@ public:
 struct LinkWalk {
     WfAnchor* from = nullptr;
     WfAnchor* to = nullptr;
+    bool fromIsAct = false;
+    bool toIsAct = false;
+    uint8_t fromCode = 0;
+    uint8_t toCode = 0;
+    bool targetException = false;
     int32_t traversed = 0;
     int32_t reached = 0;
     int32_t inheritedStop = 0;
@@ -124,6 +130,8 @@ private:
     std::unordered_map<const WfAnchor*, AnchorWalk> m_anchors;
     std::unordered_map<const WfLink*, std::unique_ptr<LinkWalk>> m_links;
     std::vector<VisitInfo> m_stack;
+    // The objects the error list holds a record about.
+    std::unordered_set<const WfComponent*> m_objectsWithErrors;
 };
 
 // The display name of a component (with the kind's default name).

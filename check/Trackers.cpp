@@ -56,14 +56,14 @@ int32_t WorkflowTracker::PrepareVisit(uint8_t startCode) {
     int32_t found = 0;
     for (WfLink* link : m_run.OutgoingOf(m_anchor)) {
         if (m_run.LinkOf(link).traversed) continue;
-        const bool isAct = link->FromIsAct();
-        const uint16_t answer = machine->CheckMoment(startCode, isAct ? 0 : 1, link->GetFromCode());
+        const bool isAct = m_run.LinkOf(link).fromIsAct;
+        const uint16_t answer = machine->CheckMoment(startCode, isAct ? 0 : 1, m_run.LinkOf(link).fromCode);
         if (answer == 0) continue;
         ++found;
         AddPending(link, NewError(39, link, LinkError::kFatal, 0)
                              ->AddArgument(NameOf(m_anchor).GetText())
                              ->AddArgument(MomentName(m_anchor, true, startCode).GetText())
-                             ->AddArgument(MomentName(m_anchor, isAct, link->GetFromCode()).GetText()));
+                             ->AddArgument(MomentName(m_anchor, isAct, m_run.LinkOf(link).fromCode).GetText()));
         if (answer != 2) continue;
         // The activation act: the workflow is always activated.
         uint16_t count = 0;
@@ -134,12 +134,12 @@ int32_t WorkflowTracker::CheckReturnLink(WfLink* link) {
     // The state this workflow is in while the child's path runs.
     uint8_t current = StateOf(m_anchor, m_isAct, m_momentCode);
     if (m_currentLink != nullptr)
-        current = StateOf(m_anchor, m_currentLink->FromIsAct(), m_currentLink->GetFromCode());
+        current = StateOf(m_anchor, m_run.LinkOf(m_currentLink).fromIsAct, m_run.LinkOf(m_currentLink).fromCode);
     FSM* machine = Machine();
-    const uint8_t end = link->GetToCode();
+    const uint8_t end = m_run.LinkOf(link).toCode;
     const LinkWalk& walk = m_run.LinkOf(link);
     VString text;
-    if (link->ToIsAct()) {
+    if (m_run.LinkOf(link).toIsAct) {
         if (machine == nullptr || machine->IsActAllowed(current, end) != 0) return 1;
         if (walk.traversed) return 0;
         text.Format("Workflow %s is in %s state. Act %s is not valid in this state.",
@@ -171,8 +171,8 @@ int32_t WorkflowTracker::FollowLink(WfLink* link, uint8_t endCode, size_t& saved
         return AnchorTracker::FollowLink(link, endCode, savedDepth);
 
     AnchorTracker* child = m_run.TrackerOf(target);
-    if (link->IsTargetException()) {
-        if (link->ToIsAct()) {
+    if (m_run.LinkOf(link).targetException) {
+        if (m_run.LinkOf(link).toIsAct) {
             walk.reached = 1;
             m_countIntoFlow = 0;
             m_run.FlowOf(m_anchor)->AddUncounted(link);
@@ -214,10 +214,18 @@ void ContinueIntoComponent(AnchorTracker& target, CheckRun& run, WfLink* link, u
     WfAnchor* self = target.GetAnchor();
     WfAnchor* start = walk.from;
     AnchorTracker* source = start != nullptr ? run.TrackerOf(start) : nullptr;
-    const VString startName = NameOf(start);
-    const VString ownName = NameOf(self);
-    if (link->IsTargetException()) {
-        if (link->ToIsAct()) {
+    // Names only for the findings (a map's walk makes few).
+    struct LazyName {
+        WfComponent* component;
+        VString text;
+        bool made = false;
+        const char* GetText() {
+            if (!made) text = NameOf(component), made = true;
+            return text.GetText();
+        }
+    } startName{start}, ownName{self};
+    if (run.LinkOf(link).targetException) {
+        if (run.LinkOf(link).toIsAct) {
             if (source != nullptr) source->SetCountIntoFlow(0);
             walk.reached = 1;
         } else {
@@ -264,7 +272,7 @@ void CondTracker::BeginVisit(uint8_t startCode) {
     VString moment;
     if (from != nullptr) {
         WfLink* link = m_run.TrackerOf(from)->GetCurrentLink();
-        if (link != nullptr) moment = MomentName(from, link->FromIsAct(), link->GetFromCode());
+        if (link != nullptr) moment = MomentName(from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode);
     }
     const VString fromName = NameOf(from);
     auto report = [&](int32_t code) {
@@ -298,7 +306,7 @@ void CondTracker::CheckAfterMoment() {
         m_returnStatus.GetState() == RetLinkStatus::kIrreconcilable && m_selected.size() > 1) {
         WfLink* link = parent->GetCurrentLink();
         VString moment;
-        if (link != nullptr) moment = MomentName(m_parent, link->FromIsAct(), link->GetFromCode());
+        if (link != nullptr) moment = MomentName(m_parent, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode);
         Report(NewError(12, m_anchor, LinkError::kFatal, 1)
                    ->AddArgument(moment.GetText())
                    ->AddArgument(NameOf(m_parent).GetText()));
@@ -313,7 +321,7 @@ void CondTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
         walk.reached = 0;
         if (!walk.traversed)
             Report(NewError(1, m_anchor, LinkError::kFatal, 0)
-                       ->AddArgument(MomentName(walk.from, link->FromIsAct(), link->GetFromCode()).GetText())
+                       ->AddArgument(MomentName(walk.from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode).GetText())
                        ->AddArgument(NameOf(m_anchor).GetText()));
     } else if (!m_run.IsActiveOnStack(m_anchor)) {
         AnchorTracker::ContinuePath(link, endCode, savedDepth);
@@ -346,7 +354,7 @@ int32_t ProcCompTracker::AcceptsLink(WfLink* link, uint8_t endCode, size_t saved
             AddPending(link, NewError(34, link, LinkError::kFatal, 1)
                                  ->AddArgument(NameOf(walk.from).GetText())
                                  ->AddArgument(name.GetText()));
-    } else if (link->ToIsAct()) {
+    } else if (m_run.LinkOf(link).toIsAct) {
         const bool canStart = CanStart(m_anchor, link, endCode);
         if (canStart && !m_run.IsActiveOnStack(m_anchor)) {
             answer = AnchorTracker::AcceptsLink(link, endCode, savedDepth);
@@ -393,8 +401,8 @@ void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
         bool error = false;
         if (parent == m_firstParent && parent != nullptr) {
             WfLink* current = m_run.TrackerOf(parent)->GetCurrentLink();
-            const bool isAct = current != nullptr && current->FromIsAct();
-            const uint8_t code = current != nullptr ? current->GetFromCode() : 0;
+            const bool isAct = current != nullptr && m_run.LinkOf(current).fromIsAct;
+            const uint8_t code = current != nullptr ? m_run.LinkOf(current).fromCode : 0;
             if (StateOf(parent, isAct, code) != StateOf(parent, m_firstStartIsAct, m_firstStartCode)) {
                 Report(NewError(9, link, LinkError::kFatal, 1)
                            ->AddArgument(NameOf(start).GetText())
@@ -416,8 +424,8 @@ void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
         m_firstParent = parent;
         if (parent != nullptr) {
             WfLink* current = m_run.TrackerOf(parent)->GetCurrentLink();
-            m_firstStartIsAct = current != nullptr && current->FromIsAct();
-            m_firstStartCode = current != nullptr ? current->GetFromCode() : 0;
+            m_firstStartIsAct = current != nullptr && m_run.LinkOf(current).fromIsAct;
+            m_firstStartCode = current != nullptr ? m_run.LinkOf(current).fromCode : 0;
             AnchorTracker::ContinuePath(link, endCode, savedDepth);
             if (walk.reached && !m_noReturnExpected) walk.status.CopyFrom(m_returnStatus);
         } else {
@@ -431,7 +439,7 @@ void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
 int32_t RendTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
     LinkWalk& walk = m_run.LinkOf(link);
     Report(NewError(4, link, LinkError::kFatal, 1)
-               ->AddArgument(MomentName(walk.from, link->FromIsAct(), link->GetFromCode()).GetText())
+               ->AddArgument(MomentName(walk.from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode).GetText())
                ->AddArgument(NameOf(walk.from).GetText()));
     walk.reached = 0;
     return 0;
@@ -441,14 +449,13 @@ int32_t RendTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
 
 void SplitTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) {
     LinkWalk& walk = m_run.LinkOf(link);
-    const VString startName = NameOf(walk.from);
     if (m_inVisit) {
         walk.reached = 0;
         if (!walk.traversed)
-            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
     } else if (m_run.IsActiveOnStack(m_anchor)) {
         walk.reached = 0;
-        Report(NewError(49, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+        Report(NewError(49, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
     } else {
         AnchorTracker::ContinuePath(link, endCode, savedDepth);
     }
@@ -460,16 +467,15 @@ void SplitTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDept
 
 int32_t SplitTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
     LinkWalk& walk = m_run.LinkOf(link);
-    const VString startName = NameOf(walk.from);
     if (m_inVisit) {
         walk.reached = 0;
         if (!walk.traversed)
-            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
         return 0;
     }
     if (m_run.IsActiveOnStack(m_anchor)) {
         walk.reached = 0;
-        Report(NewError(49, link, LinkError::kFatal, 1)->AddArgument(startName.GetText()));
+        Report(NewError(49, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
         return 0;
     }
     return 1;
