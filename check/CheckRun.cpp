@@ -272,6 +272,7 @@ void CheckRun::CheckComponents(int32_t generating, CheckProgress* progress, bool
                     ReportError((new LinkError(6, anchor, LinkError::kWarning, 0))
                                     ->AddArgument(NameOf(anchor).GetText()));
                 } else if (auto* workflow = dynamic_cast<WfWorkflow*>(anchor)) {
+                    CheckWorkflowPhases(workflow);
                     CheckWorkflowScripts(workflow);
                 }
                 break;
@@ -279,6 +280,58 @@ void CheckRun::CheckComponents(int32_t generating, CheckProgress* progress, bool
                 break;
         }
     }
+}
+
+void CheckRun::CheckWorkflowPhases(WfWorkflow* workflow) {
+    FSM* machine = workflow->GetActiveMachine();
+    if (machine == nullptr) return;
+    // The earliest act by which any path enters the workflow.
+    uint8_t earliest = 0;
+    ComponentFlow* flow = FlowOf(workflow);
+    for (int32_t i = 0; i < flow->incomingEvents.GetCount(); ++i) {
+        const ComponentEvent* event = flow->incomingEvents.At(i)->GetOwner();
+        if (event != nullptr && event->link != nullptr)
+            earliest = workflow->EarlierPhaseAct(earliest, LinkOf(event->link).toCode);
+    }
+    if (earliest == 0) return;
+    uint16_t count = 0;
+    CodeList keys = machine->GetPrincipalStates(count);
+    if (count < 3) return;
+    // Phases are counted from 0, as everywhere in the model: the phase of
+    // key state 0 is phase 0.
+    const CycleTime* first = workflow->GetPhaseDuration(0);
+    const CycleTime* second = workflow->GetPhaseDuration(1);
+    const bool firstSet = first != nullptr && !first->IsZero();
+    const bool secondSet = second != nullptr && !second->IsZero();
+    auto stateName = [machine](uint8_t state) {
+        const char* text = machine->GetStateText(state, 3);
+        return VString(text != nullptr ? text : "");
+    };
+    VString value = LoadedString(kCycleTimeText);
+    if (!value.IsEmpty()) {
+        std::string text = value.Str();
+        if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        value = VString(text);
+    }
+    const VString startsIn = stateName(machine->GetTargetState(earliest));
+    VString phases;
+    if (earliest == machine->GetStateFirstAct(keys[1]) && firstSet) {
+        phases = stateName(keys[0]);
+        phases.Append(" is");
+    } else if (earliest == machine->GetStateFirstAct(keys[2]) && (firstSet || secondSet)) {
+        if (firstSet) phases = stateName(keys[0]);
+        if (secondSet) {
+            if (!phases.IsEmpty()) phases.Append(" and ");
+            phases.Append(stateName(keys[1]));
+        }
+        phases.Append(firstSet && secondSet ? " are" : " is");
+    } else {
+        return;
+    }
+    ReportError((new LinkError(42, workflow, LinkError::kWarning, 0))
+                    ->AddArgument(value.GetText())
+                    ->AddArgument(phases.GetText())
+                    ->AddArgument(startsIn.GetText()));
 }
 
 void CheckRun::CheckWorkflowScripts(WfWorkflow* workflow) {

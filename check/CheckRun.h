@@ -71,6 +71,8 @@ public:
     static constexpr int32_t kCheckingCaption = 26302;
     static constexpr int32_t kCalculatingCaption = 26303;
     static constexpr int32_t kScriptsCaption = 26304;
+    // "cycle time", the value named by the phase check.
+    static constexpr int32_t kCycleTimeText = 22136;
 
     CheckRun(WfBusProcess& process, WfWorkflow& primary);
     CheckRun(const CheckRun&) = delete;
@@ -124,6 +126,7 @@ private:
     void IndexLinks();
     void CheckComponents(int32_t generating, CheckProgress* progress, bool& cancelled);
     void CheckWorkflowScripts(WfWorkflow* workflow);
+    void CheckWorkflowPhases(WfWorkflow* workflow);
 
     WfBusProcess& m_process;
     WfWorkflow& m_primary;

@@ -315,3 +315,51 @@ TEST(ConsistencyWalk, StoppedPathWithoutReturnWaitsOnItsLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// The phase check: a child entered after its first phases that still has
+// values for them.
+struct PhaseCase {
+    const char* name;
+    const char* enteredBy;
+    bool first;
+    bool second;
+    std::vector<std::string> arguments;  // empty: no error 42
+};
+
+class PhaseCheck : public ::testing::TestWithParam<PhaseCase> {};
+
+TEST_P(PhaseCheck, NamesThePhasesBeforeTheStart) {
+    const PhaseCase& c = GetParam();
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    if (c.first) child->GetPhaseDuration(0)->Set(2, 0, 0);
+    if (c.second) child->GetPhaseDuration(1)->Set(0, 3, 0);
+    map.Link(map.primary, kRequest, child, c.enteredBy);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    const LinkError* error = map.Find(42);
+    if (c.arguments.empty()) {
+        EXPECT_EQ(error, nullptr) << ::testing::PrintToString(WalkMap::Arguments(error));
+        return;
+    }
+    ASSERT_NE(error, nullptr) << ::testing::PrintToString(map.Codes());
+    EXPECT_EQ(error->GetSeverity(), LinkError::kWarning);
+    EXPECT_EQ(WalkMap::Arguments(error), c.arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhaseCheck,
+    ::testing::Values(
+        PhaseCase{"StartedAtTheBeginning", kInitiate, true, true, {}},
+        PhaseCase{"EnteredInNegotiation", kRequest, true, false,
+                  {"Cycle time", "Preparation is", "Negotiation"}},
+        PhaseCase{"EnteredInNegotiationWithoutPreparationValue", kRequest, false, true, {}},
+        PhaseCase{"EnteredInPerformanceBothSet", kAgree, true, true,
+                  {"Cycle time", "Preparation and Negotiation are", "Performance"}},
+        PhaseCase{"EnteredInPerformanceSecondSet", kAgree, false, true,
+                  {"Cycle time", "Negotiation is", "Performance"}}),
+    [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
