@@ -12,9 +12,11 @@
 // stays untraversed.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "check/RetLinkStatus.h"
+#include "fsm/StateTransition.h"
 #include "foundation/VObject.h"
 #include "foundation/VString.h"
 
@@ -115,11 +117,23 @@ protected:
     int32_t m_countIntoFlow = 0;
 };
 
-class WorkflowTracker : public AnchorTracker {
+class WorkflowTracker : public AnchorTracker, public TransitionOwner {
     QUARVIN_DECLARE_CLASS(WorkflowTracker)
 
 public:
     WorkflowTracker(CheckRun& run, WfAnchor* anchor);
+    ~WorkflowTracker() override;
+
+    void BeginVisit(uint8_t startCode) override;
+    void EndVisit(uint8_t startCode) override;
+    // The transitions the template and the returns allow, from the start.
+    void MarkTemplateTransitions(uint8_t startAct);
+    const StateTransition& GetTransitions() const { return *m_transitions; }
+
+    FSM* GetTransitionMachine() override;
+    bool GetStateValue(uint8_t state) override;
+    bool GetActValue(uint8_t group, uint8_t state) override;
+    void ReportTransitionError(int32_t code, const char* first, const char* second) override;
 
     void SelectLinks(uint8_t code, bool isAct) override;
 
@@ -132,6 +146,9 @@ public:
     // The workflow's start act for the walk (the entry act of its first key
     // state).
     static uint8_t StartActOf(WfAnchor* workflow);
+
+private:
+    std::unique_ptr<StateTransition> m_transitions;
 };
 
 class CondTracker : public AnchorTracker {

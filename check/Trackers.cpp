@@ -5,6 +5,7 @@
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfLink.h"
+#include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
 #include "check/AnchorTracker.h"
 #include "check/CheckRun.h"
@@ -33,7 +34,71 @@ bool CanStart(WfAnchor* anchor, WfLink* link, uint8_t endCode) {
 
 // ------------------------------------------------------------ workflows
 
-WorkflowTracker::WorkflowTracker(CheckRun& run, WfAnchor* anchor) : AnchorTracker(run, anchor) {}
+WorkflowTracker::WorkflowTracker(CheckRun& run, WfAnchor* anchor)
+    : AnchorTracker(run, anchor), m_transitions(std::make_unique<StateTransition>(this)) {
+    MarkTemplateTransitions(StartActOf(anchor));
+}
+
+WorkflowTracker::~WorkflowTracker() = default;
+
+void WorkflowTracker::BeginVisit(uint8_t startCode) {
+    AnchorTracker::BeginVisit(startCode);
+    MarkTemplateTransitions(startCode);
+}
+
+void WorkflowTracker::EndVisit(uint8_t startCode) {
+    AnchorTracker::EndVisit(startCode);
+    uint16_t automatic = 0, other = 0;
+    m_transitions->CheckTransitions(automatic, other);
+}
+
+void WorkflowTracker::MarkTemplateTransitions(uint8_t startAct) {
+    m_transitions->Clear();
+    m_transitions->SetStartAct(startAct);
+    FSM* machine = Machine();
+    if (machine == nullptr) return;
+    uint16_t count = 0;
+    CodeList states = machine->GetStates(count);
+    auto firstInto = [machine](uint8_t state) -> uint8_t {
+        uint16_t n = 0;
+        CodeList into = machine->GetActsIntoState(state, n);
+        return n > 0 ? into[0] : 0;
+    };
+    for (uint16_t i = 0; i < count; ++i) {
+        if (GetStateValue(states[i]))
+            m_transitions->MarkTransitions(0, 1, 1, firstInto(states[i]),
+                                           machine->GetNextAutoAct(states[i]));
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t n = 0;
+        CodeList acts = machine->GetActsOfState(states[i], n);
+        for (uint16_t a = 0; a < n; ++a) {
+            if (GetActValue(machine->GetGroupOfAct(acts[a]), states[i]))
+                m_transitions->MarkTransitions(0, 1, 1, firstInto(states[i]), acts[a]);
+        }
+    }
+}
+
+FSM* WorkflowTracker::GetTransitionMachine() { return Machine(); }
+
+bool WorkflowTracker::GetStateValue(uint8_t state) {
+    auto* workflow = dynamic_cast<WfWorkflow*>(m_anchor);
+    return workflow != nullptr && workflow->GetTemplate().IsStateFlagSet(1, state);
+}
+
+bool WorkflowTracker::GetActValue(uint8_t group, uint8_t state) {
+    auto* workflow = dynamic_cast<WfWorkflow*>(m_anchor);
+    return workflow != nullptr && workflow->GetTemplate().IsActGroupFlagSet(3, group, state);
+}
+
+void WorkflowTracker::ReportTransitionError(int32_t code, const char* first, const char* second) {
+    const int32_t severity =
+        code == StateTransition::kErrorAutomaticTaken ? LinkError::kFatal : LinkError::kWarning;
+    auto* error = new LinkError(code, m_anchor, severity, 0);
+    if (first != nullptr) error->AddArgument(first);
+    if (second != nullptr) error->AddArgument(second);
+    Report(error);
+}
 
 uint8_t WorkflowTracker::StartActOf(WfAnchor* workflow) {
     FSM* machine = workflow->GetActiveMachine();
@@ -140,7 +205,15 @@ int32_t WorkflowTracker::CheckReturnLink(WfLink* link) {
     const LinkWalk& walk = m_run.LinkOf(link);
     VString text;
     if (m_run.LinkOf(link).toIsAct) {
-        if (machine == nullptr || machine->IsActAllowed(current, end) != 0) return 1;
+        if (machine == nullptr) return 1;
+        if (machine->IsActAllowed(current, end) != 0) {
+            // The act the return triggers follows the path's start: the act
+            // the current link left, or every act into the state it left.
+            const bool fromAct = m_currentLink != nullptr && m_run.LinkOf(m_currentLink).fromIsAct;
+            const uint8_t from = m_currentLink != nullptr ? m_run.LinkOf(m_currentLink).fromCode : current;
+            m_transitions->MarkTransitions(m_stopFlag ? 1 : 2, 1, fromAct ? 1 : 0, from, end);
+            return 1;
+        }
         if (walk.traversed) return 0;
         text.Format("Workflow %s is in %s state. Act %s is not valid in this state.",
                     NameOf(m_anchor).GetText(), MomentName(m_anchor, false, current).GetText(),

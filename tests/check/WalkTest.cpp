@@ -8,6 +8,9 @@
 #include "check/AnchorTracker.h"
 #include "check/CheckRun.h"
 #include "check/ComponentFlow.h"
+#include "MODEL/TemplateObject.h"
+#include "MODEL/WfTemplate.h"
+#include "fsm/FSM.h"
 #include "tests/check/WalkFixture.h"
 
 namespace {
@@ -361,5 +364,32 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"EnteredInPerformanceSecondSet", kAgree, false, true,
                   {"Cycle time", "Negotiation is", "Performance"}}),
     [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(ConsistencyWalk, StateWhoseActsTheTemplateDisallowsGetsATransitionWarning) {
+    WalkMap map;
+    FSM* machine = map.primary->GetMachine();
+    const uint8_t negotiation = machine->FindState("ST_REQ_NEGOTIATION", 1);
+    ASSERT_NE(negotiation, 0);
+    uint16_t count = 0;
+    CodeList acts = machine->GetActsOfState(negotiation, count);
+    for (uint16_t i = 0; i < count; ++i)
+        map.primary->GetTemplate().SetEntryValue(3, 1, machine->GetGroupOfAct(acts[i]),
+                                                 TemplateObject::kActGroupEntry, negotiation);
+    // A link so that the workflow is walked through its moments.
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    map.Link(map.primary, kRequest, child, kInitiate);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    // The automatic act of Negotiation can no longer be taken there.
+    const LinkError* error = map.Find(23);
+    ASSERT_NE(error, nullptr) << ::testing::PrintToString(map.Codes());
+    EXPECT_EQ(error->GetSeverity(), LinkError::kWarning);
+    EXPECT_EQ(error->GetObject(), map.primary);
+    EXPECT_EQ(WalkMap::Arguments(error), (std::vector<std::string>{"Agree", "Negotiation"}));
+}
 
 }  // namespace
