@@ -1,5 +1,6 @@
 #include "check/CheckRun.h"
 
+#include "MODEL/CycleTime.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/ScriptList.h"
 #include "MODEL/WfAnchor.h"
@@ -173,6 +174,10 @@ int32_t CheckRun::Run(int32_t clearErrors, int32_t generating, CheckProgress* pr
     };
     show(10, kStartingCaption);
     if (clearErrors) m_process.ClearErrors();
+    // A run walks afresh: nothing of a run before is taken over.
+    m_anchors.clear();
+    m_links.clear();
+    m_objectsWithErrors.clear();
 
     // Every anchor a fresh flow record and a working copy of its machine;
     // every link untraversed, unreached, without pending findings.
@@ -210,7 +215,32 @@ int32_t CheckRun::Run(int32_t clearErrors, int32_t generating, CheckProgress* pr
     }
     if (cancelled()) return 1;
     show(generating ? 70 : 100, kCalculatingCaption);
+    // Times only follow paths the walk found sound.
+    if (!HasFatalError(1)) RunCycleTimes();
+    CheckProjectedCycleTime();
     return 0;
+}
+
+void CheckRun::RunCycleTimes() {
+    VOwnedCollect<WfComponent>& components = m_process.GetComponents();
+    for (int32_t i = 0; i < components.GetCount(); ++i)
+        if (auto* anchor = dynamic_cast<WfAnchor*>(components.At(i))) anchor->ResetCycleTimes();
+    ComponentFlow* flow = FlowOf(&m_primary);
+    flow->CollectCycleTimes(nullptr, nullptr, 1);
+    flow->PropagateCycleTime(nullptr, nullptr, 1, CycleTime());
+}
+
+void CheckRun::CheckProjectedCycleTime() {
+    CycleTime computed;
+    if (m_primary.GetCycleTime(computed) == 0) return;
+    uint16_t d = 0, h = 0, m = 0, pd = 0, ph = 0, pm = 0;
+    computed.Get(d, h, m);
+    m_process.GetProjectedCycleTime().Get(pd, ph, pm);
+    // Compared field by field, as the designer entered them.
+    const bool longer = d > pd || (d == pd && h > ph) || (d == pd && h == ph && m > pm);
+    if (!longer) return;
+    ReportError((new LinkError(58, nullptr, LinkError::kWarning, 0))
+                    ->AddArgument(LoadedString(kProjectedExceededText).GetText()));
 }
 
 void CheckRun::CheckComponents(int32_t generating, CheckProgress* progress, bool& cancelled) {

@@ -73,6 +73,8 @@ public:
     static constexpr int32_t kScriptsCaption = 26304;
     // "cycle time", the value named by the phase check.
     static constexpr int32_t kCycleTimeText = 22136;
+    // The argument of the projected-cycle-time warning.
+    static constexpr int32_t kProjectedExceededText = 22448;
 
     CheckRun(WfBusProcess& process, WfWorkflow& primary);
     CheckRun(const CheckRun&) = delete;
@@ -127,6 +129,8 @@ private:
     void CheckComponents(int32_t generating, CheckProgress* progress, bool& cancelled);
     void CheckWorkflowScripts(WfWorkflow* workflow);
     void CheckWorkflowPhases(WfWorkflow* workflow);
+    void RunCycleTimes();
+    void CheckProjectedCycleTime();
 
     WfBusProcess& m_process;
     WfWorkflow& m_primary;

@@ -20,6 +20,7 @@
 #include "foundation/VOwnedCollect.h"
 
 class CheckRun;
+class CycleTime;
 class ComponentFlow;
 class WfAnchor;
 class WfLink;
@@ -72,6 +73,17 @@ public:
     // Appends the rendezvous waiting for the owner; 1 when the list grew.
     int32_t CollectSuccessors(VOrdCollect& list) const;
 
+    // The cycle-time pass (check/CycleTimePass.cpp): from the primary
+    // workflow's flow without link and parent, with parent path 1; the
+    // second pass from a zero start time.
+    void CollectCycleTimes(WfLink* link, WfAnchor* parent, uint16_t parentPath, int depth = 0);
+    void PropagateCycleTime(WfLink* link, WfAnchor* parent, uint16_t parentPath,
+                            const CycleTime& start, int depth = 0);
+    // The entry of the link by which the path of the parent path entered
+    // the owner, with the owner's own path of it (1 and none without link,
+    // 0 and none when no entry holds it).
+    EventAttribList* FindIncoming(WfLink* link, uint16_t parentPath, uint16_t& path) const;
+
     // The caller path and own path a new attribute of the owner gets now.
     void CurrentPaths(uint16_t& callerPath, uint16_t& ownPath) const;
 
@@ -91,6 +103,8 @@ public:
     WfLink* currentLink = nullptr;  // the cycle-time pass's sub-path link
 
 private:
+    // The act the primary workflow's machine assigns to its first key state.
+    uint8_t PrimaryStartAct() const;
     void AddByLink(VOwnedCollect<EventAttribList>& list, WfLink* link);
     void AddByAnchor(VOwnedCollect<EventAttribList>& list, WfAnchor* rendezvous, uint16_t caller,
                      uint16_t own);

@@ -8,6 +8,7 @@
 #include "check/AnchorTracker.h"
 #include "check/CheckRun.h"
 #include "check/ComponentFlow.h"
+#include "MODEL/CycleTime.h"
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfTemplate.h"
 #include "fsm/FSM.h"
@@ -390,6 +391,101 @@ TEST(ConsistencyWalk, StateWhoseActsTheTemplateDisallowsGetsATransitionWarning) 
     EXPECT_EQ(error->GetSeverity(), LinkError::kWarning);
     EXPECT_EQ(error->GetObject(), map.primary);
     EXPECT_EQ(WalkMap::Arguments(error), (std::vector<std::string>{"Agree", "Negotiation"}));
+}
+
+}  // namespace
+
+
+namespace {
+
+// Sets one specified phase (1..4) of a workflow.
+void SetSpecifiedPhase(WfWorkflow* workflow, int phase, uint16_t days, uint16_t hours,
+                       uint16_t minutes) {
+    CycleTime phases[4];
+    workflow->GetSpecifiedTimes().Get(phases[0], phases[1], phases[2], phases[3]);
+    phases[phase - 1].Set(days, hours, minutes);
+    phases[phase - 1].SetSpecified(1);
+    workflow->GetSpecifiedTimes().Set(phases[0], phases[1], phases[2], phases[3]);
+}
+
+}  // namespace
+
+namespace {
+
+// The primary workflow's specified phases make its computed cycle time;
+// the projected cycle time of the process is compared with it field by
+// field.
+struct ProjectedCase {
+    const char* name;
+    uint16_t days, hours, minutes;
+    bool warned;
+};
+
+class ProjectedCycleTime : public ::testing::TestWithParam<ProjectedCase> {};
+
+TEST_P(ProjectedCycleTime, WarnsOnlyWhenTheComputedTimeIsLonger) {
+    const ProjectedCase& c = GetParam();
+    WalkMap map;
+    SetSpecifiedPhase(map.primary, 1, 2, 3, 30);
+    CheckRun run(map.process, *map.primary);
+    // The computed cycle time the check compares, after the pass.
+    map.Walk(run);
+    CycleTime computed;
+    ASSERT_EQ(map.primary->GetCycleTime(computed), 1);
+    uint16_t d = 0, h = 0, m = 0;
+    computed.Get(d, h, m);
+    // The projected time relative to the computed one.
+    map.process.GetProjectedCycleTime().Set(static_cast<uint16_t>(d + c.days - 10),
+                                            static_cast<uint16_t>(h + c.hours - 10),
+                                            static_cast<uint16_t>(m + c.minutes - 10));
+    CheckRun again(map.process, *map.primary);
+    map.Walk(again);
+    const LinkError* error = map.Find(58);
+    EXPECT_EQ(error != nullptr, c.warned) << d << ":" << h << ":" << m;
+    if (error != nullptr) {
+        EXPECT_EQ(error->GetObject(), nullptr);
+        EXPECT_EQ(error->GetSeverity(), LinkError::kWarning);
+    }
+}
+
+// Offsets of 10 mean "equal".
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProjectedCycleTime,
+    ::testing::Values(ProjectedCase{"Equal", 10, 10, 10, false},
+                      ProjectedCase{"OneMinuteShorter", 10, 10, 9, true},
+                      ProjectedCase{"OneHourShorterMoreMinutes", 10, 9, 40, true},
+                      ProjectedCase{"OneDayLongerFewerHours", 11, 0, 10, false}),
+    [](const ::testing::TestParamInfo<ProjectedCase>& info) { return std::string(info.param.name); });
+
+TEST(CycleTimePass, PrimaryAloneEndsAfterItsComputedTime) {
+    WalkMap map;
+    SetSpecifiedPhase(map.primary, 1, 2, 0, 0);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    CycleTime start, duration, end;
+    map.primary->GetStartTime(start);
+    map.primary->GetDuration(duration);
+    map.primary->GetEndTime(end);
+    EXPECT_TRUE(start.IsZero());
+    EXPECT_FALSE(duration.IsZero());
+    EXPECT_TRUE(end.Equals(duration));
+}
+
+TEST(CycleTimePass, ChildStartsWhereItsParentLeavesAndStoresItsPathCost) {
+    WalkMap map;
+    SetSpecifiedPhase(map.primary, 1, 2, 0, 0);
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    SetSpecifiedPhase(child, 2, 1, 0, 0);
+    map.Link(map.primary, kRequest, child, kInitiate);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    ComponentFlow* flow = run.FlowOf(child);
+    ASSERT_EQ(flow->incomingEvents.GetCount(), 1);
+    // The collecting pass left the child's record for its path 1.
+    EXPECT_NE(flow->incomingEvents.At(0)->GetCost(1), nullptr);
+    CycleTime duration;
+    child->GetDuration(duration);
+    EXPECT_FALSE(duration.IsZero());
 }
 
 }  // namespace
