@@ -1,6 +1,7 @@
 #include "check/AnchorTracker.h"
 
 #include "MODEL/LinkError.h"
+#include "MODEL/WfBusProcess.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfLink.h"
@@ -128,12 +129,17 @@ void AnchorTracker::SelectImplicitReturn(const char* startName) {
         }
     }
     if (link == nullptr) {
-        // Not a component of the process: it lives in the flow record.
-        link = new WfLink(m_anchor->GetProcess());
+        // Not a component of the process: it lives in the flow record. Its
+        // ends are named like a drawn link's, which would tell the process
+        // that its map changed; the map has not.
+        WfBusProcess* process = m_anchor->GetProcess();
+        const int32_t needsCheck = process != nullptr ? process->NeedsCheck() : 0;
+        link = new WfLink(process);
         link->SetFromId(m_anchor->GetId());
         link->SetToId(m_parent->GetId());
         link->SetFromEndName(startName);
         link->SetToEndName(endName);
+        if (process != nullptr) process->SetNeedsCheck(needsCheck);
         flow->implicitReturnLinks.Add(link);
         m_run.EventOf(link, 1);
     }

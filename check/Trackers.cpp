@@ -36,7 +36,9 @@ bool CanStart(WfAnchor* anchor, WfLink* link, uint8_t endCode) {
 
 WorkflowTracker::WorkflowTracker(CheckRun& run, WfAnchor* anchor)
     : AnchorTracker(run, anchor), m_transitions(std::make_unique<StateTransition>(this)) {
-    MarkTemplateTransitions(StartActOf(anchor));
+    // The table is marked afresh at the start of every visit (BeginVisit),
+    // before anything reads it.
+    m_transitions->SetStartAct(StartActOf(anchor));
 }
 
 WorkflowTracker::~WorkflowTracker() = default;

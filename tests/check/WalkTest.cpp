@@ -289,10 +289,13 @@ TEST(ConsistencyWalk, ChildReturningByItsModeGetsOneImplicitReturnLink) {
     WfWorkflow* child = map.Workflow("Child", "Ch");
     child->SetReturnMode(WfAnchor::kReturnEnable);
     WfLink* out = map.Link(map.primary, kRequest, child, kInitiate, 1);
+    map.process.SetNeedsCheck(0);
     CheckRun run(map.process, *map.primary);
     map.Walk(run);
     EXPECT_TRUE(map.Codes().empty()) << ::testing::PrintToString(map.Codes());
     EXPECT_TRUE(run.LinkOf(out).traversed);
+    // Making the link does not count as a change of the map.
+    EXPECT_EQ(map.process.NeedsCheck(), 0);
     ComponentFlow* flow = run.FlowOf(child);
     ASSERT_EQ(flow->implicitReturnLinks.GetCount(), 1);
     WfLink* implicit = flow->implicitReturnLinks.At(0);
