@@ -438,3 +438,42 @@ int32_t AnchorTracker::CheckStopFlags(bool isAct) {
     }
     return 0;
 }
+
+namespace {
+// Deeper chains than this are not followed (a damaged record could loop).
+constexpr int kMaxDependencyDepth = 4096;
+}  // namespace
+
+void AnchorTracker::PropagateReturnDependencies() {
+    ComponentFlow* flow = m_run.FlowOf(m_anchor);
+    for (int32_t i = 0; i < flow->returnEvents.GetCount(); ++i) {
+        EventAttribList* entry = flow->returnEvents.At(i);
+        const ComponentEvent* event = entry->GetOwner();
+        if (event == nullptr || event->link == nullptr || event->target == nullptr) continue;
+        if (!m_run.LinkOf(event->link).inheritedStop) continue;
+        for (int32_t a = 0; a < entry->GetCount(); ++a)
+            PropagateDependency(m_anchor, event->target, entry->At(a)->GetEventCode(), 0);
+    }
+}
+
+void AnchorTracker::PropagateDependency(WfAnchor* anchor, WfAnchor* parent, uint16_t path,
+                                        int depth) {
+    if (anchor == parent || depth > kMaxDependencyDepth) return;
+    ComponentFlow* flow = m_run.FlowOf(anchor);
+    // The entries are read by index: adding parent dependencies does not
+    // touch the incoming list.
+    for (int32_t i = 0; i < flow->incomingEvents.GetCount(); ++i) {
+        EventAttribList* entry = flow->incomingEvents.At(i);
+        const ComponentEvent* event = entry->GetOwner();
+        WfAnchor* source = event != nullptr ? event->source : nullptr;
+        for (int32_t a = 0; a < entry->GetCount(); ++a) {
+            const EventAttribute* attribute = entry->At(a);
+            if (attribute->GetEventCode() != path) continue;
+            const auto caller = static_cast<uint16_t>(attribute->GetKind());
+            flow->AddParentDependency(m_parent, caller, path);
+            if (source != nullptr && source != m_parent &&
+                anchor->GetType() != WfComponent::kRendezvous)
+                PropagateDependency(source, parent, caller, depth + 1);
+        }
+    }
+}

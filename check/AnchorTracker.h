@@ -70,6 +70,11 @@ public:
     // The primary-workflow mark of a workflow anchor; 0 for other anchors.
     int32_t GetPrimaryFlag() const;
 
+    // For generation: the anchor's stopped returns make every anchor on the
+    // paths that led to it a dependency of the parent (parent dependencies
+    // in their flow records).
+    void PropagateReturnDependencies();
+
 protected:
     FSM* Machine() const;
     bool IsConditional() const;
@@ -89,6 +94,7 @@ protected:
     void CheckRedundantLinks(WfLink* returnLink);
     int32_t CheckStopFlags(bool isAct);
     void ResetStatus(RetLinkStatus& status);
+    void PropagateDependency(WfAnchor* anchor, WfAnchor* parent, uint16_t path, int depth);
 
     CheckRun& m_run;
     WfAnchor* m_anchor;  // not owned
@@ -189,7 +195,13 @@ public:
     void ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth) override;
     int32_t AcceptsLink(WfLink* link, uint8_t endCode, size_t savedDepth) override;
 
+    // For generation: every anchor on the paths into the rendezvous (up to
+    // its parent) gets the rendezvous as a dependency in its flow record.
+    void PropagateRendezvousDependencies();
+
 private:
+    void PropagateRendezvous(WfAnchor* anchor, uint16_t path, int depth);
+
     WfAnchor* m_firstParent = nullptr;
     uint8_t m_firstStartCode = 0;
     bool m_firstStartIsAct = false;

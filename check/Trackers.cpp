@@ -511,6 +511,35 @@ void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
     if (walk.reached) walk.traversed = 1;
 }
 
+void RendTracker::PropagateRendezvousDependencies() {
+    ComponentFlow* flow = m_run.FlowOf(m_anchor);
+    for (int32_t i = 0; i < flow->incomingEvents.GetCount(); ++i) {
+        EventAttribList* entry = flow->incomingEvents.At(i);
+        const ComponentEvent* event = entry->GetOwner();
+        if (event == nullptr || event->source == nullptr) continue;
+        for (int32_t a = 0; a < entry->GetCount(); ++a)
+            PropagateRendezvous(event->source, static_cast<uint16_t>(entry->At(a)->GetKind()), 0);
+    }
+}
+
+void RendTracker::PropagateRendezvous(WfAnchor* anchor, uint16_t path, int depth) {
+    if (anchor == m_parent || depth > 4096) return;
+    ComponentFlow* flow = m_run.FlowOf(anchor);
+    flow->AddRendezvousDependency(m_anchor, path, ComponentFlow::kGenerationCaller);
+    if (anchor->GetType() == WfComponent::kRendezvous) return;
+    for (int32_t i = 0; i < flow->incomingEvents.GetCount(); ++i) {
+        EventAttribList* entry = flow->incomingEvents.At(i);
+        const ComponentEvent* event = entry->GetOwner();
+        WfAnchor* source = event != nullptr ? event->source : nullptr;
+        if (source == nullptr || source == m_parent) continue;
+        for (int32_t a = 0; a < entry->GetCount(); ++a) {
+            const EventAttribute* attribute = entry->At(a);
+            if (attribute->GetEventCode() == path)
+                PropagateRendezvous(source, static_cast<uint16_t>(attribute->GetKind()), depth + 1);
+        }
+    }
+}
+
 int32_t RendTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
     LinkWalk& walk = m_run.LinkOf(link);
     Report(NewError(4, link, LinkError::kFatal, 1)

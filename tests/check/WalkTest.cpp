@@ -492,3 +492,57 @@ TEST(CycleTimePass, ChildStartsWhereItsParentLeavesAndStoresItsPathCost) {
 }
 
 }  // namespace
+
+namespace {
+
+// What generation will add to the flow records before it writes code.
+TEST(FlowDependencies, AStoppedReturnMakesTheChildADependencyOfItsParent) {
+    WalkMap map;
+    WfWorkflow* child = map.Workflow("Child", "Ch");
+    child->SetReturnMode(WfAnchor::kReturnEnable);
+    map.Link(map.primary, kRequest, child, kInitiate, 1);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    run.TrackerOf(child)->PropagateReturnDependencies();
+    ComponentFlow* flow = run.FlowOf(child);
+    // One entry per accepted return of the path (the child's closing
+    // states share the one implicit link); generation reads the first.
+    const int32_t returns = flow->returnEvents.At(0)->GetCount();
+    ASSERT_EQ(flow->parentDeps.GetCount(), returns);
+    for (int32_t i = 0; i < returns; ++i) {
+        const EventAttribList* entry = flow->parentDeps.At(i);
+        EXPECT_EQ(entry->GetOwner()->target, map.primary);
+        EXPECT_EQ(entry->GetKind(1), 1);  // caller path 1 of own path 1
+    }
+    // The primary's own flow is not touched.
+    EXPECT_EQ(run.FlowOf(map.primary)->parentDeps.GetCount(), 0);
+}
+
+TEST(FlowDependencies, PathsIntoARendezvousWaitForIt) {
+    WalkMap map;
+    WfWorkflow* first = map.Workflow("First", "Fi");
+    WfWorkflow* second = map.Workflow("Second", "Se");
+    auto* meeting = map.Add(new WfRendezvous("Meet"), "Meet");
+    map.Link(map.primary, kRequest, first, kInitiate);
+    map.Link(map.primary, kRequest, second, kInitiate);
+    map.Link(first, kSatisfied, meeting, kIn);
+    map.Link(second, kSatisfied, meeting, kIn);
+    CheckRun run(map.process, *map.primary);
+    map.Walk(run);
+    ASSERT_TRUE(map.Codes().empty()) << ::testing::PrintToString(map.Codes());
+    auto* tracker = dynamic_cast<RendTracker*>(run.TrackerOf(meeting));
+    ASSERT_NE(tracker, nullptr);
+    tracker->PropagateRendezvousDependencies();
+    for (WfWorkflow* w : {first, second}) {
+        ComponentFlow* flow = run.FlowOf(w);
+        ASSERT_EQ(flow->rendezvousDeps.GetCount(), 1) << NameOf(w).Str();
+        EXPECT_EQ(flow->rendezvousDeps.At(0)->GetOwner()->target, meeting);
+        VOrdCollect successors;
+        EXPECT_EQ(flow->CollectSuccessors(successors), 1);
+        EXPECT_EQ(successors.At(0), meeting);
+    }
+    // The parent is where the paths began: it waits for nothing.
+    EXPECT_EQ(run.FlowOf(map.primary)->rendezvousDeps.GetCount(), 0);
+}
+
+}  // namespace
