@@ -40,7 +40,8 @@ std::unique_ptr<WfBusProcess> Build(WfWorkflow*& primary) {
     process->SetName("Large");
     std::vector<WfWorkflow*> workflows;
     for (int i = 0; i < 2000; ++i) {
-        auto* workflow = i == 0 ? new WfWorkflow("Primary", process.get()) : new WfWorkflow(process.get());
+        auto* workflow =
+            i == 0 ? new WfWorkflow("Primary", process.get()) : new WfWorkflow(process.get());
         process->AddNewComponent(workflow);
         workflows.push_back(workflow);
     }
@@ -58,8 +59,8 @@ std::unique_ptr<WfBusProcess> Build(WfWorkflow*& primary) {
         auto* splitter = new WfSplitter("Split");
         process->AddNewComponent(splitter);
         splitters.push_back(splitter);
-        Link(*process, workflows[static_cast<size_t>(1500 + k)], "ST_REQ_CLOSED_SATISFIED", splitter,
-             "S_IN");
+        Link(*process, workflows[static_cast<size_t>(1500 + k)], "ST_REQ_CLOSED_SATISFIED",
+             splitter, "S_IN");
         ++links;
     }
     // The rest start workflows of other branches once more.
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
     // check, timed apart here); the rest is the walk.
     const double total = times[times.size() / 2];
     const double nameCheck = names[names.size() / 2];
-    std::printf("components %d, findings %d: run %.1f ms, of it the name check %.1f ms, the walk "
-                "%.1f ms (medians of %d)\n",
-                process->GetComponentCount(), errors, total, nameCheck, total - nameCheck, runs);
+    std::printf(
+        "components %d, findings %d: run %.1f ms, of it the name check %.1f ms, the walk "
+        "%.1f ms (medians of %d)\n",
+        process->GetComponentCount(), errors, total, nameCheck, total - nameCheck, runs);
     return 0;
 }

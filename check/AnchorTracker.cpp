@@ -1,8 +1,8 @@
 #include "check/AnchorTracker.h"
 
 #include "MODEL/LinkError.h"
-#include "MODEL/WfBusProcess.h"
 #include "MODEL/WfAnchor.h"
+#include "MODEL/WfBusProcess.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
@@ -12,12 +12,13 @@
 
 QUARVIN_IMPLEMENT_CLASS(AnchorTracker, VObject)
 
-
 AnchorTracker::AnchorTracker(CheckRun& run, WfAnchor* anchor) : m_run(run), m_anchor(anchor) {}
 
 AnchorTracker::~AnchorTracker() = default;
 
-FSM* AnchorTracker::Machine() const { return m_anchor->GetActiveMachine(); }
+FSM* AnchorTracker::Machine() const {
+    return m_anchor->GetActiveMachine();
+}
 
 bool AnchorTracker::IsConditional() const {
     return m_anchor->GetType() == WfComponent::kConditional;
@@ -31,7 +32,8 @@ int32_t AnchorTracker::GetPrimaryFlag() const {
 VString AnchorTracker::MomentName(WfAnchor* anchor, bool isAct, uint8_t code) {
     FSM* machine = anchor != nullptr ? anchor->GetActiveMachine() : nullptr;
     const char* text = nullptr;
-    if (machine != nullptr) text = isAct ? machine->GetActText(code, 3) : machine->GetStateText(code, 3);
+    if (machine != nullptr)
+        text = isAct ? machine->GetActText(code, 3) : machine->GetStateText(code, 3);
     return VString(text != nullptr ? text : "");
 }
 
@@ -45,7 +47,9 @@ void AnchorTracker::AddPending(WfLink* link, LinkError* error) {
     m_run.LinkOf(link).pending.Add(error);
 }
 
-void AnchorTracker::Report(LinkError* error) { m_run.ReportError(error); }
+void AnchorTracker::Report(LinkError* error) {
+    m_run.ReportError(error);
+}
 
 void AnchorTracker::ResetStatus(RetLinkStatus& status) {
     status.Reset();
@@ -88,7 +92,9 @@ void AnchorTracker::GetMoments(uint8_t startCode) {
     }
 }
 
-int32_t AnchorTracker::PrepareVisit(uint8_t) { return 0; }
+int32_t AnchorTracker::PrepareVisit(uint8_t) {
+    return 0;
+}
 
 bool AnchorTracker::TestMoment(bool isAct, uint8_t code) {
     FSM* machine = Machine();
@@ -100,10 +106,13 @@ bool AnchorTracker::TestMoment(bool isAct, uint8_t code) {
 void AnchorTracker::SelectLinks(uint8_t code, bool isAct) {
     m_selected.clear();
     for (WfLink* link : m_run.OutgoingOf(m_anchor))
-        if (m_run.LinkOf(link).fromIsAct == isAct && m_run.LinkOf(link).fromCode == code) m_selected.push_back(link);
+        if (m_run.LinkOf(link).fromIsAct == isAct && m_run.LinkOf(link).fromCode == code)
+            m_selected.push_back(link);
 }
 
-int32_t AnchorTracker::CheckReturnLink(WfLink*) { return 0; }
+int32_t AnchorTracker::CheckReturnLink(WfLink*) {
+    return 0;
+}
 
 void AnchorTracker::SelectImplicitReturn(const char* startName) {
     if (m_parent == nullptr || m_anchor->GetReturnMode() == WfAnchor::kNoReturn) return;
@@ -111,7 +120,8 @@ void AnchorTracker::SelectImplicitReturn(const char* startName) {
     WfLink* current = parent->GetCurrentLink();
     FSM* machine = m_parent->GetActiveMachine();
     if (current == nullptr || machine == nullptr) return;
-    const uint8_t state = StateOf(m_parent, m_run.LinkOf(current).fromIsAct, m_run.LinkOf(current).fromCode);
+    const uint8_t state =
+        StateOf(m_parent, m_run.LinkOf(current).fromIsAct, m_run.LinkOf(current).fromCode);
     const char* endName = nullptr;
     if (m_anchor->GetReturnMode() == WfAnchor::kReturnEnable)
         endName = machine->GetStateText(state, 1);
@@ -152,7 +162,9 @@ int32_t AnchorTracker::AcceptsLink(WfLink* link, uint8_t endCode, size_t) {
     return m_run.LinkOf(link).toIsAct && machine->IsActFlagB(endCode) != 0 ? 1 : 0;
 }
 
-int32_t AnchorTracker::OnLinkFollowed(WfLink*) { return 1; }
+int32_t AnchorTracker::OnLinkFollowed(WfLink*) {
+    return 1;
+}
 
 int32_t AnchorTracker::Visit(uint8_t startCode) {
     BeginVisit(startCode);
@@ -214,7 +226,8 @@ int32_t AnchorTracker::Visit(uint8_t startCode) {
         FSM* machine = Machine();
         m_exceptionMoment = 0;
         if (machine != nullptr)
-            m_exceptionMoment = (m_isAct ? machine->IsActMarked(c) : machine->IsStateMarked(c)) != 0;
+            m_exceptionMoment =
+                (m_isAct ? machine->IsActMarked(c) : machine->IsStateMarked(c)) != 0;
         ResetStatus(m_momentStatus);
         const bool terminal = TestMoment(m_isAct, c);
         if (!m_exceptionMoment && !terminal) {
@@ -249,7 +262,8 @@ int32_t AnchorTracker::Visit(uint8_t startCode) {
                 const bool toParent = target != nullptr && target == m_parent;
                 bool mayGoOn = true;
                 if (!IsConditional())
-                    mayGoOn = (m_run.LinkOf(link).targetException && m_run.LinkOf(link).toIsAct) || !m_returnFound;
+                    mayGoOn = (m_run.LinkOf(link).targetException && m_run.LinkOf(link).toIsAct) ||
+                              !m_returnFound;
                 if (!toParent && mayGoOn && target != nullptr) {
                     AnchorTracker* next = m_run.TrackerOf(target);
                     next->SetEnteredFrom(m_anchor);
@@ -283,9 +297,9 @@ int32_t AnchorTracker::Visit(uint8_t startCode) {
                     resultLink = returnLink;
             } else {
                 FollowLink(link, m_linkEndCode, savedDepth);
-                m_momentStatus.Merge(walk.status,
-                                     target != nullptr &&
-                                         target->GetType() == WfComponent::kConditional);
+                m_momentStatus.Merge(
+                    walk.status,
+                    target != nullptr && target->GetType() == WfComponent::kConditional);
             }
             if (!m_returnFound && !walk.reached) walk.status.Reset();
             OnLinkFollowed(link);
@@ -372,8 +386,8 @@ void AnchorTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDep
         walk.reached = 1;
     } else if (!walk.reached) {
         const int32_t severity = m_noReturnExpected ? LinkError::kWarning : LinkError::kFatal;
-        AddPending(link, (new LinkError(32, link, severity, 1))
-                             ->AddArgument(NameOf(m_parent).GetText()));
+        AddPending(link,
+                   (new LinkError(32, link, severity, 1))->AddArgument(NameOf(m_parent).GetText()));
         if (m_noReturnExpected) walk.reached = 1;
     }
     if (parent != nullptr && !parent->IsExceptionMoment() && !m_noReturnExpected)
@@ -383,8 +397,8 @@ void AnchorTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDep
 
 bool AnchorTracker::AcceptReturn(WfLink* link) {
     LinkWalk& walk = m_run.LinkOf(link);
-    if (!TestMoment(m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode) || walk.to == nullptr ||
-        walk.to != m_parent)
+    if (!TestMoment(m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode) ||
+        walk.to == nullptr || walk.to != m_parent)
         return false;
     if (!m_run.TrackerOf(m_parent)->CheckReturnLink(link)) {
         walk.reached = 0;
@@ -411,8 +425,8 @@ void AnchorTracker::CheckRedundantLinks(WfLink* returnLink) {
     for (WfLink* other : links) {
         if (other == returnLink) continue;
         LinkWalk& walk = m_run.LinkOf(other);
-        if (!TestMoment(m_run.LinkOf(other).fromIsAct, m_run.LinkOf(other).fromCode) || walk.reached ||
-            walk.traversed || m_run.LinkOf(other).targetException)
+        if (!TestMoment(m_run.LinkOf(other).fromIsAct, m_run.LinkOf(other).fromCode) ||
+            walk.reached || walk.traversed || m_run.LinkOf(other).targetException)
             continue;
         AddPending(other, (new LinkError(38, other, LinkError::kFatal, 0))
                               ->AddArgument(NameOf(m_anchor).GetText()));
@@ -423,7 +437,8 @@ int32_t AnchorTracker::CheckStopFlags(bool isAct) {
     const VString name = MomentName(m_anchor, isAct, m_momentCode);
     for (size_t i = 1; i < m_selected.size(); ++i) {
         if (m_selected[i - 1]->GetStop() != m_selected[i]->GetStop()) {
-            Report((new LinkError(14, m_anchor, LinkError::kFatal, 1))->AddArgument(name.GetText()));
+            Report(
+                (new LinkError(14, m_anchor, LinkError::kFatal, 1))->AddArgument(name.GetText()));
             return 1;
         }
     }

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "check/RetLinkStatus.h"
-#include "fsm/StateTransition.h"
 #include "foundation/VObject.h"
 #include "foundation/VString.h"
+#include "fsm/StateTransition.h"
 
 class CheckRun;
 class FSM;

@@ -28,7 +28,9 @@ CheckRun::~CheckRun() {
     m_links.clear();
 }
 
-CheckRun::AnchorWalk& CheckRun::WalkOf(WfAnchor* anchor) { return m_anchors[anchor]; }
+CheckRun::AnchorWalk& CheckRun::WalkOf(WfAnchor* anchor) {
+    return m_anchors[anchor];
+}
 
 AnchorTracker* CheckRun::TrackerOf(WfAnchor* anchor) {
     AnchorWalk& walk = WalkOf(anchor);
@@ -91,11 +93,17 @@ const std::vector<WfLink*>& CheckRun::OutgoingOf(WfAnchor* anchor) {
     return WalkOf(anchor).outgoing;
 }
 
-int32_t CheckRun::IncomingCountOf(WfAnchor* anchor) { return WalkOf(anchor).incoming; }
+int32_t CheckRun::IncomingCountOf(WfAnchor* anchor) {
+    return WalkOf(anchor).incoming;
+}
 
-bool CheckRun::IsUnreached(WfAnchor* anchor) { return WalkOf(anchor).unreached; }
+bool CheckRun::IsUnreached(WfAnchor* anchor) {
+    return WalkOf(anchor).unreached;
+}
 
-void CheckRun::SetUnreached(WfAnchor* anchor, bool unreached) { WalkOf(anchor).unreached = unreached; }
+void CheckRun::SetUnreached(WfAnchor* anchor, bool unreached) {
+    WalkOf(anchor).unreached = unreached;
+}
 
 void CheckRun::PopVisit() {
     if (!m_stack.empty()) m_stack.pop_back();
@@ -287,12 +295,12 @@ void CheckRun::CheckComponents(int32_t generating, CheckProgress* progress, bool
             case WfComponent::kSplitter:
             case WfComponent::kRendezvous:
                 if (unreached) {
-                    const char* kind = component->GetType() == WfComponent::kConditional
-                                           ? "Conditional Link"
-                                           : component->GetType() == WfComponent::kSplitter
-                                                 ? "Splitter"
-                                                 : "Rendezvous";
-                    ReportError((new LinkError(7, anchor, LinkError::kFatal, 0))->AddArgument(kind));
+                    const char* kind =
+                        component->GetType() == WfComponent::kConditional ? "Conditional Link"
+                        : component->GetType() == WfComponent::kSplitter  ? "Splitter"
+                                                                          : "Rendezvous";
+                    ReportError(
+                        (new LinkError(7, anchor, LinkError::kFatal, 0))->AddArgument(kind));
                 }
                 break;
             case WfComponent::kExtFunction:
@@ -406,7 +414,8 @@ void CheckRun::CheckWorkflowScripts(WfWorkflow* workflow) {
                 acts.Append(name != nullptr ? name : "");
             }
             if (acts.IsEmpty()) continue;
-            const char* moment = list == 0 ? machine->GetActText(key, 3) : machine->GetStateText(key, 3);
+            const char* moment =
+                list == 0 ? machine->GetActText(key, 3) : machine->GetStateText(key, 3);
             VString text;
             text.Format("The script for '%s' is meaningful only if the starting act is %s.",
                         moment != nullptr ? moment : "", acts.GetText());

@@ -62,10 +62,18 @@ void ComponentFlow::AddIncoming(WfLink* link) {
     ++incomingCount;
     AddByLink(incomingEvents, link);
 }
-void ComponentFlow::AddReturn(WfLink* link) { AddByLink(returnEvents, link); }
-void ComponentFlow::AddContinuation(WfLink* link) { AddByLink(continuations, link); }
-void ComponentFlow::AddSubPathStart(WfLink* link) { AddByLink(subPathStarts, link); }
-void ComponentFlow::AddUncounted(WfLink* link) { AddByLink(uncountedLinks, link); }
+void ComponentFlow::AddReturn(WfLink* link) {
+    AddByLink(returnEvents, link);
+}
+void ComponentFlow::AddContinuation(WfLink* link) {
+    AddByLink(continuations, link);
+}
+void ComponentFlow::AddSubPathStart(WfLink* link) {
+    AddByLink(subPathStarts, link);
+}
+void ComponentFlow::AddUncounted(WfLink* link) {
+    AddByLink(uncountedLinks, link);
+}
 
 void ComponentFlow::AddByAnchor(VOwnedCollect<EventAttribList>& list, WfAnchor* rendezvous,
                                 uint16_t caller, uint16_t own) {

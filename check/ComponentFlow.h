@@ -35,11 +35,11 @@ public:
     // An event about a pair of anchors, with or without a link.
     ComponentEvent(CheckRun* run, WfAnchor* first, WfAnchor* second, WfLink* link);
 
-    WfLink* link = nullptr;                // not owned
-    WfAnchor* source = nullptr;            // the link's start anchor, or the first of the pair
-    WfAnchor* target = nullptr;            // the link's end anchor, or the second of the pair
-    ComponentFlow* sourceFlow = nullptr;   // not owned
-    ComponentFlow* targetFlow = nullptr;   // not owned
+    WfLink* link = nullptr;               // not owned
+    WfAnchor* source = nullptr;           // the link's start anchor, or the first of the pair
+    WfAnchor* target = nullptr;           // the link's end anchor, or the second of the pair
+    ComponentFlow* sourceFlow = nullptr;  // not owned
+    ComponentFlow* targetFlow = nullptr;  // not owned
     int32_t implicit = 0;
 };
 

@@ -16,7 +16,9 @@ namespace {
 // Deeper paths than this are not followed (a damaged record could loop).
 constexpr int kMaxDepth = 4096;
 
-int32_t Kind(bool isAct) { return isAct ? CostNEffort::kAct : CostNEffort::kState; }
+int32_t Kind(bool isAct) {
+    return isAct ? CostNEffort::kAct : CostNEffort::kState;
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ uint8_t ComponentFlow::PrimaryStartAct() const {
     return count > 0 ? machine->GetStateScriptActA(keys[0]) : 0;
 }
 
-EventAttribList* ComponentFlow::FindIncoming(WfLink* link, uint16_t parentPath, uint16_t& path) const {
+EventAttribList* ComponentFlow::FindIncoming(WfLink* link, uint16_t parentPath,
+                                             uint16_t& path) const {
     path = link == nullptr ? 1 : 0;
     if (link == nullptr) return nullptr;
     for (int32_t i = 0; i < incomingEvents.GetCount(); ++i) {
@@ -94,7 +97,8 @@ void ComponentFlow::CollectCycleTimes(WfLink* link, WfAnchor* parent, uint16_t p
         if (started == nullptr || working == nullptr) continue;
         const LinkWalk& from = m_run->LinkOf(started);
         const LinkWalk& back = m_run->LinkOf(event->link);
-        working->SetSlotFlag(Kind(from.fromIsAct), from.fromCode, Kind(back.toIsAct), back.toCode, 1);
+        working->SetSlotFlag(Kind(from.fromIsAct), from.fromCode, Kind(back.toIsAct), back.toCode,
+                             1);
     }
 
     owner->ContributeCycleTime(c);

@@ -46,8 +46,10 @@ VString ErrorListDlg::RowText(const LinkError& error, int32_t mode) {
     if (auto* link = dynamic_cast<WfLink*>(object)) {
         WfAnchor* from = link->GetFromAnchor(1);
         VString name;
-        if (from != nullptr) from->GetDisplayName(name, 1);
-        else name = LoadedString(kErrorId);
+        if (from != nullptr)
+            from->GetDisplayName(name, 1);
+        else
+            name = LoadedString(kErrorId);
         text.Format(LoadedString(kLinkFromId).GetText(), name.GetText());
         return text;
     }
@@ -58,8 +60,10 @@ VString ErrorListDlg::RowText(const LinkError& error, int32_t mode) {
 VString ErrorListDlg::RowNumber(const LinkError& error, int32_t mode) {
     const int32_t number = mode == kScriptMode ? error.GetLine() : error.GetCode();
     VString text;
-    if (number < 1) text.Assign(" ");
-    else text.Format("%d", number);
+    if (number < 1)
+        text.Assign(" ");
+    else
+        text.Format("%d", number);
     return text;
 }
 
@@ -84,8 +88,10 @@ bool ErrorListDlg::OnInitDialog() {
     const pf::Rect client = m_list->GetWindow()->GetClientRect();
     const int width = client.Width();
     m_list->SetColumnCount(3);
-    m_list->SetColumn(kSeverityColumn, WithoutMnemonic(parts[0]).c_str(), rdx::kKindText, 1, 0, 66, 0);
-    m_list->SetColumn(kNumberColumn, WithoutMnemonic(parts[1]).c_str(), rdx::kKindText, 3, 0, 36, 0);
+    m_list->SetColumn(kSeverityColumn, WithoutMnemonic(parts[0]).c_str(), rdx::kKindText, 1, 0, 66,
+                      0);
+    m_list->SetColumn(kNumberColumn, WithoutMnemonic(parts[1]).c_str(), rdx::kKindText, 3, 0, 36,
+                      0);
     m_list->SetColumn(kTextColumn, WithoutMnemonic(parts[2]).c_str(), rdx::kKindText, 1, 0,
                       static_cast<uint16_t>(width > 150 ? width - 106 : 60), 0);
     m_list->SetListMode(1);

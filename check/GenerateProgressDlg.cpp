@@ -8,7 +8,9 @@
 GenerateProgressDlg::GenerateProgressDlg(pf::Window* parent, int32_t mode)
     : pf::Dialog(kTemplateId, parent), m_parentWindow(parent), m_mode(mode) {}
 
-bool GenerateProgressDlg::CreateModeless() { return Create(kTemplateId, m_parentWindow); }
+bool GenerateProgressDlg::CreateModeless() {
+    return Create(kTemplateId, m_parentWindow);
+}
 
 bool GenerateProgressDlg::OnInitDialog() {
     pf::Dialog::OnInitDialog();

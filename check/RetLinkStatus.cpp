@@ -1,7 +1,7 @@
 #include "check/RetLinkStatus.h"
 
-#include "MODEL/WfComponent.h"
 #include "MODEL/WfAnchor.h"
+#include "MODEL/WfComponent.h"
 
 QUARVIN_IMPLEMENT_CLASS(RetLinkStatus, VObject)
 
@@ -57,7 +57,8 @@ int32_t RetLinkStatus::Merge(const RetLinkStatus& other, bool otherIsConditional
         next = cond ? kDifferConditional : kIrreconcilable;
     } else if (c == kDiffer && b == kDiffer) {
         next = cond ? kIrreconcilable : kDiffer;
-    } else if ((c == kDifferConditional && b == kDiffer) || (c == kDiffer && b == kDifferConditional)) {
+    } else if ((c == kDifferConditional && b == kDiffer) ||
+               (c == kDiffer && b == kDifferConditional)) {
         next = kIrreconcilable;
     } else if ((c == kSame && b == kDifferConditional) || (c == kDifferConditional && b == kSame)) {
         next = cond ? kDifferConditional : kIrreconcilable;

@@ -81,7 +81,9 @@ void WorkflowTracker::MarkTemplateTransitions(uint8_t startAct) {
     }
 }
 
-FSM* WorkflowTracker::GetTransitionMachine() { return Machine(); }
+FSM* WorkflowTracker::GetTransitionMachine() {
+    return Machine();
+}
 
 bool WorkflowTracker::GetStateValue(uint8_t state) {
     auto* workflow = dynamic_cast<WfWorkflow*>(m_anchor);
@@ -124,13 +126,16 @@ int32_t WorkflowTracker::PrepareVisit(uint8_t startCode) {
     for (WfLink* link : m_run.OutgoingOf(m_anchor)) {
         if (m_run.LinkOf(link).traversed) continue;
         const bool isAct = m_run.LinkOf(link).fromIsAct;
-        const uint16_t answer = machine->CheckMoment(startCode, isAct ? 0 : 1, m_run.LinkOf(link).fromCode);
+        const uint16_t answer =
+            machine->CheckMoment(startCode, isAct ? 0 : 1, m_run.LinkOf(link).fromCode);
         if (answer == 0) continue;
         ++found;
-        AddPending(link, NewError(39, link, LinkError::kFatal, 0)
-                             ->AddArgument(NameOf(m_anchor).GetText())
-                             ->AddArgument(MomentName(m_anchor, true, startCode).GetText())
-                             ->AddArgument(MomentName(m_anchor, isAct, m_run.LinkOf(link).fromCode).GetText()));
+        AddPending(
+            link,
+            NewError(39, link, LinkError::kFatal, 0)
+                ->AddArgument(NameOf(m_anchor).GetText())
+                ->AddArgument(MomentName(m_anchor, true, startCode).GetText())
+                ->AddArgument(MomentName(m_anchor, isAct, m_run.LinkOf(link).fromCode).GetText()));
         if (answer != 2) continue;
         // The activation act: the workflow is always activated.
         uint16_t count = 0;
@@ -138,13 +143,15 @@ int32_t WorkflowTracker::PrepareVisit(uint8_t startCode) {
         const uint8_t automatic = count > 0 ? machine->GetStateAutoAct(keys[0]) : 0;
         VString text;
         if (GetPrimaryFlag() != 0) {
-            text.Format("This outgoing Link is redundant because the Primary Workflow is always "
-                        "activated. The link can be based on %s act.",
-                        MomentName(m_anchor, true, automatic).GetText());
+            text.Format(
+                "This outgoing Link is redundant because the Primary Workflow is always "
+                "activated. The link can be based on %s act.",
+                MomentName(m_anchor, true, automatic).GetText());
         } else {
-            text.Format("This outgoing Link is redundant because %s is activated. The link can be "
-                        "based on %s act.",
-                        NameOf(m_anchor).GetText(), MomentName(m_anchor, true, automatic).GetText());
+            text.Format(
+                "This outgoing Link is redundant because %s is activated. The link can be "
+                "based on %s act.",
+                NameOf(m_anchor).GetText(), MomentName(m_anchor, true, automatic).GetText());
         }
         AddPending(link, NewError(25, link, LinkError::kFatal, 0)->AddArgument(text.GetText()));
     }
@@ -177,14 +184,16 @@ void WorkflowTracker::CheckAfterMoment() {
                    ->AddArgument(state.GetText()));
         return;
     }
-    const bool split = combined == RetLinkStatus::kDiffer || combined == RetLinkStatus::kIrreconcilable;
+    const bool split =
+        combined == RetLinkStatus::kDiffer || combined == RetLinkStatus::kIrreconcilable;
     if (split && m_stateStatus.GetState() == RetLinkStatus::kSame) {
         int32_t isState = 0;
         uint8_t code = 0;
         m_stateStatus.GetEntry(0, isState, code);
         VString description;
         if (isState != 0)
-            description.Format("return to the '%s' state", MomentName(m_anchor, false, code).GetText());
+            description.Format("return to the '%s' state",
+                               MomentName(m_anchor, false, code).GetText());
         else
             description.Format("trigger the '%s' act", MomentName(m_anchor, true, code).GetText());
         Report(NewError(17, m_anchor, LinkError::kFatal, 1)
@@ -201,7 +210,8 @@ int32_t WorkflowTracker::CheckReturnLink(WfLink* link) {
     // The state this workflow is in while the child's path runs.
     uint8_t current = StateOf(m_anchor, m_isAct, m_momentCode);
     if (m_currentLink != nullptr)
-        current = StateOf(m_anchor, m_run.LinkOf(m_currentLink).fromIsAct, m_run.LinkOf(m_currentLink).fromCode);
+        current = StateOf(m_anchor, m_run.LinkOf(m_currentLink).fromIsAct,
+                          m_run.LinkOf(m_currentLink).fromCode);
     FSM* machine = Machine();
     const uint8_t end = m_run.LinkOf(link).toCode;
     const LinkWalk& walk = m_run.LinkOf(link);
@@ -212,7 +222,8 @@ int32_t WorkflowTracker::CheckReturnLink(WfLink* link) {
             // The act the return triggers follows the path's start: the act
             // the current link left, or every act into the state it left.
             const bool fromAct = m_currentLink != nullptr && m_run.LinkOf(m_currentLink).fromIsAct;
-            const uint8_t from = m_currentLink != nullptr ? m_run.LinkOf(m_currentLink).fromCode : current;
+            const uint8_t from =
+                m_currentLink != nullptr ? m_run.LinkOf(m_currentLink).fromCode : current;
             m_transitions->MarkTransitions(m_stopFlag ? 1 : 2, 1, fromAct ? 1 : 0, from, end);
             return 1;
         }
@@ -224,9 +235,10 @@ int32_t WorkflowTracker::CheckReturnLink(WfLink* link) {
         if (end == current) return 1;
         if (walk.traversed) return 0;
         const VString state = MomentName(m_anchor, false, current);
-        text.Format("Workflow %s is in %s state. A state based return Link must point back to the "
-                    "%s state.",
-                    NameOf(m_anchor).GetText(), state.GetText(), state.GetText());
+        text.Format(
+            "Workflow %s is in %s state. A state based return Link must point back to the "
+            "%s state.",
+            NameOf(m_anchor).GetText(), state.GetText(), state.GetText());
     }
     AddPending(link, NewError(36, link, LinkError::kFatal, 1)->AddArgument(text.GetText()));
     return 0;
@@ -252,19 +264,22 @@ int32_t WorkflowTracker::FollowLink(WfLink* link, uint8_t endCode, size_t& saved
             m_countIntoFlow = 0;
             m_run.FlowOf(m_anchor)->AddUncounted(link);
         } else {
-            Report(NewError(29, link, LinkError::kWarning, 1)->AddArgument(NameOf(target).GetText()));
+            Report(
+                NewError(29, link, LinkError::kWarning, 1)->AddArgument(NameOf(target).GetText()));
         }
     } else if (target == m_parent) {
-        AddPending(link, NewError(33, link, LinkError::kFatal, 1)
-                             ->AddArgument(NameOf(m_anchor).GetText()));
+        AddPending(
+            link,
+            NewError(33, link, LinkError::kFatal, 1)->AddArgument(NameOf(m_anchor).GetText()));
     } else if (child->IsInVisit()) {
         AddPending(link, NewError(34, link, LinkError::kFatal, 1)
                              ->AddArgument(NameOf(m_anchor).GetText())
                              ->AddArgument(NameOf(target).GetText()));
     } else if (m_run.IsActiveOnStack(target)) {
         if (CanStart(target, link, endCode))
-            AddPending(link, NewError(15, target, LinkError::kFatal, 1)
-                                 ->AddArgument(NameOf(target).GetText()));
+            AddPending(
+                link,
+                NewError(15, target, LinkError::kFatal, 1)->AddArgument(NameOf(target).GetText()));
         else
             AddPending(link, NewError(34, link, LinkError::kFatal, 1)
                                  ->AddArgument(NameOf(m_anchor).GetText())
@@ -272,8 +287,8 @@ int32_t WorkflowTracker::FollowLink(WfLink* link, uint8_t endCode, size_t& saved
     } else if (CanStart(target, link, endCode)) {
         AnchorTracker::FollowLink(link, endCode, savedDepth);
     } else {
-        AddPending(link, NewError(35, link, LinkError::kFatal, 1)
-                             ->AddArgument(NameOf(target).GetText()));
+        AddPending(link,
+                   NewError(35, link, LinkError::kFatal, 1)->AddArgument(NameOf(target).GetText()));
     }
     if (walk.reached) walk.traversed = 1;
     return walk.reached;
@@ -304,7 +319,8 @@ void ContinueIntoComponent(AnchorTracker& target, CheckRun& run, WfLink* link, u
             if (source != nullptr) source->SetCountIntoFlow(0);
             walk.reached = 1;
         } else {
-            run.ReportError(NewError(29, link, LinkError::kWarning, 1)->AddArgument(ownName.GetText()));
+            run.ReportError(
+                NewError(29, link, LinkError::kWarning, 1)->AddArgument(ownName.GetText()));
         }
     } else if (target.IsInVisit()) {
         walk.reached = 0;
@@ -317,15 +333,18 @@ void ContinueIntoComponent(AnchorTracker& target, CheckRun& run, WfLink* link, u
             if (source != nullptr && source->GetParent() != nullptr) {
                 target.AnchorTracker::ContinuePath(link, endCode, savedDepth);
             } else {
-                run.ReportError(NewError(52, self, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
+                run.ReportError(
+                    NewError(52, self, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
                 walk.reached = 0;
             }
         } else if (!walk.traversed) {
-            walk.pending.Add(NewError(35, link, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
+            walk.pending.Add(
+                NewError(35, link, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
         }
     } else if (!walk.traversed) {
         if (CanStart(self, link, endCode))
-            walk.pending.Add(NewError(15, self, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
+            walk.pending.Add(
+                NewError(15, self, LinkError::kFatal, 1)->AddArgument(ownName.GetText()));
         else
             walk.pending.Add(NewError(34, link, LinkError::kFatal, 1)
                                  ->AddArgument(startName.GetText())
@@ -347,7 +366,8 @@ void CondTracker::BeginVisit(uint8_t startCode) {
     VString moment;
     if (from != nullptr) {
         WfLink* link = m_run.TrackerOf(from)->GetCurrentLink();
-        if (link != nullptr) moment = MomentName(from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode);
+        if (link != nullptr)
+            moment = MomentName(from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode);
     }
     const VString fromName = NameOf(from);
     auto report = [&](int32_t code) {
@@ -381,7 +401,9 @@ void CondTracker::CheckAfterMoment() {
         m_returnStatus.GetState() == RetLinkStatus::kIrreconcilable && m_selected.size() > 1) {
         WfLink* link = parent->GetCurrentLink();
         VString moment;
-        if (link != nullptr) moment = MomentName(m_parent, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode);
+        if (link != nullptr)
+            moment =
+                MomentName(m_parent, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode);
         Report(NewError(12, m_anchor, LinkError::kFatal, 1)
                    ->AddArgument(moment.GetText())
                    ->AddArgument(NameOf(m_parent).GetText()));
@@ -396,7 +418,9 @@ void CondTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
         walk.reached = 0;
         if (!walk.traversed)
             Report(NewError(1, m_anchor, LinkError::kFatal, 0)
-                       ->AddArgument(MomentName(walk.from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode).GetText())
+                       ->AddArgument(MomentName(walk.from, m_run.LinkOf(link).fromIsAct,
+                                                m_run.LinkOf(link).fromCode)
+                                         .GetText())
                        ->AddArgument(NameOf(m_anchor).GetText()));
     } else if (!m_run.IsActiveOnStack(m_anchor)) {
         AnchorTracker::ContinuePath(link, endCode, savedDepth);
@@ -470,15 +494,17 @@ void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
     if (m_inVisit) {
         walk.reached = 0;
         if (!walk.traversed)
-            AddPending(link, NewError(47, link, LinkError::kFatal, 1)
-                                 ->AddArgument(NameOf(start).GetText()));
+            AddPending(
+                link,
+                NewError(47, link, LinkError::kFatal, 1)->AddArgument(NameOf(start).GetText()));
     } else if (m_run.IsActiveOnStack(m_anchor)) {
         bool error = false;
         if (parent == m_firstParent && parent != nullptr) {
             WfLink* current = m_run.TrackerOf(parent)->GetCurrentLink();
             const bool isAct = current != nullptr && m_run.LinkOf(current).fromIsAct;
             const uint8_t code = current != nullptr ? m_run.LinkOf(current).fromCode : 0;
-            if (StateOf(parent, isAct, code) != StateOf(parent, m_firstStartIsAct, m_firstStartCode)) {
+            if (StateOf(parent, isAct, code) !=
+                StateOf(parent, m_firstStartIsAct, m_firstStartCode)) {
                 Report(NewError(9, link, LinkError::kFatal, 1)
                            ->AddArgument(NameOf(start).GetText())
                            ->AddArgument(MomentName(parent, isAct, code).GetText())
@@ -504,7 +530,8 @@ void RendTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDepth
             AnchorTracker::ContinuePath(link, endCode, savedDepth);
             if (walk.reached && !m_noReturnExpected) walk.status.CopyFrom(m_returnStatus);
         } else {
-            Report(NewError(52, m_anchor, LinkError::kFatal, 1)->AddArgument(NameOf(m_anchor).GetText()));
+            Report(NewError(52, m_anchor, LinkError::kFatal, 1)
+                       ->AddArgument(NameOf(m_anchor).GetText()));
             walk.reached = 0;
         }
     }
@@ -543,7 +570,9 @@ void RendTracker::PropagateRendezvous(WfAnchor* anchor, uint16_t path, int depth
 int32_t RendTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
     LinkWalk& walk = m_run.LinkOf(link);
     Report(NewError(4, link, LinkError::kFatal, 1)
-               ->AddArgument(MomentName(walk.from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode).GetText())
+               ->AddArgument(
+                   MomentName(walk.from, m_run.LinkOf(link).fromIsAct, m_run.LinkOf(link).fromCode)
+                       .GetText())
                ->AddArgument(NameOf(walk.from).GetText()));
     walk.reached = 0;
     return 0;
@@ -556,7 +585,9 @@ void SplitTracker::ContinuePath(WfLink* link, uint8_t endCode, size_t& savedDept
     if (m_inVisit) {
         walk.reached = 0;
         if (!walk.traversed)
-            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
+            AddPending(
+                link,
+                NewError(48, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
     } else if (m_run.IsActiveOnStack(m_anchor)) {
         walk.reached = 0;
         Report(NewError(49, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
@@ -574,7 +605,9 @@ int32_t SplitTracker::AcceptsLink(WfLink* link, uint8_t, size_t) {
     if (m_inVisit) {
         walk.reached = 0;
         if (!walk.traversed)
-            AddPending(link, NewError(48, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
+            AddPending(
+                link,
+                NewError(48, link, LinkError::kFatal, 1)->AddArgument(NameOf(walk.from).GetText()));
         return 0;
     }
     if (m_run.IsActiveOnStack(m_anchor)) {

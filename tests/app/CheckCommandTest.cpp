@@ -65,14 +65,17 @@ protected:
         auto* tabs = dynamic_cast<CQuarvinView*>(page->GetParent());
         return tabs != nullptr ? *tabs : *dynamic_cast<CQuarvinView*>(page);
     }
-    WfBusProcess& Process() { return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument())->GetProcess(); }
+    WfBusProcess& Process() {
+        return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument())->GetProcess();
+    }
     // The new map as the check wants it: named, without procedures.
     WfWorkflow& Prepare() {
         WfBusProcess& process = Process();
         process.SetName("Orders");
         process.GetLoadProcedure().Clear();
         process.GetUnloadProcedure().Clear();
-        auto* primary = dynamic_cast<WfWorkflow*>(process.FindComponent(process.GetPrimaryWorkflowId()));
+        auto* primary =
+            dynamic_cast<WfWorkflow*>(process.FindComponent(process.GetPrimaryWorkflowId()));
         EXPECT_NE(primary, nullptr);
         return *primary;
     }

@@ -81,7 +81,9 @@ struct FaultyMap : WalkMap {
     }
 };
 
-std::string Cell(CRListBox& list, int column, int row) { return list.GetCellText(column, row); }
+std::string Cell(CRListBox& list, int column, int row) {
+    return list.GetCellText(column, row);
+}
 
 TEST_F(CheckDialogs, ErrorListShowsRowsAndTheChosenRecordsTexts) {
     FaultyMap map;
@@ -101,7 +103,8 @@ TEST_F(CheckDialogs, ErrorListShowsRowsAndTheChosenRecordsTexts) {
         EXPECT_EQ(d.GetDlgItemText(ErrorListDlg::kDescription),
                   "The Link from Primary to Lonely has not been reached in any of the possible "
                   "paths. This may be caused by previous errors.");
-        EXPECT_EQ(d.GetDlgItemText(ErrorListDlg::kRule), "Paths among components must be logically correct.");
+        EXPECT_EQ(d.GetDlgItemText(ErrorListDlg::kRule),
+                  "Paths among components must be logically correct.");
         // The designer moves down one row.
         pf::test::SetFocus(*list.GetWindow());
         pf::test::PressKey(pf::vk::kDown);
@@ -130,7 +133,8 @@ TEST_F(CheckDialogs, CloseChoosesNothing) {
 TEST_F(CheckDialogs, GoToObjectWithoutRowsChoosesNothing) {
     WalkMap map;
     ErrorListDlg dialog(nullptr, map.process.GetErrors(), nullptr, 0);
-    pf::test::OnNextModal([&](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(ErrorListDlg::kGoTo)); });
+    pf::test::OnNextModal(
+        [&](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(ErrorListDlg::kGoTo)); });
     EXPECT_EQ(dialog.DoModal(), pf::dlgid::kOk);
     EXPECT_EQ(dialog.GetSelected(), nullptr);
 }
@@ -145,7 +149,8 @@ public:
 TEST_F(CheckDialogs, GoToObjectLeadsToTheRecordsObject) {
     FaultyMap map;
     RecordingTarget target;
-    pf::test::OnNextModal([&](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(ErrorListDlg::kGoTo)); });
+    pf::test::OnNextModal(
+        [&](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(ErrorListDlg::kGoTo)); });
     EXPECT_EQ(ShowConsistencyErrors(nullptr, map.process.GetErrors(), &target), pf::dlgid::kOk);
     EXPECT_EQ(target.objects, std::vector<WfComponent*>{map.link});
 }
@@ -167,7 +172,8 @@ TEST_F(CheckDialogs, RowTextsOfTheEdgeCases) {
 
 TEST_F(CheckDialogs, ScriptValidationHidesTheRule) {
     WalkMap map;
-    map.process.AddError((new LinkError(24, nullptr, LinkError::kFatal, 1))->AddArgument("Syntax error"));
+    map.process.AddError(
+        (new LinkError(24, nullptr, LinkError::kFatal, 1))->AddArgument("Syntax error"));
     ErrorListDlg dialog(nullptr, map.process.GetErrors(), nullptr, ErrorListDlg::kScriptMode);
     pf::test::OnNextModal([&](pf::Dialog& d) {
         EXPECT_EQ(d.GetWindowText(), "Script Validation");

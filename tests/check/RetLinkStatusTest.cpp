@@ -56,10 +56,14 @@ struct MergeCase {
 // returns under a conditional or a workflow owner, 4 a merge of 2 and 3.
 RetLinkStatus InState(int32_t state, uint8_t base, WfAnchor* workflow, WfAnchor* conditional) {
     switch (state) {
-        case 0: return Make(workflow, {});
-        case 1: return Make(workflow, {{1, base}});
-        case 2: return Make(conditional, {{1, base}, {1, static_cast<uint8_t>(base + 1)}});
-        case 3: return Make(workflow, {{1, base}, {1, static_cast<uint8_t>(base + 1)}});
+        case 0:
+            return Make(workflow, {});
+        case 1:
+            return Make(workflow, {{1, base}});
+        case 2:
+            return Make(conditional, {{1, base}, {1, static_cast<uint8_t>(base + 1)}});
+        case 3:
+            return Make(workflow, {{1, base}, {1, static_cast<uint8_t>(base + 1)}});
         default: {
             RetLinkStatus s = Make(workflow, {{1, base}, {1, static_cast<uint8_t>(base + 1)}});
             s.Merge(Make(conditional, {{1, base}, {1, static_cast<uint8_t>(base + 2)}}), false);

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "check/AnchorTracker.h"
-#include "check/CheckRun.h"
-#include "check/ComponentFlow.h"
 #include "MODEL/CycleTime.h"
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfTemplate.h"
+#include "check/AnchorTracker.h"
+#include "check/CheckRun.h"
+#include "check/ComponentFlow.h"
 #include "fsm/FSM.h"
 #include "tests/check/WalkFixture.h"
 
@@ -358,15 +358,24 @@ TEST_P(PhaseCheck, NamesThePhasesBeforeTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PhaseCheck,
-    ::testing::Values(
-        PhaseCase{"StartedAtTheBeginning", kInitiate, true, true, {}},
-        PhaseCase{"EnteredInNegotiation", kRequest, true, false,
-                  {"Cycle time", "Preparation is", "Negotiation"}},
-        PhaseCase{"EnteredInNegotiationWithoutPreparationValue", kRequest, false, true, {}},
-        PhaseCase{"EnteredInPerformanceBothSet", kAgree, true, true,
-                  {"Cycle time", "Preparation and Negotiation are", "Performance"}},
-        PhaseCase{"EnteredInPerformanceSecondSet", kAgree, false, true,
-                  {"Cycle time", "Negotiation is", "Performance"}}),
+    ::testing::Values(PhaseCase{"StartedAtTheBeginning", kInitiate, true, true, {}},
+                      PhaseCase{"EnteredInNegotiation",
+                                kRequest,
+                                true,
+                                false,
+                                {"Cycle time", "Preparation is", "Negotiation"}},
+                      PhaseCase{
+                          "EnteredInNegotiationWithoutPreparationValue", kRequest, false, true, {}},
+                      PhaseCase{"EnteredInPerformanceBothSet",
+                                kAgree,
+                                true,
+                                true,
+                                {"Cycle time", "Preparation and Negotiation are", "Performance"}},
+                      PhaseCase{"EnteredInPerformanceSecondSet",
+                                kAgree,
+                                false,
+                                true,
+                                {"Cycle time", "Negotiation is", "Performance"}}),
     [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -397,7 +406,6 @@ TEST(ConsistencyWalk, StateWhoseActsTheTemplateDisallowsGetsATransitionWarning) 
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -458,7 +466,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ProjectedCase{"OneMinuteShorter", 10, 10, 9, true},
                       ProjectedCase{"OneHourShorterMoreMinutes", 10, 9, 40, true},
                       ProjectedCase{"OneDayLongerFewerHours", 11, 0, 10, false}),
-    [](const ::testing::TestParamInfo<ProjectedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProjectedCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(CycleTimePass, PrimaryAloneEndsAfterItsComputedTime) {
     WalkMap map;
