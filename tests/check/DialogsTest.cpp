@@ -41,6 +41,7 @@ TEST_F(CheckDialogs, ProgressClampsItsValueAndNamesTheCheck) {
     }
     dialog.SetProgress(30, CheckRun::kCheckingCaption);
     EXPECT_EQ(dialog.GetDlgItemText(GenerateProgressDlg::kCaption), "Checking Components...");
+    EXPECT_TRUE(pf::test::SaveImage(dialog, "check-progress.png"));
     EXPECT_EQ(dialog.PumpMessages(), 0);
     dialog.DestroyWindow();
 }
