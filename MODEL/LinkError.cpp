@@ -28,11 +28,15 @@ const VString* LinkError::GetArgument(int32_t index) const {
 }
 
 int32_t LinkError::MessageId(int32_t code) {
-    return code >= kFirstCode && code <= kLastCode ? kMessageBase + code : 0;
+    return (code >= kFirstCode && code <= kLastCode) || code == kDroppedScriptsCode
+               ? kMessageBase + code
+               : 0;
 }
 
 int32_t LinkError::RuleId(int32_t code) {
-    return code >= kFirstCode && code <= kLastCode ? kRuleBase + code : 0;
+    return (code >= kFirstCode && code <= kLastCode) || code == kDroppedScriptsCode
+               ? kRuleBase + code
+               : 0;
 }
 
 VString LinkError::GetRuleText(int32_t code) {

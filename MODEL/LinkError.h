@@ -28,6 +28,9 @@ class LinkError : public VObject {
 public:
     static constexpr int32_t kFirstCode = 1;
     static constexpr int32_t kLastCode = 60;
+    // The warning of scripts of an older map that the reader could not place
+    // in their workflow's protocol: a code of its own beyond the check's.
+    static constexpr int32_t kDroppedScriptsCode = 61;
     // Severities: only a fatal record blocks generation.
     static constexpr int32_t kWarning = 0;
     static constexpr int32_t kFatal = 1;

@@ -69,7 +69,7 @@ constexpr int16_t kPrimaryHeight = 80;
 constexpr int32_t kAutomaticValue = 1;
 // The warning of an old script that has no place in the protocol.
 constexpr int32_t kDroppedScriptId = 7290;
-constexpr int32_t kDroppedScriptCode = 36;
+constexpr int32_t kDroppedScriptCode = LinkError::kDroppedScriptsCode;
 
 // Colours of files older than format 0x300, by their old number.
 constexpr int32_t kOldColours[16] = {9, 15, 0, 8, 8, 7, 10, 11, 12, 13, 14, 0, 0, 1, 2, 3};

@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "check/ConsistencyWalk.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "extlib/rdx/RdxGrid.h"
@@ -78,6 +79,8 @@ bool CQuarvinApp::InitInstance() {
     ModelServices services;
     services.scripts = m_scripts.get();
     services.icons = &m_icons;
+    m_walk = std::make_unique<ConsistencyWalk>(GetMainWnd());
+    services.walk = m_walk.get();
     m_model->SetServices(services);
     m_model->SetMainWindow(GetMainWnd());
     m_model->GetMapFile().RememberPath(m_model->MapPath.GetText());

@@ -16,6 +16,7 @@
 #include "platform/WinApp.h"
 
 class BasicScriptEngine;
+class ConsistencyWalk;
 class CAboutDlg;
 class VBitMap;
 class InterfaceExports;
@@ -84,6 +85,8 @@ private:
 
     std::string m_programDirectory;
     std::unique_ptr<BasicScriptEngine> m_scripts;
+    // The consistency walk the model's check runs (check/).
+    std::unique_ptr<ConsistencyWalk> m_walk;
     ProgramIcons m_icons;
     // The drawing objects the map shapes share (icons composed on their
     // colours), for every map of the run.

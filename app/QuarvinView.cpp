@@ -160,10 +160,20 @@ void CQuarvinView::CheckConsistency() {
     }
     const int32_t found = process->CheckConsistency(0);
     const VOwnedCollect<LinkError>* errors = process->GetErrors();
-    if (errors != nullptr && errors->GetCount() > 0) return;  // the error list shows them
+    if (errors != nullptr && errors->GetCount() > 0) {
+        ShowConsistencyErrors(this, errors, this);
+        return;
+    }
     if (found == 0) {
         pf::MessageBox(this, pf::LoadString(kConsistent), pf::LoadString(kCheckCaption), pf::kMbOk);
     }
+}
+
+void CQuarvinView::GoToObject(WfComponent* object) {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    if (object == nullptr || doc == nullptr) return;  // the business process itself
+    SelectTab(kMapTab);
+    doc->UpdateAllViews(this, kHintShowObject, object);
 }
 
 void CQuarvinView::Generate() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/TabView.h"
+#include "check/ErrorListDlg.h"
 #include "foundation/UndoMgr.h"
 #include "protocol/SettingsView.h"
 
@@ -18,7 +19,10 @@ class MapView;
 class ProcessUndo;
 class ScriptView;
 
-class CQuarvinView : public CTabView, public SettingsHost, public UndoViews {
+class CQuarvinView : public CTabView,
+                     public SettingsHost,
+                     public UndoViews,
+                     public ErrorObjectTarget {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -59,6 +63,11 @@ public:
     // What the protocol page asks of its tabbed view.
     WfBusProcess* GetSettingsProcess() override;
     void RefreshLinkLabels(WfWorkflow* workflow) override;
+    // Update hint to the map page: select and show the shape of the model
+    // object handed with it (Go to Object of the error list).
+    static constexpr pf::LParam kHintShowObject = 256;
+    // Go to Object: the map page comes to the front and shows the object.
+    void GoToObject(WfComponent* object) override;
 
 protected:
     void OnDestroy() override;

@@ -273,7 +273,7 @@ TEST(LinkError, EveryCodeFormatsItsMessageWithItsArguments) {
     for (const Text& r : kRules) {
         EXPECT_EQ(LinkError::GetRuleText(r.code).Str(), r.text) << "code " << r.code;
     }
-    EXPECT_EQ(LinkError::GetRuleText(61).Str(), "");
+    EXPECT_EQ(LinkError::GetRuleText(62).Str(), "");
     EXPECT_EQ(LinkError(0, nullptr, 1, 0).GetText().Str(), "");
     EXPECT_EQ(LinkError(-3, nullptr, 1, 0).AddArgument("x")->GetText().Str(), "");
 }

@@ -375,6 +375,9 @@ TEST(WfWorkflowRecord, OldScriptListsByTableIndex) {
     auto* warning = static_cast<LinkError*>(errors->At(0));
     EXPECT_EQ(warning->GetSeverity(), LinkError::kWarning);
     EXPECT_EQ(warning->GetObject(), &r);
+    EXPECT_EQ(warning->GetCode(), LinkError::kDroppedScriptsCode);
+    EXPECT_EQ(LinkError::GetRuleText(warning->GetCode()).Str(),
+              "Scripts of a map must belong to the acts and states of their workflow's protocol.");
     EXPECT_EQ(
         warning->GetText().Str(),
         "Workflow 'Order': 2 script(s) of an older file lie beyond the protocol's lists and were "
