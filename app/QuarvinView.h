@@ -8,6 +8,7 @@
 
 #include "app/TabView.h"
 #include "check/ErrorListDlg.h"
+#include "mapview/MapView.h"
 #include "foundation/UndoMgr.h"
 #include "protocol/SettingsView.h"
 
@@ -65,7 +66,7 @@ public:
     void RefreshLinkLabels(WfWorkflow* workflow) override;
     // Update hint to the map page: select and show the shape of the model
     // object handed with it (Go to Object of the error list).
-    static constexpr pf::LParam kHintShowObject = 256;
+    static constexpr pf::LParam kHintShowObject = MapView::kHintShowObject;
     // Go to Object: the map page comes to the front and shows the object.
     void GoToObject(WfComponent* object) override;
 

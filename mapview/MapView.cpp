@@ -178,7 +178,6 @@ ShapeRegistry* MapView::GetRegistry() {
 
 void MapView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
     (void)sender;
-    (void)hintObject;
     if ((hint & 0xF) != 0) {
         UpdateWindow();
         return;
@@ -188,6 +187,10 @@ void MapView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
             break;
         case kHintPageSettings:
             RefreshPageLayout();
+            break;
+        case kHintShowObject:
+            if (MapShape* shape = FindShapeForObject(static_cast<WfComponent*>(hintObject), true))
+                SelectAndScrollTo(shape);
             break;
         default:
             Invalidate();

@@ -72,6 +72,9 @@ public:
     // Update hints the view acts on.
     static constexpr pf::LParam kHintCommitEdits = 16;
     static constexpr pf::LParam kHintPageSettings = 128;
+    // The model object handed with the hint is selected and scrolled into
+    // view (Go to Object of the error list).
+    static constexpr pf::LParam kHintShowObject = 256;
 
     MapView();
     ~MapView() override;

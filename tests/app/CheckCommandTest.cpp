@@ -19,12 +19,14 @@
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "check/ErrorListDlg.h"
+#include "mapview/MapView.h"
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "platform/View.h"
+#include "shapes/MapShape.h"
 
 namespace {
 
@@ -103,6 +105,9 @@ TEST_F(CheckCommandTest, AFaultyMapOpensTheErrorListAndGoToObjectShowsTheObject)
     auto* lonely = new WfWorkflow("Lonely", &process);
     lonely->SetShortName("Lon");
     process.AddNewComponent(lonely);
+    MapView* map = Tabs().GetMapPage();
+    ASSERT_NE(map, nullptr);
+    map->CreateShapesFor({lonely});  // as the workflow tool places one
     Tabs().GetDocument()->AddView(&m_hints);
     Tabs().SelectTab(CQuarvinView::kDataTab);
     bool listed = false;
@@ -118,6 +123,10 @@ TEST_F(CheckCommandTest, AFaultyMapOpensTheErrorListAndGoToObjectShowsTheObject)
     EXPECT_TRUE(script.Boxes().empty());
     EXPECT_EQ(m_hints.objects, std::vector<void*>{lonely});
     EXPECT_EQ(Tabs().GetCurrentTab(), CQuarvinView::kMapTab);
+    // The map page selected the workflow's shape, and it alone.
+    std::vector<MapShape*> selection;
+    map->GetSelection(selection);
+    EXPECT_EQ(selection, std::vector<MapShape*>{map->FindShapeForObject(lonely, false)});
 }
 
 }  // namespace
