@@ -8,6 +8,7 @@
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/DialogHelpers.h"
 #include "dataforms/DataClipboard.h"
 #include "dataforms/DataItemChecks.h"
 #include "foundation/TextCase.h"
@@ -17,6 +18,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/DC.h"
+#include "platform/Font.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -85,6 +87,9 @@ void DataView::InitControls() {
     m_deleteButton.Create("&Delete", buttonStyle, none, this, kDeleteButton);
     m_removeButton.Create("&Remove", buttonStyle, none, this, kRemoveButton);
     m_participantsButton.Create("&Participants...", buttonStyle, none, this, kParticipantsButton);
+    // The page font ("Helv", 8 points) on every control, as on the forms.
+    m_font = CreateDialogFont();
+    SetDialogFont(*this, m_font.get());
     m_list.SetColumnCount(5);
     m_list.SetListMode(0);
     m_list.SetColumn(kColName, Text(7100).c_str(), rdx::kKindText, 1, 1, 160, 1);

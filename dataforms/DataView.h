@@ -30,7 +30,8 @@ class WfWorkflow;
 
 namespace pf {
 class DC;
-}
+class Font;
+}  // namespace pf
 
 // One item of the tree: the process's own table (no workflow) or a
 // workflow's table.
@@ -259,6 +260,7 @@ private:
     pf::Button m_deleteButton;
     pf::Button m_removeButton;
     pf::Button m_participantsButton;
+    std::unique_ptr<pf::Font> m_font;
     bool m_controlsReady = false;
     int m_splitterX = 205;
 

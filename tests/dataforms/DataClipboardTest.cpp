@@ -21,12 +21,15 @@ std::string ClipboardText() {
 TEST(DataClipboard, TheBlockHoldsOneRecordPerItemUnderTheTablesOfTheFormat) {
     WfBusProcess process;
     datatest::AddItem(process.GetDataItems(), process, "Customer", BoundData::kCharacter, "Cust A");
-    BoundData* who = datatest::AddItem(process.GetDataItems(), process, "Clerk", BoundData::kIdentity, "");
+    BoundData* who =
+        datatest::AddItem(process.GetDataItems(), process, "Clerk", BoundData::kIdentity, "");
     who->SetMultiple(1);
-    std::vector<const BoundData*> items(process.GetDataItems()->begin(), process.GetDataItems()->end());
+    std::vector<const BoundData*> items(process.GetDataItems()->begin(),
+                                        process.GetDataItems()->end());
     const std::string bytes = dataclip::EncodeItems(items);
     StorageSeq root;
-    ASSERT_GT(root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
+    ASSERT_GT(
+        root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
     StorageSeq* list = root.GetSeq(4730);
     ASSERT_NE(list, nullptr);
     VOrdCollect records;
@@ -55,7 +58,8 @@ TEST(DataClipboard, TheBlockHoldsOneRecordPerItemUnderTheTablesOfTheFormat) {
 
 TEST(DataClipboard, DamagedBlocksAreRefusedWithAReason) {
     WfBusProcess process;
-    BoundData* item = datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
+    BoundData* item =
+        datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
     item->SetType(9);
     const std::string badType = dataclip::EncodeItems({item});
     std::vector<dataclip::ReadItem> read;

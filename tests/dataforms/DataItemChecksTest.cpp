@@ -36,11 +36,11 @@ struct DateCase {
 
 TEST(DataItemChecks, DateRules) {
     const DateCase cases[] = {
-        {"19991231235959A", true},  {"20000229000000A", true},  {"19990229000000A", false},
-        {"19990230000000A", false}, {"19990431000000A", false}, {"19211231000000A", false},
-        {"19220101000000A", true},  {"20590101000000A", false}, {"19990101240000A", false},
-        {"19990101236000A", false}, {"99999999235959O", true},  {"99999999240000O", false},
-        {"00000000000000N", true},  {"00000000000001N", false}, {"19991231235959a", false},
+        {"19991231235959A", true},  {"20000229000000A", true},   {"19990229000000A", false},
+        {"19990230000000A", false}, {"19990431000000A", false},  {"19211231000000A", false},
+        {"19220101000000A", true},  {"20590101000000A", false},  {"19990101240000A", false},
+        {"19990101236000A", false}, {"99999999235959O", true},   {"99999999240000O", false},
+        {"00000000000000N", true},  {"00000000000001N", false},  {"19991231235959a", false},
         {"1999123123595A", false},  {"19991231235959AA", false}, {"1999123123595xA", false},
     };
     for (const DateCase& c : cases) EXPECT_EQ(dataitem::IsValidDate(c.value), c.valid) << c.value;
@@ -60,7 +60,8 @@ TEST(DataItemChecks, WholeWordMatches) {
                                {"AB", "ab", false, true}};
     for (const MatchCase& c : cases) {
         int32_t start = 0, end = 0;
-        EXPECT_EQ(dataitem::MatchText(c.text, c.find, false, c.wholeWord, false, start, end), c.found)
+        EXPECT_EQ(dataitem::MatchText(c.text, c.find, false, c.wholeWord, false, start, end),
+                  c.found)
             << c.text;
     }
 }
