@@ -2,6 +2,9 @@
 // "ZtsData" block, its text form, a paste into another process.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "DataViewFixture.h"
 #include "dataforms/DataClipboard.h"
 #include "foundation/StorageSeq.h"
@@ -49,9 +52,13 @@ TEST(DataClipboard, TheBlockHoldsOneRecordPerItemUnderTheTablesOfTheFormat) {
     EXPECT_EQ(role, "Anyone");
     EXPECT_EQ(dataclip::ItemsText(items),
               "Customer\tCharacter\tNO\tNO\tCust A\r\nClerk\tIdentity\tNO\tYES\tAnyone\r\n");
+    // The same bytes as the fixture (also the fuzz target's seed).
+    std::ifstream in(QUARVIN_TEST_DATA "/two_items.ztsdata", std::ios::binary);
+    const std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, fixture);
     std::vector<dataclip::ReadItem> read;
     std::string problem;
-    ASSERT_TRUE(dataclip::DecodeItems(bytes, read, problem)) << problem;
+    ASSERT_TRUE(dataclip::DecodeItems(fixture, read, problem)) << problem;
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].roleNames, std::vector<std::string>{"Anyone"});
 }
