@@ -56,6 +56,12 @@ void CQuarvinView::OnInitialUpdate() {
     m_mapPage =
         static_cast<MapView*>(add(MakerOf<MapView>(), kMapLabel, kMapHelp, x + kToolBoxRoom));
     m_dataPage = static_cast<DataView*>(add(MakerOf<DataView>(), kDataLabel, kDataHelp, 0));
+    // The data page edits the document's process and keeps its undo here.
+    if (m_dataPage != nullptr) {
+        if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(doc))
+            m_dataPage->SetBusinessProcess(quarvinDoc->GetProcess());
+        m_dataPage->SetUndoManager(m_undo.get());
+    }
     m_scriptsPage =
         static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
     m_protocolPage =

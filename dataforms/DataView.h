@@ -297,6 +297,7 @@ private:
 
     // Find and replace.
     std::unique_ptr<FindReplaceDlg> m_findDialog;
+    std::unique_ptr<FindReplaceDlg> m_closedDialog;  // ended; deleted with the next one
     FindMark m_origin;
     FindMark m_lastMatch;
     std::string m_lastFind;

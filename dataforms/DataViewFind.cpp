@@ -22,6 +22,7 @@ std::string Text(int id) {
 }  // namespace
 
 void DataView::OnFind(bool findOnly) {
+    m_closedDialog.reset();
     if (m_findDialog) {
         if (m_findDialog->IsFindOnly() == findOnly) {
             m_findDialog->SetFocus();
@@ -67,11 +68,8 @@ void DataView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request reques
     switch (request) {
         case findreplace::Request::kTerminate:
             m_origin.valid = false;
-            // The dialog is deleted after the call returns: hand it over.
-            if (m_findDialog.get() == &dialog) {
-                FindReplaceDlg* closing = m_findDialog.release();
-                (void)closing;  // the dialog deletes itself on its final message
-            }
+            // The dialog is still in its own handler: it is deleted later.
+            if (m_findDialog.get() == &dialog) m_closedDialog = std::move(m_findDialog);
             return;
         case findreplace::Request::kReplace:
             ReplaceCurrent(dialog);
