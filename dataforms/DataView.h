@@ -161,6 +161,10 @@ public:
     void OnPrint();
     void OnFind(bool findOnly);
     void OnFindNext();
+    // The process's roles were renamed: the Identity rows show the new names.
+    void RefreshRoleNames();
+    // The process's roles changed: every Identity row is checked again.
+    void OnRolesChanged();
     // The undo manager dropped its entry of one of this view's operations.
     void DiscardUndoData(int32_t operation);
 

@@ -333,6 +333,29 @@ void DataView::DiscardUndoData(int32_t operation) {
     m_heldText.clear();
 }
 
+// ---------------------------------------------------------------- roles
+
+void DataView::RefreshRoleNames() {
+    if (!m_controlsReady) return;
+    bool found = false;
+    for (int row = 0; row < RowCount() - 1; ++row) {
+        BoundData* item = RowItem(row);
+        if (item == nullptr || m_list.GetCellChoice(kColType, row) != 3) continue;
+        m_list.SetCellText(kColValue, row, item->GetRoles().JoinNames().c_str());
+        found = true;
+    }
+    if (found) {
+        DiscardPendingUndo();
+        m_origin.valid = false;
+    }
+}
+
+void DataView::OnRolesChanged() {
+    if (!m_controlsReady) return;
+    for (int row = 0; row < RowCount() - 1; ++row)
+        if (m_list.GetCellChoice(kColType, row) == 3) CheckIdentityRoles(row);
+}
+
 // ---------------------------------------------------------------- view modes
 
 void DataView::OnViewAll() {

@@ -54,7 +54,8 @@ TEST(DataClipboard, TheBlockHoldsOneRecordPerItemUnderTheTablesOfTheFormat) {
               "Customer\tCharacter\tNO\tNO\tCust A\r\nClerk\tIdentity\tNO\tYES\tAnyone\r\n");
     // The same bytes as the fixture (also the fuzz target's seed).
     std::ifstream in(QUARVIN_TEST_DATA "/two_items.ztsdata", std::ios::binary);
-    const std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string fixture((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, fixture);
     std::vector<dataclip::ReadItem> read;
     std::string problem;

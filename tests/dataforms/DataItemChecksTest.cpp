@@ -245,3 +245,23 @@ TEST(DataItemChecks, AnInvalidDateIsRefusedWhenTheRowIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataItemChecks, RenamedRolesReachTheIdentityRows) {
+    Fixture f;
+    RoleTable* roles = f.process.GetRoleTable();
+    roles->AddRole("Clerk", roles->NextId(), "Clerk", "");
+    BoundData* who =
+        datatest::AddItem(f.process.GetDataItems(), f.process, "Who", BoundData::kIdentity, "");
+    who->GetRoles().RemoveAll();
+    who->GetRoles().AddRole(roles->FindByName("Clerk"));
+    f.SelectNode(f.orders);
+    f.SelectNode(nullptr);
+    EXPECT_EQ(f.Cell(DataView::kColValue, 2), "Clerk");
+    roles->FindByName("Clerk")->SetName("Senior Clerk");
+    f.view.RefreshRoleNames();
+    EXPECT_EQ(f.Cell(DataView::kColValue, 2), "Senior Clerk");
+}
+
+}  // namespace
