@@ -512,14 +512,14 @@ void DataView::RefreshControls() {
 bool DataView::OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result) {
     auto* header = reinterpret_cast<pf::NotifyHeader*>(lParam);
     if (header != nullptr && static_cast<int>(wParam) == kTree) {
-        if (header->code == static_cast<unsigned>(pf::tvn::kSelChanged)) {
+        if (header->code == pf::tvn::kSelChanged) {
             auto* change = reinterpret_cast<pf::NotifyTreeView*>(lParam);
             if (!m_suppressSelection && m_root != 0)
                 OnSelChanged(change->itemOld.hItem, change->itemNew.hItem);
             *result = 0;
             return true;
         }
-        if (header->code == static_cast<unsigned>(pf::nm::kSetFocus)) {
+        if (header->code == pf::nm::kSetFocus) {
             m_listFocus = false;
             *result = 0;
             return true;

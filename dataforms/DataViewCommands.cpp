@@ -20,10 +20,6 @@
 
 namespace {
 
-std::string Text(int id) {
-    return LoadedString(id).GetText();
-}
-
 bool IsTextColumn(int column) {
     return column == DataView::kColName || column == DataView::kColValue;
 }
