@@ -99,6 +99,7 @@ public:
     static constexpr int kCmdExpandBranch = 32985;
     static constexpr int kCmdExpandAll = 32986;
     static constexpr int kCmdCollapseBranch = 32987;
+    static constexpr int kCmdSelectObject = 32824;
     // Undo operations (also the Undo menu texts).
     static constexpr int32_t kOpDelete = 5656;
     static constexpr int32_t kOpCut = 5657;
@@ -155,6 +156,7 @@ public:
     void OnViewAll();
     void OnViewDefinedOnly();
     void OnNew();
+    void OnSelectObject();
     void OnCopy();
     void OnCut();
     void OnPaste();

@@ -7,6 +7,7 @@
 #include "MODEL/RoleTable.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/SelectObjectDlg.h"
 #include "dataforms/DataClipboard.h"
 #include "dataforms/DataItemChecks.h"
 #include "dataforms/DataView.h"
@@ -85,6 +86,8 @@ bool DataView::OnCmdMsg(int id, pf::CmdUI* ui) {
                      it = GetTreeNextPreorder(m_tree, it))
                     if (m_tree.GetChildItem(it) != 0) m_tree.Expand(it, pf::tve::kExpand);
             });
+        case kCmdSelectObject:
+            return run(true, [&] { OnSelectObject(); });
         case kCmdCopy:
             return run(copyEnabled(), [&] { OnCopy(); });
         case kCmdCut:
@@ -124,6 +127,29 @@ void DataView::OnNew() {
         RefreshTree();
         if (DataTreeNode* node = FindNode(chosen))
             if (node->item != 0) m_tree.SelectItem(node->item);
+    }
+    m_origin.valid = false;
+}
+
+// ---------------------------------------------------------------- Select Object
+
+void DataView::OnSelectObject() {
+    std::vector<SelectableObject> entries;
+    for (DataTreeNode* node : m_nodes) {
+        if (node->workflow == nullptr) continue;
+        entries.push_back(SelectableObject{node->workflow->GetName().GetText(), node, 1});
+    }
+    DataTreeNode* selected = GetSelectedNode();
+    DataSelectObjectDlg dialog(this, entries, selected);
+    if (dialog.DoModal() != pf::IDOK) return;
+    auto* chosen = static_cast<DataTreeNode*>(dialog.GetResult());
+    if (chosen != nullptr && chosen != selected) {
+        // A workflow hidden in Defined Only gets its table and its item.
+        if (chosen->item == 0) {
+            chosen->hasTable = true;
+            RefreshTree();
+        }
+        if (chosen->item != 0) m_tree.SelectItem(chosen->item);
     }
     m_origin.valid = false;
 }

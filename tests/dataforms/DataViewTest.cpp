@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "DataViewFixture.h"
+#include "app/common/SelectObjectDlg.h"
+#include "dataforms/NewDataDlg.h"
+#include "platform/ListBox.h"
 #include "platform/Prompt.h"
 
 using datatest::Fixture;
@@ -168,6 +171,51 @@ TEST(DataView, RemoveTheLastRowMovesUpAndUndoPutsItBack) {
     f.view.OnUndo();
     ASSERT_EQ(f.view.RowCount(), 3);
     EXPECT_EQ(f.Cell(DataView::kColName, 1), "Amount");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataView, NewGivesTheSelectedWorkflowsATableAndShowsTheFirst) {
+    Fixture f;
+    ASSERT_EQ(f.view.FindNode(f.billing)->item, 0u);
+    pf::test::OnNextModal([](pf::Dialog& sheet) {
+        auto* list =
+            dynamic_cast<pf::ListBox*>(pf::test::FindControl(sheet, NewDataDlg::kWorkflowList));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 1) << "only the workflow without a table";
+        EXPECT_EQ(list->GetText(0), "Billing");
+        auto* ok = dynamic_cast<pf::Button*>(pf::test::FindControl(sheet, pf::dlgid::kOk));
+        ASSERT_NE(ok, nullptr);
+        ok->Click();
+    });
+    f.view.NewButton().Click();
+    ASSERT_NE(f.view.FindNode(f.billing)->item, 0u);
+    EXPECT_EQ(f.view.GetSelectedNode(), f.view.FindNode(f.billing));
+    EXPECT_FALSE(f.view.NewButton().IsWindowEnabled()) << "every workflow has a table now";
+}
+
+TEST(DataView, SelectObjectShowsAWorkflowHiddenInDefinedOnly) {
+    Fixture f;
+    pf::test::OnNextModal([](pf::Dialog& dialog) {
+        auto* list =
+            dynamic_cast<pf::ListBox*>(pf::test::FindControl(dialog, SelectObjectDlg::kList));
+        ASSERT_NE(list, nullptr);
+        int billing = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetText(i) == "Billing") billing = i;
+        ASSERT_GE(billing, 0);
+        pf::test::ChooseEntry(*list, billing);
+        auto* ok = dynamic_cast<pf::Button*>(pf::test::FindControl(dialog, pf::dlgid::kOk));
+        ASSERT_NE(ok, nullptr);
+        ok->Click();
+    });
+    f.view.OnCmdMsg(DataView::kCmdSelectObject, nullptr);
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+    EXPECT_TRUE(pf::test::Unexpected().empty());
+    ASSERT_NE(f.view.FindNode(f.billing)->item, 0u);
+    EXPECT_EQ(f.view.GetSelectedNode(), f.view.FindNode(f.billing));
 }
 
 }  // namespace
