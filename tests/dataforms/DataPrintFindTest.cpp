@@ -42,6 +42,18 @@ int PdfPages(const std::string& path) {
     return pages;
 }
 
+// The first page is wider than high.
+bool IsLandscape(const std::string& path) {
+    const std::string command = "pdfinfo '" + path + "' | grep 'Page size:' > '" + path + ".size'";
+    if (std::system(command.c_str()) != 0) return false;
+    std::ifstream in(path + ".size");
+    std::string page, size;
+    double width = 0, height = 0;
+    std::string x;
+    in >> page >> size >> width >> x >> height;
+    return width > height;
+}
+
 TEST(DataPrint, TheShownTablePrintsAsTheListShowsItAndALongNameWraps) {
     Fixture f;
     BoundData* who = datatest::AddItem(f.process.GetDataItems(), f.process,
@@ -83,6 +95,7 @@ TEST(DataPrint, AllTablesCopiesAndAPageTooNarrow) {
     EXPECT_NE(text.find("OrderNo"), std::string::npos) << text;
     EXPECT_NE(text.find("Orders"), std::string::npos) << text;
     EXPECT_EQ(PdfPages(path), 2) << "two copies";
+    EXPECT_TRUE(IsLandscape(path)) << "the orientation handed in is kept";
 
     DataPrintOptions narrow;
     narrow.outputFile = Pdf("data_narrow.pdf");
