@@ -148,6 +148,9 @@ public:
     bool CheckNumericValue(int row);
     bool CheckDateValue(int row);
     bool CheckIdentityRoles(int row);
+    // After an Identity's roles changed: offers them to the workflow
+    // participants that take their identity from the item.
+    void OfferRolesToParticipants(WfWorkflow* workflow, BoundData* item);
 
     // Commands.
     void OnDelete();

@@ -2,6 +2,7 @@
 // item behind it.
 #include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
+#include "MODEL/Participant.h"
 #include "MODEL/RoleTable.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
@@ -341,9 +342,38 @@ bool DataView::CheckIdentityRoles(int row) {
         } else if (item->GetRoles().GetCount() == 0) {
             item->GetRoles().AddAll(parsed);
             item->SetInitRole(item->GetRoles().GetAt(0));
+            OfferRolesToParticipants(m_shownWorkflow, item);
         }
     } else {
         m_list.SetCellText(kColValue, row, text.c_str());
     }
     return result;
+}
+
+void DataView::OfferRolesToParticipants(WfWorkflow* workflow, BoundData* item) {
+    if (m_process == nullptr || item == nullptr) return;
+    const std::string anyone = Text(11200);
+    for (int32_t c = 0; c < m_process->GetComponentCount(); ++c) {
+        auto* owner = dynamic_cast<WfWorkflow*>(m_process->GetComponentAt(c));
+        if (owner == nullptr) continue;
+        Participant* parts[] = {&owner->GetCustomer(), &owner->GetPerformer(),
+                                &owner->GetObservers()};
+        const int titles[] = {8301, 8302, 8303};
+        for (int p = 0; p < 3; ++p) {
+            Participant& part = *parts[p];
+            RoleSet& allowed = part.GetAllowedRoles();
+            if (!part.UsesDataItem(workflow, item) || item->GetRoles().IsSubsetOf(allowed))
+                continue;
+            VString name;
+            owner->GetDisplayName(name, 1);
+            const std::string title = Text(titles[p]);
+            VString question;
+            question.Format(Text(7217).c_str(), name.GetText(), title.c_str(), title.c_str());
+            if (pf::MessageBox(this, question.GetText(), Text(7008),
+                               pf::kMbYesNo | pf::kMbIconQuestion) != pf::IDYES)
+                continue;
+            if (allowed.GetCount() == 1 && allowed.NameAt(0) == anyone) allowed.RemoveAll();
+            allowed.AddAll(item->GetRoles());
+        }
+    }
 }

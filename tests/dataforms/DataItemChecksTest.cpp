@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DataViewFixture.h"
+#include "MODEL/Participant.h"
+#include "MODEL/WfSource.h"
 #include "dataforms/DataItemChecks.h"
 #include "platform/Prompt.h"
 
@@ -262,6 +264,40 @@ TEST(DataItemChecks, RenamedRolesReachTheIdentityRows) {
     roles->FindByName("Clerk")->SetName("Senior Clerk");
     f.view.RefreshRoleNames();
     EXPECT_EQ(f.Cell(DataView::kColValue, 2), "Senior Clerk");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataItemChecks, AnIdentitysNewRolesAreOfferedToTheParticipantsThatUseIt) {
+    Fixture f;
+    RoleTable* roles = f.process.GetRoleTable();
+    roles->AddRole("Clerk", roles->NextId(), "Clerk", "");
+    f.SelectNode(f.orders);
+    f.ChooseType(0, 3);
+    BoundData* item = f.view.RowItem(0);
+    // The performer of Orders takes its identity from the item.
+    Participant& performer = f.orders->GetPerformer();
+    performer.SetMode(Participant::kFromSources);
+    auto* source = new WfSource;
+    source->SetPart(WfSource::kDataItem);
+    source->SetKind(WfSource::kOfWorkflow);
+    source->SetComponentId(static_cast<uint16_t>(f.orders->GetId()));
+    source->SetItemId(static_cast<uint16_t>(item->GetId()));
+    performer.AddSource(source);
+    performer.GetAllowedRoles().RemoveAll();
+    performer.GetAllowedRoles().AddRole(roles->FindByName("Anyone"));
+    ASSERT_EQ(performer.GetAllowedRoles().JoinNames(), "Anyone");
+    item->GetRoles().RemoveAll();
+    f.view.List().SetCellText(DataView::kColValue, 0, "Clerk");
+    pf::PromptScript script;
+    script.Answer(pf::IDYES);
+    EXPECT_TRUE(f.view.CheckIdentityRoles(0));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].request.text.find("source of Orders.Performer"), std::string::npos)
+        << script.Boxes()[0].request.text;
+    EXPECT_EQ(performer.GetAllowedRoles().JoinNames(), "Clerk") << "Anyone gives way";
 }
 
 }  // namespace
