@@ -61,6 +61,7 @@ void CQuarvinView::OnInitialUpdate() {
         if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(doc))
             m_dataPage->SetBusinessProcess(quarvinDoc->GetProcess());
         m_dataPage->SetUndoManager(m_undo.get());
+        m_dataPage->SetHost(this);
     }
     m_scriptsPage =
         static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
@@ -75,6 +76,10 @@ void CQuarvinView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject)
     (void)sender;
     (void)hint;
     (void)hintObject;
+}
+
+void CQuarvinView::RefuseSave() {
+    if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(GetDocument())) quarvinDoc->SetSaveRefused(1);
 }
 
 void CQuarvinView::OnDestroy() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/TabView.h"
+#include "dataforms/DataView.h"
 
 class CQuarvinApp;
 class DataView;
@@ -16,7 +17,7 @@ class ScriptView;
 class SettingsView;
 class UndoMgr;
 
-class CQuarvinView : public CTabView {
+class CQuarvinView : public CTabView, public DataViewHost {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -35,6 +36,9 @@ public:
     SettingsView* GetProtocolPage() const { return m_protocolPage; }
     FormsView* GetFieldsPage() const { return m_fieldsPage; }
     UndoMgr* GetUndoManager() const { return m_undo.get(); }
+    // The data page refused its pending rows: the tab stays, the save waits.
+    void RefuseTabSwitch() override { RefuseSwitch(); }
+    void RefuseSave() override;
     // The Business Process Definition page to open next (0 General).
     int GetDefinitionPage() const { return m_definitionPage; }
 
