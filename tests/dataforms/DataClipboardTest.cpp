@@ -120,9 +120,15 @@ TEST(DataClipboard, CopyThenPasteThroughTheSystemClipboardIntoAnotherProcess) {
     for (BoundData* item : *target.process.GetDataItems()) ids.push_back(item->GetId());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "no id twice";
-    // Undo takes the pasted rows out of the list.
+    // Undo takes the pasted rows out of the list; redo puts them back.
     target.view.OnUndo();
     EXPECT_EQ(target.view.RowCount(), 4);
+    target.view.OnUndo();
+    EXPECT_EQ(target.view.RowCount(), 7);
+    target.view.OnUndo();
+    // The entry dropped after an undone paste: the pasted items leave.
+    target.undo->Reset();
+    EXPECT_EQ(target.process.GetDataItems()->GetCount(), 3);
 }
 
 TEST(DataClipboard, PastedRoleNamesGoThroughTheNameChecks) {

@@ -207,3 +207,38 @@ TEST(DataFind, AllTablesFindsIdentitiesByTheirRoleNamesInOtherTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFind, TwoMatchesInOneCellAreFoundOneAfterTheOther) {
+    FindFixture f;
+    f.SelectNode(nullptr);
+    f.view.List().SetCellText(DataView::kColValue, 1, "abcab");
+    FindReplaceDlg& dialog = f.Open(true);
+    f.Set(dialog, findreplace::kFindWhat, "ab");
+    auto* matchCase =
+        dynamic_cast<pf::Button*>(pf::test::FindControl(dialog, findreplace::kMatchCase));
+    ASSERT_NE(matchCase, nullptr);
+    matchCase->Click();
+    f.Press(dialog, pf::dlgid::kOk);
+    EXPECT_EQ(f.Current(), std::make_pair(4, 1));
+    auto* editor = dynamic_cast<pf::Edit*>(f.view.List().GetCellWindow(4, 1));
+    int start = -1, end = -1;
+    if (editor != nullptr) editor->GetSel(start, end);
+    f.Press(dialog, pf::dlgid::kOk);
+    EXPECT_EQ(f.Current(), std::make_pair(4, 1)) << "the second 'ab' of the same cell";
+    editor = dynamic_cast<pf::Edit*>(f.view.List().GetCellWindow(4, 1));
+    if (editor != nullptr) {
+        editor->GetSel(start, end);
+        EXPECT_EQ(start, 3);
+        EXPECT_EQ(end, 5);
+    }
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    f.Press(dialog, pf::dlgid::kOk);  // back to the first, the search is finished
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.text, "Finished searching for 'ab'.");
+    f.view.GetFindDialog()->DestroyWindow();
+}
+
+}  // namespace
