@@ -256,6 +256,7 @@ private:
                    const std::string& find);
     void FindMessage(int textId, const std::string& find);
     void ReplaceCurrent(FindReplaceDlg& dialog);
+    void ForgetRolesOfEditedCell(int column, int row);
     void ReplaceAll(FindReplaceDlg& dialog);
 
     WfBusProcess* m_process = nullptr;  // not owned

@@ -218,6 +218,12 @@ bool DataView::CheckNumericValue(int row) {
         Error(dataitem::kNumericTooLong);
         return false;
     }
+    // The value is compiled as script text: a line break or a statement
+    // separator would let it add code of its own.
+    if (text.find_first_of("\r\n:'") != std::string::npos) {
+        Error(dataitem::kNumericInvalid);
+        return false;
+    }
     if (m_process != nullptr) {
         if (ScriptContext* engine = m_process->GetScriptEngine()) {
             // The value must compile as the right side of a numeric assignment.

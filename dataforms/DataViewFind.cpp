@@ -247,6 +247,17 @@ int DataView::SearchOtherTable(DataTreeNode* node, const std::string& find, bool
     return 0;
 }
 
+// A replacement in the value cell of an Identity row is an edit of the
+// role list: the roles are taken from the cell's text again when the row
+// is next stored or checked, as after typing.
+void DataView::ForgetRolesOfEditedCell(int column, int row) {
+    if (column != kColValue || m_list.GetCellChoice(kColType, row) != 3) return;
+    if (BoundData* item = RowItem(row)) {
+        item->GetRoles().RemoveAll();
+        item->SetInitRole(nullptr);
+    }
+}
+
 void DataView::ReplaceCurrent(FindReplaceDlg& dialog) {
     m_lastFind = dialog.GetFindString();
     m_lastReplace = dialog.GetReplaceString();
@@ -276,6 +287,7 @@ void DataView::ReplaceCurrent(FindReplaceDlg& dialog) {
     const std::string replaced = cell.substr(0, static_cast<size_t>(m_lastMatch.start)) +
                                  m_lastReplace + cell.substr(static_cast<size_t>(m_lastMatch.end));
     m_list.SetCellText(m_lastMatch.column, m_lastMatch.row, replaced.c_str());
+    ForgetRolesOfEditedCell(m_lastMatch.column, m_lastMatch.row);
     m_list.GetWindow()->SetFocus();
     m_list.SetCurrentCell(m_lastMatch.column, m_lastMatch.row);
     m_curColumn = m_lastMatch.column;
@@ -340,6 +352,7 @@ void DataView::ReplaceAll(FindReplaceDlg& dialog) {
                                      m_lastReplace +
                                      cell.substr(static_cast<size_t>(m_lastMatch.end));
         m_list.SetCellText(m_lastMatch.column, m_lastMatch.row, replaced.c_str());
+        ForgetRolesOfEditedCell(m_lastMatch.column, m_lastMatch.row);
         const int32_t at = m_lastMatch.start;
         for (Inserted& d : inserted)
             if (d.node == m_lastMatch.node && d.column == m_lastMatch.column &&

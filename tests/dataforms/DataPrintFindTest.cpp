@@ -242,3 +242,41 @@ TEST(DataFind, TwoMatchesInOneCellAreFoundOneAfterTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFind, ReplacedRoleNamesOfAnIdentityTakeEffect) {
+    FindFixture f;
+    RoleTable* roles = f.process.GetRoleTable();
+    roles->AddRole("Clerk", roles->NextId(), "Clk", "");
+    roles->AddRole("Manager", roles->NextId(), "Mgr", "");
+    BoundData* who =
+        datatest::AddItem(f.process.GetDataItems(), f.process, "Who", BoundData::kIdentity, "");
+    who->GetRoles().RemoveAll();
+    who->GetRoles().AddRole(roles->FindByName("Clerk"));
+    f.SelectNode(f.orders);
+    f.SelectNode(nullptr);
+    FindReplaceDlg& dialog = f.Open(false);
+    f.Set(dialog, findreplace::kFindWhat, "Clerk");
+    f.Set(dialog, findreplace::kReplaceWith, "Manager");
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    f.Press(dialog, findreplace::kReplaceAll);
+    EXPECT_EQ(f.Cell(DataView::kColValue, 2), "Manager");
+    f.view.GetFindDialog()->DestroyWindow();
+    f.view.OnUpdate(nullptr, DataView::kHintPageHidden, nullptr);
+    EXPECT_EQ(who->GetRoles().JoinNames(), "Manager") << "the old role does not come back";
+}
+
+TEST(DataItemIds, ABlankRowNeverTakesAnIdAnItemHolds) {
+    Fixture f;
+    f.process.SetLastDataItemId(0xFFFF);
+    // Ids 1 and 2 are held by the items made with the fixture.
+    f.SelectNode(f.orders);
+    const int16_t id = f.view.RowItem(f.view.RowCount() - 1)->GetId();
+    EXPECT_NE(id, 0);
+    for (BoundData* item : *f.process.GetDataItems()) EXPECT_NE(item->GetId(), id);
+    for (BoundData* item : *f.orders->GetDataTable()) EXPECT_NE(item->GetId(), id);
+}
+
+}  // namespace
