@@ -301,3 +301,39 @@ TEST(DataItemChecks, AnIdentitysNewRolesAreOfferedToTheParticipantsThatUseIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NumericCase {
+    const char* value;
+    const char* message;  // empty: accepted
+    const char* stored;
+};
+
+TEST(DataItemChecks, NumericValues) {
+    const NumericCase cases[] = {
+        {"", "", "0"},
+        {"  12 ", "", "12"},
+        {"12345678901234567890123456789012345678901", "Numeric's length exceeds 40 characters.",
+         ""},
+        {"1\nEnd", "Numeric's initial value has incorrect format.", ""},
+        {"1 : x = 2", "Numeric's initial value has incorrect format.", ""},
+    };
+    for (const NumericCase& c : cases) {
+        Fixture f;
+        f.SelectNode(nullptr);
+        f.view.List().SetCellText(DataView::kColValue, 1, c.value);
+        pf::PromptScript script;
+        if (*c.message != '\0') script.Answer(pf::IDOK);
+        const bool ok = f.view.CheckNumericValue(1);
+        EXPECT_EQ(ok, *c.message == '\0') << c.value;
+        if (ok) {
+            EXPECT_STREQ(f.view.RowItem(1)->GetInitialValue().GetText(), c.stored) << c.value;
+        } else {
+            ASSERT_EQ(script.Boxes().size(), 1u) << c.value;
+            EXPECT_EQ(script.Boxes()[0].request.text, c.message);
+        }
+    }
+}
+
+}  // namespace
