@@ -83,6 +83,13 @@ void CQuarvinView::OnInitialUpdate() {
     m_mapPage =
         static_cast<MapView*>(add(makeMap, kMapLabel, kMapHelp, x + kToolBoxRoom));
     m_dataPage = static_cast<DataView*>(add(MakerOf<DataView>(), kDataLabel, kDataHelp, 0));
+    // The data page edits the document's process and keeps its undo here.
+    if (m_dataPage != nullptr) {
+        if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(doc))
+            m_dataPage->SetBusinessProcess(quarvinDoc->GetProcess());
+        m_dataPage->SetUndoManager(m_undo.get());
+        m_dataPage->SetHost(this);
+    }
     m_scriptsPage =
         static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
     m_protocolPage =
@@ -111,6 +118,8 @@ void CQuarvinView::RefreshLinkLabels(WfWorkflow* workflow) {
     (void)workflow;
     // The map draws the links' labels from the workflow's names.
     if (m_mapPage != nullptr) m_mapPage->Invalidate(true);
+void CQuarvinView::RefuseSave() {
+    if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(GetDocument())) quarvinDoc->SetSaveRefused(1);
 }
 
 void CQuarvinView::OnDestroy() {
@@ -204,4 +213,9 @@ void CQuarvinView::LanguageHelp(unsigned command) {
     request.command = command;
     request.data = 0;
     pf::WinHelp(request);
+}
+
+void CQuarvinView::DiscardDataUndo(int32_t operation) {
+    // The undo manager dropped an entry of the data page's: its copies go.
+    if (m_dataPage != nullptr) m_dataPage->DiscardUndoData(operation);
 }

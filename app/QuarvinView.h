@@ -8,8 +8,9 @@
 
 #include "app/TabView.h"
 #include "check/ErrorListDlg.h"
-#include "mapview/MapView.h"
+#include "dataforms/DataView.h"
 #include "foundation/UndoMgr.h"
+#include "mapview/MapView.h"
 #include "protocol/SettingsView.h"
 
 class CQuarvinApp;
@@ -23,7 +24,8 @@ class ScriptView;
 class CQuarvinView : public CTabView,
                      public SettingsHost,
                      public UndoViews,
-                     public ErrorObjectTarget {
+                     public ErrorObjectTarget,
+                     public DataViewHost {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -47,9 +49,12 @@ public:
 
     // What the undo manager reaches through the tabbed view.
     UndoMapView* GetUndoMapView() override;
-    void DiscardDataUndo(int32_t operation) override { (void)operation; }
+    void DiscardDataUndo(int32_t operation) override;
     void EmptyFormsUndo() override {}
     void EmptySettingsUndo() override {}
+    // The data page refused its pending rows: the tab stays, the save waits.
+    void RefuseTabSwitch() override { RefuseSwitch(); }
+    void RefuseSave() override;
     // The Business Process Definition page to open next (0 General).
     int GetDefinitionPage() const { return m_definitionPage; }
 

@@ -1,0 +1,37 @@
+#pragma once
+// The system clipboard as the program's pages use it: opened by one window
+// at a time, emptied, filled with blocks of bytes under formats, closed.
+// Formats are the text format (Windows-1252 bytes, converted at this
+// boundary) and private formats registered by name. Opening fails while
+// another window holds the clipboard open, as on the screen's own system.
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+class Window;
+
+namespace clipboard {
+
+// The plain text format: bytes in the Windows-1252 code page.
+constexpr unsigned kText = 1;
+
+// The number of a private format; the same name gives the same number.
+unsigned RegisterFormat(std::string_view name);
+
+// False while another window holds it open (or it is open already).
+bool Open(Window* owner);
+// Writes what was set while open to the system clipboard.
+bool Close();
+bool IsOpen();
+// Only while open.
+bool Empty();
+bool SetData(unsigned format, std::string_view bytes);
+
+// These need no opening.
+bool IsFormatAvailable(unsigned format);
+// False when the clipboard does not offer the format.
+bool GetData(unsigned format, std::string& bytes);
+
+}  // namespace clipboard
+}  // namespace pf
