@@ -118,6 +118,8 @@ void CQuarvinView::RefreshLinkLabels(WfWorkflow* workflow) {
     (void)workflow;
     // The map draws the links' labels from the workflow's names.
     if (m_mapPage != nullptr) m_mapPage->Invalidate(true);
+}
+
 void CQuarvinView::RefuseSave() {
     if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(GetDocument())) quarvinDoc->SetSaveRefused(1);
 }
