@@ -11,23 +11,13 @@
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/Pen.h"
+#include "shapes/MapCurve.h"
 #include "shapes/MapGroupLabel.h"
 #include "shapes/MapPort.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapGroup, MapAnchor)
 
 namespace {
-
-// The frame's pen by the stored border style: the line types of the map's
-// links (style, width), the last one drawing nothing.
-struct FramePen {
-    int style;
-    int width;
-};
-constexpr FramePen kFramePens[7] = {
-    {pf::ps::kSolid, 1}, {pf::ps::kDash, 1},  {pf::ps::kDot, 1},  {pf::ps::kDashDot, 1},
-    {pf::ps::kSolid, 2}, {pf::ps::kSolid, 4}, {pf::ps::kNull, 1},
-};
 
 // While collapsed or in its window the model answers the icon's size, while
 // expanded the frame's; some reads and writes need the other one.
@@ -368,9 +358,9 @@ void MapGroup::DrawGroup(MapPort* port, bool trackingOnly) {
     const int32_t state = m_group->GetState();
     if (!trackingOnly && state != WfGroup::kExpanded) DrawIconBox(port);
     if (!trackingOnly && state == WfGroup::kExpanded) {
-        const int32_t index = m_group->GetBorderStyle();
-        const FramePen kind = index >= 0 && index < 7 ? kFramePens[index] : kFramePens[0];
-        const pf::Pen pen(kind.style, kind.width, MapColor(m_group->GetBorderColour()));
+        // The frame's pen is a line type of the map's links.
+        const LineType& kind = LineTypeOf(m_group->GetBorderStyle());
+        const pf::Pen pen(kind.penStyle, kind.width, MapColor(m_group->GetBorderColour()));
         const pf::Pen* oldPen = dc->SelectPen(&pen);
         const pf::Brush* oldBrush = dc->SelectBrush(pf::Brush::GetStock(pf::Brush::kNullBrush));
         const int oldMode = dc->SetBkMode(pf::kTransparent);
