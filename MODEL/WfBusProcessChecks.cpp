@@ -4,6 +4,7 @@
 // older protocols and the change of the input model.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "MODEL/WfAnchor.h"
@@ -207,12 +208,70 @@ WfComponent* WfBusProcess::CheckNameClashes(WfComponent* component) {
 }
 
 bool WfBusProcess::CheckAllNameClashes() {
+    // The findings are those of CheckNameClashes for each workflow and
+    // process component in turn, in the same order; but instead of comparing
+    // every component with every other one, one pass indexes the folded
+    // names and short names of the components that take part, and each
+    // component looks up the first other one that clashes.
+    const int32_t count = m_components.GetCount();
+    std::unordered_map<std::string, std::vector<int32_t>> byText;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* other = m_components.At(i);
+        if (!TakesPartInNameClashes(other->GetType())) continue;
+        auto* otherAnchor = dynamic_cast<WfAnchor*>(other);
+        if (otherAnchor == nullptr) continue;
+        std::string name;
+        if (!otherAnchor->IsNameBlank()) {
+            name = FoldCase(other->GetDisplayText(1));
+            byText[name].push_back(i);
+        }
+        if (!otherAnchor->IsShortNameBlank()) {
+            std::string shortName = FoldCase(otherAnchor->GetShortName().Str());
+            // Listed once when both of its texts are the same.
+            if (otherAnchor->IsNameBlank() || shortName != name) byText[shortName].push_back(i);
+        }
+    }
+    // The first component other than the one at `self` that has the text as
+    // its name or short name; -1 when none.
+    const auto firstOther = [&](const std::string& text, int32_t self) {
+        const auto found = byText.find(FoldCase(text));
+        if (found == byText.end()) return -1;
+        for (const int32_t at : found->second)
+            if (at != self) return at;
+        return -1;
+    };
     bool any = false;
-    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         auto* component = m_components.At(i);
         const int32_t type = component->GetType();
         if (type != WfComponent::kWorkflow && !IsProcessComponent(type)) continue;
-        if (CheckNameClashes(component) != nullptr) any = true;
+        auto* anchor = dynamic_cast<WfAnchor*>(component);
+        if (anchor == nullptr || (anchor->IsNameBlank() && anchor->IsShortNameBlank())) continue;
+        const std::string name = component->GetDisplayText(1);
+        const std::string shortName = anchor->GetShortName().Str();
+        const int32_t nameAt = IsBlank(name) ? -1 : firstOther(name, i);
+        const int32_t shortAt = IsBlank(shortName) ? -1 : firstOther(shortName, i);
+        // A process component gets the component messages (a workflow the
+        // workflow messages), as in CheckNameClashes.
+        const bool workflowKind = type == WfComponent::kWorkflow;
+        const auto reportName = [&] {
+            AddError(Finding(workflowKind ? kWorkflowNameClash : kComponentNameClash, component,
+                             name.c_str()));
+        };
+        const auto reportShort = [&] {
+            AddError(Finding(workflowKind ? kWorkflowShortNameClash : kComponentShortNameClash,
+                             component, shortName.c_str()));
+        };
+        // The one met first while going through the others is told first;
+        // met by the same other one, the name before the short name.
+        if (nameAt >= 0 && (shortAt < 0 || nameAt <= shortAt)) {
+            reportName();
+            if (shortAt >= 0) reportShort();
+        } else if (shortAt >= 0) {
+            reportShort();
+            if (nameAt >= 0) reportName();
+        }
+        if (nameAt >= 0 || shortAt >= 0) any = true;
     }
     return any;
 }

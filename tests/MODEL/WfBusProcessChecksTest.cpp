@@ -11,6 +11,7 @@
 #include "MODEL/BoundData.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfExtFunction.h"
 #include "MODEL/WfRendezvous.h"
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
@@ -269,6 +270,69 @@ TEST(WfBusProcessCheck, NameClashMessagesFollowTheKindOfTheComponentReported) {
     splitter->SetShortName("Split");
     EXPECT_FALSE(process.CheckAllNameClashes());
     EXPECT_EQ(process.GetErrors(), nullptr);
+}
+
+// Every finding of the whole-map name check, in order: code, object and
+// argument.
+std::vector<std::string> Findings(const WfBusProcess& process) {
+    std::vector<std::string> out;
+    const auto* errors = process.GetErrors();
+    for (int32_t i = 0; errors != nullptr && i < errors->GetCount(); ++i) {
+        const LinkError* error = errors->At(i);
+        const VString* argument = error->GetArgument(0);
+        out.push_back(std::to_string(error->GetCode()) + " #" +
+                      std::to_string(error->GetObject()->GetId()) + " " +
+                      (argument != nullptr ? argument->Str() : std::string()));
+    }
+    return out;
+}
+
+TEST(WfBusProcessCheck, TheWholeMapCheckFindsWhatEachComponentsCheckFinds) {
+    // Many components whose names and short names are drawn from a few
+    // texts in either case, some blank: the indexed check of the whole map
+    // must report exactly what the check of each workflow and process
+    // component reports, in the same order.
+    WfBusProcess process;
+    const char* const texts[] = {"Order", "ORDER", "order ", "Stock", "", "Ship", "ship",
+                                 "   ",   "Bill",  "Été"};
+    constexpr int kTexts = sizeof texts / sizeof texts[0];
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 1000;
+    };
+    for (int i = 0; i < 80; ++i) {
+        WfAnchor* anchor = nullptr;
+        switch (next() % 5) {
+            case 0:
+                anchor = new WfRendezvous();
+                break;
+            case 1:
+                anchor = new WfSplitter();
+                break;
+            case 2:
+                anchor = new WfExtFunction(&process, nullptr);
+                break;
+            default:
+                anchor = new WfWorkflow(&process);
+                break;
+        }
+        process.AddNewComponent(anchor);
+        anchor->SetName(texts[next() % kTexts]);
+        anchor->SetShortName(texts[next() % kTexts]);
+    }
+    process.ClearErrors();
+    for (int32_t i = 0; i < process.GetComponentCount(); ++i) {
+        WfComponent* component = process.GetComponentAt(i);
+        const int32_t type = component->GetType();
+        if (type == WfComponent::kWorkflow || type == WfComponent::kExtFunction)
+            process.CheckNameClashes(component);
+    }
+    const std::vector<std::string> each = Findings(process);
+    ASSERT_FALSE(each.empty());
+    process.ClearErrors();
+    EXPECT_TRUE(process.CheckAllNameClashes());
+    EXPECT_EQ(Findings(process), each);
 }
 
 TEST(WfBusProcessCheck, AccentedNamesClashInEitherCase) {
