@@ -16,6 +16,7 @@
 #include "platform/ListBox.h"
 #include "platform/Prompt.h"
 #include "platform/PropertySheet.h"
+#include "protocol/ProtocolPage.h"
 #include "protocol/TemplateEditors.h"
 #include "protocol/TemplateFile.h"
 
@@ -71,14 +72,20 @@ TemplatesDlg::TemplatesDlg(pf::Window* parent, WfAppModel* model, WfBusProcess* 
 
 TemplatesDlg::~TemplatesDlg() = default;
 
+WalkerDll* TemplatesDlg::Walker() const {
+    return m_model != nullptr ? m_model->GetWalker() : nullptr;
+}
+
 pf::ListBox* TemplatesDlg::GetList() const {
     return GetDlgItemAs<pf::ListBox>(kList);
 }
 
-bool TemplatesDlg::RunTemplateEditor(pf::Window* parent, WfBusProcess* process,
-                                     WfTemplate* pattern) {
+bool TemplatesDlg::RunTemplateEditor(pf::Window* parent, WfBusProcess* process, WfTemplate* pattern,
+                                     WalkerDll* walker) {
     pf::PropertySheet sheet(kStrEditorCaption, parent);
+    ProtocolPage protocol(parent, process, pattern, walker);
     TemplateStylePage style(parent, process, pattern);
+    sheet.AddPage(&protocol);
     sheet.AddPage(&style);
     return sheet.DoModal() == pf::IDOK;
 }
@@ -190,7 +197,7 @@ void TemplatesDlg::OnNew() {
     pattern->SetName(VString(ask.GetName().c_str()));
     pattern->SetType(ask.GetBaseTemplate()->GetType());
     pattern->SetBaseTemplate(ask.GetBaseTemplate());
-    if (!RunTemplateEditor(this, m_process, pattern.get())) return;  // discarded
+    if (!RunTemplateEditor(this, m_process, pattern.get(), Walker())) return;  // discarded
     if (pf::ListBox* list = GetList()) list->SetSel(-1, false);
     m_working.push_back(pattern.get());
     AddToList(pattern.get(), true);
@@ -213,7 +220,7 @@ void TemplatesDlg::OnEdit() {
     const int32_t width = pattern.GetIconWidth();
     const int32_t height = pattern.GetIconHeight();
     std::unique_ptr<StorageSeq> before = Snapshot(pattern);
-    if (!RunTemplateEditor(this, m_process, &pattern)) {
+    if (!RunTemplateEditor(this, m_process, &pattern, Walker())) {
         // The pages write as the user goes: a cancelled editor leaves the
         // template as it was.
         Restore(pattern, *before);

@@ -10,6 +10,7 @@
 
 #include "platform/Dialog.h"
 
+class WalkerDll;
 class WfAppModel;
 class WfBusProcess;
 class WfFSM;
@@ -62,12 +63,14 @@ public:
 
     // The editor sheet ("Workflow Template Editor") on a template: true for
     // OK.
-    static bool RunTemplateEditor(pf::Window* parent, WfBusProcess* process, WfTemplate* pattern);
+    static bool RunTemplateEditor(pf::Window* parent, WfBusProcess* process, WfTemplate* pattern,
+                                  WalkerDll* walker);
 
 protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
 
 private:
+    WalkerDll* Walker() const;
     void UpdateButtons();
     void OnNew();
     void OnEdit();

@@ -183,7 +183,8 @@ TEST_F(TemplatesDlgTest, EditCancelledLeavesTheTemplate) {
         Select(*dialog.GetList(), {0});
         pf::test::OnNextModal([&](pf::Dialog& sheet) {
             auto& editor = dynamic_cast<pf::PropertySheet&>(sheet);
-            Click(*editor.GetPage(0), TemplateStylePage::kForce);
+            ASSERT_TRUE(editor.SetActivePage(1));
+            Click(*editor.GetPage(1), TemplateStylePage::kForce);
             EXPECT_NE(quickOffer->GetForceStyle(), force);
             editor.PressButton(pf::psbtn::kCancel);
         });
