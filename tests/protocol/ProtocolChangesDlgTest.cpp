@@ -120,3 +120,58 @@ TEST_F(ProtocolChangesDlgTest, NoDeclines) {
     EXPECT_EQ(dialog.DoModal(), pf::IDCANCEL);
     ApplyProtocolChanges(*order, offer, 0, 0);
 }
+
+// One row per kind of entry: the texts of its three columns.
+TEST_F(ProtocolChangesDlgTest, EachEntryKindHasItsTexts) {
+    namespace pc = protocolchange;
+    WfFSM& old = *order->GetWorkflowMachine();
+    WfFSM offer(old);
+    offer.SetType(WfTemplate::kOffer);
+    const auto text = [](const char* name) { return std::string(name != nullptr ? name : ""); };
+    const std::string prep = text(old.GetStateText(kPreparation, 3));
+    const std::string offerPrep = text(offer.GetStateText(kOfferPreparation, 3));
+    const std::string agree = text(old.GetActText(0x04, 3));
+    const std::string offerAgree = text(offer.GetActText(0x44, 3));
+    const std::string comment = text(old.GetActGroupText(kCustomerComment, 3));
+    const std::string otherGroup = text(offer.GetActGroupText(kCustomerComment + 1, 3));
+    ASSERT_FALSE(prep.empty());
+    ASSERT_FALSE(offerPrep.empty());
+    ASSERT_FALSE(agree.empty());
+    ASSERT_FALSE(comment.empty());
+    struct Case {
+        const char* question;
+        int32_t kind;
+        int32_t qualifier;
+        uint8_t oldCode;
+        uint8_t newCode;
+        int32_t conflict;
+        WfWorkflow* owner;
+        std::string type, action, text;
+    };
+    const Case cases[] = {
+        {"a renamed state of a field entry", pc::kFieldSpec, pc::kState, kPreparation,
+         kOfferPreparation, 0, order, "Field Entry", "Upgrade",
+         "State \"" + prep + "\" to be replaced by \"" + offerPrep + "\""},
+        {"a lost state of a template entry", pc::kStateEntry, pc::kState, kPreparation, 0, 0, order,
+         "Customization", "Delete", "State \"" + prep + "\" is no longer available"},
+        {"a duplicate state", pc::kStateEntry, pc::kState, kPreparation, kOfferPreparation, 1,
+         order, "Customization", "Delete",
+         "Duplicate state \"" + offerPrep + "\" (\"" + prep + "\") found"},
+        {"a lost act of a link", pc::kLinkEnd, pc::kAct, 0x04, 0, 0, order, "Link", "Delete",
+         "Act \"" + agree + "\" is no longer available"},
+        {"a duplicate act group", pc::kActGroupEntry, pc::kActGroup, kCustomerComment,
+         kCustomerComment + 1, 1, order, "Customization", "Delete",
+         "Duplicate act \"" + otherGroup + "\" (\"" + comment + "\") found"},
+        {"a step in another workflow", pc::kParticipantStep, pc::kAct, 0x04, 0x44, 0, supply,
+         "Initialization", "Upgrade",
+         "Act \"" + agree + "\" to be replaced by \"" + offerAgree + "\" in Workflow \"Supply\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const WfTranslation change(order, c.kind, c.oldCode, c.qualifier, c.newCode, c.conflict,
+                                   nullptr, c.owner, 0);
+        EXPECT_EQ(ProtocolChangesDlg::TypeText(change), c.type);
+        EXPECT_EQ(ProtocolChangesDlg::ActionText(change), c.action);
+        EXPECT_EQ(ProtocolChangesDlg::CommentText(change, order, old, offer), c.text);
+    }
+}
