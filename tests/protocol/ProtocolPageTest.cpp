@@ -42,7 +42,9 @@ protected:
         pf::test::OnNextModal([&](pf::Dialog& dialog) {
             auto& shown = dynamic_cast<pf::PropertySheet&>(dialog);
             act(page, shown);
-            if (picture != nullptr) EXPECT_TRUE(pf::test::SaveImage(shown, picture));
+            if (picture != nullptr) {
+                EXPECT_TRUE(pf::test::SaveImage(shown, picture));
+            }
             shown.PressButton(pf::psbtn::kOk);
         });
         sheet.DoModal();

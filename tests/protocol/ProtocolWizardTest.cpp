@@ -59,7 +59,9 @@ protected:
             Form* form = wizard.GetForm();
             ASSERT_NE(form, nullptr);
             act(shown, *form);
-            if (picture != nullptr) EXPECT_TRUE(pf::test::SaveImage(shown, picture));
+            if (picture != nullptr) {
+                EXPECT_TRUE(pf::test::SaveImage(shown, picture));
+            }
             ASSERT_TRUE(
                 pf::test::Click(*pf::test::FindControl(shown, ok ? pf::IDOK : pf::IDCANCEL)));
         });

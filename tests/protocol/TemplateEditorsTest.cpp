@@ -40,7 +40,9 @@ protected:
         sheet.AddPage(&page);
         pf::test::OnNextModal([&](pf::Dialog& dialog) {
             act(page);
-            if (picture != nullptr) EXPECT_TRUE(pf::test::SaveImage(dialog, picture));
+            if (picture != nullptr) {
+                EXPECT_TRUE(pf::test::SaveImage(dialog, picture));
+            }
             dynamic_cast<pf::PropertySheet&>(dialog).PressButton(pf::psbtn::kOk);
         });
         sheet.DoModal();
@@ -140,7 +142,9 @@ TEST_F(TemplateEditorsTest, NewTemplateRefusesANameTakenInAnyLetterCase) {
             EXPECT_TRUE(ok->IsWindowEnabled());
             Click(shown, NewTemplateDlg::kOffer);
             EXPECT_EQ(shown.IsDlgButtonChecked(NewTemplateDlg::kOffer), 1);
-            if (!c.refused) EXPECT_TRUE(pf::test::SaveImage(shown, "new_workflow_template.png"));
+            if (!c.refused) {
+                EXPECT_TRUE(pf::test::SaveImage(shown, "new_workflow_template.png"));
+            }
             ASSERT_TRUE(pf::test::Click(*ok));
             stayedOpen = !shown.HasEnded();
             if (stayedOpen) Click(shown, pf::IDCANCEL);
@@ -149,7 +153,9 @@ TEST_F(TemplateEditorsTest, NewTemplateRefusesANameTakenInAnyLetterCase) {
         EXPECT_EQ(stayedOpen, c.refused);
         EXPECT_EQ(result, c.refused ? pf::IDCANCEL : pf::IDOK);
         ASSERT_EQ(prompts.Boxes().size(), c.refused ? 1u : 0u);
-        if (c.refused) EXPECT_EQ(prompts.Boxes()[0].request.text, "Duplicate Template Name!");
+        if (c.refused) {
+            EXPECT_EQ(prompts.Boxes()[0].request.text, "Duplicate Template Name!");
+        }
         if (!c.refused) {
             EXPECT_EQ(dialog.GetName(), c.name);
             EXPECT_EQ(dialog.GetBaseTemplate(), &model->GetOfferTemplate());

@@ -74,7 +74,9 @@ TEST_F(TemplatesDlgTest, NewAddsTheTemplateOnlyWhenItsEditorEndsWithOk) {
             });
             Click(shown, TemplatesDlg::kNew);
             names = Names(*dialog.GetList());
-            if (confirm) EXPECT_TRUE(pf::test::SaveImage(shown, "workflow_templates.png"));
+            if (confirm) {
+                EXPECT_TRUE(pf::test::SaveImage(shown, "workflow_templates.png"));
+            }
         });
         if (confirm) {
             EXPECT_EQ(names,
