@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Controls.h"
+#include "platform/Window.h"
 #include "platform/Gdi.h"
 
-class LinkPreviewStatic : public pf::Static {
+// It paints itself, so it is a plain child window rather than a label.
+class LinkPreviewStatic : public pf::Window {
 public:
     // One line: its rows in the two lists, colour and where its arrow head
     // is (0 at the target end, else at the origin end).

@@ -76,8 +76,8 @@ bool LnkGeneralDlg::OnInitDialog() {
     pf::Rect from = m_originList.GetWindowRect(), to = m_targetList.GetWindowRect();
     ScreenToClient(from);
     ScreenToClient(to);
-    m_preview->Create("", pf::ws::kChild | pf::ws::kVisible,
-                      pf::Rect{from.right, from.top + 2, to.left, to.bottom - 2}, this, kPreview);
+    m_preview->Create(this, kPreview, pf::Rect{from.right, from.top + 2, to.left, to.bottom - 2},
+                      pf::ws::kChild | pf::ws::kVisible);
     m_preview->SetFont(m_font.get(), false);
     m_preview->AddLine(m_originIndex, m_targetIndex,
                        LineColour(m_originIndex >= 0 ? m_originList.GetText(m_originIndex) : "",

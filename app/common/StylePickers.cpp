@@ -5,6 +5,7 @@
 
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/Font.h"
 #include "platform/Pen.h"
 #include "platform/Resources.h"
 
@@ -72,6 +73,7 @@ void OwnerDrawCombo::DrawItemText(pf::DrawItemInfo& info) {
     dc.FillRect(pf::Rect{info.rcItem.left + 2, info.rcItem.top, info.rcItem.right - 2,
                          info.rcItem.bottom},
                 &fill);
+    const pf::Font* oldFont = GetFont() != nullptr ? dc.SelectFont(GetFont()) : nullptr;
     const pf::ColorRef oldText = dc.SetTextColor(text);
     const int oldMode = dc.SetBkMode(pf::kTransparent);
     pf::Rect r{info.rcItem.left + 4, info.rcItem.top, info.rcItem.right, info.rcItem.bottom};
@@ -79,6 +81,7 @@ void OwnerDrawCombo::DrawItemText(pf::DrawItemInfo& info) {
                 pf::dt::kLeft | pf::dt::kSingleLine | pf::dt::kVCenter);
     dc.SetTextColor(oldText);
     dc.SetBkMode(oldMode);
+    if (oldFont != nullptr) dc.SelectFont(oldFont);
 }
 
 void OwnerDrawCombo::GetItemHeight(pf::MeasureItemInfo* info) {

@@ -132,8 +132,8 @@ class LinkPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(parent.CreateTopLevel("preview", pf::Rect{0, 0, 200, 200}, pf::ws::kVisible));
-        ASSERT_TRUE(preview.Create("", pf::ws::kChild | pf::ws::kVisible, pf::Rect{0, 0, 60, 100},
-                                   &parent, 0xFFFF));
+        ASSERT_TRUE(preview.Create(&parent, 0xFFFF, pf::Rect{0, 0, 60, 100},
+                                   pf::ws::kChild | pf::ws::kVisible));
     }
     void TearDown() override { parent.DestroyWindow(); }
     pf::Window parent;
