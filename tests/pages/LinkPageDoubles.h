@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/ModelServices.h"
+#include "MODEL/ScriptEngine.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLink.h"
@@ -111,6 +113,40 @@ public:
         return states.count(state) ? states[state].status : 0;
     }
     uint8_t FirstStatus() override { return 1; }
+};
+
+// A script engine whose conditions are judged as the test says, counting
+// the contexts made for the checks and the library flag each asked for.
+class ConditionEngine : public ScriptEngine {
+public:
+    int32_t usable = 1;
+    std::string message;
+    int32_t severity = 0;
+    std::vector<int32_t> libraryFlags;
+    std::vector<std::string> checked;
+
+    class Context : public ScriptContext {
+    public:
+        explicit Context(ConditionEngine& engine) : m_engine(engine) {}
+        int32_t CompileText(const char*) override { return 0; }
+        int32_t CheckCondition(const char* condition, VString& message, int32_t& severity,
+                               int32_t) override {
+            m_engine.checked.emplace_back(condition);
+            message = m_engine.message.c_str();
+            severity = m_engine.severity;
+            return m_engine.usable;
+        }
+        int32_t CheckDataName(const char*, int32_t) override { return 0; }
+        int32_t CollectErrors(VOrdCollect*, int32_t*, int32_t*, int32_t) override { return 0; }
+
+    private:
+        ConditionEngine& m_engine;
+    };
+    std::unique_ptr<ScriptContext> MakeContext(BasicProcess*, int32_t libraryFlag, const char*,
+                                               int32_t) override {
+        libraryFlags.push_back(libraryFlag);
+        return std::make_unique<Context>(*this);
+    }
 };
 
 // The machine of both workflows of the tests.

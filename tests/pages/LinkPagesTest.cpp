@@ -349,6 +349,47 @@ TEST_F(LinkPagesTest, ValidateTellsTheResult) {
     EXPECT_EQ(prompts.Boxes()[0].request.text, "No errors found.");
 }
 
+TEST_F(LinkPagesTest, ValidateTellsTheEnginesVerdict) {
+    struct Case {
+        const char* name;
+        int32_t usable;
+        const char* message;
+        int32_t severity;
+        const char* text;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"usable", 1, "", 0, "No errors found.", "Process Quarvin"},
+        {"a syntax error with its text", 0, "Missing ')'", 1, "Missing ')'", "Syntax Error"},
+        {"another severity", 0, "Odd", 2, "Syntax error in boolean expression.", "Process Quarvin"},
+        {"no text", 0, "", 1, "Syntax error in boolean expression.", "Process Quarvin"}};
+    pagetest::ConditionEngine engine;
+    ModelServices services;
+    services.scripts = &engine;
+    map.map.process.SetServices(services);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.usable = c.usable;
+        engine.message = c.message;
+        engine.severity = c.severity;
+        MapLink* shape = map.Link(map.order, "A_SUBMIT", map.ship, "A_BEGIN");
+        shape->GetLinkModel()->SetConditional(1);
+        pf::PromptScript prompts;
+        prompts.Answer(pf::IDOK);
+        Run(shape, [&](pf::PropertySheet& sheet) {
+            auto& page = PageOf<LnkGeneralDlg>(sheet);
+            ASSERT_TRUE(pf::test::SetText(Control(page, kCondition), "(a > 1"));
+            ASSERT_TRUE(pf::test::Click(Control(page, kValidate)));
+        });
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].request.text, c.text);
+        EXPECT_EQ(prompts.Boxes()[0].request.caption, c.caption);
+        EXPECT_EQ(engine.checked.back(), "(a > 1");
+        EXPECT_EQ(engine.libraryFlags.back(), 1);
+    }
+    map.map.process.SetServices(ModelServices());
+}
+
 TEST_F(LinkPagesTest, ScrollingAListMovesThePreviewLine) {
     TableMachine& machine = MachineOf(map.order);
     for (int i = 1; i <= 20; ++i) machine.outgoing[0].push_back("Step " + std::to_string(i));
