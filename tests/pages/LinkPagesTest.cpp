@@ -472,6 +472,39 @@ TEST_F(LinkPagesTest, FromANodeWithoutActsTheTriggeringListIsHidden) {
     });
 }
 
+TEST_F(LinkPagesTest, AnIconicOriginGetsItsRadiosAndALowerList) {
+    map.order->SetDisplayMode(1);
+    auto* rendezvous = map.Node<WfRendezvous>(300, 300);
+    MapLink* shape = map.Link(map.order, "A_FINISH", rendezvous, "");
+    WfLink* link = shape->GetLinkModel();
+    Run(shape, [&](pf::PropertySheet& sheet) {
+        auto& page = PageOf<LnkFromDlg>(sheet);
+        EXPECT_TRUE(Shown(page, kDone));
+        EXPECT_EQ(page.IsDlgButtonChecked(kDone), 1);
+        LinkActListBox& list = page.GetOriginList();
+        EXPECT_EQ(list.GetMode(), LinkActListBox::kDoneOrStart);
+        // Below the radio buttons, its bottom one line lower.
+        pf::Rect radio = Control(page, kOriginOtherStates).GetWindowRect();
+        EXPECT_GE(list.GetWindowRect().top, radio.bottom - 1);
+        Save(sheet, "link-origin-iconic.png");
+        ASSERT_TRUE(pf::test::Click(Control(page, kOriginOtherStates)));
+        EXPECT_EQ(list.GetText(list.GetCurSel()), "Closed") << "the state Finish leads to";
+        Ok(sheet);
+    });
+    EXPECT_EQ(link->GetFromEndName().Str(), "S_CLOSED");
+    EXPECT_EQ(link->GetFromPosition()->GetConnectionIndex(), 3);
+}
+
+TEST_F(LinkPagesTest, APageWithoutALinkOpensEmptyAndWritesNothing) {
+    LnkGeneralDlg page;
+    pf::PropertySheet sheet("Link Properties");
+    sheet.AddPage(&page);
+    pf::test::OnNextModal([&](pf::Dialog&) { sheet.PressButton(pf::psbtn::kOk); });
+    EXPECT_EQ(sheet.DoModal(), pf::dlgid::kOk);
+    page.ApplyChanges();
+    EXPECT_FALSE(page.IsInitialised());
+}
+
 // ------------------------------------------------------------ target page
 
 TEST_F(LinkPagesTest, TheElseBranchShowsNoConditionAndStaysElse) {
