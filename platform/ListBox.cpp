@@ -68,14 +68,21 @@ public:
     // wm::kVScroll sent to the list scrolls it by the code, as the screen's
     // list does for its scroll bar.
     void ScrollBy(unsigned code, int position) {
+        // Entries added since the last event are laid out (and the bar's
+        // range known) first.
+        executeDelayedItemsLayout();
         QScrollBar* bar = verticalScrollBar();
+        // A line is one entry, whether the view scrolls by entries or pixels.
+        const int line = verticalScrollMode() == ScrollPerItem || count() == 0
+                             ? 1
+                             : std::max(1, visualItemRect(item(0)).height());
         ++m_scrolling;
         switch (code) {
             case sb::kLineUp:
-                bar->setValue(bar->value() - bar->singleStep());
+                bar->setValue(bar->value() - line);
                 break;
             case sb::kLineDown:
-                bar->setValue(bar->value() + bar->singleStep());
+                bar->setValue(bar->value() + line);
                 break;
             case sb::kPageUp:
                 bar->setValue(bar->value() - bar->pageStep());
