@@ -91,7 +91,8 @@ std::vector<std::string> LinkActListBox::NamesOf(int32_t mode) const {
         for (uint16_t i = 0; i < count; ++i)
             AddOnce(names, machine->GetStateText(statusStates[i], kLabel));
         CodeList states = machine->GetStates(count);
-        for (uint16_t i = 0; i < count; ++i) AddOnce(names, machine->GetStateText(states[i], kLabel));
+        for (uint16_t i = 0; i < count; ++i)
+            AddOnce(names, machine->GetStateText(states[i], kLabel));
     }
     return names;
 }
@@ -163,10 +164,10 @@ pf::LResult LinkActListBox::WindowProc(unsigned message, pf::WParam wParam, pf::
         const pf::LResult result = pf::ListBox::WindowProc(message, wParam, lParam);
         // The page redraws its preview for the new first visible row.
         if (pf::Window* parent = GetParent())
-            parent->SendMessage(pf::wm::kCommand,
-                                pf::MakeWParam(static_cast<unsigned>(GetDlgCtrlID()),
-                                               pf::lbn::kSelChange),
-                                reinterpret_cast<pf::LParam>(this));
+            parent->SendMessage(
+                pf::wm::kCommand,
+                pf::MakeWParam(static_cast<unsigned>(GetDlgCtrlID()), pf::lbn::kSelChange),
+                reinterpret_cast<pf::LParam>(this));
         return result;
     }
     return pf::ListBox::WindowProc(message, wParam, lParam);

@@ -1,8 +1,8 @@
 #include "pages/LinkPage.h"
 
-#include "MODEL/WfAnchor.h"
 #include "MODEL/ModelServices.h"
 #include "MODEL/ScriptEngine.h"
+#include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"

@@ -76,8 +76,7 @@ public:
     // The list mode (and radio, 0 done or start, 1 other acts, 2 other
     // states) for an end's label: mode 0 and radio -1 unless the anchor is
     // an iconic workflow.
-    static int32_t ChooseMode(WfAnchor* anchor, const VString& label, bool origin,
-                              int32_t& radio);
+    static int32_t ChooseMode(WfAnchor* anchor, const VString& label, bool origin, int32_t& radio);
     // The entry to select after the list was refilled: the act or state
     // that the old text named, completed into a pair of act and state, and
     // found by its act's label, else its state's; 0 otherwise.

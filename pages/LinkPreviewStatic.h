@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Window.h"
 #include "platform/Gdi.h"
+#include "platform/Window.h"
 
 // It paints itself, so it is a plain child window rather than a label.
 class LinkPreviewStatic : public pf::Window {

@@ -273,7 +273,8 @@ bool LnkToDlg::OnInitDialog() {
 void LnkToDlg::OnChange() {
     Touch();
     UpdateData(true);
-    if (m_actData != nullptr && m_targetAnchor != nullptr && m_targetAnchor->GetMachine() != nullptr)
+    if (m_actData != nullptr && m_targetAnchor != nullptr &&
+        m_targetAnchor->GetMachine() != nullptr)
         m_actData->SetTargetAct(
             m_targetAnchor->GetMachine()->FindAct(Selected(m_targetList).c_str(), kLabel));
 }

@@ -64,11 +64,13 @@ bool LnkGeneralDlg::OnInitDialog() {
     const VString originLabel = LookupProtocolName(
         m_originAnchor->GetMachine(), m_link->GetFromEndName().GetText(), kStored, kLabel);
     m_originList.Fill(ChooseMode(m_originAnchor, originLabel, true, m_originRadio));
-    m_originIndex = originLabel.IsEmpty() ? -1 : m_originList.FindStringExact(-1, originLabel.Str());
+    m_originIndex =
+        originLabel.IsEmpty() ? -1 : m_originList.FindStringExact(-1, originLabel.Str());
     const VString targetLabel = LookupProtocolName(
         m_targetAnchor->GetMachine(), m_link->GetToEndName().GetText(), kStored, kLabel);
     m_targetList.Fill(ChooseMode(m_targetAnchor, targetLabel, false, m_targetRadio));
-    m_targetIndex = targetLabel.IsEmpty() ? -1 : m_targetList.FindStringExact(-1, targetLabel.Str());
+    m_targetIndex =
+        targetLabel.IsEmpty() ? -1 : m_targetList.FindStringExact(-1, targetLabel.Str());
     if (m_originIndex < 0) m_originIndex = -1;
     if (m_targetIndex < 0) m_targetIndex = -1;
 
@@ -133,11 +135,10 @@ void LnkGeneralDlg::OnMeasureItem(int id, pf::MeasureItemInfo* info) {
 
 pf::ColorRef LnkGeneralDlg::LineColour(const std::string& originText,
                                        const std::string& targetText) const {
-    const bool marked =
-        (m_originAnchor != nullptr && !originText.empty() &&
-         m_originAnchor->IsExceptionMoment(originText.c_str(), kLabel)) ||
-        (m_targetAnchor != nullptr && !targetText.empty() &&
-         m_targetAnchor->IsExceptionMoment(targetText.c_str(), kLabel));
+    const bool marked = (m_originAnchor != nullptr && !originText.empty() &&
+                         m_originAnchor->IsExceptionMoment(originText.c_str(), kLabel)) ||
+                        (m_targetAnchor != nullptr && !targetText.empty() &&
+                         m_targetAnchor->IsExceptionMoment(targetText.c_str(), kLabel));
     return marked ? LinkActListBox::kMarkedColour : pf::Rgb(0, 0, 0);
 }
 
@@ -177,8 +178,8 @@ void LnkGeneralDlg::ModeChanged(bool target) {
     const int radio = target ? m_targetRadio : m_originRadio;
     const std::string oldText = index >= 0 ? list.GetText(index) : std::string();
     list.Fill(radio >= 0 && radio <= 2 ? radio + 1 : 0);
-    list.SetCurSel(IndexAfterModeChange(anchor != nullptr ? anchor->GetMachine() : nullptr, oldText,
-                                        list));
+    list.SetCurSel(
+        IndexAfterModeChange(anchor != nullptr ? anchor->GetMachine() : nullptr, oldText, list));
     SelectionChanged(target);
 }
 

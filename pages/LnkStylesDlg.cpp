@@ -71,8 +71,8 @@ bool LnkStylesDlg::OnInitDialog() {
         WfAnchor* target = m_link->GetToAnchor(1);
         if (IsOneOf(origin, {WfComponent::kRendezvous, WfComponent::kSplitter}))
             GetDlgItem(kOriginShown)->ShowWindow(pf::sw::kHide);
-        if (IsOneOf(target, {WfComponent::kConditional, WfComponent::kRendezvous,
-                             WfComponent::kSplitter}))
+        if (IsOneOf(target,
+                    {WfComponent::kConditional, WfComponent::kRendezvous, WfComponent::kSplitter}))
             GetDlgItem(kTargetShown)->ShowWindow(pf::sw::kHide);
         m_originShown = m_originAtFill = ShownOf(m_shape->GetOriginLabel());
         m_targetShown = m_targetAtFill = ShownOf(m_shape->GetTargetLabel());
@@ -99,8 +99,8 @@ bool LnkStylesDlg::OnKillActive() {
 bool LnkStylesDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     const int id = pf::LoWord(wParam);
     const unsigned code = pf::HiWord(wParam);
-    const bool pick = (id == kLineStyle || id == kColour || id == kLineShape) &&
-                      code == pf::cbn::kSelChange;
+    const bool pick =
+        (id == kLineStyle || id == kColour || id == kLineShape) && code == pf::cbn::kSelChange;
     const bool check = (id == kOriginShown || id == kTargetShown) && code == pf::bn::kClicked;
     if (pick || check) {
         m_dirty = 1;

@@ -16,11 +16,11 @@ struct ColourEntry {
     pf::ColorRef colour;
 };
 constexpr ColourEntry kColours[ColorComboBox::kCount] = {
-    {8202, pf::Rgb(192, 192, 192)}, {8211, pf::Rgb(0, 0, 255)},   {8212, pf::Rgb(0, 255, 0)},
-    {8213, pf::Rgb(0, 255, 255)},   {8214, pf::Rgb(255, 0, 0)},   {8215, pf::Rgb(255, 0, 255)},
+    {8202, pf::Rgb(192, 192, 192)}, {8211, pf::Rgb(0, 0, 255)},     {8212, pf::Rgb(0, 255, 0)},
+    {8213, pf::Rgb(0, 255, 255)},   {8214, pf::Rgb(255, 0, 0)},     {8215, pf::Rgb(255, 0, 255)},
     {8216, pf::Rgb(255, 255, 0)},   {8205, pf::Rgb(255, 255, 255)}, {8204, pf::Rgb(127, 127, 127)},
-    {8201, pf::Rgb(0, 0, 127)},     {8206, pf::Rgb(0, 127, 0)},   {8207, pf::Rgb(0, 127, 127)},
-    {8208, pf::Rgb(127, 0, 0)},     {8209, pf::Rgb(127, 0, 127)}, {8210, pf::Rgb(127, 127, 0)},
+    {8201, pf::Rgb(0, 0, 127)},     {8206, pf::Rgb(0, 127, 0)},     {8207, pf::Rgb(0, 127, 127)},
+    {8208, pf::Rgb(127, 0, 0)},     {8209, pf::Rgb(127, 0, 127)},   {8210, pf::Rgb(127, 127, 0)},
     {8200, pf::Rgb(0, 0, 0)}};
 
 struct LineEntry {
@@ -29,13 +29,17 @@ struct LineEntry {
     int32_t width;
 };
 constexpr LineEntry kLines[LineStyleCombo::kStyleCount] = {
-    {8220, pf::ps::kSolid, 1}, {8221, pf::ps::kDash, 1},  {8222, pf::ps::kDot, 1},
+    {8220, pf::ps::kSolid, 1},   {8221, pf::ps::kDash, 1},  {8222, pf::ps::kDot, 1},
     {8223, pf::ps::kDashDot, 1}, {8225, pf::ps::kSolid, 2}, {8226, pf::ps::kSolid, 4},
     {8224, pf::ps::kNull, 0}};
 
-constexpr int32_t kHatches[FillPatternCombo::kCount] = {
-    -1, pf::hs::kHorizontal, pf::hs::kVertical, pf::hs::kFDiagonal,
-    pf::hs::kBDiagonal, pf::hs::kCross, pf::hs::kDiagCross};
+constexpr int32_t kHatches[FillPatternCombo::kCount] = {-1,
+                                                        pf::hs::kHorizontal,
+                                                        pf::hs::kVertical,
+                                                        pf::hs::kFDiagonal,
+                                                        pf::hs::kBDiagonal,
+                                                        pf::hs::kCross,
+                                                        pf::hs::kDiagCross};
 
 // Text that would vanish on its background is drawn in the inverse colour.
 pf::ColorRef Readable(pf::ColorRef text, pf::ColorRef back) {
@@ -70,9 +74,9 @@ void OwnerDrawCombo::DrawItemText(pf::DrawItemInfo& info) {
     text = Readable(text, back);
     pf::DC& dc = *info.dc;
     pf::Brush fill(back);
-    dc.FillRect(pf::Rect{info.rcItem.left + 2, info.rcItem.top, info.rcItem.right - 2,
-                         info.rcItem.bottom},
-                &fill);
+    dc.FillRect(
+        pf::Rect{info.rcItem.left + 2, info.rcItem.top, info.rcItem.right - 2, info.rcItem.bottom},
+        &fill);
     const pf::Font* oldFont = GetFont() != nullptr ? dc.SelectFont(GetFont()) : nullptr;
     const pf::ColorRef oldText = dc.SetTextColor(text);
     const int oldMode = dc.SetBkMode(pf::kTransparent);
@@ -153,8 +157,7 @@ int32_t LinkShapeComboBox::GetItemStringId(int32_t index) const {
     return index >= 0 && index < kCount ? 8250 + index : 0;
 }
 
-void LinkShapeComboBox::DrawSample(pf::DrawItemInfo& info, pf::ColorRef foreground,
-                                   pf::ColorRef) {
+void LinkShapeComboBox::DrawSample(pf::DrawItemInfo& info, pf::ColorRef foreground, pf::ColorRef) {
     pf::DC& dc = *info.dc;
     const int32_t left = info.rcItem.left, top = info.rcItem.top, bottom = info.rcItem.bottom;
     const int32_t mid = (top + bottom) / 2;

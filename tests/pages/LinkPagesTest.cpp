@@ -38,8 +38,7 @@ protected:
     }
 
     // Runs the link's sheet at the start page; the hook acts on it.
-    int Run(MapLink* shape, const std::function<void(pf::PropertySheet&)>& act,
-            int32_t start = 1) {
+    int Run(MapLink* shape, const std::function<void(pf::PropertySheet&)>& act, int32_t start = 1) {
         // The sheet opens for the one selected link.
         for (MapShape* other : map.map.view.shapes) other->SetSelected(false, false);
         map.map.view.AddShape(shape);
@@ -125,17 +124,23 @@ TEST_F(LinkPagesTest, CaptionAndFirstPageFollowTheEnds) {
 
 TEST_F(LinkPagesTest, TheShapeRemembersThePageLastShownAndCancelForgetsIt) {
     MapLink* shape = map.Link(map.order, "A_SUBMIT", map.ship, "A_BEGIN");
-    Run(shape, [&](pf::PropertySheet& sheet) {
-        EXPECT_EQ(sheet.GetActiveIndex(), 1) << "start page 3 is the Styles page";
-        EXPECT_EQ(shape->GetStartPage(), LnkStylesDlg::kPageIndex);
-        Ok(sheet);
-    }, 3);
+    Run(
+        shape,
+        [&](pf::PropertySheet& sheet) {
+            EXPECT_EQ(sheet.GetActiveIndex(), 1) << "start page 3 is the Styles page";
+            EXPECT_EQ(shape->GetStartPage(), LnkStylesDlg::kPageIndex);
+            Ok(sheet);
+        },
+        3);
     EXPECT_EQ(shape->GetStartPage(), LnkStylesDlg::kPageIndex);
-    Run(shape, [&](pf::PropertySheet& sheet) {
-        EXPECT_EQ(sheet.GetActiveIndex(), 1) << "0 reopens the page last shown";
-        ASSERT_TRUE(sheet.SetActivePage(0));
-        EXPECT_EQ(shape->GetStartPage(), 0);
-    }, 0);
+    Run(
+        shape,
+        [&](pf::PropertySheet& sheet) {
+            EXPECT_EQ(sheet.GetActiveIndex(), 1) << "0 reopens the page last shown";
+            ASSERT_TRUE(sheet.SetActivePage(0));
+            EXPECT_EQ(shape->GetStartPage(), 0);
+        },
+        0);
     EXPECT_EQ(shape->GetStartPage(), 0);
 }
 
@@ -165,10 +170,10 @@ TEST_F(LinkPagesTest, PhasedWorkflowsListTheirEndNamesAndApplyWritesStoredNames)
                   "Sto&p \"" + order + "\" Until Subprocess Is Over");
         EXPECT_FALSE(page.GetPreview()->ClipsRows());
         Save(sheet, "link-general-phased.png");
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetOriginList(),
-                                          IndexOf(page.GetOriginList(), "Finish")));
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetTargetList(),
-                                          IndexOf(page.GetTargetList(), "Submit")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetOriginList(), IndexOf(page.GetOriginList(), "Finish")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetTargetList(), IndexOf(page.GetTargetList(), "Submit")));
         EXPECT_EQ(actData.GetTargetAct(), 10);
         Ok(sheet);
     });
@@ -208,8 +213,10 @@ TEST_F(LinkPagesTest, IconicEndsOpenOnTheRadioOfTheirStoredEnd) {
             EXPECT_TRUE(Shown(page, c.originRadio));
             EXPECT_EQ(page.IsDlgButtonChecked(c.originRadio), 1);
             EXPECT_EQ(page.IsDlgButtonChecked(c.targetRadio), 1);
-            const std::string origin = LookupProtocolName(map.order->GetMachine(), c.origin, 1, 3).Str();
-            EXPECT_EQ(page.GetOriginList().GetCurSel(), IndexOf(page.GetOriginList(), origin.c_str()));
+            const std::string origin =
+                LookupProtocolName(map.order->GetMachine(), c.origin, 1, 3).Str();
+            EXPECT_EQ(page.GetOriginList().GetCurSel(),
+                      IndexOf(page.GetOriginList(), origin.c_str()));
             EXPECT_TRUE(page.GetPreview()->ClipsRows());
         });
     }
@@ -231,7 +238,8 @@ TEST_F(LinkPagesTest, IconicRowsStayLevelWithThePreview) {
         const int32_t rowHeight = list.GetItemHeight(0);
         LinkPreviewStatic::Line line;
         ASSERT_EQ(preview->GetLine(0, &line.originRow, &line.targetRow, &line.colour,
-                                   &line.arrowAtOrigin), 1);
+                                   &line.arrowAtOrigin),
+                  1);
         int32_t y1 = 0, y2 = 0;
         preview->LineYs(line, rowHeight, &y1, &y2);
         EXPECT_NEAR(previewTop.y + y1, itemTop.y + rowHeight / 2, 2);
@@ -268,11 +276,11 @@ TEST_F(LinkPagesTest, ApplyRecomputesTheStatusOfIconicEnds) {
     Run(shape, [&](pf::PropertySheet& sheet) {
         auto& page = PageOf<LnkGeneralDlg>(sheet);
         ASSERT_TRUE(pf::test::Click(Control(page, kDone)));
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetOriginList(),
-                                          IndexOf(page.GetOriginList(), "Finish")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetOriginList(), IndexOf(page.GetOriginList(), "Finish")));
         ASSERT_TRUE(pf::test::Click(Control(page, kTargetOtherStates)));
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetTargetList(),
-                                          IndexOf(page.GetTargetList(), "Open")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetTargetList(), IndexOf(page.GetTargetList(), "Open")));
         EXPECT_EQ(actData.GetTargetAct(), 0) << "a state target triggers no act";
         Ok(sheet);
     });
@@ -325,8 +333,8 @@ TEST_F(LinkPagesTest, TheStopCheckGoesWhenTheEndsCannotStop) {
         EXPECT_TRUE(Shown(page, kStop));
         EXPECT_EQ(page.IsDlgButtonChecked(kStop), 1);
         // Finish leads to a closing state: nothing is left to wait for.
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetOriginList(),
-                                          IndexOf(page.GetOriginList(), "Finish")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetOriginList(), IndexOf(page.GetOriginList(), "Finish")));
         EXPECT_FALSE(Shown(page, kStop));
         Ok(sheet);
     });
@@ -428,8 +436,8 @@ TEST_F(LinkPagesTest, IntoAConditionalThePageHasNoConditionAndOkClearsIt) {
             EXPECT_FALSE(Shown(page, id)) << id;
         EXPECT_TRUE(Shown(page, kOriginList));
         Save(sheet, "link-origin-conditional.png");
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetOriginList(),
-                                          IndexOf(page.GetOriginList(), "Open")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetOriginList(), IndexOf(page.GetOriginList(), "Open")));
         Ok(sheet);
     });
     EXPECT_EQ(link->GetFromEndName().Str(), "S_OPEN");
@@ -553,8 +561,8 @@ TEST_F(LinkPagesTest, ABranchChangesItsTargetAndCondition) {
     WfLink* link = shape->GetLinkModel();
     Run(shape, [&](pf::PropertySheet& sheet) {
         auto& page = PageOf<LnkToDlg>(sheet);
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetTargetList(),
-                                          IndexOf(page.GetTargetList(), "Submit")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetTargetList(), IndexOf(page.GetTargetList(), "Submit")));
         EXPECT_EQ(actData.GetTargetAct(), 10);
         ASSERT_TRUE(pf::test::SetText(Control(page, kBranchCondition), "late"));
         Ok(sheet);
@@ -593,8 +601,8 @@ TEST_F(LinkPagesTest, AnIconicTargetOpensOnStartForAStartAct) {
         auto& page = PageOf<LnkToDlg>(sheet);
         EXPECT_EQ(page.IsDlgButtonChecked(kStart), 1);
         EXPECT_EQ(page.GetTargetList().GetMode(), LinkActListBox::kDoneOrStart);
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetTargetList(),
-                                          IndexOf(page.GetTargetList(), "Restart")));
+        ASSERT_TRUE(
+            pf::test::ChooseEntry(page.GetTargetList(), IndexOf(page.GetTargetList(), "Restart")));
         Ok(sheet);
     });
     EXPECT_EQ(link->GetToEndName().Str(), "A_RESTART");
@@ -609,30 +617,36 @@ TEST_F(LinkPagesTest, OnlyAShapeChangeIsAnUndoStep) {
     link->SetCurve(1);
     UndoMgr& undo = map.map.view.undo;
     int32_t recorded = -1;
-    Run(shape, [&](pf::PropertySheet& sheet) {
-        auto& page = PageOf<LnkStylesDlg>(sheet, 1);
-        EXPECT_EQ(page.GetLineShapePicker().GetCurSel(), 1);
-        EXPECT_EQ(page.GetLineStylePicker().GetCount(), 6) << "\"None\" is not offered";
-        EXPECT_EQ(page.GetColourPicker().GetCount(), 16);
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetColourPicker(), "Red"));
-        Save(sheet, "link-styles.png");
-        Ok(sheet);
-        recorded = undo.GetOperation();
-    }, 3);
+    Run(
+        shape,
+        [&](pf::PropertySheet& sheet) {
+            auto& page = PageOf<LnkStylesDlg>(sheet, 1);
+            EXPECT_EQ(page.GetLineShapePicker().GetCurSel(), 1);
+            EXPECT_EQ(page.GetLineStylePicker().GetCount(), 6) << "\"None\" is not offered";
+            EXPECT_EQ(page.GetColourPicker().GetCount(), 16);
+            ASSERT_TRUE(pf::test::ChooseEntry(page.GetColourPicker(), "Red"));
+            Save(sheet, "link-styles.png");
+            Ok(sheet);
+            recorded = undo.GetOperation();
+        },
+        3);
     EXPECT_EQ(link->GetColour(), 12);
     EXPECT_EQ(link->GetCurve(), 1);
     EXPECT_EQ(recorded, 0) << "a colour alone records no undo step";
 
-    Run(shape, [&](pf::PropertySheet& sheet) {
-        auto& page = PageOf<LnkStylesDlg>(sheet, 1);
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetLineShapePicker(), "Curve Lines"));
-        ASSERT_TRUE(pf::test::ChooseEntry(page.GetLineStylePicker(), "Dotted"));
-        // The page applies itself on OK, before the sheet drops the history.
-        page.OnKillActive();
-        page.ApplyChanges();
-        recorded = undo.GetOperation();
-        Ok(sheet);
-    }, 3);
+    Run(
+        shape,
+        [&](pf::PropertySheet& sheet) {
+            auto& page = PageOf<LnkStylesDlg>(sheet, 1);
+            ASSERT_TRUE(pf::test::ChooseEntry(page.GetLineShapePicker(), "Curve Lines"));
+            ASSERT_TRUE(pf::test::ChooseEntry(page.GetLineStylePicker(), "Dotted"));
+            // The page applies itself on OK, before the sheet drops the history.
+            page.OnKillActive();
+            page.ApplyChanges();
+            recorded = undo.GetOperation();
+            Ok(sheet);
+        },
+        3);
     EXPECT_EQ(recorded, undo::kLinkStyle);
     EXPECT_EQ(link->GetCurve(), 2);
     EXPECT_EQ(link->GetLineStyle(), 2);
@@ -664,12 +678,16 @@ TEST_F(LinkPagesTest, LabelBoxesFollowTheEndKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MapLink* shape = map.Link(node(c.fromKind, 100), "A_SUBMIT", node(c.toKind, 400), "A_BEGIN");
-        Run(shape, [&](pf::PropertySheet& sheet) {
-            auto& page = PageOf<LnkStylesDlg>(sheet, 1);
-            EXPECT_EQ(Shown(page, LnkStylesDlg::kOriginShown), c.origin);
-            EXPECT_EQ(Shown(page, LnkStylesDlg::kTargetShown), c.target);
-        }, 3);
+        MapLink* shape =
+            map.Link(node(c.fromKind, 100), "A_SUBMIT", node(c.toKind, 400), "A_BEGIN");
+        Run(
+            shape,
+            [&](pf::PropertySheet& sheet) {
+                auto& page = PageOf<LnkStylesDlg>(sheet, 1);
+                EXPECT_EQ(Shown(page, LnkStylesDlg::kOriginShown), c.origin);
+                EXPECT_EQ(Shown(page, LnkStylesDlg::kTargetShown), c.target);
+            },
+            3);
     }
 }
 

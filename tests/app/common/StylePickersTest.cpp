@@ -43,13 +43,14 @@ TEST_F(StylePickersTest, EachPickerOffersItsEntriesInIndexOrder) {
     Make(shapes);
     Make(lines);
     const std::vector<std::string> colourNames = {
-        "Light Gray", "Light Blue", "Light Green", "Light Cyan", "Light Red", "Light Magenta",
-        "Light Yellow", "White", "Dark Gray", "Blue", "Green", "Cyan", "Red", "Magenta",
-        "Yellow", "Black"};
+        "Light Gray",   "Light Blue", "Light Green", "Light Cyan", "Light Red", "Light Magenta",
+        "Light Yellow", "White",      "Dark Gray",   "Blue",       "Green",     "Cyan",
+        "Red",          "Magenta",    "Yellow",      "Black"};
     EXPECT_EQ(Entries(colours), colourNames);
     EXPECT_EQ(Entries(patterns).size(), 7u);
     EXPECT_EQ(Entries(patterns).back(), "Diagonal Cross Hatch");
-    EXPECT_EQ(Entries(shapes), (std::vector<std::string>{"Square Lines", "Free Lines", "Curve Lines"}));
+    EXPECT_EQ(Entries(shapes),
+              (std::vector<std::string>{"Square Lines", "Free Lines", "Curve Lines"}));
     EXPECT_EQ(Entries(lines), (std::vector<std::string>{"Hairline", "Dashed", "Dotted", "Dash Dot",
                                                         "Solid", "Thick"}))
         << "\"None\" is stored but not offered";
@@ -68,9 +69,9 @@ TEST_F(StylePickersTest, TheTablesGiveTheShapesTheirStyles) {
     struct Line {
         int32_t index, style, width;
     };
-    for (const Line& l : {Line{0, pf::ps::kSolid, 1}, Line{1, pf::ps::kDash, 1},
-                          Line{3, pf::ps::kDashDot, 1}, Line{4, pf::ps::kSolid, 2},
-                          Line{5, pf::ps::kSolid, 4}, Line{6, pf::ps::kNull, 0}}) {
+    for (const Line& l :
+         {Line{0, pf::ps::kSolid, 1}, Line{1, pf::ps::kDash, 1}, Line{3, pf::ps::kDashDot, 1},
+          Line{4, pf::ps::kSolid, 2}, Line{5, pf::ps::kSolid, 4}, Line{6, pf::ps::kNull, 0}}) {
         EXPECT_EQ(LineStyleCombo::PenStyleOf(l.index), l.style) << l.index;
         EXPECT_EQ(LineStyleCombo::PenWidthOf(l.index), l.width) << l.index;
     }
