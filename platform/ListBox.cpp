@@ -56,6 +56,54 @@ public:
         connect(this, &QListWidget::itemDoubleClicked, this, [this]() {
             if (m_style & lbs::kNotify) NotifyParent(lbn::kDblClk);
         });
+        // Scrolling by the user reaches the list as wm::kVScroll, as the
+        // screen's scroll bar sends it (owners of a subclassed list follow
+        // the first visible entry); scrolling by the program does not.
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (m_programmatic == 0 && m_scrolling == 0)
+                Send(wm::kVScroll, MakeWParam(sb::kThumbPosition, static_cast<unsigned>(value)),
+                     0);
+        });
+    }
+    // wm::kVScroll sent to the list scrolls it by the code, as the screen's
+    // list does for its scroll bar.
+    void ScrollBy(unsigned code, int position) {
+        // Entries added since the last event are laid out (and the bar's
+        // range known) first.
+        executeDelayedItemsLayout();
+        QScrollBar* bar = verticalScrollBar();
+        // A line is one entry, whether the view scrolls by entries or pixels.
+        const int line = verticalScrollMode() == ScrollPerItem || count() == 0
+                             ? 1
+                             : std::max(1, visualItemRect(item(0)).height());
+        ++m_scrolling;
+        switch (code) {
+            case sb::kLineUp:
+                bar->setValue(bar->value() - line);
+                break;
+            case sb::kLineDown:
+                bar->setValue(bar->value() + line);
+                break;
+            case sb::kPageUp:
+                bar->setValue(bar->value() - bar->pageStep());
+                break;
+            case sb::kPageDown:
+                bar->setValue(bar->value() + bar->pageStep());
+                break;
+            case sb::kThumbPosition:
+            case sb::kThumbTrack:
+                bar->setValue(position);
+                break;
+            case sb::kTop:
+                bar->setValue(bar->minimum());
+                break;
+            case sb::kBottom:
+                bar->setValue(bar->maximum());
+                break;
+            default:
+                break;
+        }
+        --m_scrolling;
     }
     void Configure() {
         if (m_style & lbs::kNoSel)
@@ -116,6 +164,9 @@ public:
         switch (message) {
             case wm::kGetDlgCode:
                 return dlgc::kWantArrows | dlgc::kWantChars;
+            case wm::kVScroll:
+                ScrollBy(wParam & 0xFFFF, static_cast<int>((wParam >> 16) & 0xFFFF));
+                return 0;
             case wm::kSetFocus:
             case wm::kKillFocus:
                 HostBase::DefProc(message, wParam, lParam);
@@ -155,6 +206,7 @@ public:
     }
 
     int m_programmatic = 0;
+    int m_scrolling = 0;  // inside ScrollBy
     int m_columnWidth = 0;
     OwnerDrawDelegate* m_delegate = nullptr;
     bool m_measured = false;
@@ -372,6 +424,7 @@ int ListBox::GetTopIndex() const {
 int ListBox::SetTopIndex(int index) {
     ListWidget* w = L(this);
     if (w == nullptr || index < 0 || index >= w->count()) return kLbErr;
+    Quiet quiet(w);
     w->scrollToItem(w->item(index), QAbstractItemView::PositionAtTop);
     return 0;
 }

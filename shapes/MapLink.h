@@ -124,6 +124,11 @@ public:
     static bool GetCustomName(WfWorkflow* workflow, const char* name, VString& text);
     void PlaceLabel(MapAnchor* anchor, MapLinkLabel* label, pf::Point point, int32_t endCode);
 
+    // ---- the link's property sheet: the page it opens on next (0 General,
+    // 1 Act Data, 2 Styles), recorded by each page when it is shown
+    int32_t GetStartPage() const { return m_startPage; }
+    void SetStartPage(int32_t page) { m_startPage = page; }
+
     // The number of link shapes alive, and whether the marker pictures exist.
     static int32_t LiveCount();
     static bool HasMarker();
