@@ -39,9 +39,10 @@ void ScriptEdit::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
                 GetParent()->SendMessage(kStoreMessage, 0, 0);
             break;
         case pf::vk::kDelete:
+            // The control deletes after this handler: whether the text is
+            // empty then is looked at once the key is through.
             pf::Edit::OnKeyDown(key, repeat, flags);
-            if (GetWindowTextLength() == 0 && GetParent() != nullptr)
-                GetParent()->PostMessage(kStoreMessage, 0, 0);
+            PostMessage(kCheckEmptyMessage, 0, 0);
             return;
         case pf::vk::kAdd:
             ReplaceSel("+", true);
@@ -64,6 +65,15 @@ void ScriptEdit::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
         return;
     }
     pf::Edit::OnChar(ch, repeat, flags);
+}
+
+pf::LResult ScriptEdit::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if (message == kCheckEmptyMessage) {
+        if (GetWindowTextLength() == 0 && GetParent() != nullptr)
+            GetParent()->SendMessage(kStoreMessage, 0, 0);
+        return 0;
+    }
+    return pf::Edit::WindowProc(message, wParam, lParam);
 }
 
 void ScriptEdit::ToParent(unsigned message, unsigned flags, pf::Point point) {

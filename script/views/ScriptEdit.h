@@ -11,6 +11,8 @@ class ScriptEdit : public pf::Edit {
 public:
     // The private message to the parent: store the current text now.
     static constexpr unsigned kStoreMessage = 0x0400 + 100;
+    // To itself, after Delete went through.
+    static constexpr unsigned kCheckEmptyMessage = 0x0400 + 101;
 
     ScriptEdit();
     ~ScriptEdit() override;
@@ -19,6 +21,8 @@ public:
     void SetTabAsSpaces(bool on) { m_tabAsSpaces = on; }
     bool WantsAllKeys() const { return m_wantAllKeys; }
     bool TabAsSpaces() const { return m_tabAsSpaces; }
+
+    pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 
 protected:
     unsigned OnGetDlgCode() override;

@@ -435,6 +435,10 @@ void ScriptView::RemoveBranch(pf::TreeItem item) {
     for (pf::TreeItem it = item; it != 0 && it != end; it = GetTreeNextPreorder(m_tree, it)) {
         if (ScriptTreeItem* node = NodeOf(it)) gone.push_back(node);
     }
+    // Where the selection goes when it was in the branch: the item before,
+    // else the parent.
+    pf::TreeItem fallback = m_tree.GetPrevSiblingItem(item);
+    if (fallback == 0) fallback = m_tree.GetParentItem(item);
     for (ScriptTreeItem* node : gone) {
         node->item = 0;
         if (node == m_currentNode) m_currentNode = nullptr;
@@ -449,8 +453,9 @@ void ScriptView::RemoveBranch(pf::TreeItem item) {
             }
     }
     if (m_currentNode == nullptr) {
-        // The selection moved to a remaining node: its text is shown.
-        if (ScriptTreeItem* now = GetSelectedNode()) {
+        // The selection moves to a remaining node: its text is shown.
+        if (GetSelectedNode() == nullptr && fallback != 0) m_tree.SelectItem(fallback);
+        if (ScriptTreeItem* now = GetSelectedNode(); now != nullptr && m_currentNode != now) {
             m_currentNode = now;
             LoadNodeText(now);
         }

@@ -189,7 +189,8 @@ void ScriptView::OnValidate() {
     if (errors != nullptr && errors->GetCount() > 0) {
         const std::string caption = Text(22410);
         ErrorListDlg dialog(this, errors, caption.c_str(), ErrorListDlg::kScriptMode);
-        if (dialog.DoModal() == pf::dlgid::kOk && dialog.GetSelected() != nullptr)
+        const int answer = dialog.DoModal();
+        if (answer == pf::dlgid::kOk && dialog.GetSelected() != nullptr)
             GoToError(*dialog.GetSelected());
     } else {
         pf::MessageBox(this, Text(22411), Text(22410), pf::kMbOk);

@@ -1,5 +1,6 @@
 // Printing the scripts and writing them into the process report, through
 // the printed-text writer.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,11 @@ public:
         *width = m_dc.GetDeviceCaps(pf::caps::kHorzRes);
         *height = m_dc.GetDeviceCaps(pf::caps::kVertRes);
     }
-    void ScaleFont(VFont*) override {}
+    // Font sizes are for the 96 dpi screen.
+    void ScaleFont(VFont* font) override {
+        const int dpi = m_dc.GetDeviceCaps(pf::caps::kLogPixelsY);
+        if (font != nullptr && dpi > 96) font->SetSize(std::max(1, font->GetSize() * dpi / 96));
+    }
     int32_t PrintHeader(pf::DC*) override { return 0; }
     int32_t PrintFooter(pf::DC*) override { return 0; }
     void DrawPageFrame(int32_t, int32_t, int32_t) override {}
@@ -157,6 +162,10 @@ bool ScriptView::PrintScripts(const ScriptPrintOptions& options) {
     if (dc->StartDoc("Scripts") <= 0) return true;
     dc->SetMapMode(pf::mm::kText);
     VPort port(dc.get());
+    if (!port.Open()) {
+        dc->AbortDoc();
+        return true;
+    }
     m_printPort = &port;
     ScriptPagePrinter printer(&port, *dc, m_process);
     {
