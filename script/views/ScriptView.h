@@ -122,6 +122,7 @@ public:
     static constexpr int kCmdValidate = 32841;
     static constexpr int kCmdDelete = 32842;
     static constexpr int kCmdProperties = 32822;
+    static constexpr int kCmdSelectObject = 32824;
     static constexpr int kCmdClear = 32810;
     static constexpr int kCmdFindNext = 32825;
     static constexpr int kCmdExpandBranch = 32985;
@@ -182,6 +183,7 @@ public:
     void GoToError(const LinkError& error);
     void OnDelete();
     void OnProperties();
+    void OnSelectObject();
     bool OnCommandHelp();
 
     // Find and replace.

@@ -2,12 +2,14 @@
 // Properties, the editor's own commands, the tree's branches and F1.
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "MODEL/LinkError.h"
 #include "MODEL/ScriptList.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfMolecule.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/SelectObjectDlg.h"
 #include "check/ErrorListDlg.h"
 #include "foundation/VString.h"
 #include "platform/Clipboard.h"
@@ -284,6 +286,26 @@ void ScriptView::OnProperties() {
         m_host->ShowProperties(nullptr);
 }
 
+void ScriptView::OnSelectObject() {
+    std::vector<SelectableObject> objects;
+    for (pf::TreeItem item = GetTreeRoot(m_tree); item != 0;
+         item = GetTreeNextPreorder(m_tree, item)) {
+        ScriptTreeItem* node = NodeOf(item);
+        if (node == nullptr ||
+            (node->kind != ScriptTreeItem::kWorkflow && node->kind != ScriptTreeItem::kComponent))
+            continue;
+        objects.push_back(SelectableObject{DisplayName(node->owner), node->owner, 1});
+    }
+    WfAnchor* current = m_currentNode != nullptr ? m_currentNode->owner : nullptr;
+    ScriptSelectObjectDlg dialog(this, std::move(objects), current);
+    if (dialog.DoModal() != pf::dlgid::kOk) return;
+    auto* chosen = static_cast<WfAnchor*>(dialog.GetResult());
+    if (chosen == nullptr) return;
+    ScriptTreeItem* node = FindNode(ScriptTreeItem::kWorkflow, chosen, -1);
+    if (node == nullptr) node = FindNode(ScriptTreeItem::kComponent, chosen, -1);
+    SelectNode(node);
+}
+
 void ScriptView::OnRButtonUp(unsigned flags, pf::Point point) {
     (void)flags;
     (void)point;
@@ -365,6 +387,16 @@ bool ScriptView::OnCmdMsg(int id, pf::CmdUI* ui) {
                        [&] { OnDelete(); });
         case kCmdProperties:
             return run(true, [&] { OnProperties(); });
+        case kCmdSelectObject: {
+            bool any = false;
+            for (pf::TreeItem it = GetTreeRoot(m_tree); it != 0 && !any;
+                 it = GetTreeNextPreorder(m_tree, it)) {
+                const ScriptTreeItem* node = NodeOf(it);
+                any = node != nullptr && (node->kind == ScriptTreeItem::kWorkflow ||
+                                          node->kind == ScriptTreeItem::kComponent);
+            }
+            return run(any, [&] { OnSelectObject(); });
+        }
         case kCmdUndo:
             return run(m_controlsReady && m_editor.CanUndo(), [&] { m_editor.Undo(); });
         case kCmdCut:

@@ -351,3 +351,27 @@ TEST(ScriptViewCommands, TheDocumentsHintsStoreAndRefresh) {
     f.view.OnUpdate(nullptr, 2, nullptr);
     EXPECT_EQ(f.Node(Kind::kWorkflow, f.orders), nullptr);
 }
+
+TEST(ScriptViewCommands, SelectObjectPreselectsTheOwnerAndSelectsItsNode) {
+    Fixture f;
+    f.Click(f.Node(Kind::kDeclarations));
+    // No object for a process-level node: Cancel changes nothing.
+    pf::test::OnNextModal([&](pf::Dialog& d) { d.EndDialog(pf::dlgid::kCancel); });
+    EXPECT_EQ(f.Command(ScriptView::kCmdSelectObject), 1);
+    EXPECT_EQ(f.view.GetCurrentNode(), f.Node(Kind::kDeclarations));
+
+    f.Click(f.Node(Kind::kAct, f.orders, f.firstAct));
+    pf::test::OnNextModal([&](pf::Dialog& d) { d.EndDialog(pf::dlgid::kOk); });
+    EXPECT_EQ(f.Command(ScriptView::kCmdSelectObject), 1);
+    EXPECT_EQ(f.view.GetCurrentNode(), f.Node(Kind::kWorkflow, f.orders));
+    EXPECT_EQ(f.view.TitleText(), "Orders");
+}
+
+TEST(ScriptViewCommands, PropertiesOpenTheSheetOfTheCurrentObject) {
+    Fixture f;
+    f.Click(f.Node(Kind::kAct, f.orders, f.firstAct));
+    EXPECT_EQ(f.Command(ScriptView::kCmdProperties), 1);
+    f.Click(f.Node(Kind::kLoad));
+    EXPECT_EQ(f.Command(ScriptView::kCmdProperties), 1);
+    EXPECT_EQ(f.host.properties, (std::vector<WfAnchor*>{f.orders, nullptr}));
+}
