@@ -116,8 +116,7 @@ void ScriptView::RecalcLayout() {
     m_newButton.MoveWindow(pf::Rect{0, top, third, top + kButtonHeight});
     m_validateButton.MoveWindow(
         pf::Rect{third, top, third + (treeWidth - 2 * third), top + kButtonHeight});
-    m_deleteButton.MoveWindow(
-        pf::Rect{treeWidth - third, top, treeWidth, top + kButtonHeight});
+    m_deleteButton.MoveWindow(pf::Rect{treeWidth - third, top, treeWidth, top + kButtonHeight});
 }
 
 // ---------------------------------------------------------------- the view's life
@@ -247,8 +246,7 @@ void ScriptView::OnEditorChange() {
 
 int ScriptView::ProcedureSlotCount() const {
     if (m_process == nullptr) return 0;
-    return WfBusProcess::kProcedureSlots +
-           static_cast<int>(m_process->GetExtraProcedures().size());
+    return WfBusProcess::kProcedureSlots + static_cast<int>(m_process->GetExtraProcedures().size());
 }
 
 const VString* ScriptView::ProcedureSlot(int slot) const {
@@ -500,9 +498,8 @@ bool ScriptView::NodeStillHasScript(const ScriptTreeItem* node) const {
 void ScriptView::RefreshTree(int flags) {
     if (m_process == nullptr || !m_controlsReady) return;
     if (GetTreeRoot(m_tree) == 0) {
-        ScriptTreeItem* root =
-            AddNode(ScriptTreeItem::kProcess, nullptr, 0, pf::kTviRoot, pf::kTviLast,
-                    m_processName, 0);
+        ScriptTreeItem* root = AddNode(ScriptTreeItem::kProcess, nullptr, 0, pf::kTviRoot,
+                                       pf::kTviLast, m_processName, 0);
         AddNode(ScriptTreeItem::kDeclarations, nullptr, 0, root->item, pf::kTviLast, Text(135), 2);
         ScriptTreeItem* procedures = AddNode(ScriptTreeItem::kProcedures, nullptr, 0, root->item,
                                              pf::kTviLast, Text(137), 0);
@@ -546,8 +543,8 @@ void ScriptView::RefreshTree(int flags) {
             for (int32_t list = 0; list < anchor->GetProcListCount(); ++list) {
                 ScriptList* scripts = anchor->GetProcList(list);
                 if (scripts == nullptr) continue;
-                const int kind = workflow ? ScriptTreeItem::kAct + list
-                                          : ScriptTreeItem::kMethod + list;
+                const int kind =
+                    workflow ? ScriptTreeItem::kAct + list : ScriptTreeItem::kMethod + list;
                 if (kind > (workflow ? ScriptTreeItem::kNotification : ScriptTreeItem::kEvent))
                     continue;
                 ScriptList::Position position = scripts->GetStartPosition();
@@ -561,8 +558,8 @@ void ScriptView::RefreshTree(int flags) {
                         ownerNode = AddNode(ownerKind, anchor, static_cast<uint8_t>(i), root->item,
                                             pf::kTviLast, DisplayName(anchor), 0);
                     const std::string name = MomentName(anchor, list, code, 3);
-                    AddNode(kind, anchor, code, ownerNode->item,
-                            SortedPlace(ownerNode->item, name), name, 2);
+                    AddNode(kind, anchor, code, ownerNode->item, SortedPlace(ownerNode->item, name),
+                            name, 2);
                 }
             }
         }

@@ -259,8 +259,7 @@ private:
     void NotFound(const std::string& find);
     void ReplaceAll(FindReplaceDlg& dialog);
     // Printing.
-    void PrintSection(TTY& writer, const std::string& title, const std::string& text,
-                      bool report);
+    void PrintSection(TTY& writer, const std::string& title, const std::string& text, bool report);
     void PrintEditorText(TTY& writer, const std::string& title);
     void PrintObjectScripts(TTY& writer, WfAnchor* owner, bool report);
     void PrintLines(TTY& writer, const std::string& text, bool report);
@@ -292,7 +291,6 @@ private:
     // Set while the view itself puts a text into the editor: that is no
     // edit of the designer's.
     bool m_loading = false;
-    bool m_inSelChange = false;
 
     // Find and replace.
     std::unique_ptr<FindReplaceDlg> m_findDialog;

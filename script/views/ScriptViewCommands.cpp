@@ -79,8 +79,8 @@ void ScriptView::OnNew() {
     // came from is written).
 }
 
-void ScriptView::AddObjectScript(WfWorkflow* workflow, const std::string& momentName,
-                                 uint8_t code, int kind) {
+void ScriptView::AddObjectScript(WfWorkflow* workflow, const std::string& momentName, uint8_t code,
+                                 int kind) {
     if (workflow == nullptr || m_process == nullptr) return;
     const std::string title = DisplayName(workflow) + " @ " + momentName;
     const std::string text = Skeleton(FitForName(workflow->GetShortName().GetText()),
@@ -90,8 +90,8 @@ void ScriptView::AddObjectScript(WfWorkflow* workflow, const std::string& moment
     if (ownerNode == nullptr) {
         ScriptTreeItem* root = FindNode(ScriptTreeItem::kProcess, nullptr, -1);
         ownerNode = AddNode(ScriptTreeItem::kWorkflow, workflow,
-                            static_cast<uint8_t>(std::max(ComponentIndex(workflow), 0)),
-                            root->item, pf::kTviLast, DisplayName(workflow), 0);
+                            static_cast<uint8_t>(std::max(ComponentIndex(workflow), 0)), root->item,
+                            pf::kTviLast, DisplayName(workflow), 0);
     }
     m_currentWorkflow = workflow;
     ScriptTreeItem* node = FindNode(nodeKind, workflow, code);
@@ -161,9 +161,8 @@ void ScriptView::AddProcedure(const std::string& name, const std::string& text) 
         extra.emplace_back();
         slot = place;
     }
-    ScriptTreeItem* node =
-        AddNode(ScriptTreeItem::kProcedure, nullptr, static_cast<uint8_t>(slot),
-                procedures->item, SortedPlace(procedures->item, name), name, 2);
+    ScriptTreeItem* node = AddNode(ScriptTreeItem::kProcedure, nullptr, static_cast<uint8_t>(slot),
+                                   procedures->item, SortedPlace(procedures->item, name), name, 2);
     ShowText(name, text);
     m_textModified = true;
     StoreNodeText(node);
@@ -337,8 +336,8 @@ bool ScriptView::OnCommandHelp() {
         }
         const size_t first = keyword.find_first_not_of(" \t\r\n");
         const size_t last = keyword.find_last_not_of(" \t\r\n");
-        keyword = first == std::string::npos ? std::string()
-                                             : keyword.substr(first, last - first + 1);
+        keyword =
+            first == std::string::npos ? std::string() : keyword.substr(first, last - first + 1);
     }
     if (!keyword.empty()) {
         // The keyword is handed over as data: it names a topic, nothing is
@@ -382,7 +381,8 @@ bool ScriptView::OnCmdMsg(int id, pf::CmdUI* ui) {
         case kCmdValidate:
             return run(true, [&] { OnValidate(); });
         case kCmdDelete:
-            return run(kind == ScriptTreeItem::kDeclarations || kind == ScriptTreeItem::kProcedure ||
+            return run(kind == ScriptTreeItem::kDeclarations ||
+                           kind == ScriptTreeItem::kProcedure ||
                            kind >= ScriptTreeItem::kAct && kind != ScriptTreeItem::kComponent,
                        [&] { OnDelete(); });
         case kCmdProperties:
@@ -406,7 +406,8 @@ bool ScriptView::OnCmdMsg(int id, pf::CmdUI* ui) {
         case kCmdClear:
             return run(selection, [&] { m_editor.Clear(); });
         case kCmdPaste:
-            return run(pf::clipboard::IsFormatAvailable(pf::clipboard::kText), [&] { m_editor.Paste(); });
+            return run(pf::clipboard::IsFormatAvailable(pf::clipboard::kText),
+                       [&] { m_editor.Paste(); });
         case kCmdSelectAll:
             return run(true, [&] {
                 m_editor.SetSel(0, -1);

@@ -52,9 +52,9 @@ int ScriptView::SearchText(const std::string& text, const std::string& find, int
     if (n == 0) return -1;
     int start = selStart;
     if (selEnd > selStart && selEnd - selStart == n &&
-        SameText(std::string_view(text).substr(static_cast<size_t>(selStart),
-                                               static_cast<size_t>(n)),
-                 find, matchCase))
+        SameText(
+            std::string_view(text).substr(static_cast<size_t>(selStart), static_cast<size_t>(n)),
+            find, matchCase))
         start = selStart + 1;
     const auto size = static_cast<int>(text.size());
     if (start < 0) start = 0;
@@ -118,8 +118,7 @@ bool ScriptView::FindNext(const std::string& text, bool down, bool matchCase) {
         if (node->kind == ScriptTreeItem::kWorkflow || node->kind == ScriptTreeItem::kComponent)
             return false;
         if (m_scope == findreplace::kCurrentObject) return node->owner == owner;
-        return node->kind != ScriptTreeItem::kProcess &&
-               node->kind != ScriptTreeItem::kProcedures;
+        return node->kind != ScriptTreeItem::kProcess && node->kind != ScriptTreeItem::kProcedures;
     };
     auto tryNode = [&](ScriptTreeItem* node) {
         if (!eligible(node) || IsJoinedKind(node->kind)) return false;
@@ -258,7 +257,8 @@ void ScriptView::ReplaceAll(FindReplaceDlg& dialog) {
         const std::string before =
             node == m_currentNode ? m_editor.GetWindowText() : NodeText(node);
         int count = 0;
-        const std::string after = ReplaceEvery(before, m_lastFind, m_lastReplace, m_matchCase, count);
+        const std::string after =
+            ReplaceEvery(before, m_lastFind, m_lastReplace, m_matchCase, count);
         if (count == 0) continue;
         total += count;
         SelectNode(node);
@@ -268,7 +268,8 @@ void ScriptView::ReplaceAll(FindReplaceDlg& dialog) {
         if (m_scope != findreplace::kCurrentScript) StoreNodeText(m_currentNode);
     }
     if (m_scope != findreplace::kCurrentScript) {
-        if (ScriptTreeItem* back = FindNode(origin.kind, origin.owner, origin.key)) SelectNode(back);
+        if (ScriptTreeItem* back = FindNode(origin.kind, origin.owner, origin.key))
+            SelectNode(back);
     }
     if (total == 0) NotFound(m_lastFind);
 }

@@ -206,9 +206,9 @@ bool ScriptView::PrintScripts(const ScriptPrintOptions& options) {
                 case ScriptTreeItem::kProcedures:
                     break;
                 default:
-                    PrintEditorText(writer, DisplayName(node->owner) + " @ " +
-                                                MomentName(node->owner, ListOfKind(node->kind),
-                                                           node->key, 2));
+                    PrintEditorText(
+                        writer, DisplayName(node->owner) + " @ " +
+                                    MomentName(node->owner, ListOfKind(node->kind), node->key, 2));
                     break;
             }
         }

@@ -9,14 +9,14 @@
 #include <iterator>
 #include <string>
 
+#include "ScriptViewFixture.h"
 #include "app/common/FindReplaceDlg.h"
 #include "foundation/TTY.h"
-#include "foundation/VFont.h"
 #include "foundation/TextCase.h"
+#include "foundation/VFont.h"
 #include "foundation/VPort.h"
 #include "platform/DC.h"
 #include "platform/Printer.h"
-#include "ScriptViewFixture.h"
 
 using scripttest::Fixture;
 using Kind = ScriptTreeItem;
@@ -157,8 +157,8 @@ TEST(ScriptViewFind, ReplaceAllInAllScriptsWorksScriptByScript) {
     Press(dialog, findreplace::kReplaceAll);
     EXPECT_EQ(std::string(f.process.GetDeclarations().GetText()), "Dim xx\r\n");
     ASSERT_NE(f.orders->GetProcScript(0, f.firstAct), nullptr);
-    const std::string expected =
-        "Sub Orders_" + f.ActName(f.firstAct, 2) + "()\r\n  Dim xx As Integer\r\n  xx = 1\r\nEnd Sub\r\n";
+    const std::string expected = "Sub Orders_" + f.ActName(f.firstAct, 2) +
+                                 "()\r\n  Dim xx As Integer\r\n  xx = 1\r\nEnd Sub\r\n";
     EXPECT_EQ(f.orders->GetProcScript(0, f.firstAct)->GetText(), expected);
     // The procedure without the text is as it was, and stays in its slot.
     EXPECT_EQ(std::string(f.process.GetProcedures()[0].GetText()),

@@ -108,7 +108,8 @@ struct Fixture {
     }
     // The act script's text as the workflow keeps it.
     std::string ActScript() {
-        return "Sub Orders_" + ActName(firstAct, 2) + "()\r\n  Dim x As Integer\r\n  x = 1\r\nEnd Sub\r\n";
+        return "Sub Orders_" + ActName(firstAct, 2) +
+               "()\r\n  Dim x As Integer\r\n  x = 1\r\nEnd Sub\r\n";
     }
     std::string EditorText() { return view.Editor().GetWindowText(); }
     // The texts of the tree's items in preorder, children indented.

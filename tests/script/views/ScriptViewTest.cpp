@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "MODEL/LinkError.h"
+#include "ScriptViewFixture.h"
 #include "app/common/SplitterBar.h"
 #include "check/ErrorListDlg.h"
 #include "platform/Dialog.h"
 #include "platform/Help.h"
-#include "ScriptViewFixture.h"
 
 using scripttest::Fixture;
 using Kind = ScriptTreeItem;
@@ -178,8 +178,8 @@ TEST(ScriptViewEditor, TheSplitterStaysBetween150And350) {
 TEST(ScriptViewCommands, NewActScriptMakesTheSkeletonWithTheCaretOnLineTwo) {
     Fixture f(false);
     f.host.answerNew = true;
-    f.host.choice = NewScriptChoice{NewScriptChoice::kAct, f.orders, f.secondAct,
-                                    f.ActName(f.secondAct)};
+    f.host.choice =
+        NewScriptChoice{NewScriptChoice::kAct, f.orders, f.secondAct, f.ActName(f.secondAct)};
     pf::test::Click(f.view.NewButton());
     const std::string expected =
         "Sub Orders_" + f.ActName(f.secondAct, 2) + "()\r\n\r\nEnd Sub\r\n";
@@ -316,9 +316,9 @@ TEST(ScriptViewCommands, HelpLooksUpTheWordAtTheCaret) {
         std::string key;  // empty: the page's own topic
     };
     const std::string text = "Dim Total As Integer";
-    for (const Case& c : {Case{"inside a word", 6, "Total"}, Case{"at the start", 0, ""},
-                          Case{"in the last word running to the end", 18, ""},
-                          Case{"at the end", 20, ""}}) {
+    for (const Case& c :
+         {Case{"inside a word", 6, "Total"}, Case{"at the start", 0, ""},
+          Case{"in the last word running to the end", 18, ""}, Case{"at the end", 20, ""}}) {
         SCOPED_TRACE(c.name);
         Fixture f(false);
         f.Click(f.Node(Kind::kDeclarations));
