@@ -383,7 +383,7 @@ bool ScriptView::OnCmdMsg(int id, pf::CmdUI* ui) {
         case kCmdDelete:
             return run(kind == ScriptTreeItem::kDeclarations ||
                            kind == ScriptTreeItem::kProcedure ||
-                           kind >= ScriptTreeItem::kAct && kind != ScriptTreeItem::kComponent,
+                           (kind >= ScriptTreeItem::kAct && kind != ScriptTreeItem::kComponent),
                        [&] { OnDelete(); });
         case kCmdProperties:
             return run(true, [&] { OnProperties(); });
@@ -420,6 +420,19 @@ bool ScriptView::OnCmdMsg(int id, pf::CmdUI* ui) {
             return run(true, [&] { OnFind(false); });
         case kCmdFindNext:
             return run(m_findNextOn, [&] { OnFindNextCommand(); });
+        case kCmdExpandBranch:
+        case kCmdCollapseBranch:
+            // The frame's keys for these are keypad plus and minus: while
+            // the editor has the focus they are the characters.
+            if (m_controlsReady && pf::Window::GetFocus() == &m_editor) {
+                return run(true,
+                           [&] { m_editor.ReplaceSel(id == kCmdExpandBranch ? "+" : "-", true); });
+            }
+            break;
+        default:
+            break;
+    }
+    switch (id) {
         case kCmdExpandBranch: {
             const bool can = item != 0 && m_tree.GetChildItem(item) != 0 && !isOpen(item);
             return run(can, [&] { m_tree.Expand(item, pf::tve::kExpand); });

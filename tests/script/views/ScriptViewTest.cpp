@@ -375,3 +375,39 @@ TEST(ScriptViewCommands, PropertiesOpenTheSheetOfTheCurrentObject) {
     EXPECT_EQ(f.Command(ScriptView::kCmdProperties), 1);
     EXPECT_EQ(f.host.properties, (std::vector<WfAnchor*>{f.orders, nullptr}));
 }
+
+TEST(ScriptViewEditor, TheBranchCommandsOfKeypadPlusAndMinusTypeInTheEditor) {
+    Fixture f(false);
+    // Outside the editor the command expands the selected branch.
+    f.Click(f.Node(Kind::kProcedures));
+    pf::test::SetFocus(f.view.Tree());
+    const pf::TreeItem procedures = f.Node(Kind::kProcedures)->item;
+    EXPECT_EQ(f.Command(ScriptView::kCmdExpandBranch), 1);
+    EXPECT_EQ(f.view.Tree().GetNextVisibleItem(procedures), f.Node(Kind::kLoad)->item);
+    // In the editor it is the character.
+    f.Click(f.Node(Kind::kDeclarations));
+    pf::test::SetFocus(f.view.Editor());
+    EXPECT_EQ(f.Command(ScriptView::kCmdExpandBranch), 1);
+    EXPECT_EQ(f.Command(ScriptView::kCmdCollapseBranch), 1);
+    EXPECT_EQ(f.EditorText(), "+-");
+}
+
+TEST(ScriptViewCommands, DeleteIsEnabledForSingleScriptsOnly) {
+    Fixture f;
+    struct Case {
+        int kind;
+        bool owned;
+        int enabled;
+    };
+    for (const Case& c : {Case{Kind::kProcess, false, 0}, Case{Kind::kDeclarations, false, 1},
+                          Case{Kind::kProcedures, false, 0}, Case{Kind::kLoad, false, 0},
+                          Case{Kind::kProcedure, false, 1}, Case{Kind::kWorkflow, true, 0},
+                          Case{Kind::kAct, true, 1}}) {
+        SCOPED_TRACE(c.kind);
+        f.Click(f.Node(c.kind, c.owned ? f.orders : nullptr));
+        pf::CmdUI ui(ScriptView::kCmdDelete);
+        f.view.OnCmdMsg(ScriptView::kCmdDelete, &ui);
+        EXPECT_EQ(ui.IsEnabled() ? 1 : 0, c.enabled);
+        EXPECT_EQ(f.view.DeleteButton().IsWindowEnabled() ? 1 : 0, c.enabled);
+    }
+}
