@@ -136,6 +136,12 @@ void ScriptView::OnInitialUpdate() {
     m_editor.ScrollCaret();
 }
 
+void ScriptView::SetBusinessProcess(WfBusProcess* process) {
+    m_process = process;
+    InitControls();
+    if (m_process != nullptr && m_controlsReady && GetTreeRoot(m_tree) == 0) OnInitialUpdate();
+}
+
 void ScriptView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
     (void)sender;
     (void)hintObject;

@@ -153,7 +153,8 @@ public:
     ~ScriptView() override;
 
     // What the tabbed view hands in before the first update.
-    void SetBusinessProcess(WfBusProcess* process) { m_process = process; }
+    // Handed in after the first update, the process is shown at once.
+    void SetBusinessProcess(WfBusProcess* process);
     void SetHost(ScriptViewHost* host) { m_host = host; }
     // The folder of the script language's help file ("krl2.hlp"), with its
     // trailing separator.
