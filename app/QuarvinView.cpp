@@ -92,6 +92,12 @@ void CQuarvinView::OnInitialUpdate() {
     }
     m_scriptsPage =
         static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
+    // The scripts page edits the document's process.
+    if (m_scriptsPage != nullptr) {
+        if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(doc))
+            m_scriptsPage->SetBusinessProcess(quarvinDoc->GetProcess());
+        if (m_app != nullptr) m_scriptsPage->SetHelpFolder(m_app->GetProgramDirectory());
+    }
     m_protocolPage =
         static_cast<SettingsView*>(add(MakerOf<SettingsView>(), kProtocolLabel, kProtocolHelp, 0));
     if (m_protocolPage != nullptr) m_protocolPage->SetOwners(this, m_undo.get());

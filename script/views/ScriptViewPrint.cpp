@@ -1,0 +1,267 @@
+// Printing the scripts and writing them into the process report, through
+// the printed-text writer.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "MODEL/ScriptList.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfMolecule.h"
+#include "MODEL/WfWorkflow.h"
+#include "foundation/TTY.h"
+#include "foundation/TextCase.h"
+#include "foundation/VFont.h"
+#include "foundation/VPort.h"
+#include "foundation/VString.h"
+#include "platform/Cursor.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+#include "platform/Printer.h"
+#include "platform/Prompt.h"
+#include "script/views/ScriptView.h"
+
+namespace {
+
+std::string Text(int id) {
+    return LoadedString(id).GetText();
+}
+
+// The page of one print job: the printer's page less the process's
+// margins; no header, footer or frame.
+class ScriptPagePrinter : public PagePrinter {
+public:
+    ScriptPagePrinter(VPort* port, pf::DC& dc, const WfBusProcess* process)
+        : m_port(port), m_dc(dc), m_process(process) {
+        ComputeMarginPixels();
+    }
+    VPort* GetPort() override { return m_port; }
+    void GetMarginPixels(int32_t* left, int32_t* right, int32_t* top,
+                         int32_t* bottom) const override {
+        *left = m_left;
+        *right = m_right;
+        *top = m_top;
+        *bottom = m_bottom;
+    }
+    void GetPageSizePixels(int32_t* width, int32_t* height) const override {
+        *width = m_dc.GetDeviceCaps(pf::caps::kHorzRes);
+        *height = m_dc.GetDeviceCaps(pf::caps::kVertRes);
+    }
+    // Font sizes are for the 96 dpi screen.
+    void ScaleFont(VFont* font) override {
+        const int dpi = m_dc.GetDeviceCaps(pf::caps::kLogPixelsY);
+        if (font != nullptr && dpi > 96) font->SetSize(std::max(1, font->GetSize() * dpi / 96));
+    }
+    int32_t PrintHeader(pf::DC*) override { return 0; }
+    int32_t PrintFooter(pf::DC*) override { return 0; }
+    void DrawPageFrame(int32_t, int32_t, int32_t) override {}
+    void ComputeMarginPixels() override {
+        const int dpiX = m_dc.GetDeviceCaps(pf::caps::kLogPixelsX);
+        const int dpiY = m_dc.GetDeviceCaps(pf::caps::kLogPixelsY);
+        auto margin = [this](int index) {
+            const float inches = m_process != nullptr ? m_process->GetMargin(index) : 0.0f;
+            return inches > 0.0f ? inches : 0.5f;
+        };
+        m_top = static_cast<int32_t>(margin(0) * static_cast<float>(dpiY));
+        m_left = static_cast<int32_t>(margin(1) * static_cast<float>(dpiX));
+        m_bottom = static_cast<int32_t>(margin(2) * static_cast<float>(dpiY));
+        m_right = static_cast<int32_t>(margin(3) * static_cast<float>(dpiX));
+    }
+
+private:
+    VPort* m_port;
+    pf::DC& m_dc;
+    const WfBusProcess* m_process;
+    int32_t m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
+};
+
+}  // namespace
+
+void ScriptView::PrintTitle(TTY& writer, const std::string& title) {
+    VFont* font = writer.GetFont();
+    VPort* port = nullptr;
+    if (font != nullptr) {
+        font->SetBold(true);
+        port = m_printPort;
+        if (port != nullptr) port->SetFont(font);
+    }
+    writer.Write(UpperCase(title).c_str(), true);
+    if (font != nullptr) {
+        font->SetBold(false);
+        if (port != nullptr) port->SetFont(font);
+    }
+}
+
+void ScriptView::PrintLines(TTY& writer, const std::string& text, bool report) {
+    // Cut at every line feed, carriage returns dropped; the last line is
+    // written also without a line feed after it.
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t feed = text.find('\n', at);
+        if (feed == std::string::npos) feed = text.size();
+        std::string line = text.substr(at, feed - at);
+        std::erase(line, '\r');
+        writer.Write(line.c_str(), true);
+        at = feed + 1;
+    }
+    writer.NewLine();
+    if (!report) writer.Rule();
+}
+
+void ScriptView::PrintSection(TTY& writer, const std::string& title, const std::string& text,
+                              bool report) {
+    PrintTitle(writer, title);
+    writer.NewLine();
+    PrintLines(writer, text, report);
+}
+
+void ScriptView::PrintEditorText(TTY& writer, const std::string& title) {
+    PrintTitle(writer, title);
+    writer.NewLine();
+    // The lines as the editor shows them, edited or not.
+    const std::string text = m_editor.GetWindowText();
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t feed = text.find('\n', at);
+        if (feed == std::string::npos) feed = text.size();
+        std::string line = text.substr(at, feed - at);
+        std::erase(line, '\r');
+        writer.Write(line.c_str(), true);
+        at = feed + 1;
+    }
+}
+
+void ScriptView::PrintObjectScripts(TTY& writer, WfAnchor* owner, bool report) {
+    if (owner == nullptr) return;
+    if (report)
+        writer.Write(Text(5043).c_str(), true);
+    else
+        PrintTitle(writer, DisplayName(owner));
+    writer.NewLine();
+    for (int32_t list = 0; list < owner->GetProcListCount(); ++list) {
+        ScriptList* scripts = owner->GetProcList(list);
+        if (scripts == nullptr) continue;
+        ScriptList::Position position = scripts->GetStartPosition();
+        uint8_t code = 0;
+        while (position != ScriptList::Position{}) {
+            const VString* script = scripts->GetNextScript(position, code);
+            if (script != nullptr) PrintLines(writer, script->GetText(), report);
+        }
+    }
+}
+
+bool ScriptView::PrintScripts(const ScriptPrintOptions& options) {
+    if (m_process == nullptr) return true;
+    pf::PrinterSettings settings;
+    settings.device = options.device;
+    settings.outputFile = options.outputFile;
+    settings.copies = options.copies;
+    std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(settings);
+    // A printer that refuses the job prints nothing.
+    if (!dc) return true;
+    pf::WaitCursor wait;
+    if (dc->StartDoc("Scripts") <= 0) return true;
+    dc->SetMapMode(pf::mm::kText);
+    VPort port(dc.get());
+    if (!port.Open()) {
+        dc->AbortDoc();
+        return true;
+    }
+    m_printPort = &port;
+    ScriptPagePrinter printer(&port, *dc, m_process);
+    {
+        TTY writer(&printer, nullptr);
+        ScriptTreeItem* node = GetSelectedNode();
+        const int kind = node != nullptr ? node->kind : ScriptTreeItem::kProcess;
+        if (options.allScripts || kind == ScriptTreeItem::kProcess) {
+            PrintSection(writer, Text(135), m_process->GetDeclarations().GetText(), false);
+            PrintSection(writer, Text(231), m_process->GetLoadProcedure().GetText(), false);
+            PrintSection(writer, Text(232), m_process->GetUnloadProcedure().GetText(), false);
+            for (int slot = 0; slot < ProcedureSlotCount(); ++slot)
+                if (!ProcedureSlot(slot)->IsEmpty())
+                    PrintSection(writer, SlotName(slot), ProcedureSlot(slot)->GetText(), false);
+            for (int32_t i = 0; i < m_process->GetComponentCount(); ++i) {
+                auto* anchor = dynamic_cast<WfAnchor*>(m_process->GetComponentAt(i));
+                if (dynamic_cast<WfWorkflow*>(anchor) != nullptr ||
+                    dynamic_cast<WfMolecule*>(anchor) != nullptr)
+                    PrintObjectScripts(writer, anchor, false);
+            }
+        } else {
+            switch (kind) {
+                case ScriptTreeItem::kDeclarations:
+                    PrintEditorText(writer, Text(135));
+                    break;
+                case ScriptTreeItem::kLoad:
+                    PrintEditorText(writer, Text(231));
+                    break;
+                case ScriptTreeItem::kUnload:
+                    PrintEditorText(writer, Text(232));
+                    break;
+                case ScriptTreeItem::kProcedure:
+                    PrintEditorText(writer, SlotName(node->key));
+                    break;
+                case ScriptTreeItem::kWorkflow:
+                case ScriptTreeItem::kComponent:
+                    PrintObjectScripts(writer, node->owner, false);
+                    break;
+                case ScriptTreeItem::kProcedures:
+                    break;
+                default:
+                    PrintEditorText(
+                        writer, DisplayName(node->owner) + " @ " +
+                                    MomentName(node->owner, ListOfKind(node->kind), node->key, 2));
+                    break;
+            }
+        }
+        writer.NewPage(true);
+    }
+    m_printPort = nullptr;
+    dc->EndDoc();
+    return true;
+}
+
+void ScriptView::WriteScriptsToReport(PagePrinter& printer, WfComponent* object, TTY& writer,
+                                      int reportKind) {
+    if (m_process == nullptr) return;
+    m_printPort = printer.GetPort();
+    struct Forget {
+        VPort*& port;
+        ~Forget() { port = nullptr; }
+    } forget{m_printPort};
+    ScriptTreeItem* selected = GetSelectedNode();
+    if (reportKind == 0) {
+        writer.Write(Text(5043).c_str(), true);
+        for (pf::TreeItem item = GetTreeRoot(m_tree); item != 0;
+             item = GetTreeNextPreorder(m_tree, item)) {
+            ScriptTreeItem* node = NodeOf(item);
+            if (node == nullptr) continue;
+            std::string title;
+            switch (node->kind) {
+                case ScriptTreeItem::kDeclarations:
+                    title = Text(135);
+                    break;
+                case ScriptTreeItem::kLoad:
+                    title = Text(231);
+                    break;
+                case ScriptTreeItem::kUnload:
+                    title = Text(232);
+                    break;
+                case ScriptTreeItem::kProcedure:
+                    title = SlotName(node->key);
+                    break;
+                default:
+                    continue;
+            }
+            if (node == selected)
+                PrintSection(writer, title, m_editor.GetWindowText(), true);
+            else
+                PrintSection(writer, title, NodeText(node), true);
+        }
+        return;
+    }
+    auto* owner = dynamic_cast<WfAnchor*>(object);
+    if (owner == nullptr) return;
+    if (selected != nullptr && selected->owner == owner) StoreNodeText(selected);
+    const int kind = reportKind == 1 ? ScriptTreeItem::kWorkflow : ScriptTreeItem::kComponent;
+    if (FindNode(kind, owner, -1) == nullptr) return;
+    PrintObjectScripts(writer, owner, true);
+}
