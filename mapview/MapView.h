@@ -176,6 +176,15 @@ public:
     void UpdateAllViews(int32_t hint) override;
     WfBusProcess* GetProcess() const { return m_process; }
 
+    // ------------------------------------------------ printing
+    // The screen resolution the map is laid out at, in pixels per inch.
+    void GetScreenDpi(int32_t* x, int32_t* y) const {
+        *x = m_dpiX;
+        *y = m_dpiY;
+    }
+    // The printer the view lays its pages out on and prints through.
+    MapPrinter* GetPrinter() { return Printer(); }
+
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void OnSize(unsigned type, int cx, int cy) override;
