@@ -21,8 +21,11 @@
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
 #include "platform/DC.h"
+#include "platform/Button.h"
+#include "platform/PrintDialog.h"
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
+#include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "shapes/MapCurve.h"
 #include "shapes/MapFont.h"
@@ -487,6 +490,37 @@ TEST(MapPrinter, PreviewDrawsTheBandsOfAPage) {
     preview.End();
     EXPECT_EQ(MapCurve::ShowHandles, 1);
     EXPECT_FALSE(std::filesystem::exists(OutputFolder() + "/preview.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapPrinter, FilePrintRunsThePrintDialogAndPrintsTheChosenPages) {
+    PrintedMap map;
+    const std::string pdf = OutputFolder() + "/file-print.pdf";
+    std::filesystem::remove(pdf);
+    map.printer.SetPrinterSettings(PdfPrinter(pdf, 96));
+    map.printer.ReadPrinterCaps(0);
+    map.AddConditional("Far", 1400, 1400);
+    map.Open();
+    int32_t pages = 0;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        // The map names its pages; print only the second.
+        pages = std::atoi(d.GetDlgItemText(pf::PrintDialog::kTo).c_str());
+        EXPECT_FALSE(d.GetDlgItem(pf::PrintDialog::kRangeSelection)->IsWindowEnabled());
+        pf::test::Click(*d.GetDlgItem(pf::PrintDialog::kRangePages));
+        pf::test::SetText(*d.GetDlgItem(pf::PrintDialog::kFrom), "2");
+        pf::test::SetText(*d.GetDlgItem(pf::PrintDialog::kTo), "2");
+        pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+    });
+    EXPECT_TRUE(map.view.OnCmdMsg(MapView::kFilePrint, nullptr));
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+    EXPECT_GE(pages, 2);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string words = RunTool("pdfinfo '" + pdf + "'");
+    EXPECT_NE(words.find("Pages:           1\n"), std::string::npos) << words;
+    EXPECT_NE(RunTool("pdftotext '" + pdf + "' -").find("Page 2"), std::string::npos);
 }
 
 }  // namespace
