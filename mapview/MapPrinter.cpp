@@ -177,9 +177,8 @@ int32_t MapPrinter::MeasureFooter(pf::DC& dc) {
     return MeasureBand(dc, m_footerOn != 0, m_footerFont.get(), GetFooterLine(99));
 }
 
-int32_t MapPrinter::GetPrintableArea(const WfBusProcess* process, int32_t* width,
-                                     int32_t* height, int32_t* dpiX, int32_t* dpiY,
-                                     int32_t force) {
+int32_t MapPrinter::GetPrintableArea(const WfBusProcess* process, int32_t* width, int32_t* height,
+                                     int32_t* dpiX, int32_t* dpiY, int32_t force) {
     LoadPageSettings(process);
     ComputeMarginPixels();
     if (m_layoutStale != 0 || force != 0) {
@@ -267,9 +266,8 @@ void MapPrinter::DrawPageFrame(int32_t page, int32_t headerHeight, int32_t foote
         const pf::Font* previous = dc->SelectFont(&made);
         const pf::Size text = dc->GetTextExtent(line);
         const int32_t x = left + (printable - text.cx) / 2;
-        const int32_t y = centredFromBottom
-                              ? bandBottom - text.cy - (bandHeight - text.cy) / 2
-                              : bandTop + (bandHeight - text.cy) / 2;
+        const int32_t y = centredFromBottom ? bandBottom - text.cy - (bandHeight - text.cy) / 2
+                                            : bandTop + (bandHeight - text.cy) / 2;
         dc->TextOut(x, y, line);
         dc->SelectFont(previous);
     };
@@ -411,8 +409,8 @@ void MapPrinter::ComputeMapScale() {
         m_view->GetShapesExtent(&area);
         const pf::Rect map = RectOf(area);
         GetFitExtent(
-            VRectangle(pf::Rect{map.left - 16, map.top - 16, map.right + 16, map.bottom + 16}),
-            &wx, &wy);
+            VRectangle(pf::Rect{map.left - 16, map.top - 16, map.right + 16, map.bottom + 16}), &wx,
+            &wy);
     }
     m_port->SetWindowExtent(std::max(wx, 1), std::max(wy, 1));
     m_printScale = static_cast<float>(m_dpiY) / static_cast<float>(sy);

@@ -203,8 +203,7 @@ private:
     int32_t m_pageWidth = 0, m_pageHeight = 0;
     int32_t m_headerHeight = 0;
     int32_t m_bandHeight = 0;
-    float m_defaultLeft = 0.5f, m_defaultRight = 0.5f, m_defaultTop = 0.5f,
-          m_defaultBottom = 0.5f;
+    float m_defaultLeft = 0.5f, m_defaultRight = 0.5f, m_defaultTop = 0.5f, m_defaultBottom = 0.5f;
     float m_leftMargin = 0.5f, m_rightMargin = 0.5f, m_topMargin = 0.5f, m_bottomMargin = 0.5f;
     float m_printScale = 1.0f;
     int32_t m_dpiY = 0, m_dpiX = 0;

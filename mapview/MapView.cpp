@@ -952,7 +952,8 @@ int32_t MapView::OnFilePrint() {
             const pf::PrinterSettings* chosen = printer->GetPrinterSettings();
             const std::string device = chosen != nullptr ? chosen->device : std::string();
             std::string port = chosen != nullptr ? chosen->outputFile : std::string();
-            if (port.empty()) port = device == pf::kPdfPrinterName ? pf::DefaultPdfOutputFile() : device;
+            if (port.empty())
+                port = device == pf::kPdfPrinterName ? pf::DefaultPdfOutputFile() : device;
             progress = std::make_unique<PrintAbortDlg>(this, name, device, port);
         }
         progress->SetPage(page);

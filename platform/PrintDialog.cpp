@@ -47,9 +47,9 @@ bool PrintDialog::OnInitDialog() {
     SetDlgItemInt(kFrom, m_record.fromPage);
     SetDlgItemInt(kTo, m_record.toPage);
     CheckRadioButton(kRangeAll, kRangePages,
-                     (m_record.flags & pd::kPageNums) != 0   ? kRangePages
+                     (m_record.flags & pd::kPageNums) != 0    ? kRangePages
                      : (m_record.flags & pd::kSelection) != 0 ? kRangeSelection
-                                                               : kRangeAll);
+                                                              : kRangeAll);
     EnableRange();
     return true;
 }

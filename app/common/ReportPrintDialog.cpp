@@ -24,8 +24,8 @@ ReportPrintDialog::ReportPrintDialog(const char* templateName, int32_t mode, int
 bool ReportPrintDialog::OnInitDialog() {
     pf::PrintDialog::OnInitDialog();
     // No print range is offered.
-    for (int id : {kFrom, kTo, kFromLabel, kToLabel, kRangeGroup, kRangeAll, kRangeSelection,
-                   kRangePages})
+    for (int id :
+         {kFrom, kTo, kFromLabel, kToLabel, kRangeGroup, kRangeAll, kRangeSelection, kRangePages})
         if (pf::Window* w = GetDlgItem(id)) w->ShowWindow(pf::sw::kHide);
     if (mode == kScripts) CheckDlgButton(kSelectedScript, 1);
     if (mode == kDataTables || mode == kSettingsOrSpecs) {
@@ -48,13 +48,27 @@ bool ReportPrintDialog::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     if (pf::HiWord(wParam) != 0) return pf::PrintDialog::OnCommand(wParam, lParam);
     const int32_t state = IsDlgButtonChecked(id) != 0 ? 1 : 0;
     switch (id) {
-        case kSummary: summary = state; return true;
-        case kPolicy: policyDocument = state; return true;
-        case kApplicationData: applicationData = state; return true;
-        case kScriptsBox: scripts = state; return true;
-        case kFormFields: formFieldSpecifications = state; return true;
-        case kProtocol: protocol = state; return true;
-        case kRoles: roles = state; return true;
+        case kSummary:
+            summary = state;
+            return true;
+        case kPolicy:
+            policyDocument = state;
+            return true;
+        case kApplicationData:
+            applicationData = state;
+            return true;
+        case kScriptsBox:
+            scripts = state;
+            return true;
+        case kFormFields:
+            formFieldSpecifications = state;
+            return true;
+        case kProtocol:
+            protocol = state;
+            return true;
+        case kRoles:
+            roles = state;
+            return true;
         case kComponents:
             components = state;
             // Links cannot be printed without the components.

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "PrintDoubles.h"
+#include "TempFolder.h"
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
 #include "platform/DC.h"
 #include "platform/PrintDialog.h"
 #include "platform/PrintJob.h"
 #include "platform/TestDriver.h"
-#include "PrintDoubles.h"
-#include "TempFolder.h"
 
 namespace {
 
