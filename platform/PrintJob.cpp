@@ -38,6 +38,11 @@ int RunPrintJob(PrintJobClient& client, PrintInfo& info, const std::string& docN
     if (!client.OnPreparePrinting(info)) return 0;
     PrinterSettings settings = info.dialog.printer;
     if (settings.outputFile.empty()) settings.outputFile = DefaultPdfOutputFile();
+    // Collated copies are printed here, one run of the range each; the
+    // printer makes uncollated ones.
+    const bool collate = (info.dialog.flags & pd::kCollate) != 0;
+    const int runs = collate ? std::max(info.dialog.copies, 1) : 1;
+    if (collate) settings.copies = 1;
     std::unique_ptr<DC> dc = DC::CreatePrinter(settings);
     if (dc == nullptr || dc->StartDoc(docName) <= 0) {
         client.OnEndPrinting(info);
@@ -51,18 +56,20 @@ int RunPrintJob(PrintJobClient& client, PrintInfo& info, const std::string& docN
     }
     bool aborted = false;
     bool firstPage = true;
-    for (int page = first; page <= last; ++page) {
-        if (keepGoing && !keepGoing()) {
-            aborted = true;
-            break;
+    for (int run = 0; run < runs && !aborted; ++run) {
+        for (int page = first; page <= last; ++page) {
+            if (keepGoing && !keepGoing()) {
+                aborted = true;
+                break;
+            }
+            if (onPage) onPage(page);
+            if (!firstPage) dc->StartPage();
+            firstPage = false;
+            info.currentPage = page;
+            client.OnPrepareDC(*dc, info);
+            client.OnPrint(*dc, info);
+            dc->EndPage();
         }
-        if (onPage) onPage(page);
-        if (!firstPage) dc->StartPage();
-        firstPage = false;
-        info.currentPage = page;
-        client.OnPrepareDC(*dc, info);
-        client.OnPrint(*dc, info);
-        dc->EndPage();
     }
     if (!aborted && keepGoing && !keepGoing()) aborted = true;
     if (aborted)

@@ -84,7 +84,9 @@ using PrintAbortCheck = std::function<bool()>;
 // Told the number of each page before it is printed.
 using PrintPageNotice = std::function<void(int page)>;
 
-// Runs a print job with the hooks: 1 printed, 0 abandoned in preparation,
+// Runs a print job with the hooks (collated copies as one run of the range
+// per copy; the printer makes uncollated ones): 1 printed, 0 abandoned in
+// preparation,
 // -1 when the printer refused or the job was aborted (the document is then
 // discarded).
 int RunPrintJob(PrintJobClient& client, PrintInfo& info, const std::string& docName,

@@ -47,6 +47,12 @@ TEST(PrintJob, HooksRunForEveryPageOfTheRange) {
         {0, 1, 1, {"prepare", "dc 1", "page 1", "dc 2", "page 2", "dc 3", "page 3", "end"}},
         {pf::pd::kPageNums, 2, 3, {"prepare", "dc 2", "page 2", "dc 3", "page 3", "end"}},
         {pf::pd::kPageNums, 3, 9, {"prepare", "dc 3", "page 3", "end"}},
+        // Two collated copies: the range twice.
+        {pf::pd::kPageNums | pf::pd::kCollate,
+         2,
+         3,
+         {"prepare", "dc 2", "page 2", "dc 3", "page 3", "dc 2", "page 2", "dc 3", "page 3",
+          "end"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -56,6 +62,7 @@ TEST(PrintJob, HooksRunForEveryPageOfTheRange) {
         info.dialog.flags = c.flags;
         info.dialog.fromPage = c.from;
         info.dialog.toPage = c.to;
+        info.dialog.copies = 2;
         EXPECT_EQ(pf::RunPrintJob(client, info, "Sheets"), 1) << n;
         EXPECT_EQ(client.calls, c.calls) << n;
         const std::string text = PdfText(file);
