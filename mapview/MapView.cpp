@@ -10,6 +10,7 @@
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/PrintAbortDlg.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VPen.h"
 #include "mapview/MapPrinter.h"
@@ -20,6 +21,9 @@
 #include "platform/Document.h"
 #include "platform/MdiFrame.h"
 #include "platform/Message.h"
+#include "platform/PrintDialog.h"
+#include "platform/PrintJob.h"
+#include "platform/Printer.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroupLabel.h"
 #include "shapes/MapShape.h"
@@ -592,6 +596,7 @@ void MapView::OnOriginalSize() {
 }
 
 bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
+    if (OnPrintCommand(id, ui)) return true;
     switch (id) {
         case kZoomIn:
             if (ui != nullptr)
@@ -912,4 +917,50 @@ void MapView::DrawLevel(pf::DC& dc) {
 
 void MapView::UpdateAllViews(int32_t hint) {
     if (pf::Document* document = GetDocument()) document->UpdateAllViews(this, hint);
+}
+
+// ---------------------------------------------------------------- printing
+
+bool MapView::OnPrintCommand(int id, pf::CmdUI* ui) {
+    if (id != kFilePrint) return false;
+    if (ui != nullptr)
+        ui->Enable(true);
+    else
+        OnFilePrint();
+    return true;
+}
+
+int32_t MapView::OnFilePrint() {
+    MapPrinter* printer = Printer();
+    // The application's printer is first chosen when the first print
+    // starts: the system's default, else the PDF printer.
+    if (printer->GetPrinterSettings() == nullptr) {
+        auto settings = std::make_unique<pf::PrinterSettings>();
+        settings->device = pf::DefaultPrinterName();
+        printer->SetPrinterSettings(std::move(settings));
+        printer->ReadPrinterCaps(0);
+    }
+    pf::PrintInfo info;
+    info.runDialog = [this](pf::PrintDlgRecord& record) {
+        pf::PrintDialog dialog(record, pf::PrintDialog::kDefaultTemplate, this);
+        return dialog.DoModal() == pf::dlgid::kOk;
+    };
+    std::unique_ptr<PrintAbortDlg> progress;
+    const std::string name = m_process != nullptr ? m_process->GetName().GetText() : std::string();
+    auto onPage = [&](int page) {
+        if (!progress) {
+            const pf::PrinterSettings* chosen = printer->GetPrinterSettings();
+            const std::string device = chosen != nullptr ? chosen->device : std::string();
+            std::string port = chosen != nullptr ? chosen->outputFile : std::string();
+            if (port.empty())
+                port = device == pf::kPdfPrinterName ? pf::DefaultPdfOutputFile() : device;
+            progress = std::make_unique<PrintAbortDlg>(this, name, device, port);
+        }
+        progress->SetPage(page);
+    };
+    const int32_t result = printer->PrintMap(this, info, PrintAbortProc, onPage);
+    if (progress) progress->DestroyWindow();
+    // The printer chosen in the dialog lays out the pages from now on.
+    RefreshPageLayout();
+    return result;
 }

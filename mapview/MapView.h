@@ -176,6 +176,21 @@ public:
     void UpdateAllViews(int32_t hint) override;
     WfBusProcess* GetProcess() const { return m_process; }
 
+    // ------------------------------------------------ printing
+    // The screen resolution the map is laid out at, in pixels per inch.
+    void GetScreenDpi(int32_t* x, int32_t* y) const {
+        *x = m_dpiX;
+        *y = m_dpiY;
+    }
+    // The printer the view lays its pages out on and prints through.
+    MapPrinter* GetPrinter() { return Printer(); }
+    static constexpr int kFilePrint = 57607;
+    // File Print: the print dialog, then the map's pages with the progress
+    // window and its Cancel. 1 printed, 0 abandoned, -1 refused or stopped.
+    int32_t OnFilePrint();
+    // The printing commands; false for any other.
+    bool OnPrintCommand(int id, pf::CmdUI* ui);
+
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void OnSize(unsigned type, int cx, int cy) override;
