@@ -467,6 +467,10 @@ int32_t WfGeneralDlg::ApplyChanges() {
     if (!m_initialized || !m_dirty || m_workflow == nullptr) return 1;
     m_workflow->SetName(m_name.c_str());
     m_workflow->SetShortName(m_shortName.c_str());
+    // The moment procedures are named after the short name. A script that
+    // cannot take a plain new header (a Function, or one with parameters)
+    // keeps its own; the consistency check reports it by its name.
+    m_workflow->NormaliseScriptNames();
     Participant* own[3] = {&m_workflow->GetCustomer(), &m_workflow->GetPerformer(),
                            &m_workflow->GetObservers()};
     for (int i = 0; i < 3; ++i) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "MODEL/BPRole.h"
+#include "MODEL/ScriptList.h"
 #include "MODEL/WfSource.h"
+#include "fsm/FSM.h"
 #include "WorkflowPagesFixture.h"
 #include "pages/WorkflowGeneralPage.h"
 #include "platform/ComboBox.h"
@@ -234,6 +236,29 @@ TEST_F(GeneralPageTest, TheParticipantSheetWritesIntoThePageCopyOnly) {
     EXPECT_EQ(shown, "Manager");
     EXPECT_EQ(services_.titles, (std::vector<std::string>{"Observers|Order|1"}));
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(GeneralPageTest, ANewShortNameRenamesThePlainMomentProceduresOnly) {
+    FSM* machine = order->GetMachine();
+    ASSERT_NE(machine, nullptr);
+    uint16_t count = 0;
+    CodeList acts = machine->GetActs(count);
+    ASSERT_GE(count, 3);
+    VString moments[3];
+    for (int i = 0; i < 3; ++i) ASSERT_NE(order->GetCodeShortText(0, acts[i], moments[i]), 0);
+    order->SetProcScript(0, acts[0], "' kept in front\r\nSub Order1_Old()\r\nx = 1\r\nEnd Sub\r\n");
+    order->SetProcScript(0, acts[1], "Function Order1_F() As Integer\r\nEnd Function\r\n");
+    order->SetProcScript(0, acts[2], "Sub Order1_P(n As Integer)\r\nEnd Sub\r\n");
+    OpenSheet(1, [&](pf::PropertySheet& sheet) {
+        pf::test::SetText(Control(PageOf<WfGeneralDlg>(sheet), WfGeneralDlg::kShortName), "Buy");
+        Press(sheet, pf::psbtn::kOk);
+    });
+    ScriptList* list = order->GetProcList(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetScript(acts[0])->Str(),
+              "' kept in front\r\nSub Buy_" + moments[0].Str() + "()\r\nx = 1\r\nEnd Sub\r\n");
+    EXPECT_EQ(list->GetScript(acts[1])->Str(), "Function Order1_F() As Integer\r\nEnd Function\r\n");
+    EXPECT_EQ(list->GetScript(acts[2])->Str(), "Sub Order1_P(n As Integer)\r\nEnd Sub\r\n");
 }
 
 }  // namespace
