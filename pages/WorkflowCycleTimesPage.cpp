@@ -90,8 +90,7 @@ void WfCycleDlg::Arrange() {
     const bool completion = UsesCompletion();
     ShowGroup(kCompletion, completion);
     ShowGroup(kMinimum, !completion);
-    if (!m_negotiation)
-        SetDlgItemText(kIds[kMinimum].label, pf::LoadString(kPerformanceLabel));
+    if (!m_negotiation) SetDlgItemText(kIds[kMinimum].label, pf::LoadString(kPerformanceLabel));
     ShowGroup(kNegotiation, m_negotiation);
     ShowGroup(kAcceptance, m_acceptance);
 }
@@ -222,7 +221,8 @@ void WfCycleDlg::ShowComputed() {
     // value when either of them has none.
     std::string completion;
     if (status[1] != MapLoop::kNoPhaseTime && status[2] != MapLoop::kNoPhaseTime) {
-        const uint16_t hours = m_process != nullptr ? CycleTime::HoursPerDay(m_process->GetHoursPerDay()) : 8;
+        const uint16_t hours =
+            m_process != nullptr ? CycleTime::HoursPerDay(m_process->GetHoursPerDay()) : 8;
         VString formatted;
         phases[1].Add(phases[2], hours).Format(formatted);
         completion = formatted.Str();

@@ -72,10 +72,10 @@ private:
     void OnComputed(int group);
     void Highlight(int group);
 
-    MapLoop* m_loop;            // not owned
-    WfWorkflow* m_workflow;     // not owned
-    WfBusProcess* m_process;    // not owned
-    WfGeneralDlg* m_general;    // not owned
+    MapLoop* m_loop;          // not owned
+    WfWorkflow* m_workflow;   // not owned
+    WfBusProcess* m_process;  // not owned
+    WfGeneralDlg* m_general;  // not owned
     std::unique_ptr<pf::Font> m_font;
     bool m_initialized = false;
     bool m_dirty = false;

@@ -63,7 +63,8 @@ void ReturnLinkDlg::UpdateRadios() {
 
 bool ReturnLinkDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     const int id = pf::LoWord(wParam);
-    if ((id == kReturn || id == kAdvance || id == kEnable) && pf::HiWord(wParam) == pf::bn::kClicked) {
+    if ((id == kReturn || id == kAdvance || id == kEnable) &&
+        pf::HiWord(wParam) == pf::bn::kClicked) {
         UpdateData(true);
         m_dirty = true;
         SetModified(true);

@@ -22,22 +22,27 @@ constexpr int kFirstUnitText = 11770;
 
 // Messages by group: days, hours, minutes, count.
 constexpr int kMessages[WfFollowDlg::kGroups][4] = {{11503, 11504, 11505, 11507},
-                                                     {11508, 11509, 11510, 11512},
-                                                     {11508, 11509, 11510, 11574},
-                                                     {11513, 11514, 11515, 0}};
+                                                    {11508, 11509, 11510, 11512},
+                                                    {11508, 11509, 11510, 11574},
+                                                    {11513, 11514, 11515, 0}};
 
 FollowUp::Entry* EntryOf(FollowUp& record, int group) {
     switch (group) {
-    case WfFollowDlg::kLateCompletion: return &record.LateCompletion();
-    case WfFollowDlg::kLateResponse: return &record.LateResponse();
-    case WfFollowDlg::kCustomerResponse: return &record.CustomerResponse();
-    default: return nullptr;
+        case WfFollowDlg::kLateCompletion:
+            return &record.LateCompletion();
+        case WfFollowDlg::kLateResponse:
+            return &record.LateResponse();
+        case WfFollowDlg::kCustomerResponse:
+            return &record.CustomerResponse();
+        default:
+            return nullptr;
     }
 }
 
 int RawNumber(const std::string& text, int start, int end) {
     if (start < 0 || end <= start || static_cast<size_t>(end) > text.size()) return 0;
-    const std::string digits = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    const std::string digits =
+        text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
     // Held below any overflow; every value this large is refused anyway.
     return digits.size() > 9 ? 999999999 : std::atoi(digits.c_str());
 }

@@ -110,7 +110,9 @@ Participant* WfGeneralDlg::GetParticipantCopy(int index) const {
     return index >= 0 && index < 3 ? m_participants[index].get() : nullptr;
 }
 
-std::string* WfGeneralDlg::RoleText(int index) { return &m_roleTexts[index]; }
+std::string* WfGeneralDlg::RoleText(int index) {
+    return &m_roleTexts[index];
+}
 
 void WfGeneralDlg::MarkDirty() {
     m_dirty = true;
@@ -155,8 +157,8 @@ bool WfGeneralDlg::OnInitDialog() {
         list->SelectString(-1, m_protocolName);
     }
     if (m_services == nullptr) {
-        for (int id : {kWizard, kConditions, kNotes, kCustomerButton, kPerformerButton,
-                       kObserversButton})
+        for (int id :
+             {kWizard, kConditions, kNotes, kCustomerButton, kPerformerButton, kObserversButton})
             if (pf::Window* button = GetDlgItem(id)) button->EnableWindow(false);
     }
     FillTemplates(GetWorkflowType());
@@ -176,8 +178,8 @@ void WfGeneralDlg::FillTemplates(int32_t type) {
     list->EnableWindow(true);
     WfAppModel* model = m_process != nullptr ? m_process->GetAppModel() : nullptr;
     WfTemplate* none = model == nullptr ? nullptr
-                       : type == 2  ? &model->GetOfferTemplate()
-                                    : &model->GetRequestTemplate();
+                       : type == 2      ? &model->GetOfferTemplate()
+                                        : &model->GetRequestTemplate();
     int index = list->AddString(pf::LoadString(kNoneTemplate));
     list->SetItemData(index, reinterpret_cast<std::uintptr_t>(none));
     if (m_process != nullptr) {
@@ -226,50 +228,50 @@ bool WfGeneralDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     const int id = pf::LoWord(wParam);
     const unsigned code = pf::HiWord(wParam);
     switch (id) {
-    case kName:
-    case kShortName:
-    case kCustomer:
-    case kPerformer:
-    case kObservers:
-        if (code == pf::en::kChange && !m_loading && m_initialized) MarkDirty();
-        if (id >= kCustomer && id <= kObservers) {
-            if (code == pf::en::kSetFocus) {
-                ShowDetails(id - kCustomer);
-                if (auto* edit = GetDlgItemAs<pf::Edit>(id)) edit->SetSel(0, -1);
-            } else if (code == pf::en::kKillFocus && m_initialized) {
-                LeaveRoleList(id - kCustomer);
+        case kName:
+        case kShortName:
+        case kCustomer:
+        case kPerformer:
+        case kObservers:
+            if (code == pf::en::kChange && !m_loading && m_initialized) MarkDirty();
+            if (id >= kCustomer && id <= kObservers) {
+                if (code == pf::en::kSetFocus) {
+                    ShowDetails(id - kCustomer);
+                    if (auto* edit = GetDlgItemAs<pf::Edit>(id)) edit->SetSel(0, -1);
+                } else if (code == pf::en::kKillFocus && m_initialized) {
+                    LeaveRoleList(id - kCustomer);
+                }
             }
-        }
-        return true;
-    case kRequest:
-    case kOffer:
-        if (code == pf::bn::kClicked) OnTypeChange();
-        return true;
-    case kTemplate:
-        if (code == pf::cbn::kSelChange) OnTemplateChange();
-        return true;
-    case kProtocol:
-        if (code == pf::cbn::kSelChange) OnProtocolChange();
-        return true;
-    case kWizard:
-        if (code == pf::bn::kClicked) OnWizard();
-        return true;
-    case kConditions:
-    case kNotes:
-        if (code == pf::bn::kClicked) OnNotes(id == kConditions ? 0 : 1);
-        return true;
-    case kCustomerButton:
-    case kPerformerButton:
-    case kObserversButton:
-        if (code == pf::bn::kClicked)
-            OnParticipant(id - kCustomerButton);
-        else if (code == pf::bn::kSetFocus)
-            ShowDetails(id - kCustomerButton);
-        else if (code == pf::bn::kKillFocus)
-            HideDetails();
-        return true;
-    default:
-        return pf::PropertyPage::OnCommand(wParam, lParam);
+            return true;
+        case kRequest:
+        case kOffer:
+            if (code == pf::bn::kClicked) OnTypeChange();
+            return true;
+        case kTemplate:
+            if (code == pf::cbn::kSelChange) OnTemplateChange();
+            return true;
+        case kProtocol:
+            if (code == pf::cbn::kSelChange) OnProtocolChange();
+            return true;
+        case kWizard:
+            if (code == pf::bn::kClicked) OnWizard();
+            return true;
+        case kConditions:
+        case kNotes:
+            if (code == pf::bn::kClicked) OnNotes(id == kConditions ? 0 : 1);
+            return true;
+        case kCustomerButton:
+        case kPerformerButton:
+        case kObserversButton:
+            if (code == pf::bn::kClicked)
+                OnParticipant(id - kCustomerButton);
+            else if (code == pf::bn::kSetFocus)
+                ShowDetails(id - kCustomerButton);
+            else if (code == pf::bn::kKillFocus)
+                HideDetails();
+            return true;
+        default:
+            return pf::PropertyPage::OnCommand(wParam, lParam);
     }
 }
 
@@ -279,7 +281,7 @@ void WfGeneralDlg::OnTypeChange() {
     if (m_typeIndex == before) return;
     if (m_machine != nullptr) m_machine->SetType(m_typeIndex == 1 ? 2 : 1);
     WfAppModel* model = m_process != nullptr ? m_process->GetAppModel() : nullptr;
-    m_template = model == nullptr ? nullptr
+    m_template = model == nullptr   ? nullptr
                  : m_typeIndex == 1 ? &model->GetOfferTemplate()
                                     : &model->GetRequestTemplate();
     FillTemplates(GetWorkflowType());
@@ -291,12 +293,12 @@ void WfGeneralDlg::OnTemplateChange() {
     if (list == nullptr) return;
     const int chosen = list->GetCurSel();
     if (chosen == m_templateIndex) return;
-    const int answer = pf::MessageBox(this, pf::LoadString(kAskTemplate),
-                                      pf::LoadString(kWarningCaption),
-                                      pf::kMbYesNo | pf::kMbIconQuestion);
+    const int answer =
+        pf::MessageBox(this, pf::LoadString(kAskTemplate), pf::LoadString(kWarningCaption),
+                       pf::kMbYesNo | pf::kMbIconQuestion);
     if (answer == pf::IDYES) {
-        m_template = chosen >= 0 ? reinterpret_cast<WfTemplate*>(list->GetItemData(chosen))
-                                 : nullptr;
+        m_template =
+            chosen >= 0 ? reinterpret_cast<WfTemplate*>(list->GetItemData(chosen)) : nullptr;
         if (m_template != nullptr)
             m_machine = std::make_unique<WfFSM>(m_template->GetStateMachine());
         m_templateIndex = chosen;
@@ -322,8 +324,7 @@ void WfGeneralDlg::OnWizard() {
     m_machine->SetProtocol(m_protocol);
     m_machine->SetType(m_typeIndex == 1 ? 2 : 1);
     if (!m_services->RunProtocolWizard(this, m_workflow, m_machine.get(),
-                                       m_workflow != nullptr ? &m_workflow->GetTemplate()
-                                                             : nullptr,
+                                       m_workflow != nullptr ? &m_workflow->GetTemplate() : nullptr,
                                        m_typeIndex == 1 ? 1 : 0))
         return;
     ReadProtocolName();
@@ -352,52 +353,55 @@ void WfGeneralDlg::OnNotes(int32_t selector) {
 
 std::string WfGeneralDlg::DetailsText(int index) const {
     const Participant& participant = *m_participants[index];
-    std::string text = pf::LoadString(kRoleAccess) + participant.GetAllowedRoles().JoinNames() + "\r\n";
+    std::string text =
+        pf::LoadString(kRoleAccess) + participant.GetAllowedRoles().JoinNames() + "\r\n";
     switch (participant.GetMode()) {
-    case Participant::kFromRole:
-        text += pf::LoadString(kDefaultRole);
-        text += participant.GetInitRole() != nullptr ? participant.GetInitRole()->GetName()
-                                                     : pf::LoadString(kNoneText);
-        break;
-    case Participant::kFromQueue:
-        text += pf::LoadString(kFromQueue);
-        break;
-    case Participant::kFromSources: {
-        std::string sources;
-        for (int32_t i = 0; i < participant.GetSourceCount(); ++i) {
-            WfSource* source = participant.GetSourceAt(i);
-            if (source == nullptr) continue;
-            if (!sources.empty()) sources += ", ";
-            sources += source->GetText(0).Str();
-        }
-        text += pf::LoadString(kInitializeFrom) + (sources.empty() ? pf::LoadString(kNoneText) : sources);
-        WfComponent* object = m_process != nullptr && participant.GetAvailableOn() != 0
-                                  ? m_process->FindComponent(participant.GetAvailableOn())
-                                  : nullptr;
-        if (object != nullptr) {
-            const std::string objectName = object->GetDisplayText(1);
-            const std::string moment = participant.GetAvailableStep().Str();
-            text += "\r\n";
-            if (!moment.empty()) {
-                std::string shown = moment;
-                if (m_machine != nullptr) {
-                    if (uint8_t act = m_machine->FindAct(moment.c_str(), 1)) {
-                        if (const char* t = m_machine->GetActText(act, kDisplayForm)) shown = t;
-                    } else if (uint8_t state = m_machine->FindState(moment.c_str(), 1)) {
-                        if (const char* t = m_machine->GetStateText(state, kDisplayForm)) shown = t;
-                    }
-                }
-                text += Formatted(kAvailableOnMoment, shown, objectName);
-            } else {
-                text += Formatted(kAvailableOnObject, objectName);
+        case Participant::kFromRole:
+            text += pf::LoadString(kDefaultRole);
+            text += participant.GetInitRole() != nullptr ? participant.GetInitRole()->GetName()
+                                                         : pf::LoadString(kNoneText);
+            break;
+        case Participant::kFromQueue:
+            text += pf::LoadString(kFromQueue);
+            break;
+        case Participant::kFromSources: {
+            std::string sources;
+            for (int32_t i = 0; i < participant.GetSourceCount(); ++i) {
+                WfSource* source = participant.GetSourceAt(i);
+                if (source == nullptr) continue;
+                if (!sources.empty()) sources += ", ";
+                sources += source->GetText(0).Str();
             }
+            text += pf::LoadString(kInitializeFrom) +
+                    (sources.empty() ? pf::LoadString(kNoneText) : sources);
+            WfComponent* object = m_process != nullptr && participant.GetAvailableOn() != 0
+                                      ? m_process->FindComponent(participant.GetAvailableOn())
+                                      : nullptr;
+            if (object != nullptr) {
+                const std::string objectName = object->GetDisplayText(1);
+                const std::string moment = participant.GetAvailableStep().Str();
+                text += "\r\n";
+                if (!moment.empty()) {
+                    std::string shown = moment;
+                    if (m_machine != nullptr) {
+                        if (uint8_t act = m_machine->FindAct(moment.c_str(), 1)) {
+                            if (const char* t = m_machine->GetActText(act, kDisplayForm)) shown = t;
+                        } else if (uint8_t state = m_machine->FindState(moment.c_str(), 1)) {
+                            if (const char* t = m_machine->GetStateText(state, kDisplayForm))
+                                shown = t;
+                        }
+                    }
+                    text += Formatted(kAvailableOnMoment, shown, objectName);
+                } else {
+                    text += Formatted(kAvailableOnObject, objectName);
+                }
+            }
+            if (!participant.GetNotes().IsEmpty())
+                text += "\r\n" + pf::LoadString(kComments) + participant.GetNotes().Str();
+            break;
         }
-        if (!participant.GetNotes().IsEmpty())
-            text += "\r\n" + pf::LoadString(kComments) + participant.GetNotes().Str();
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return text;
 }
@@ -423,9 +427,9 @@ void WfGeneralDlg::LeaveRoleList(int index) {
         const std::string anyone = pf::LoadString(kAnyone);
         const std::vector<size_t> places = WholeWords(text, anyone);
         if (text != anyone && !places.empty()) {
-            const int answer = pf::MessageBox(
-                this, pf::LoadString(kAskAnyone), pf::LoadString(kWarningCaption),
-                pf::kMbYesNo | pf::kMbIconQuestion | pf::kMbDefButton1);
+            const int answer =
+                pf::MessageBox(this, pf::LoadString(kAskAnyone), pf::LoadString(kWarningCaption),
+                               pf::kMbYesNo | pf::kMbIconQuestion | pf::kMbDefButton1);
             if (answer == pf::IDYES) {
                 text = anyone;
             } else {
@@ -438,7 +442,7 @@ void WfGeneralDlg::LeaveRoleList(int index) {
             if (participant.GetMode() == Participant::kFromRole) {
                 BPRole* first = participant.GetAllowedRoles().GetAt(0);
                 participant.SetInitRole(first != nullptr && first->GetName() != anyone ? first
-                                                                                     : nullptr);
+                                                                                       : nullptr);
             }
             SetDlgItemText(id, participant.GetAllowedRoles().JoinNames());
         }

@@ -97,10 +97,10 @@ private:
     void MarkDirty();
     std::string* RoleText(int index);
 
-    MapLoop* m_loop;            // not owned
-    WfWorkflow* m_workflow;     // not owned
-    WfBusProcess* m_process;    // not owned
-    ShapeView* m_view;          // not owned
+    MapLoop* m_loop;                   // not owned
+    WfWorkflow* m_workflow;            // not owned
+    WfBusProcess* m_process;           // not owned
+    ShapeView* m_view;                 // not owned
     WorkflowPageServices* m_services;  // not owned; may be null
     std::unique_ptr<pf::Font> m_font;
     ProcessNameChecks m_names;

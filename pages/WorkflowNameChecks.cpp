@@ -59,7 +59,9 @@ int RoleTableNames::ParseRoleList(const std::string& text, std::vector<int>& ind
     return answer;
 }
 
-int RoleTableNames::LastId() const { return m_table != nullptr ? m_table->GetLastId() : 0; }
+int RoleTableNames::LastId() const {
+    return m_table != nullptr ? m_table->GetLastId() : 0;
+}
 
 int RoleTableNames::Add(const std::string& name, int id, const std::string& shortName,
                         const std::string& description) {
@@ -107,4 +109,6 @@ std::unique_ptr<VBitMap> ProcessIcons::LoadIconBitmap(const std::string& fileNam
     return std::unique_ptr<VBitMap>(m_process->LoadIconBitmap(VString(fileName.c_str())));
 }
 
-std::string ProcessIcons::IconFolder() { return pf::ProgramFolder() + "ICONS/"; }
+std::string ProcessIcons::IconFolder() {
+    return pf::ProgramFolder() + "ICONS/";
+}

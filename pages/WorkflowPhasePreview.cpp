@@ -8,12 +8,10 @@
 
 uint32_t PhasePreview::ColourOf(int32_t index) {
     static constexpr uint32_t kColours[16] = {
-        pf::Rgb(192, 192, 192), pf::Rgb(0, 0, 255),     pf::Rgb(0, 255, 0),
-        pf::Rgb(0, 255, 255),   pf::Rgb(255, 0, 0),     pf::Rgb(255, 0, 255),
-        pf::Rgb(255, 255, 0),   pf::Rgb(255, 255, 255), pf::Rgb(127, 127, 127),
-        pf::Rgb(0, 0, 127),     pf::Rgb(0, 127, 0),     pf::Rgb(0, 127, 127),
-        pf::Rgb(127, 0, 0),     pf::Rgb(127, 0, 127),   pf::Rgb(127, 127, 0),
-        pf::Rgb(0, 0, 0)};
+        pf::Rgb(192, 192, 192), pf::Rgb(0, 0, 255),   pf::Rgb(0, 255, 0),   pf::Rgb(0, 255, 255),
+        pf::Rgb(255, 0, 0),     pf::Rgb(255, 0, 255), pf::Rgb(255, 255, 0), pf::Rgb(255, 255, 255),
+        pf::Rgb(127, 127, 127), pf::Rgb(0, 0, 127),   pf::Rgb(0, 127, 0),   pf::Rgb(0, 127, 127),
+        pf::Rgb(127, 0, 0),     pf::Rgb(127, 0, 127), pf::Rgb(127, 127, 0), pf::Rgb(0, 0, 0)};
     return index >= 0 && index < 16 ? kColours[index] : kColours[9];
 }
 
@@ -46,10 +44,8 @@ void PhasePreview::DrawItem(pf::DrawItemInfo* info) {
     // Preparation at the top left, then clockwise: negotiation at the top
     // right, performance at the bottom right, acceptance at the bottom left
     // (each arc runs counter-clockwise from its start to its end point).
-    const int32_t ends[4][4] = {{cx, top, left, cy},
-                                {right, cy, cx, top},
-                                {cx, bottom, right, cy},
-                                {left, cy, cx, bottom}};
+    const int32_t ends[4][4] = {
+        {cx, top, left, cy}, {right, cy, cx, top}, {cx, bottom, right, cy}, {left, cy, cx, bottom}};
     const pf::Brush highlight(pf::Rgb(0, 0, 255));
     for (int32_t phase = 0; phase < 4; ++phase) {
         const pf::Pen pen(pf::ps::kSolid, 2, ColourOf(m_colour[phase]));

@@ -17,9 +17,15 @@ public:
     // 0..3 that phase, 4 negotiation and performance together, negative
     // none.
     void HighlightPhase(int16_t phase);
-    bool IsHighlighted(int32_t phase) const { return phase >= 0 && phase < 4 && m_highlight[phase]; }
-    int32_t GetColour(int32_t phase) const { return phase >= 0 && phase < 4 ? m_colour[phase] : -1; }
-    int16_t GetPattern(int32_t phase) const { return phase >= 0 && phase < 4 ? m_pattern[phase] : 0; }
+    bool IsHighlighted(int32_t phase) const {
+        return phase >= 0 && phase < 4 && m_highlight[phase];
+    }
+    int32_t GetColour(int32_t phase) const {
+        return phase >= 0 && phase < 4 ? m_colour[phase] : -1;
+    }
+    int16_t GetPattern(int32_t phase) const {
+        return phase >= 0 && phase < 4 ? m_pattern[phase] : 0;
+    }
 
     void DrawItem(pf::DrawItemInfo* info) override;
 

@@ -30,13 +30,21 @@ WorkflowDefinitionSheet::WorkflowDefinitionSheet(pf::Window* parent, ShapeView* 
 
 WorkflowDefinitionSheet::~WorkflowDefinitionSheet() = default;
 
-bool WorkflowDefinitionSheet::Run() { return m_sheet->DoModal() == pf::dlgid::kOk; }
+bool WorkflowDefinitionSheet::Run() {
+    return m_sheet->DoModal() == pf::dlgid::kOk;
+}
 
-int32_t WorkflowDefinitionSheet::GetProtocolType() { return m_general->GetWorkflowType(); }
+int32_t WorkflowDefinitionSheet::GetProtocolType() {
+    return m_general->GetWorkflowType();
+}
 
-uint8_t WorkflowDefinitionSheet::GetProtocol() { return m_general->GetProtocol(); }
+uint8_t WorkflowDefinitionSheet::GetProtocol() {
+    return m_general->GetProtocol();
+}
 
-WfFSM* WorkflowDefinitionSheet::GetStateMachine() { return m_general->GetStateMachine(); }
+WfFSM* WorkflowDefinitionSheet::GetStateMachine() {
+    return m_general->GetStateMachine();
+}
 
 void WorkflowDefinitionSheet::ApplyChanges() {
     m_general->ApplyChanges();
@@ -68,14 +76,12 @@ bool WorkflowSheets::RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* sh
     return m_others != nullptr && m_others->RunLabelSheet(view, model, shape, styles);
 }
 
-bool WorkflowSheets::RunConditionalSheet(ShapeView* view, WfConditional* model,
-                                         int32_t startPage) {
+bool WorkflowSheets::RunConditionalSheet(ShapeView* view, WfConditional* model, int32_t startPage) {
     return m_others != nullptr && m_others->RunConditionalSheet(view, model, startPage);
 }
 
 bool WorkflowSheets::RunRendezvousSheet(ShapeView* view, MapRendezvous* shape,
-                                        const std::vector<MapRendezvous*>& list,
-                                        int32_t& trigger) {
+                                        const std::vector<MapRendezvous*>& list, int32_t& trigger) {
     return m_others != nullptr && m_others->RunRendezvousSheet(view, shape, list, trigger);
 }
 

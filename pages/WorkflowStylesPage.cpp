@@ -45,11 +45,12 @@ WfStylesDlg::WfStylesDlg(MapLoop* loop, WfWorkflow* workflow, WorkflowPageServic
       m_services(services),
       m_font(CreateDialogFont()),
       m_cycleFont(std::make_unique<MapFont>()),
-      m_icons(std::make_unique<ProcessIcons>(workflow != nullptr ? workflow->GetProcess()
-                                                                 : nullptr)) {
+      m_icons(
+          std::make_unique<ProcessIcons>(workflow != nullptr ? workflow->GetProcess() : nullptr)) {
     // The template forces its style when its force value is 1.
     m_forced = m_template != nullptr && m_template->GetForceStyle() == 1;
-    if (m_loop != nullptr && m_loop->GetFont() != nullptr) m_loop->GetFont()->CopyTo(m_cycleFont.get());
+    if (m_loop != nullptr && m_loop->GetFont() != nullptr)
+        m_loop->GetFont()->CopyTo(m_cycleFont.get());
     if (m_workflow != nullptr) {
         m_style = m_workflow->GetDisplayMode() == WfWorkflow::kIcon ? 0 : 1;
         m_iconNumber = m_workflow->GetIconKind();
@@ -99,8 +100,9 @@ void WfStylesDlg::Fill() {
         WfComponent* model = label != nullptr ? label->GetModel() : nullptr;
         if (model == nullptr) continue;
         const int16_t shown = model->GetShown();
-        m_labels[i] = (static_cast<uint16_t>(shown) & 0x8000) != 0 ? (label->IsVisible() != 0 ? 1 : 0)
-                                                                    : (shown != 0 ? 1 : 0);
+        m_labels[i] = (static_cast<uint16_t>(shown) & 0x8000) != 0
+                          ? (label->IsVisible() != 0 ? 1 : 0)
+                          : (shown != 0 ? 1 : 0);
     }
     for (int phase = 0; phase < 4; ++phase) {
         FillPatterns(GetDlgItemAs<pf::ComboBox>(kPatternLists[phase]));
@@ -115,8 +117,8 @@ void WfStylesDlg::Fill() {
 }
 
 void WfStylesDlg::ArrangeGroups() {
-    std::vector<int> iconic = {kIconPicture, kBackground, kColour, kBackgroundLabel, kColourLabel,
-                               kIconName, kFileLabel};
+    std::vector<int> iconic = {kIconPicture, kBackground, kColour,   kBackgroundLabel,
+                               kColourLabel, kIconName,   kFileLabel};
     if (!m_forced) {
         iconic.push_back(kIconList);
         iconic.push_back(kIconLabel);
@@ -202,32 +204,32 @@ bool WfStylesDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
         return true;
     }
     switch (id) {
-    case kBackground:
-    case kColour:
-        if (code == pf::cbn::kSelChange) Changed();
-        return true;
-    case kIconList:
-        if (code == pf::lbn::kSelChange) Changed();
-        return true;
-    case kIconic:
-    case kPhased:
-        if (code == pf::bn::kClicked) {
-            Changed();
-            ArrangeGroups();
-        }
-        return true;
-    case kCycleFont:
-        if (code == pf::bn::kClicked && m_services != nullptr &&
-            m_services->ChooseFont(this, *m_cycleFont, kFontMin, kFontMax))
-            Changed();
-        return true;
-    default:
-        for (int check : kLabelChecks)
-            if (id == check) {
-                if (code == pf::bn::kClicked) Changed();
-                return true;
+        case kBackground:
+        case kColour:
+            if (code == pf::cbn::kSelChange) Changed();
+            return true;
+        case kIconList:
+            if (code == pf::lbn::kSelChange) Changed();
+            return true;
+        case kIconic:
+        case kPhased:
+            if (code == pf::bn::kClicked) {
+                Changed();
+                ArrangeGroups();
             }
-        return pf::PropertyPage::OnCommand(wParam, lParam);
+            return true;
+        case kCycleFont:
+            if (code == pf::bn::kClicked && m_services != nullptr &&
+                m_services->ChooseFont(this, *m_cycleFont, kFontMin, kFontMax))
+                Changed();
+            return true;
+        default:
+            for (int check : kLabelChecks)
+                if (id == check) {
+                    if (code == pf::bn::kClicked) Changed();
+                    return true;
+                }
+            return pf::PropertyPage::OnCommand(wParam, lParam);
     }
 }
 

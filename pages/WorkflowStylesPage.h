@@ -73,9 +73,9 @@ private:
     void ReadIcon();
     void ArrangeGroups();
 
-    MapLoop* m_loop;            // not owned
-    WfWorkflow* m_workflow;     // not owned
-    WfTemplate* m_template;     // the one the workflow derives from; not owned
+    MapLoop* m_loop;                   // not owned
+    WfWorkflow* m_workflow;            // not owned
+    WfTemplate* m_template;            // the one the workflow derives from; not owned
     WorkflowPageServices* m_services;  // not owned; may be null
     std::unique_ptr<pf::Font> m_font;
     std::unique_ptr<MapFont> m_cycleFont;

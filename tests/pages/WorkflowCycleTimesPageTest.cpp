@@ -56,7 +56,8 @@ TEST_F(CycleTimesPageTest, TheCompletionModelAndTheTemplateChooseTheGroups) {
         {1, true, false, true, false, "Perfor&mance:"},
     };
     for (const ArrangeCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.completionModel) + (c.dropNegotiation ? " no negotiation" : ""));
+        SCOPED_TRACE(std::to_string(c.completionModel) +
+                     (c.dropNegotiation ? " no negotiation" : ""));
         process->SetInputCompletion(c.completionModel);
         if (c.dropNegotiation) DropNegotiation();
         bool completion = false, minimum = false, negotiation = false;
@@ -86,8 +87,10 @@ TEST_F(CycleTimesPageTest, OkStoresTheEnteredDurationsAndTheComputedOnesCleared)
         Enter(page, WfCycleDlg::kCompletion, "4 days 0 hours 30 mins");
         // The minimum performance control is not the one read under the
         // completion model.
-        page.SetDlgItemText(WfCycleDlg::kIds[WfCycleDlg::kMinimum].duration, "9 days 0 hours 0 mins");
-        completionHighlighted = page.GetPreview()->IsHighlighted(1) && page.GetPreview()->IsHighlighted(2);
+        page.SetDlgItemText(WfCycleDlg::kIds[WfCycleDlg::kMinimum].duration,
+                            "9 days 0 hours 0 mins");
+        completionHighlighted =
+            page.GetPreview()->IsHighlighted(1) && page.GetPreview()->IsHighlighted(2);
         pf::test::Click(Control(page, WfCycleDlg::kIds[WfCycleDlg::kAcceptance].check));
         pf::test::Click(Control(page, WfCycleDlg::kIds[WfCycleDlg::kAcceptance].check));
         explanation = page.GetDlgItemText(WfCycleDlg::kExplanation);

@@ -19,9 +19,9 @@ struct FlowCase {
 
 TEST_F(FlowPageTest, TheCheckBoxAndTheRadiosSetTheFlowMode) {
     const FlowCase cases[] = {
-        {0, ReturnLinkDlg::kReturn, 1},   // checking selects "Advance parent"
+        {0, ReturnLinkDlg::kReturn, 1},  // checking selects "Advance parent"
         {1, ReturnLinkDlg::kEnable, 2},
-        {2, ReturnLinkDlg::kReturn, 0},   // cleared: 0 whatever was selected
+        {2, ReturnLinkDlg::kReturn, 0},  // cleared: 0 whatever was selected
         {2, ReturnLinkDlg::kAdvance, 1},
     };
     for (const FlowCase& c : cases) {

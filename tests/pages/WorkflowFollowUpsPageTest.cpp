@@ -30,17 +30,48 @@ struct RefusalCase {
 
 TEST_F(FollowUpsPageTest, OffsetsAndCountsOutOfRangeAreRefusedWithTheirGroupsMessages) {
     const RefusalCase cases[] = {
-        {WfFollowDlg::kLateCompletion, "1000 days 0 hours 0 mins", "2", {"Error in Late Completion Offset Day"}},
-        {WfFollowDlg::kLateCompletion, "0 days 24 hours 0 mins", "2", {"Error in Late Completion Offset Hours"}},
-        {WfFollowDlg::kLateCompletion, "0 days 0 hours 60 mins", "2", {"Error in Late Completion Offset Minutes"}},
-        {WfFollowDlg::kLateCompletion, "0 days 24 hours 60 mins", "2", {"Error in Late Completion Offset Minutes"}},
+        {WfFollowDlg::kLateCompletion,
+         "1000 days 0 hours 0 mins",
+         "2",
+         {"Error in Late Completion Offset Day"}},
+        {WfFollowDlg::kLateCompletion,
+         "0 days 24 hours 0 mins",
+         "2",
+         {"Error in Late Completion Offset Hours"}},
+        {WfFollowDlg::kLateCompletion,
+         "0 days 0 hours 60 mins",
+         "2",
+         {"Error in Late Completion Offset Minutes"}},
+        {WfFollowDlg::kLateCompletion,
+         "0 days 24 hours 60 mins",
+         "2",
+         {"Error in Late Completion Offset Minutes"}},
         {WfFollowDlg::kLateCompletion, "soon", "2", {"Error in Late Completion Offset Day"}},
-        {WfFollowDlg::kLateCompletion, "1 days 0 hours 0 mins", "0", {"Error in Late Completion times"}},
-        {WfFollowDlg::kLateResponse, "0 days 24 hours 0 mins", "x", {"Error in Late Response Offset Hours", "Error in Late Performer Response times"}},
-        {WfFollowDlg::kCustomerResponse, "1000 days 0 hours 0 mins", "2", {"Error in Late Response Offset Days"}},
-        {WfFollowDlg::kCustomerResponse, "1 days 0 hours 0 mins", "0", {"Error in Late Customer Response times"}},
-        {WfFollowDlg::kReminder, "0 days 0 hours 60 mins", "", {"Error in Reminder Offset Minutes"}},
-        {WfFollowDlg::kLateCompletion, "1 days 0 hours 0 mins", "0", {"Error in Late Completion times"}, true},
+        {WfFollowDlg::kLateCompletion,
+         "1 days 0 hours 0 mins",
+         "0",
+         {"Error in Late Completion times"}},
+        {WfFollowDlg::kLateResponse,
+         "0 days 24 hours 0 mins",
+         "x",
+         {"Error in Late Response Offset Hours", "Error in Late Performer Response times"}},
+        {WfFollowDlg::kCustomerResponse,
+         "1000 days 0 hours 0 mins",
+         "2",
+         {"Error in Late Response Offset Days"}},
+        {WfFollowDlg::kCustomerResponse,
+         "1 days 0 hours 0 mins",
+         "0",
+         {"Error in Late Customer Response times"}},
+        {WfFollowDlg::kReminder,
+         "0 days 0 hours 60 mins",
+         "",
+         {"Error in Reminder Offset Minutes"}},
+        {WfFollowDlg::kLateCompletion,
+         "1 days 0 hours 0 mins",
+         "0",
+         {"Error in Late Completion times"},
+         true},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(std::string(c.offset) + " / " + c.count);
@@ -53,7 +84,8 @@ TEST_F(FollowUpsPageTest, OffsetsAndCountsOutOfRangeAreRefusedWithTheirGroupsMes
             SwitchOn(page, c.group);
             pf::test::SetText(Control(page, WfFollowDlg::kIds[c.group].offset), c.offset);
             if (WfFollowDlg::kIds[c.group].count != 0) {
-                auto& unit = dynamic_cast<pf::ComboBox&>(Control(page, WfFollowDlg::kIds[c.group].unit));
+                auto& unit =
+                    dynamic_cast<pf::ComboBox&>(Control(page, WfFollowDlg::kIds[c.group].unit));
                 ASSERT_TRUE(pf::test::ChooseEntry(unit, "Daily"));
                 pf::test::SetText(Control(page, WfFollowDlg::kIds[c.group].count), c.count);
                 if (c.thenOnce) {
@@ -80,16 +112,22 @@ TEST_F(FollowUpsPageTest, OkWritesTheCheckedGroupsWithTheirUnits) {
     OpenSheet(3, [&](pf::PropertySheet& sheet) {
         auto& page = PageOf<WfFollowDlg>(sheet);
         SwitchOn(page, WfFollowDlg::kLateCompletion);
-        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateCompletion].offset), "2 days 3 hours 4 mins");
-        auto& unit = dynamic_cast<pf::ComboBox&>(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateCompletion].unit));
+        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateCompletion].offset),
+                          "2 days 3 hours 4 mins");
+        auto& unit = dynamic_cast<pf::ComboBox&>(
+            Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateCompletion].unit));
         ASSERT_TRUE(pf::test::ChooseEntry(unit, "Weekly"));
-        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateCompletion].count), " 3 ");
+        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateCompletion].count),
+                          " 3 ");
         SwitchOn(page, WfFollowDlg::kLateResponse);
-        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateResponse].offset), "0 days 5 hours 0 mins");
+        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateResponse].offset),
+                          "0 days 5 hours 0 mins");
         pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateResponse].count), "9");
-        countHiddenForOnce = !Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateResponse].count).IsWindowVisible();
+        countHiddenForOnce =
+            !Control(page, WfFollowDlg::kIds[WfFollowDlg::kLateResponse].count).IsWindowVisible();
         SwitchOn(page, WfFollowDlg::kReminder);
-        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kReminder].offset), "1 days 0 hours 0 mins");
+        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kReminder].offset),
+                          "1 days 0 hours 0 mins");
         Shot(sheet, "workflow-follow-ups.png");
         Press(sheet, pf::psbtn::kOk);
     });
@@ -119,8 +157,10 @@ TEST_F(FollowUpsPageTest, SwitchesAndLeavingThePageChangeNothingWhenTheSheetIsCa
     OpenSheet(3, [&](pf::PropertySheet& sheet) {
         auto& page = PageOf<WfFollowDlg>(sheet);
         SwitchOn(page, WfFollowDlg::kCustomerResponse);
-        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kCustomerResponse].offset), "1 days 0 hours 0 mins");
-        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kCustomerResponse].count), "2");
+        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kCustomerResponse].offset),
+                          "1 days 0 hours 0 mins");
+        pf::test::SetText(Control(page, WfFollowDlg::kIds[WfFollowDlg::kCustomerResponse].count),
+                          "2");
         ASSERT_TRUE(sheet.SetActivePage(0));
         Press(sheet, pf::psbtn::kCancel);
     });

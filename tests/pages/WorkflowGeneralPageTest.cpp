@@ -8,8 +8,8 @@
 #include "MODEL/BPRole.h"
 #include "MODEL/ScriptList.h"
 #include "MODEL/WfSource.h"
-#include "fsm/FSM.h"
 #include "WorkflowPagesFixture.h"
+#include "fsm/FSM.h"
 #include "pages/WorkflowGeneralPage.h"
 #include "platform/ComboBox.h"
 #include "platform/Edit.h"
@@ -28,13 +28,20 @@ struct NameCase {
 TEST_F(GeneralPageTest, RefusedNamesKeepThePageOpenWithTheirMessage) {
     const NameCase cases[] = {
         {WfGeneralDlg::kName, "", "Please enter a name."},
-        {WfGeneralDlg::kName, "Quote", "Name already being used in another component.\nPlease use a different name."},
-        {WfGeneralDlg::kName, "Manager", "Name already being used as a role name.\nPlease use a different name."},
-        {WfGeneralDlg::kName, "Order, late", "Name contains illegal characters.\nPlease use a different name. "},
+        {WfGeneralDlg::kName, "Quote",
+         "Name already being used in another component.\nPlease use a different name."},
+        {WfGeneralDlg::kName, "Manager",
+         "Name already being used as a role name.\nPlease use a different name."},
+        {WfGeneralDlg::kName, "Order, late",
+         "Name contains illegal characters.\nPlease use a different name. "},
         {WfGeneralDlg::kShortName, "", "Please enter a short name."},
-        {WfGeneralDlg::kShortName, "Quote1", "Short name already being used in another component.\nPlease use a different name."},
-        {WfGeneralDlg::kShortName, "Mgr", "Short name already being used as a role name.\nPlease use a different name."},
-        {WfGeneralDlg::kShortName, "1Order", "Short name contains illegal characters\nor does not start with a letter.\nPlease use a different name. "},
+        {WfGeneralDlg::kShortName, "Quote1",
+         "Short name already being used in another component.\nPlease use a different name."},
+        {WfGeneralDlg::kShortName, "Mgr",
+         "Short name already being used as a role name.\nPlease use a different name."},
+        {WfGeneralDlg::kShortName, "1Order",
+         "Short name contains illegal characters\nor does not start with a letter.\nPlease use a "
+         "different name. "},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -95,7 +102,12 @@ TEST_F(GeneralPageTest, AnyoneWithOtherRolesAsksWhetherToKeepItAlone) {
         {"Manager, Anyone", pf::IDNO, "Manager", "Manager"},
         {"Anyone, Manager", pf::IDYES, "Anyone", "Anyone"},
         {"Manager, Clerk", 0, "Manager, Clerk", "Manager, Clerk"},
+        // "Anyone" inside a longer role name is no "Anyone".
+        {"Anyone_Desk, Manager", 0, "Anyone_Desk, Manager", "Anyone_Desk, Manager"},
+        {"Manager, Anyone_Desk", 0, "Manager, Anyone_Desk", "Manager, Anyone_Desk"},
     };
+    RoleTable* roles = process->GetRoleTable();
+    roles->AddRole(std::string("Anyone_Desk"), roles->NextId(), std::string("Desk"), std::string());
     for (const AnyoneCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.answer));
         pf::PromptScript script;
@@ -113,7 +125,8 @@ TEST_F(GeneralPageTest, AnyoneWithOtherRolesAsksWhetherToKeepItAlone) {
         ASSERT_EQ(script.Boxes().size(), c.answer != 0 ? 1u : 0u);
         if (c.answer != 0) {
             EXPECT_EQ(script.Boxes()[0].request.text,
-                      "The role Anyone overrides all other roles.\nDo you want to keep it as the only role?");
+                      "The role Anyone overrides all other roles.\nDo you want to keep it as the "
+                      "only role?");
             EXPECT_EQ(script.Boxes()[0].request.caption, "Warning");
         }
     }
@@ -138,7 +151,8 @@ TEST_F(GeneralPageTest, TheTemplateQuestionDecidesWhetherTheTemplateChanges) {
         });
         ASSERT_EQ(script.Boxes().size(), 1u);
         EXPECT_EQ(script.Boxes()[0].request.text,
-                  "Changing the base template may change previous local workflow protocol settings. Continue?");
+                  "Changing the base template may change previous local workflow protocol "
+                  "settings. Continue?");
         // After No the list shows the page's template again.
         EXPECT_EQ(shown, answer == pf::IDYES ? "Quick Request" : "None");
         EXPECT_EQ(order->GetTemplate().GetBaseTemplate(),
@@ -156,7 +170,8 @@ TEST_F(GeneralPageTest, OfferAndBackResetTheTemplateAndRefillTheList) {
         const auto texts = [&] {
             std::string all;
             for (int i = 0; i < list.GetCount(); ++i) all += list.GetLBText(i) + ";";
-            return all + "[" + (list.GetCurSel() >= 0 ? list.GetLBText(list.GetCurSel()) : "") + "]";
+            return all + "[" + (list.GetCurSel() >= 0 ? list.GetLBText(list.GetCurSel()) : "") +
+                   "]";
         };
         lists.push_back(texts());
         pf::test::Click(Control(page, WfGeneralDlg::kOffer));
@@ -197,7 +212,8 @@ TEST_F(GeneralPageTest, TheDetailsOfAParticipantFromOtherSourcesShowWhileItHasTh
     performer.GetAllowedRoles().SetFromText("Clerk");
     performer.SetMode(Participant::kFromSources);
     auto* source = new WfSource();
-    source->SetKind(1), source->SetPart(Participant::kCustomer), source->SetComponentId(quote->GetId());
+    source->SetKind(1), source->SetPart(Participant::kCustomer),
+        source->SetComponentId(quote->GetId());
     source->BindToProcess(process.get());
     performer.AddSource(source);
     performer.SetAvailableOn(quote->GetId());
@@ -221,6 +237,33 @@ TEST_F(GeneralPageTest, TheDetailsOfAParticipantFromOtherSourcesShowWhileItHasTh
     EXPECT_EQ(details,
               "Role Access: Clerk\r\nInitialize From: Quote1.Customer\r\nAvailable on object "
               "Quote\r\nComments: Only in the morning");
+}
+
+TEST_F(GeneralPageTest, TheWizardWorksOnThePageMachineWithTheTypeShown) {
+    OpenSheet(1, [&](pf::PropertySheet& sheet) {
+        auto& page = PageOf<WfGeneralDlg>(sheet);
+        pf::test::Click(Control(page, WfGeneralDlg::kWizard));
+        pf::test::Click(Control(page, WfGeneralDlg::kOffer));
+        pf::test::Click(Control(page, WfGeneralDlg::kWizard));
+        Press(sheet, pf::psbtn::kCancel);
+    });
+    EXPECT_EQ(services_.wizardOffers, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(order->GetProtocolType(), WfTemplate::kRequest);
+}
+
+TEST_F(GeneralPageTest, WithoutServicesTheirButtonsStayDisabled) {
+    WorkflowSheets bare(nullptr, nullptr);
+    view.sheets = &bare;
+    std::vector<bool> enabled;
+    OpenSheet(1, [&](pf::PropertySheet& sheet) {
+        auto& page = PageOf<WfGeneralDlg>(sheet);
+        for (int id : {WfGeneralDlg::kWizard, WfGeneralDlg::kConditions, WfGeneralDlg::kNotes,
+                       WfGeneralDlg::kCustomerButton})
+            enabled.push_back(Control(page, id).IsWindowEnabled());
+        Press(sheet, pf::psbtn::kCancel);
+    });
+    view.sheets = sheets.get();
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false}));
 }
 
 TEST_F(GeneralPageTest, TheParticipantSheetWritesIntoThePageCopyOnly) {
@@ -257,7 +300,8 @@ TEST_F(GeneralPageTest, ANewShortNameRenamesThePlainMomentProceduresOnly) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetScript(acts[0])->Str(),
               "' kept in front\r\nSub Buy_" + moments[0].Str() + "()\r\nx = 1\r\nEnd Sub\r\n");
-    EXPECT_EQ(list->GetScript(acts[1])->Str(), "Function Order1_F() As Integer\r\nEnd Function\r\n");
+    EXPECT_EQ(list->GetScript(acts[1])->Str(),
+              "Function Order1_F() As Integer\r\nEnd Function\r\n");
     EXPECT_EQ(list->GetScript(acts[2])->Str(), "Sub Order1_P(n As Integer)\r\nEnd Sub\r\n");
 }
 

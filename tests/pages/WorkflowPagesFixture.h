@@ -41,9 +41,8 @@ public:
         wizardOffers.push_back(offer);
         return false;
     }
-    bool RunParticipantSheet(pf::Window*, WfBusProcess*, Participant* participant,
-                             int32_t multiple, const std::string& sourceText,
-                             const std::string& title) override {
+    bool RunParticipantSheet(pf::Window*, WfBusProcess*, Participant* participant, int32_t multiple,
+                             const std::string& sourceText, const std::string& title) override {
         titles.push_back(title + "|" + sourceText + "|" + std::to_string(multiple));
         if (newRoles.empty() || participant == nullptr) return false;
         participant->GetAllowedRoles().SetFromText(newRoles.c_str());
@@ -79,15 +78,19 @@ struct WorkflowSnapshot {
     bool operator==(const WorkflowSnapshot&) const = default;
     static WorkflowSnapshot Of(WfWorkflow& w, MapLoop& loop) {
         WorkflowSnapshot s;
-        s.texts = {w.GetName().Str(), w.GetShortName().Str(),
+        s.texts = {w.GetName().Str(),
+                   w.GetShortName().Str(),
                    w.GetCustomer().GetAllowedRoles().JoinNames(),
                    w.GetPerformer().GetAllowedRoles().JoinNames(),
-                   w.GetObservers().GetAllowedRoles().JoinNames(), w.GetConditions().Str(),
-                   w.GetNotes().Str(), w.GetIconFile().Str()};
+                   w.GetObservers().GetAllowedRoles().JoinNames(),
+                   w.GetConditions().Str(),
+                   w.GetNotes().Str(),
+                   w.GetIconFile().Str()};
         auto add = [&](int32_t v) { s.numbers.push_back(v); };
         add(w.GetProtocolType());
         add(w.GetProtocolByte());
-        add(static_cast<int32_t>(reinterpret_cast<std::uintptr_t>(w.GetTemplate().GetBaseTemplate()) & 0x7fffffff));
+        add(static_cast<int32_t>(
+            reinterpret_cast<std::uintptr_t>(w.GetTemplate().GetBaseTemplate()) & 0x7fffffff));
         for (int32_t phase = 1; phase <= 4; ++phase) {
             const CycleTime* t = w.GetSpecifiedTimes().GetPhase(phase);
             add(t->GetDays()), add(t->GetHours()), add(t->GetMinutes()), add(t->GetSpecified());

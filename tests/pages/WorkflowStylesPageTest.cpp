@@ -26,7 +26,8 @@ TEST_F(StylesPageTest, IconicAndPhasedShowTheirOwnGroups) {
     bool listsBack = false;
     OpenSheet(4, [&](pf::PropertySheet& sheet) {
         auto& page = PageOf<WfStylesDlg>(sheet);
-        phasedLists = Visible(page, WfStylesDlg::kPatternLists[0]) && Visible(page, WfStylesDlg::kPreview);
+        phasedLists =
+            Visible(page, WfStylesDlg::kPatternLists[0]) && Visible(page, WfStylesDlg::kPreview);
         iconicLists = Visible(page, WfStylesDlg::kIconList);
         fontEnabled = Control(page, WfStylesDlg::kCycleFont).IsWindowEnabled();
         auto& colour = dynamic_cast<pf::ComboBox&>(Control(page, WfStylesDlg::kColourLists[2]));
@@ -36,7 +37,8 @@ TEST_F(StylesPageTest, IconicAndPhasedShowTheirOwnGroups) {
         Shot(sheet, "workflow-styles-phased.png");
         pf::test::Click(Control(page, WfStylesDlg::kIconic));
         phasedAfter = Visible(page, WfStylesDlg::kPatternLists[0]);
-        iconicAfter = Visible(page, WfStylesDlg::kIconList) && Visible(page, WfStylesDlg::kBackground);
+        iconicAfter =
+            Visible(page, WfStylesDlg::kIconList) && Visible(page, WfStylesDlg::kBackground);
         fontAfter = Control(page, WfStylesDlg::kCycleFont).IsWindowEnabled();
         auto& icons = dynamic_cast<pf::ListBox&>(Control(page, WfStylesDlg::kIconList));
         ASSERT_TRUE(pf::test::ChooseEntry(icons, 2));
