@@ -564,7 +564,8 @@ bool IsPlainSubHeader(const std::string& header) {
     size_t at = header.find_first_not_of(" \t");
     if (at == std::string::npos) return false;
     size_t end = header.find_first_of(" \t(\r\n", at);
-    const std::string first = header.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::string first =
+        header.substr(at, end == std::string::npos ? std::string::npos : end - at);
     if (!EqualNoCase(first, "Sub", CaseRule::kAscii)) return false;
     const size_t open = header.find('(');
     if (open == std::string::npos) return true;
@@ -600,10 +601,11 @@ int32_t WfAnchor::NormaliseScriptNames(const char* prefix, std::vector<int32_t>*
                                              static_cast<size_t>(first->headerLength)));
             VString moment;
             if (plain && GetCodeShortText(list, code, moment) != 0 && !moment.IsEmpty()) {
-                renamed.emplace_back(code, body.substr(0, static_cast<size_t>(first->offset)) +
-                                               "Sub " + name + "_" + moment.Str() + "()\r\n" +
-                                               body.substr(static_cast<size_t>(first->offset +
-                                                                               first->headerLength)));
+                renamed.emplace_back(
+                    code,
+                    body.substr(0, static_cast<size_t>(first->offset)) + "Sub " + name + "_" +
+                        moment.Str() + "()\r\n" +
+                        body.substr(static_cast<size_t>(first->offset + first->headerLength)));
             } else {
                 result = 0;
                 if (kept != nullptr) kept->push_back(list * 256 + code);

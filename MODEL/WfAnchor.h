@@ -193,7 +193,8 @@ public:
     // new plain header would break it; 0 when such a script, or a script
     // without a procedure, was met (listed in `kept` as list * 256 + code
     // when asked), else 1.
-    int32_t NormaliseScriptNames(const char* prefix = nullptr, std::vector<int32_t>* kept = nullptr);
+    int32_t NormaliseScriptNames(const char* prefix = nullptr,
+                                 std::vector<int32_t>* kept = nullptr);
     // The scripts that belong to no moment, or null.
     virtual VString* GetGeneralScripts();
     // Deletes every script of the third family; answers the number of its
