@@ -266,6 +266,31 @@ TEST_F(GeneralPageTest, WithoutServicesTheirButtonsStayDisabled) {
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false}));
 }
 
+TEST_F(GeneralPageTest, OkGivesBackAParticipantFromOtherSourcesWhole) {
+    Participant& performer = order->GetPerformer();
+    performer.GetAllowedRoles().SetFromText("Clerk");
+    performer.SetMode(Participant::kFromSources);
+    auto* source = new WfSource();
+    source->SetKind(1), source->SetPart(Participant::kObservers),
+        source->SetComponentId(quote->GetId());
+    source->BindToProcess(process.get());
+    performer.AddSource(source);
+    performer.SetAvailableOn(quote->GetId());
+    performer.SetNotes("Only in the morning");
+    OpenSheet(1, [&](pf::PropertySheet& sheet) {
+        pf::test::SetText(Control(PageOf<WfGeneralDlg>(sheet), WfGeneralDlg::kName), "Purchase");
+        Press(sheet, pf::psbtn::kOk);
+    });
+    EXPECT_EQ(order->GetName().Str(), "Purchase");
+    EXPECT_EQ(performer.GetMode(), Participant::kFromSources);
+    EXPECT_EQ(performer.GetAllowedRoles().JoinNames(), "Clerk");
+    ASSERT_EQ(performer.GetSourceCount(), 1);
+    EXPECT_NE(performer.GetSourceAt(0), source);  // a copy came back
+    EXPECT_EQ(performer.GetSourceAt(0)->GetText(0).Str(), "Quote1.Observers");
+    EXPECT_EQ(performer.GetAvailableOn(), quote->GetId());
+    EXPECT_EQ(performer.GetNotes().Str(), "Only in the morning");
+}
+
 TEST_F(GeneralPageTest, TheParticipantSheetWritesIntoThePageCopyOnly) {
     services_.newRoles = "Manager";
     const WorkflowSnapshot before = Snapshot();
