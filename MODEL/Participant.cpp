@@ -219,3 +219,22 @@ void Participant::ClearSourceData() {
     m_availableStep.Clear();
     m_notes.Clear();
 }
+
+void Participant::CopyFrom(const Participant& source) {
+    if (&source == this) return;
+    m_allowedRoles.RemoveAll();
+    if (m_allowedRoles.GetTable() == nullptr && source.m_allowedRoles.GetTable() != nullptr)
+        m_allowedRoles.Attach(source.m_allowedRoles.GetTable());
+    m_allowedRoles.AddAll(source.m_allowedRoles);
+    m_mode = source.m_mode;
+    m_initRole = m_mode == kFromRole ? source.m_initRole : nullptr;
+    if (m_mode == kFromSources) {
+        m_sources.DeleteAll();
+        for (int32_t i = 0; i < source.m_sources.GetCount(); ++i)
+            m_sources.Add(new WfSource(source.GetSourceAt(i)));
+        m_availableOn = source.m_availableOn;
+        m_availableStep = source.m_availableStep;
+        m_notes = source.m_notes;
+    }
+    m_roleTable = source.m_roleTable;
+}

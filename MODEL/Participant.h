@@ -106,6 +106,12 @@ public:
     // Outside mode 3: the sources and the mode-3 texts are dropped.
     void ClearSourceData();
 
+    // For the pages that edit a copy of a participant: takes the source's
+    // roles (bound to its table), mode, default role (mode 1 only) and, in
+    // mode 3, copies of its sources and its available-on object, moment
+    // and notes; outside mode 3 those four are left as they were.
+    void CopyFrom(const Participant& source);
+
     RoleSet& GetAllowedRoles() { return m_allowedRoles; }
     const RoleSet& GetAllowedRoles() const { return m_allowedRoles; }
     int32_t GetMode() const { return m_mode; }

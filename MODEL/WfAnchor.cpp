@@ -8,7 +8,9 @@
 #include "MODEL/WfPosition.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
+#include "MODEL/ProcedureScan.h"
 #include "MODEL/ScriptList.h"
+#include "foundation/TextCase.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfAnchor, WfComponent)
 
@@ -552,4 +554,65 @@ void WfAnchor::SetWorkingMachine(FSM* machine) {
 void WfAnchor::SetOwnRecord(CostNEffort* record) {
     if (record == m_ownRecord.get()) return;
     m_ownRecord.reset(record);
+}
+
+namespace {
+
+// Whether a procedure header can take a plain "Sub name()" header instead:
+// a Sub without parameters.
+bool IsPlainSubHeader(const std::string& header) {
+    size_t at = header.find_first_not_of(" \t");
+    if (at == std::string::npos) return false;
+    size_t end = header.find_first_of(" \t(\r\n", at);
+    const std::string first =
+        header.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!EqualNoCase(first, "Sub", CaseRule::kAscii)) return false;
+    const size_t open = header.find('(');
+    if (open == std::string::npos) return true;
+    const size_t close = header.find(')', open);
+    if (close == std::string::npos) return false;
+    return header.find_first_not_of(" \t", open + 1) == close;
+}
+
+}  // namespace
+
+int32_t WfAnchor::NormaliseScriptNames(const char* prefix, std::vector<int32_t>* kept) {
+    const int32_t lists = GetProcListCount();
+    if (lists <= 0) return 1;
+    const std::string name = prefix != nullptr ? std::string(prefix) : GetShortName().Str();
+    int32_t result = 1;
+    for (int32_t list = 0; list < lists; ++list) {
+        ScriptList* scripts = GetProcList(list);
+        if (scripts == nullptr) continue;
+        std::vector<std::pair<uint8_t, std::string>> renamed;
+        ScriptList::Position position = scripts->GetStartPosition();
+        while (position != 0) {
+            uint8_t code = 0;
+            VString* text = scripts->GetNextScript(position, code);
+            if (text == nullptr || text->IsEmpty()) continue;
+            VOrdCollect found;
+            const std::string& body = text->Str();
+            FindProcedures(nullptr, body.c_str(), found);
+            auto* first = found.GetCount() > 0 ? dynamic_cast<SubInfo*>(found.At(0)) : nullptr;
+            const bool plain =
+                first != nullptr && first->offset >= 0 && first->headerLength > 0 &&
+                static_cast<size_t>(first->offset + first->headerLength) <= body.size() &&
+                IsPlainSubHeader(body.substr(static_cast<size_t>(first->offset),
+                                             static_cast<size_t>(first->headerLength)));
+            VString moment;
+            if (plain && GetCodeShortText(list, code, moment) != 0 && !moment.IsEmpty()) {
+                renamed.emplace_back(
+                    code,
+                    body.substr(0, static_cast<size_t>(first->offset)) + "Sub " + name + "_" +
+                        moment.Str() + "()\r\n" +
+                        body.substr(static_cast<size_t>(first->offset + first->headerLength)));
+            } else {
+                result = 0;
+                if (kept != nullptr) kept->push_back(list * 256 + code);
+            }
+            found.DeleteAll();
+        }
+        for (const auto& [code, text] : renamed) scripts->SetScript(code, text.c_str());
+    }
+    return result;
 }

@@ -138,6 +138,8 @@ public:
     WfWorkflow* GetWorkflow() const { return m_workflow; }
     MapLoopLabel* GetLabel(int32_t index) const;
     int32_t GetStartPage() const { return m_startPage; }
+    // For the sheet's pages: the page the sheet opens on next time.
+    void SetStartPage(int32_t page) { m_startPage = page; }
     VBitMap* GetOwnIcon() const { return m_ownIcon; }
     bool OwnsIcon() const { return m_ownIconOwned != 0; }
     // The coloured icon held in the shared cache, or null.
