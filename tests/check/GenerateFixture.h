@@ -49,7 +49,7 @@ inline std::string SysScript(WfAnchor* anchor, int32_t list, const char* moment)
     return script != nullptr ? script->Str() : std::string();
 }
 
-inline int32_t Generate(WalkMap& map, CheckRun& run) {
+inline int32_t Generate(WalkMap&, CheckRun& run) {
     return run.Run(1, 1, nullptr);
 }
 
@@ -60,8 +60,10 @@ inline int32_t Generate(WalkMap& map, CheckRun& run) {
 // two paths (two workflows) meet at a rendezvous that waits for both; the
 // rendezvous goes on to a conditional, whose branches return to the
 // primary workflow or start a last workflow. A child workflow of its own
-// comes back to the primary workflow by a link into an act.
-struct FullMap : WalkMap {
+// comes back to the primary workflow by a link into an act. Built into any
+// process with its primary workflow (the program's document holds one).
+struct EveryKind {
+    WfWorkflow* primary = nullptr;
     WfWorkflow* child = nullptr;
     WfWorkflow* left = nullptr;
     WfWorkflow* right = nullptr;
@@ -70,32 +72,57 @@ struct FullMap : WalkMap {
     WfRendezvous* rendezvous = nullptr;
     WfConditional* conditional = nullptr;
 
-    FullMap() {
+    void Build(WfBusProcess& process, WfWorkflow* primaryWorkflow) {
+        primary = primaryWorkflow;
         primary->SetShortName("Wf1");
-        child = Workflow("Child", "Wf2");
-        left = Workflow("Left", "Wf3");
-        right = Workflow("Right", "Wf4");
-        last = Workflow("Last", "Wf5");
-        splitter = Add(new WfSplitter("Split"), "Split");
-        splitter->SetShortName("Split1");
-        rendezvous = Add(new WfRendezvous("Meet"), "Meet");
-        rendezvous->SetShortName("Rende1");
+        auto workflow = [&process](const char* name, const char* shortName) {
+            auto* w = new WfWorkflow(name, &process);
+            w->SetShortName(shortName);
+            process.AddNewComponent(w);
+            return w;
+        };
+        auto node = [&process](auto* n, const char* name, const char* shortName) {
+            n->SetName(name);
+            process.AddNewComponent(n);
+            n->SetShortName(shortName);
+            return n;
+        };
+        auto link = [&process](WfAnchor* from, const char* fromMoment, WfAnchor* to,
+                               const char* toMoment) {
+            auto* l = new WfLink(&process);
+            process.AddNewComponent(l);
+            l->SetFromId(from->GetId());
+            l->SetToId(to->GetId());
+            l->SetFromEndName(fromMoment);
+            l->SetToEndName(toMoment);
+            return l;
+        };
+        child = workflow("Child", "Wf2");
+        left = workflow("Left", "Wf3");
+        right = workflow("Right", "Wf4");
+        last = workflow("Last", "Wf5");
+        splitter = node(new WfSplitter("Split"), "Split", "Split1");
+        rendezvous = node(new WfRendezvous("Meet"), "Meet", "Rende1");
         rendezvous->SetTriggerMode(WfRendezvous::kTriggerAll);
-        conditional = Add(new WfConditional("Choice"), "Choice");
-        conditional->SetShortName("Cond1");
-        Link(primary, kRequest, child, kInitiate);
-        Link(child, kSatisfied, primary, "ACT_REQ_P_REP_COMP");
-        Link(primary, kAgree, splitter, kIn);
-        Link(splitter, kOut, left, kInitiate);
-        Link(splitter, kOut, right, kInitiate);
-        Link(left, kSatisfied, rendezvous, kIn);
-        Link(right, kSatisfied, rendezvous, kIn);
-        Link(rendezvous, kOut, conditional, kIn);
-        WfLink* first = Link(conditional, kOut, last, kInitiate);
-        first->SetCondition("Wf1.ParentPath = 1");
-        WfLink* other = Link(conditional, kOut, primary, "ACT_REQ_C_DEC_SAT");
+        conditional = node(new WfConditional("Choice"), "Choice", "Cond1");
+        link(primary, kRequest, child, kInitiate);
+        link(child, kSatisfied, primary, "ACT_REQ_P_REP_COMP");
+        link(primary, kAgree, splitter, kIn);
+        link(splitter, kOut, left, kInitiate);
+        link(splitter, kOut, right, kInitiate);
+        link(left, kSatisfied, rendezvous, kIn);
+        link(right, kSatisfied, rendezvous, kIn);
+        link(rendezvous, kOut, conditional, kIn);
+        WfLink* first = link(conditional, kOut, last, kInitiate);
+        first->SetCondition("Wf1.Waiting = 0");
+        WfLink* other = link(conditional, kOut, primary, "ACT_REQ_C_DEC_SAT");
         other->SetElse(1);
     }
+};
+
+struct FullMap : WalkMap, EveryKind {
+    using EveryKind::primary;
+    FullMap() { Build(process, WalkMap::primary); }
 };
 
 // Compiles the generated source with the library in the engine; answers

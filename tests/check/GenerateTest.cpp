@@ -3,12 +3,14 @@
 // source with the script library in our engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "MODEL/Participant.h"
 #include "MODEL/WfProtocolChanges.h"
 #include "MODEL/WfSource.h"
+#include "check/ConsistencyWalk.h"
 #include "tests/check/GenerateFixture.h"
 
 namespace {
@@ -269,11 +271,10 @@ TEST(Generate, TheConditionalsBranchesBecomeOneIfChain) {
     CheckRun run(map.process, *map.primary);
     ASSERT_EQ(Generate(map, run), 0);
     const std::string out = SysScript(map.rendezvous, 0, kOut);
-    EXPECT_NE(
-        out.find("if Wf1.ParentPath = 1 then\r\n  if StartComp (Wf5, Wf1, Rende1, 0, 1, 0, 1, "
-                 "\"Initiate\", 0, AD) = 1 then\r\nend if\r\n"
-                 "else\r\n ReportParent Rende1, Wf1, 1, 2, 0\r\nend if\r\n"),
-        std::string::npos)
+    EXPECT_NE(out.find("if Wf1.Waiting = 0 then\r\n  if StartComp (Wf5, Wf1, Rende1, 0, 1, 0, 1, "
+                       "\"Initiate\", 0, AD) = 1 then\r\nend if\r\n"
+                       "else\r\n ReportParent Rende1, Wf1, 1, 2, 0\r\nend if\r\n"),
+              std::string::npos)
         << out;
 }
 
@@ -379,6 +380,59 @@ TEST(GenerateOperations, FormsAreFilledInOrderWithoutPrintf) {
         }
         EXPECT_EQ(out, row.expected) << row.form;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class Progress : public CheckProgress {
+public:
+    explicit Progress(int cancelAt = -1) : m_cancelAt(cancelAt) {}
+    void SetProgress(int32_t value, int32_t) override { values.push_back(value); }
+    int32_t PumpMessages() override { return ++m_pumps == m_cancelAt ? 1 : 0; }
+    std::vector<int32_t> values;
+    int pumps() const { return m_pumps; }
+
+private:
+    int m_cancelAt;
+    int m_pumps = 0;
+};
+
+TEST(GenerateStep, TheWalkInGeneratingModeAnswersDoneAndTheProgressRunsTo90) {
+    TwoWorkflows map;
+    ConsistencyWalk walk;
+    EXPECT_EQ(walk.Walk(map.process, *map.primary, 1), 0);
+    EXPECT_NE(SysScript(map.child, 1, kSatisfied), "");
+
+    CheckRun run(map.process, *map.primary);
+    Progress progress;
+    EXPECT_EQ(run.Run(1, 1, &progress), 0);
+    ASSERT_FALSE(progress.values.empty());
+    const auto at70 = std::find(progress.values.begin(), progress.values.end(), 70);
+    ASSERT_NE(at70, progress.values.end());
+    const auto at80 = std::find(at70, progress.values.end(), 80);
+    ASSERT_NE(at80, progress.values.end());
+    for (auto it = at70; it != progress.values.end(); ++it) {
+        EXPECT_GE(*it, 70);
+        EXPECT_LT(*it, 90);
+    }
+}
+
+TEST(GenerateStep, ACancelDuringGenerationAnswersCancelled) {
+    TwoWorkflows map;
+    // Count the tests of a whole run, then cancel at the last one (inside
+    // the generation's second pass).
+    int pumps = 0;
+    {
+        CheckRun run(map.process, *map.primary);
+        Progress counting;
+        ASSERT_EQ(run.Run(1, 1, &counting), 0);
+        pumps = counting.pumps();
+    }
+    CheckRun run(map.process, *map.primary);
+    Progress progress(pumps);
+    EXPECT_EQ(run.Run(1, 1, &progress), 1);
 }
 
 }  // namespace

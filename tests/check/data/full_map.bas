@@ -215,7 +215,7 @@ DecRendezDepBy SomeElder, Rende1, NoOfDeps
 End Sub
 sub Rende1_Sys_Out()
 if Rende1.ParentPath = 1 then
-if Wf1.ParentPath = 1 then
+if Wf1.Waiting = 0 then
   if StartComp (Wf5, Wf1, Rende1, 0, 1, 0, 1, "Initiate", 0, AD) = 1 then
 end if
 else
