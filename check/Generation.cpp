@@ -1,5 +1,6 @@
 #include "check/Generation.h"
 
+#include "MODEL/GeneratedNames.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/Participant.h"
 #include "MODEL/ScriptList.h"
@@ -22,17 +23,12 @@ namespace {
 
 // String ids of the generated code's words and forms.
 constexpr int32_t kTriggerAllPaths = 22301;
-constexpr int32_t kDeclareSplitter = 22320;
-constexpr int32_t kDeclareIncRend = 22321;
-constexpr int32_t kDeclareDecRend = 22322;
 constexpr int32_t kAllDependencyOverNow = 22325;
 constexpr int32_t kDecParentDepBy = 22326;
 constexpr int32_t kChildPathStarted = 22327;
 constexpr int32_t kStartComp = 22330;
 constexpr int32_t kReportToRendezvous = 22331;
 constexpr int32_t kIncParentDep = 22342;
-constexpr int32_t kIncRendPrefix = 22343;
-constexpr int32_t kDecRendPrefix = 22344;
 constexpr int32_t kIncRendProc = 22346;
 constexpr int32_t kDecRendProc = 22347;
 constexpr int32_t kIncRendBody = 22348;
@@ -145,41 +141,10 @@ std::string FillForm(const std::string& form, std::initializer_list<std::string>
     return out;
 }
 
-VString IncRendName(WfAnchor* rendezvous) {
-    return VString(S(kIncRendPrefix) + Short(rendezvous));
-}
-
-VString DecRendName(WfAnchor* rendezvous) {
-    return VString(S(kDecRendPrefix) + Short(rendezvous));
-}
-
-VString SplitterProcName(WfAnchor* splitter) {
-    return VString(FillForm("%s_%s", {Short(splitter), S(kTriggerAllPaths)}));
-}
-
 void WrapLinkCondition(WfLink* link, VString& text) {
     if (link == nullptr || link->GetCondition().IsEmpty()) return;
     text =
         VString(FillForm("if %s then\r\n%send if\r\n", {link->GetCondition().Str(), text.Str()}));
-}
-
-int32_t GenDeclarations(WfBusProcess& process, VString& out) {
-    int32_t lines = 0;
-    std::string text;
-    VOwnedCollect<WfComponent>& components = process.GetComponents();
-    for (int32_t i = 0; i < components.GetCount(); ++i) {
-        auto* anchor = dynamic_cast<WfAnchor*>(components.At(i));
-        if (AsSplitter(anchor) != nullptr) {
-            text += FillForm(S(kDeclareSplitter), {SplitterProcName(anchor).Str()});
-            lines += 1;
-        } else if (AsRendezvous(anchor) != nullptr) {
-            text += FillForm(S(kDeclareIncRend), {IncRendName(anchor).Str()});
-            text += FillForm(S(kDeclareDecRend), {DecRendName(anchor).Str()});
-            lines += 2;
-        }
-    }
-    out = VString(text);
-    return lines;
 }
 
 Generation::Generation(CheckRun& run) : m_run(run) {}

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "MODEL/GeneratedNames.h"
 #include "foundation/VString.h"
 
 class BasicInterface;
@@ -75,15 +76,6 @@ private:
 // with stray percent signs cannot misread its arguments.
 std::string FillForm(const std::string& form, std::initializer_list<std::string> values);
 
-// The names of the generated procedures of a rendezvous.
-VString IncRendName(WfAnchor* rendezvous);
-VString DecRendName(WfAnchor* rendezvous);
-// A splitter's procedure, "<short name>_TriggerAllPaths".
-VString SplitterProcName(WfAnchor* splitter);
-// The Declare lines of the generated procedures that belong to no moment
-// (those of rendezvous and splitters) of the process's components, in its
-// order; answers the number of lines.
-int32_t GenDeclarations(class WfBusProcess& process, VString& out);
 // When the condition text of the link is present and not empty, the text
 // becomes "if <condition> then\r\n<text>end if\r\n".
 void WrapLinkCondition(WfLink* link, VString& text);

@@ -132,10 +132,10 @@ inline std::string CompileGenerated(WfBusProcess& process, const std::string& so
     ModelServices services;
     services.scripts = &engine;
     process.SetServices(services);
+    // The library's context declares the rendezvous' and splitters'
+    // procedures itself (section 4).
     BasicInterface context(process.GetScriptHost(), 1, nullptr, nullptr, 1);
-    VString declarations;
-    GenDeclarations(process, declarations);
-    const std::string text = declarations.Str() + source;
+    const std::string& text = source;
     context.CompileText(text.c_str());
     VOrdCollect errors;
     context.CollectErrors(&errors, nullptr, nullptr, 0);

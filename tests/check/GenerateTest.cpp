@@ -436,3 +436,32 @@ TEST(GenerateStep, ACancelDuringGenerationAnswersCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GenerateStep, TheLibraryContextDeclaresTheProceduresOfRendezvousAndSplitters) {
+    FullMap map;
+    BasicScriptEngine engine;
+    ModelServices services;
+    services.scripts = &engine;
+    map.process.SetServices(services);
+    VString lines;
+    EXPECT_EQ(GenDeclarations(map.process, lines), 3);
+    {
+        BasicInterface library(map.process.GetScriptHost(), 1, nullptr, nullptr, 1);
+        EXPECT_EQ(library.GetSectionLines(4), 3);
+        EXPECT_NE(library.GetContextSections().Str().find(lines.Str()), std::string::npos);
+        // A splitter's procedure called before it is defined compiles.
+        EXPECT_EQ(
+            library.CompileText("sub Caller()\r\nSplit1_TriggerAllPaths 1\r\nend sub\r\n"
+                                "sub Split1_TriggerAllPaths(PathId as Integer)\r\nend sub\r\n"),
+            0);
+    }
+    {
+        BasicInterface check(map.process.GetScriptHost(), 0, nullptr, nullptr, 1);
+        EXPECT_EQ(check.GetSectionLines(4), 0);
+    }
+    map.process.SetServices(ModelServices());
+}
+
+}  // namespace
