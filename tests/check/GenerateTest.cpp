@@ -465,3 +465,68 @@ TEST(GenerateStep, TheLibraryContextDeclaresTheProceduresOfRendezvousAndSplitter
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GenerateOperations, AComponentsCodeGoesByItsMemberListAndIsAlwaysGuarded) {
+    WalkMap map;
+    auto* component = new WfMolecule(nullptr, WfComponent::kEmbedded);
+    map.process.AddNewComponent(component);
+    component->SetShortName("Pc");
+    CheckRun run(map.process, *map.primary);
+    Generation generation(run);
+    struct Row {
+        uint8_t code;
+        int32_t list;  // -1: no list
+    } rows[] = {{40, 0}, {87, 0}, {100, 1}, {141, 1}, {1, -1}, {160, -1}};
+    for (const Row& row : rows) {
+        generation.ClearScripts(component);
+        EXPECT_EQ(generation.AppendMomentCode(component, false, row.code, 0, VString("x\r\n")), 1);
+        for (int32_t list = 0; list < 2; ++list) {
+            VString* script = component->GetSysScript(list, row.code);
+            if (list == row.list) {
+                ASSERT_NE(script, nullptr) << int(row.code);
+                EXPECT_EQ(script->Str(), "if Pc.ParentPath = 0 then\r\nx\r\nend if\r\n");
+            } else {
+                EXPECT_TRUE(script == nullptr || script->IsEmpty()) << int(row.code) << " " << list;
+            }
+        }
+    }
+    // A component as the parent a path returns to forces the parent's
+    // script; a workflow does not.
+    EXPECT_EQ(generation.NoForcedParentScript(component, 2), 0);
+    EXPECT_EQ(generation.NoForcedParentScript(map.primary, 2), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Generate, AConditionalRightAfterItsParentReportsAtOnce) {
+    WalkMap map;
+    map.primary->SetShortName("Wf1");
+    auto* conditional = map.Add(new WfConditional("Choice"), "Choice");
+    conditional->SetShortName("Cond1");
+    WfWorkflow* other = map.Workflow("Other", "Wf2");
+    map.Link(map.primary, kRequest, conditional, kIn);
+    WfLink* back = map.Link(conditional, kOut, map.primary, "ACT_REQ_P_REP_COMP");
+    back->SetCondition("Wf1.Waiting = 0");
+    WfLink* start = map.Link(conditional, kOut, other, kInitiate);
+    start->SetElse(1);
+    CheckRun run(map.process, *map.primary);
+    ASSERT_EQ(Generate(map, run), 0);
+    EXPECT_TRUE(map.Codes().empty()) << ::testing::PrintToString(map.Codes());
+    const std::string request = SysScript(map.primary, 0, kRequest);
+    EXPECT_NE(request.find("if Wf1.ParentPath = 1 then\r\n"
+                           "if Wf1.Waiting = 0 then\r\n ReportImmToParent Wf1, 1, 0\r\n"
+                           "else\r\n  if StartComp (Wf2, Wf1, Wf1, 0, 0, 0, 1, \"Initiate\", 0, "
+                           "AD) = 1 then\r\nend if\r\nend if\r\n"),
+              std::string::npos)
+        << request;
+    EXPECT_NE(SysScript(map.primary, 1, "ST_REQ_NEGOTIATION")
+                  .find(" ComplOfImmSubPath Wf1, 1, \"Report Completion\", 0, AD\r\n"),
+              std::string::npos);
+    EXPECT_EQ(CompileGenerated(map.process, GeneratedSource(map.process)), "");
+}
+
+}  // namespace
