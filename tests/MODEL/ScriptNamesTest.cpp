@@ -63,3 +63,27 @@ TEST(NormaliseScriptNames, APastedWorkflowFollowsItsNewShortName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NormaliseScriptNames, APastedWorkflowsScriptsTakeTheNameItGets) {
+    WfBusProcess process;
+    auto* primary = new WfWorkflow("Primary Workflow", &process);
+    primary->SetShortName("PWf");
+    primary->SetPrimary(1);
+    process.AddNewComponent(primary);
+    // A copy of the primary workflow as a clipboard block gives it.
+    auto* copy = new WfWorkflow("Primary Workflow", nullptr);
+    copy->SetShortName("PWf");
+    copy->SetId(1);
+    const uint8_t act = copy->GetMachine()->FindAct("ACT_REQ_C_REQUEST", 1);
+    copy->SetProcScript(0, act, "' kept\r\nSub PWf_C_REQUEST()\r\nEnd Sub\r\n");
+    VOrdCollect pasted;
+    pasted.Add(copy);
+    process.PasteComponents(pasted);
+    ASSERT_NE(copy->GetShortName().Str(), "PWf");
+    EXPECT_EQ(copy->GetProcScript(0, act)->Str(),
+              "' kept\r\nSub " + copy->GetShortName().Str() + "_C_REQUEST()\r\nEnd Sub\r\n");
+}
+
+}  // namespace
