@@ -59,6 +59,14 @@ public:
     virtual void CollectScriptComponents(VOrdCollect& components) = 0;
     virtual BoundDataTable* GetScriptDataItems() = 0;
     virtual RoleTable* GetScriptRoles() = 0;
+
+    // ---- for the context of the script library (generation)
+    // The Declare lines of the generated procedures that belong to no
+    // moment (those of the rendezvous and splitters); answers their number.
+    virtual int32_t GetNonMomentDeclarations(VString& out) {
+        out.Clear();
+        return 0;
+    }
 };
 
 // Appends one SubInfo per procedure the text defines (the list owns them),

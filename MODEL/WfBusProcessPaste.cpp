@@ -10,6 +10,7 @@
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/FieldAttrTable.h"
 #include "MODEL/Participant.h"
+#include "MODEL/ScriptNames.h"
 #include "MODEL/SpecName.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
@@ -274,6 +275,11 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         }
         if (VString::CompareTexts(before.GetText(), element->GetName().GetText()) != 0)
             result |= kPasteRenamed;
+        // The pasted moment scripts follow the short name the element has
+        // now.
+        if (dynamic_cast<WfWorkflow*>(element) != nullptr ||
+            dynamic_cast<WfMolecule*>(element) != nullptr)
+            NormaliseScriptNames(*static_cast<WfAnchor*>(element), nullptr, GetScriptHost());
     }
     for (int32_t i = 0; i < pasted.GetCount(); ++i) {
         auto* group = dynamic_cast<WfGroup*>(pasted.At(i));

@@ -17,6 +17,7 @@
 #include "MODEL/OtherBmp.h"
 #include "MODEL/RoleSet.h"
 #include "MODEL/RoleTable.h"
+#include "MODEL/ScriptNames.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
@@ -741,6 +742,12 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
                         failedWorkflow->GetName().GetText());
             pf::MessageBox(nullptr, text.Str(), LoadedString(kStrWarning).Str(), pf::kMbOk);
         }
+    } else {
+        // An embedded component's scripts follow its short name, which its
+        // library may have given it anew.
+        for (int32_t i = 0; i < m_components.GetCount(); ++i)
+            if (auto* node = dynamic_cast<WfEmbedded*>(m_components.At(i)))
+                NormaliseScriptNames(*node, nullptr, GetScriptHost());
     }
     return 1;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "MODEL/GeneratedNames.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/Participant.h"
 #include "MODEL/WfAnchor.h"
@@ -135,6 +136,9 @@ public:
     }
     BoundDataTable* GetScriptDataItems() override { return m_process->GetDataItems(); }
     RoleTable* GetScriptRoles() override { return m_process->GetRoleTable(); }
+    int32_t GetNonMomentDeclarations(VString& out) override {
+        return GenDeclarations(*m_process, out);
+    }
 
 private:
     WfBusProcess* m_process;

@@ -6,6 +6,7 @@
 
 #include "MODEL/BPRole.h"
 #include "MODEL/RoleTable.h"
+#include "MODEL/ScriptNames.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "foundation/SeqItem.h"
@@ -151,8 +152,8 @@ int32_t WfEmbedded::Edit(int32_t argument) {
         window = GetProcess()->GetAppModel()->GetMainWindow();
     if (GetInterface()->CallEditInstance(&m_record, window, argument) == 0) {
         TakeRecord();
-        // Renaming the node's script procedures after a changed short name
-        // comes with the script bridge's renaming (GenRenamedSubs).
+        // The library may have changed the short name the scripts carry.
+        NormaliseScriptNames(*this, nullptr, nullptr);
     }
     return 1;
 }

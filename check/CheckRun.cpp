@@ -1,5 +1,7 @@
 #include "check/CheckRun.h"
 
+#include "check/Generation.h"
+
 #include "MODEL/CycleTime.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/ScriptList.h"
@@ -10,6 +12,7 @@
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
 #include "check/AnchorTracker.h"
+#include "check/Generation.h"
 #include "fsm/FSM.h"
 
 VString NameOf(WfComponent* component) {
@@ -226,6 +229,7 @@ int32_t CheckRun::Run(int32_t clearErrors, int32_t generating, CheckProgress* pr
     // Times only follow paths the walk found sound.
     if (!HasFatalError(1)) RunCycleTimes();
     CheckProjectedCycleTime();
+    if (generating) return Generation(*this).Run(progress);
     return 0;
 }
 

@@ -19,6 +19,5 @@ int32_t ConsistencyWalk::Walk(WfBusProcess& process, WfWorkflow& primary, int32_
     }
     int32_t result = m_lastRun->Run(0, generate, progress.get());
     if (progress && !progress->IsCancelled()) progress->DestroyWindow();
-    if (generate != 0 && result == 0) result = 1;
     return result;
 }

@@ -24,8 +24,8 @@ public:
 
     void SetMainWindow(pf::Window* window) { m_mainWindow = window; }
 
-    // 1 when cancelled; in generating mode also 1 while the generation step
-    // is not there, so that no object file is written without the code.
+    // 1 when cancelled; in generating mode the run goes on to write the
+    // code of the map when the walk found nothing fatal.
     int32_t Walk(WfBusProcess& process, WfWorkflow& primary, int32_t generate) override;
 
     // The last run, with its flow records; null before the first.

@@ -293,6 +293,15 @@ BasicInterface::BasicInterface(BasicProcess* process, int32_t libraryFlag, void*
     }
     found.DeleteAll();
     if (!block.empty()) AppendContextSection(3, block.c_str());
+
+    // The library's context declares the generated procedures that belong
+    // to no moment (rendezvous and splitters), which the generated code of
+    // the components calls.
+    if (libraryFlag != 0 && m_process != nullptr) {
+        VString generated;
+        if (m_process->GetNonMomentDeclarations(generated) > 0)
+            AppendContextSection(4, generated.GetText());
+    }
 }
 
 BasicInterface::~BasicInterface() {

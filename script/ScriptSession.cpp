@@ -138,7 +138,9 @@ bool EndsWithType(const char* name) {
 }
 
 int32_t ClassifyWith(FSM& machine, const char* name) {
-    for (int32_t form : {3, 1}) {
+    // The label form, the stored form, and the script form that generated
+    // code names the acts of the built-in machine by ("In", "Out").
+    for (int32_t form : {3, 1, 2}) {
         if (machine.FindAct(name, form) != 0) return 1;
         if (machine.FindActGroup(name, form) != 0) return 1;
         if (machine.FindState(name, form) != 0) return 2;

@@ -597,7 +597,9 @@ TEST_F(SampleLibraryTest, EmbeddedComponentSavedAndOpenedAgainIsTheSame) {
     ASSERT_EQ(back->GetPropertyDescriptions().GetCount(), 1);
     EXPECT_EQ(back->GetPropertyDescriptions().At(0)->secondText.Str(), "b");
     ASSERT_NE(back->GetFirstScripts().GetScript(40), nullptr);
-    EXPECT_EQ(back->GetFirstScripts().GetScript(40)->Str(), "Sub X()\r\nEnd Sub");
+    // Loading names the script's procedure after the node and its moment.
+    EXPECT_EQ(back->GetFirstScripts().GetScript(40)->Str(),
+              "Sub " + node->GetShortName().Str() + "_Start()\r\nEnd Sub");
     // Written again: the same items in the same order, and the library's
     // data as before.
     auto again = Saved(reopened, WfBusProcess::kOperationMapFile);
