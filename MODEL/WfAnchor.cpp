@@ -576,9 +576,11 @@ bool IsPlainSubHeader(const std::string& header) {
 
 }  // namespace
 
-int32_t WfAnchor::NormaliseScriptNames(const char* prefix, std::vector<int32_t>* kept) {
+int32_t WfAnchor::NormaliseScriptNames(const char* prefix, std::vector<int32_t>* kept,
+                                       BasicProcess* host) {
     const int32_t lists = GetProcListCount();
     if (lists <= 0) return 1;
+    if (host == nullptr && GetProcess() != nullptr) host = GetProcess()->GetScriptHost();
     const std::string name = prefix != nullptr ? std::string(prefix) : GetShortName().Str();
     int32_t result = 1;
     for (int32_t list = 0; list < lists; ++list) {
@@ -592,7 +594,7 @@ int32_t WfAnchor::NormaliseScriptNames(const char* prefix, std::vector<int32_t>*
             if (text == nullptr || text->IsEmpty()) continue;
             VOrdCollect found;
             const std::string& body = text->Str();
-            FindProcedures(nullptr, body.c_str(), found);
+            FindProcedures(host, body.c_str(), found);
             auto* first = found.GetCount() > 0 ? dynamic_cast<SubInfo*>(found.At(0)) : nullptr;
             const bool plain =
                 first != nullptr && first->offset >= 0 && first->headerLength > 0 &&

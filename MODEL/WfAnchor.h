@@ -28,6 +28,8 @@
 #include "MODEL/WfComponent.h"
 #include "fsm/FSM.h"
 
+class BasicProcess;
+
 class CostNEffort;
 class ScriptList;
 class StorageSeq;
@@ -186,15 +188,18 @@ public:
     // The default label (style 2) of a code; as GetCodeText.
     virtual int32_t GetCodeShortText(int32_t kind, uint8_t code, VString& text);
 
-    // ---- for the property pages that rename the anchor: the leading
-    // procedure of each user moment script renamed "<prefix>_<moment>" (the
-    // prefix is the short name when none is given). A script whose first
-    // procedure is a Function or takes parameters is left as it is, since a
-    // new plain header would break it; 0 when such a script, or a script
-    // without a procedure, was met (listed in `kept` as list * 256 + code
-    // when asked), else 1.
+    // ---- after the short name changed, after loading and after a paste:
+    // the leading procedure of each user moment script renamed
+    // "<prefix>_<moment>" (the prefix is the short name when none is given),
+    // what stands before the header (comment lines) and after it kept. A
+    // script whose first procedure is a Function or takes parameters is left
+    // as it is, since a new plain header would break it; 0 when such a
+    // script, or a script without a procedure, was met (listed in `kept` as
+    // list * 256 + code when asked), else 1. The procedures are found with
+    // the host's scan (the process's when none is given).
     int32_t NormaliseScriptNames(const char* prefix = nullptr,
-                                 std::vector<int32_t>* kept = nullptr);
+                                 std::vector<int32_t>* kept = nullptr,
+                                 BasicProcess* host = nullptr);
     // The scripts that belong to no moment, or null.
     virtual VString* GetGeneralScripts();
     // Deletes every script of the third family; answers the number of its

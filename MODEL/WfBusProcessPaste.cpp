@@ -10,7 +10,6 @@
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/FieldAttrTable.h"
 #include "MODEL/Participant.h"
-#include "MODEL/ScriptNames.h"
 #include "MODEL/SpecName.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
@@ -279,7 +278,7 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         // now.
         if (dynamic_cast<WfWorkflow*>(element) != nullptr ||
             dynamic_cast<WfMolecule*>(element) != nullptr)
-            NormaliseScriptNames(*static_cast<WfAnchor*>(element), nullptr, GetScriptHost());
+            static_cast<WfAnchor*>(element)->NormaliseScriptNames(nullptr, nullptr, GetScriptHost());
     }
     for (int32_t i = 0; i < pasted.GetCount(); ++i) {
         auto* group = dynamic_cast<WfGroup*>(pasted.At(i));

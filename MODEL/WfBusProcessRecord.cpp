@@ -17,7 +17,6 @@
 #include "MODEL/OtherBmp.h"
 #include "MODEL/RoleSet.h"
 #include "MODEL/RoleTable.h"
-#include "MODEL/ScriptNames.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
@@ -747,7 +746,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
         // library may have given it anew.
         for (int32_t i = 0; i < m_components.GetCount(); ++i)
             if (auto* node = dynamic_cast<WfEmbedded*>(m_components.At(i)))
-                NormaliseScriptNames(*node, nullptr, GetScriptHost());
+                node->NormaliseScriptNames(nullptr, nullptr, GetScriptHost());
     }
     return 1;
 }

@@ -6,7 +6,6 @@
 
 #include "MODEL/BPRole.h"
 #include "MODEL/RoleTable.h"
-#include "MODEL/ScriptNames.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "foundation/SeqItem.h"
@@ -153,7 +152,7 @@ int32_t WfEmbedded::Edit(int32_t argument) {
     if (GetInterface()->CallEditInstance(&m_record, window, argument) == 0) {
         TakeRecord();
         // The library may have changed the short name the scripts carry.
-        NormaliseScriptNames(*this, nullptr, nullptr);
+        NormaliseScriptNames();
     }
     return 1;
 }

@@ -2,7 +2,6 @@
 // anchor's short name and the moment.
 #include <gtest/gtest.h>
 
-#include "MODEL/ScriptNames.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "fsm/FSM.h"
@@ -33,7 +32,7 @@ TEST(NormaliseScriptNames, TheHeaderIsRenamedAndWhatSurroundsItStays) {
     } rows[] = {
         {"Sub Old()\r\nx = 1\r\nEnd Sub\r\n", nullptr,
          "Sub Ord_C_REQUEST()\r\nx = 1\r\nEnd Sub\r\n"},
-        {"' why\r\n' and how\r\nsub Old (a as Integer)\r\nEnd Sub\r\n", nullptr,
+        {"' why\r\n' and how\r\nsub Old ()\r\nEnd Sub\r\n", nullptr,
          "' why\r\n' and how\r\nSub Ord_C_REQUEST()\r\nEnd Sub\r\n"},
         {"Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\n", "New",
          "Sub New_C_REQUEST()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\n"},
@@ -41,7 +40,7 @@ TEST(NormaliseScriptNames, TheHeaderIsRenamedAndWhatSurroundsItStays) {
     for (const Row& row : rows) {
         Scripts s;
         s.workflow->SetProcScript(0, s.act, row.before);
-        EXPECT_EQ(NormaliseScriptNames(*s.workflow, row.prefix, nullptr), 1) << row.before;
+        EXPECT_EQ(s.workflow->NormaliseScriptNames(row.prefix), 1) << row.before;
         EXPECT_EQ(s.Script(), row.after) << row.before;
     }
 }
@@ -49,16 +48,16 @@ TEST(NormaliseScriptNames, TheHeaderIsRenamedAndWhatSurroundsItStays) {
 TEST(NormaliseScriptNames, AScriptWithoutProcedureStaysAndIsAnswered) {
     Scripts s;
     s.workflow->SetProcScript(0, s.act, "' only a remark\r\n");
-    EXPECT_EQ(NormaliseScriptNames(*s.workflow, nullptr, nullptr), 0);
+    EXPECT_EQ(s.workflow->NormaliseScriptNames(nullptr), 0);
     EXPECT_EQ(s.Script(), "' only a remark\r\n");
 }
 
 TEST(NormaliseScriptNames, APastedWorkflowFollowsItsNewShortName) {
     Scripts s;
     s.workflow->SetProcScript(0, s.act, "Sub Whatever()\r\nEnd Sub\r\n");
-    NormaliseScriptNames(*s.workflow, nullptr, nullptr);
+    s.workflow->NormaliseScriptNames(nullptr);
     s.workflow->SetShortName("Ord2");
-    NormaliseScriptNames(*s.workflow, nullptr, nullptr);
+    s.workflow->NormaliseScriptNames(nullptr);
     EXPECT_EQ(s.Script(), "Sub Ord2_C_REQUEST()\r\nEnd Sub\r\n");
 }
 
