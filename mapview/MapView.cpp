@@ -110,6 +110,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_sheets = parts.sheets;
     m_groupWindowId = parts.groupWindowId;
     m_resources = parts.resources;
+    m_fontChooser = parts.fontChooser;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 
@@ -612,6 +613,7 @@ bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
                 OnOriginalSize();
             return true;
         default:
+            if (OnEditingCommand(id, ui)) return true;
             return pf::View::OnCmdMsg(id, ui);
     }
 }
@@ -744,6 +746,9 @@ void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
             break;
         case pf::vk::kDown:
             Scroll(true, pf::sb::kLineDown, 0);
+            break;
+        case pf::vk::kDelete:
+            OnEditDelete();
             break;
         default:
             // Enter, Escape, Insert and Delete go to the tools and the
