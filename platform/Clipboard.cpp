@@ -64,8 +64,14 @@ void AddPictureForms(QMimeData* data, const std::string& bytes) {
     if (!metafile) return;
     auto enhanced = EnhancedMetafile::FromWindowsMetafile(*metafile);
     if (!enhanced) return;
+    // The picture record's extents (25 hundredths of a millimetre a unit)
+    // give the area; the picture's window origin its corner.
     const Point origin = enhanced->FrameOrigin();
-    const Size extent = enhanced->FrameExtent();
+    Size extent = enhanced->FrameExtent();
+    const auto* record = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto xExt = static_cast<int32_t>(GetU32(record + 4) / 25);
+    const auto yExt = static_cast<int32_t>(GetU32(record + 8) / 25);
+    if (xExt > 0 && yExt > 0) extent = Size{xExt, yExt};
     const Rect frame{origin.x, origin.y, origin.x + extent.cx, origin.y + extent.cy};
     const std::vector<uint8_t> emf = metawrite::EnhancedBytes(*metafile, frame, "Quarvin", "Metafile");
     data->setData(QString::fromLatin1(kEmfMime),
@@ -73,7 +79,7 @@ void AddPictureForms(QMimeData* data, const std::string& bytes) {
     const int32_t w = std::clamp<int32_t>(std::abs(extent.cx), 1, kMaxPicturePixels);
     const int32_t h = std::clamp<int32_t>(std::abs(extent.cy), 1, kMaxPicturePixels);
     auto dc = DC::CreateImage(w, h);
-    if (!dc || !PlayEnhMetafile(*dc, *enhanced, Rect{0, 0, w, h})) return;
+    if (!dc || !PlayMetafile(*dc, *metafile)) return;
     if (const QImage* image = dc->Impl().Image()) data->setImageData(*image);
 }
 
@@ -132,6 +138,12 @@ bool Close() {
     if (system == nullptr) return false;
     if (!s.emptied && s.pending.empty()) return true;
     auto* data = new QMimeData;
+    // Without emptying, what is set is added to what the clipboard holds.
+    if (!s.emptied) {
+        if (const QMimeData* held = system->mimeData()) {
+            for (const QString& format : held->formats()) data->setData(format, held->data(format));
+        }
+    }
     for (const auto& [format, bytes] : s.pending) {
         if (format == kText) {
             // The text ends at its first zero byte, as a text block does.

@@ -146,21 +146,16 @@ public:
                 m_saved.push_back(m_state);
                 break;
             case MetaOp::kRestoreDC: {
+                // A negative level counts back from the last save, a positive
+                // one names a save; a level with no save fails on the
+                // screen too and is left out.
                 const int32_t level = arg(0);
-                size_t keep = m_saved.size();
-                if (level < 0) {
-                    keep = static_cast<size_t>(level) + m_saved.size() < m_saved.size()
-                               ? m_saved.size() - static_cast<size_t>(-static_cast<int64_t>(level))
-                               : 0;
-                    if (static_cast<int64_t>(-level) > static_cast<int64_t>(m_saved.size())) break;
-                } else if (level > 0 && static_cast<size_t>(level) <= m_saved.size()) {
-                    keep = static_cast<size_t>(level) - 1;
-                } else {
-                    break;  // nothing saved at that level: the record would fail
-                }
+                const auto depth = static_cast<int64_t>(m_saved.size());
+                const int64_t keep = level < 0 ? depth + level : static_cast<int64_t>(level) - 1;
+                if (level == 0 || keep < 0 || keep >= depth) break;
                 m_out.push_back(Reversed(metarec::kRestoreDC, {level}));
-                m_state = m_saved[keep];
-                m_saved.resize(keep);
+                m_state = m_saved[static_cast<size_t>(keep)];
+                m_saved.resize(static_cast<size_t>(keep));
                 FreeUnused();
                 break;
             }
@@ -350,11 +345,13 @@ private:
     void FillRects(const BrushSpec& spec, const std::vector<Rect>& rects) {
         if (rects.empty() || spec.kind == Brush::kHollow) return;
         const State before = m_state;
+        // The objects before stay while the fill's own are selected.
+        m_saved.push_back(before);
         Replace(m_state.brush, Add(BrushRecord(spec)));
         Replace(m_state.pen, Add(metabuild::CreatePen(ps::kNull, 0, 0)));
-        // An empty pen leaves the right and bottom edge unfilled: one more.
         for (const Rect& r : rects)
-            m_out.push_back(Reversed(metarec::kRectangle, {r.left, r.top, r.right + 1, r.bottom + 1}));
+            m_out.push_back(Reversed(metarec::kRectangle, {r.left, r.top, r.right, r.bottom}));
+        m_saved.pop_back();
         m_state.brush = before.brush;
         m_state.pen = before.pen;
         m_out.push_back(Select(m_state.brush));
