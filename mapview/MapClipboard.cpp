@@ -152,6 +152,18 @@ bool MapView::WriteClipboard(const std::vector<WfComponent*>& objects) {
     if (!block.empty()) {
         pf::clipboard::Empty();
         set = pf::clipboard::SetData(ClipboardFormat(), block);
+        // Other programs get the names of what was copied as text.
+        std::string names;
+        for (WfComponent* object : objects) {
+            if (object == nullptr || object->GetName().GetLength() == 0) continue;
+            const int32_t type = object->GetType();
+            if (type == WfComponent::kLinkLabel || type == WfComponent::kLoopLabel ||
+                type == WfComponent::kGroupLabel || type == WfComponent::kComponentLabel)
+                continue;
+            names += object->GetName().GetText();
+            names += "\r\n";
+        }
+        if (!names.empty()) pf::clipboard::SetData(pf::clipboard::kText, names);
     }
     pf::clipboard::Close();
     return set;

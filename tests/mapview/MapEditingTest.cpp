@@ -280,6 +280,10 @@ TEST(MapClipboard, CopyInOneMapAndPasteInAnotherGivesTheSameComponentsWithNewIde
     source.Command(kCmdCopy);
     EXPECT_TRUE(pf::clipboard::IsFormatAvailable(MapView::ClipboardFormat()));
     EXPECT_TRUE(pf::clipboard::IsFormatAvailable(pf::clipboard::kMetafilePicture));
+    std::string names;
+    ASSERT_TRUE(pf::clipboard::GetData(pf::clipboard::kText, names));
+    EXPECT_NE(names.find(ship->GetName().Str()), std::string::npos) << names;
+    EXPECT_NE(names.find(bill->GetName().Str()), std::string::npos) << names;
 
     OpenMap target("Stock", 700);
     target.Place(new WfWorkflow("Ship", &target.process), 200, 300);  // its name clashes
