@@ -13,6 +13,8 @@
 #include "mapview/MapEditingCommands.h"
 #include "mapview/MapView.h"
 #include "platform/CmdTarget.h"
+#include "platform/PopupMenu.h"
+#include "platform/Resources.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroup.h"
 #include "shapes/MapIcon.h"
@@ -226,6 +228,39 @@ void MapView::ExpandPressedGroup() {
 
 void MapView::CollapsePressedGroup() {
     ExpandOrCollapsePressed(*this, false);
+}
+
+void MapView::TrackShapeMenu(const ShapeMenu& menu) {
+    pf::MenuItem popup;
+    if (menu.popup != nullptr) {
+        popup = *menu.popup;
+    } else {
+        const pf::Menu* loaded = pf::FindMenu(pf::ResId(menu.menuId));
+        if (loaded == nullptr || loaded->items.empty() || !loaded->items.front().IsPopup()) return;
+        popup = loaded->items.front();
+    }
+    auto gray = [&](int id, bool enabled) { pf::SetPopupItemFlag(popup, id, pf::kMenuGrayed, !enabled); };
+    auto check = [&](int id, bool checked) { pf::SetPopupItemFlag(popup, id, pf::kMenuChecked, checked); };
+    if (menu.menuId != 255) {  // a label is never cut or deleted alone
+        gray(mapcmd::kCmdCut, menu.canDelete);
+        gray(mapcmd::kCmdDelete, menu.canDelete);
+    }
+    if (menu.menuId == 123) {
+        gray(mapcmd::kCmdGroupExpand, menu.canExpand);
+        gray(mapcmd::kCmdGroupCollapse, menu.canCollapse);
+        gray(mapcmd::kCmdGroupToWindow, menu.canExpandToWindow);
+        gray(32951, menu.canShowGeneral);
+    }
+    for (int title : {mapcmd::kCmdGroupTitle, mapcmd::kCmdIconTitle}) {
+        gray(title, menu.titleState >= 0);
+        check(title, menu.titleState == 1);
+    }
+    for (const ShapeMenu::Item& item : menu.items) {
+        gray(item.command, item.enabled);
+        check(item.command, item.checked);
+    }
+    const int chosen = pf::TrackPopupMenu(this, popup, pf::Point{menu.x, menu.y});
+    if (chosen != 0) OnCmdMsg(chosen, nullptr);
 }
 
 namespace mapcmd {

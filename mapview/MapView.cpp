@@ -484,9 +484,9 @@ void MapView::GetLinksTo(MapAnchor* node, std::vector<AttachedLink*>& links) {
 }
 
 void MapView::TrackMenu(const ShapeMenu& menu) {
-    // The shapes' popup menus and their commands belong to the view's
-    // context-menu commands, which the program does not have yet.
-    (void)menu;
+    // The popup and its commands belong to the shapes' popup commands
+    // (MapShapeCommands.cpp).
+    TrackShapeMenu(menu);
 }
 
 // ------------------------------------------------------ geometry and zoom

@@ -240,6 +240,9 @@ public:
     void ExpandPressedGroup();
     void CollapsePressedGroup();
     int32_t GetGroupStates(const std::vector<MapShape*>& shapes);
+    // A shape's popup with the states it asks for, tracked at its point;
+    // the command chosen runs on the view.
+    void TrackShapeMenu(const ShapeMenu& menu);
     int32_t IsCutting() const { return m_cutting; }
     int16_t GetSourceInputCompletion() const { return m_sourceInputCompletion; }
     // The clipboard format of the map objects ("KelFileMemoryBlock").

@@ -30,6 +30,7 @@
 #include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/MetafilePlayer.h"
+#include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapGroup.h"
@@ -687,4 +688,32 @@ TEST(MapShapeCommands, HideAndFlowAndJoinMarkTheMapModifiedWhenSomethingIsSelect
     map.Command(kCmdAny);
     EXPECT_EQ(map.process.IsModified(), 1);
     EXPECT_EQ(map.process.NeedsCheck(), 1);
+}
+
+TEST(MapShapeCommands, AShapesPopupShowsItsStatesAndItsCommandRunsOnTheView) {
+    OpenMap map("Orders");
+    auto* text = AddText(map, "Invoice", 200, 300);
+    map.Open();
+    map.Select({text});
+    pf::test::ClearPopups();
+    pf::test::AnswerPopup(kCmdDelete);
+    pf::PromptScript script;
+    script.Answer(pf::dlgid::kYes);
+    map.ShapeOf(text)->ShowContextMenu(220, 310);
+    ASSERT_EQ(pf::test::ShownPopups().size(), 1u);
+    const pf::MenuItem& popup = pf::test::ShownPopups().front();
+    EXPECT_EQ(popup.text, "TEXT");
+    ASSERT_GE(popup.items.size(), 4u);
+    EXPECT_EQ(popup.items[0].flags & pf::kMenuGrayed, 0u);  // Cut
+    EXPECT_NE(popup.items[2].flags & pf::kMenuGrayed, 0u);  // Paste
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.text, Text(kStrDeleteText));
+    EXPECT_EQ(map.ShapeOf(text), nullptr);
+    // A grayed item cannot be chosen.
+    auto* other = AddText(map, "Receipt", 200, 300);
+    map.view.CreateShapesFor({other});
+    map.view.SetAllSelected(false);
+    pf::test::AnswerPopup(kCmdPaste);
+    map.ShapeOf(other)->ShowContextMenu(220, 310);
+    EXPECT_NE(map.ShapeOf(other), nullptr);
 }
