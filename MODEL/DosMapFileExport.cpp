@@ -31,8 +31,8 @@ int32_t DosMapFileDI::ExportMetafile(pf::Window* parent, MapPictureSource* view)
     const VString title = LoadedString(kStrExportTitle);
     const VString filter = LoadedString(kStrExportFilter);
     const VString extension = LoadedString(kStrExportExtension);
-    std::unique_ptr<VPathString> chosen =
-        AskSavePath(parent, VPathString(""), filter.GetText(), title.GetText(), extension.GetText());
+    std::unique_ptr<VPathString> chosen = AskSavePath(parent, VPathString(""), filter.GetText(),
+                                                      title.GetText(), extension.GetText());
     if (chosen == nullptr) return 0;
     const bool enhanced = IsEnhancedName(chosen->GetText());
     const int32_t written = view->WriteMapPicture(chosen->GetText(), enhanced);

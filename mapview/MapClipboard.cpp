@@ -90,7 +90,8 @@ bool DecodeObjects(std::string_view bytes, WfBusProcess& process, VOrdCollect& o
     if (hasInputCompletion != nullptr) *hasInputCompletion = false;
     StorageSeq root;
     if (bytes.empty() ||
-        root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false) < 0 ||
+        root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false) <
+            0 ||
         root.GetSkippedItemCount() != 0 || root.GetId() != 0) {
         problem = "damaged";
         return false;
@@ -184,7 +185,8 @@ void MapView::CopySelection(bool cut) {
             MapShape* from = EndShape(link->GetSourceShape(true));
             MapShape* to = EndShape(link->GetTargetShape(true));
             auto selected = [&](MapShape* s) {
-                return s != nullptr && std::find(selection.begin(), selection.end(), s) != selection.end();
+                return s != nullptr &&
+                       std::find(selection.begin(), selection.end(), s) != selection.end();
             };
             if (!selected(from) || !selected(to)) {
                 pasteable = false;
@@ -197,11 +199,13 @@ void MapView::CopySelection(bool cut) {
         std::unordered_set<WfComponent*> seen;
         seen.reserve(10);
         auto add = [&](MapShape* shape) {
-            if (shape != nullptr && shape->GetModel() != nullptr && seen.insert(shape->GetModel()).second)
+            if (shape != nullptr && shape->GetModel() != nullptr &&
+                seen.insert(shape->GetModel()).second)
                 objects.push_back(shape->GetModel());
         };
         for (MapShape* shape : selection) {
-            if (shape->IsGroupedIn(this) != 0 || dynamic_cast<MapLabel*>(shape) != nullptr) continue;
+            if (shape->IsGroupedIn(this) != 0 || dynamic_cast<MapLabel*>(shape) != nullptr)
+                continue;
             add(shape);
             std::vector<MapShape*> deferred;
             shape->CollectDeferred(deferred);
@@ -255,7 +259,8 @@ std::unique_ptr<VOrdCollect> MapView::ReadClipboard() {
     std::string problem;
     int16_t completion = m_sourceInputCompletion;
     bool hasCompletion = false;
-    if (!mapclip::DecodeObjects(bytes, *m_process, *objects, &completion, &hasCompletion, problem)) {
+    if (!mapclip::DecodeObjects(bytes, *m_process, *objects, &completion, &hasCompletion,
+                                problem)) {
         VReport::ReportTextWithCaption(LoadedString(kStrWarningCaption).GetText(), this,
                                        LoadedString(kStrDamagedBlock).GetText());
         return nullptr;
@@ -279,8 +284,8 @@ void MapView::PositionPasted(const std::vector<MapShape*>& shapes, pf::Point poi
             u = b;
             any = true;
         } else {
-            u = pf::Rect{std::min(u.left, b.left), std::min(u.top, b.top), std::max(u.right, b.right),
-                         std::max(u.bottom, b.bottom)};
+            u = pf::Rect{std::min(u.left, b.left), std::min(u.top, b.top),
+                         std::max(u.right, b.right), std::max(u.bottom, b.bottom)};
         }
     }
     VRectangle extent;
@@ -333,7 +338,8 @@ void MapView::OnEditPaste() {
         pf::MessageBox(this, text, LoadedString(kStrWarningCaption).GetText(), pf::kMbOk);
     }
     for (int32_t i = 0; i < objects->GetCount(); ++i)
-        if (auto* object = dynamic_cast<WfComponent*>(objects->At(i))) object->SetProcess(m_process);
+        if (auto* object = dynamic_cast<WfComponent*>(objects->At(i)))
+            object->SetProcess(m_process);
     std::vector<MapShape*> before;
     GetSelection(before);
     SetAllSelected(false);
@@ -341,7 +347,8 @@ void MapView::OnEditPaste() {
     std::vector<MapShape*> made;
     for (int32_t i = 0; i < objects->GetCount(); ++i) {
         auto* object = dynamic_cast<WfComponent*>(objects->At(i));
-        if (object == nullptr || (m_registry != nullptr && m_registry->Find(object) != nullptr)) continue;
+        if (object == nullptr || (m_registry != nullptr && m_registry->Find(object) != nullptr))
+            continue;
         std::unique_ptr<MapShape> shape = CreateShape(object);
         if (!shape) continue;
         MapShape* raw = shape.get();
@@ -354,7 +361,8 @@ void MapView::OnEditPaste() {
         made.push_back(raw);
         if (m_undo != nullptr) m_undo->Record(undo::kPaste, raw);
         if (object->GetType() == WfComponent::kWorkflow && m_sourceInputCompletion != target)
-            if (auto* workflow = dynamic_cast<WfWorkflow*>(object)) workflow->RefreshLoopPhaseTimes();
+            if (auto* workflow = dynamic_cast<WfWorkflow*>(object))
+                workflow->RefreshLoopPhaseTimes();
     }
     // Labels made by their owners came with them: they move too.
     std::vector<MapShape*> moved = made;
@@ -372,7 +380,8 @@ void MapView::OnEditPaste() {
         VRectangle bounds;
         shape->GetBounds(&bounds, true);
         InvalidateArea(bounds, false, true);
-        if (auto* anchor = dynamic_cast<MapAnchor*>(shape)) anchor->LayoutLabels(GetPort(), 0xFF, 0xFF, 0xFF, 0xFF);
+        if (auto* anchor = dynamic_cast<MapAnchor*>(shape))
+            anchor->LayoutLabels(GetPort(), 0xFF, 0xFF, 0xFF, 0xFF);
     }
     for (MapShape* shape : before) {
         VRectangle bounds;

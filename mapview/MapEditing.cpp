@@ -10,6 +10,7 @@
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/SelectObjectDlg.h"
 #include "foundation/UndoMgr.h"
 #include "foundation/UndoOperations.h"
 #include "foundation/VOrdCollect.h"
@@ -83,7 +84,8 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
     if (work.empty()) return true;
     pf::WaitCursor wait;
     for (size_t i = work.size(); i-- > 0;) {
-        if (work[i]->IsGroupedIn(this) != 0 || IsLabel(work[i])) work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
+        if (work[i]->IsGroupedIn(this) != 0 || IsLabel(work[i]))
+            work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
     }
     std::vector<MapShape*> expanded = work;
     for (MapShape* shape : work)
@@ -171,7 +173,8 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
     if (shape == nullptr || shape->GetModel() == nullptr) return 1;
     WfComponent* model = shape->GetModel();
     if (model->CanDelete() == 0) return 1;
-    if (auto* workflow = dynamic_cast<WfWorkflow*>(model); workflow != nullptr && workflow->IsPrimary() != 0)
+    if (auto* workflow = dynamic_cast<WfWorkflow*>(model);
+        workflow != nullptr && workflow->IsPrimary() != 0)
         return 1;
     const int32_t type = model->GetType();
     if (type == WfComponent::kLinkLabel || type == WfComponent::kLoopLabel ||
@@ -180,13 +183,16 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
     auto* link = dynamic_cast<MapLink*>(shape);
     // The conditional a link leaves, and whether its other branch is the
     // else branch that would be left alone.
-    MapDiamond* diamond = link != nullptr ? dynamic_cast<MapDiamond*>(link->GetSourceShape(true)) : nullptr;
+    MapDiamond* diamond =
+        link != nullptr ? dynamic_cast<MapDiamond*>(link->GetSourceShape(true)) : nullptr;
     auto outgoingOf = [&](MapShape* node) {
         VOrdCollect found;
-        if (auto* anchor = dynamic_cast<WfAnchor*>(node->GetModel()); anchor != nullptr && m_process != nullptr)
+        if (auto* anchor = dynamic_cast<WfAnchor*>(node->GetModel());
+            anchor != nullptr && m_process != nullptr)
             m_process->GetOutgoingLinks(anchor, found);
         std::vector<WfLink*> links;
-        for (int32_t i = 0; i < found.GetCount(); ++i) links.push_back(static_cast<WfLink*>(found.At(i)));
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+            links.push_back(static_cast<WfLink*>(found.At(i)));
         return links;
     };
     int32_t question = 0;
@@ -249,7 +255,8 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
         } else if (m_registry != nullptr) {
             m_registry->Remove(s);
         }
-        if (m_process != nullptr && s->GetModel() != nullptr) m_process->RemoveComponent(s->GetModel());
+        if (m_process != nullptr && s->GetModel() != nullptr)
+            m_process->RemoveComponent(s->GetModel());
         if (owner != nullptr) owner->InvalidateArea(bounds, false, true);
     };
     auto deleteLinks = [&] {
@@ -355,6 +362,34 @@ void MapView::OnSelectAll() {
     UpdateWindow();
 }
 
+// -------------------------------------------------------- Select Object
+
+void MapView::OnSelectObject() {
+    if (m_registry == nullptr) return;
+    std::vector<SelectableShape> shapes;
+    for (MapShape* shape : m_registry->GetShapes()) {
+        SelectableShape entry;
+        entry.shape = shape;
+        entry.listed = dynamic_cast<MapLoop*>(shape) != nullptr ||
+                       dynamic_cast<MapIcon*>(shape) != nullptr || AsGroup(shape) != nullptr;
+        WfComponent* model = shape->GetModel();
+        if (model != nullptr) entry.longName = model->GetName().Str();
+        if (model != nullptr && model->IsHidden()) {
+            entry.hidden = true;
+            if (MapShape* outer = shape->GetOutermostGroup();
+                outer != nullptr && outer->GetModel() != nullptr)
+                entry.outermostGroupName = outer->GetModel()->GetName().Str();
+            std::vector<MapShape*> groups;
+            shape->GetEnclosingGroups(&groups);
+            entry.enclosingGroups = static_cast<int>(groups.size());
+        }
+        shapes.push_back(std::move(entry));
+    }
+    MapSelectObjectDlg dialog(this, std::move(shapes));
+    if (dialog.DoModal() != 1 || dialog.GetResult() == nullptr) return;
+    SelectAndScrollTo(static_cast<MapShape*>(dialog.GetResult()));
+}
+
 // ------------------------------------------------------ Group, Ungroup
 
 void MapView::OnGroup() {
@@ -389,7 +424,8 @@ void MapView::OnUngroup() {
     std::vector<MapGroup*> groups;
     for (size_t i = selection.size(); i-- > 0;) {
         MapGroup* group = AsGroup(selection[i]);
-        if (selection[i]->IsGroupedIn(this) != 0 || group == nullptr || StateOf(group) != 0) continue;
+        if (selection[i]->IsGroupedIn(this) != 0 || group == nullptr || StateOf(group) != 0)
+            continue;
         groups.insert(groups.begin(), group);
     }
     if (groups.empty()) return;
@@ -440,7 +476,8 @@ template <typename Test>
 bool AnyShownGroup(const std::vector<MapShape*>& shapes, Test test) {
     for (MapShape* shape : shapes) {
         MapGroup* group = AsGroup(shape);
-        if (group == nullptr || group->GetModel() == nullptr || group->GetModel()->IsHidden()) continue;
+        if (group == nullptr || group->GetModel() == nullptr || group->GetModel()->IsHidden())
+            continue;
         if (test(StateOf(group))) return true;
     }
     return false;
@@ -480,7 +517,8 @@ void MapView::OnExpandToWindow() {
     MapShape* chosen = nullptr;
     if (selection.size() == 1 && windowable(selection.front())) {
         chosen = selection.front();
-    } else if (MapShape* pressed = GetLastPressedShape(); pressed != nullptr && windowable(pressed)) {
+    } else if (MapShape* pressed = GetLastPressedShape();
+               pressed != nullptr && windowable(pressed)) {
         chosen = pressed;
     }
     if (chosen != nullptr) AsGroup(chosen)->ExpandToWindow();
@@ -495,7 +533,8 @@ std::vector<MapShape*> FontCandidates(const std::vector<MapShape*>& selection) {
     for (MapShape* shape : selection) {
         if (dynamic_cast<MapFreeText*>(shape) != nullptr) {
             candidates.push_back(shape);
-        } else if (auto* loop = dynamic_cast<MapLoop*>(shape); loop != nullptr && !loop->ShowsIconicForm()) {
+        } else if (auto* loop = dynamic_cast<MapLoop*>(shape);
+                   loop != nullptr && !loop->ShowsIconicForm()) {
             candidates.push_back(shape);
         }
     }
@@ -513,7 +552,8 @@ void MapView::OnFont() {
     MapFont* first = candidates.front()->GetFont();
     bool equal = first != nullptr;
     for (MapShape* shape : candidates)
-        if (shape->GetFont() == nullptr || first == nullptr || !first->IsEqual(shape->GetFont())) equal = false;
+        if (shape->GetFont() == nullptr || first == nullptr || !first->IsEqual(shape->GetFont()))
+            equal = false;
     if (equal) first->CopyTo(&start);
     if (!m_fontChooser->ChooseFont(start, kMinFontPoints, kMaxFontPoints)) return;
     if (m_undo != nullptr) m_undo->Begin(undo::kFontChange);
@@ -558,6 +598,8 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
             return run(CanDeleteSelection() != 0, [&] { OnEditDelete(); });
         case kCmdSelectAll:
             return run(true, [&] { OnSelectAll(); });
+        case kCmdSelectObject:
+            return run(true, [&] { OnSelectObject(); });
         case kCmdFont:
             return run(!FontCandidates(selection).empty(), [&] { OnFont(); });
         case kCmdGroup: {
@@ -593,7 +635,8 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
         case kCmdProperties: {
             bool enabled = selection.empty();
             for (MapShape* s : selection)
-                if (s->GetModel() == nullptr || s->GetModel()->GetType() != WfComponent::kSplitter) enabled = true;
+                if (s->GetModel() == nullptr || s->GetModel()->GetType() != WfComponent::kSplitter)
+                    enabled = true;
             return run(enabled, [&] { ShowSelectionProperties(0, false); });
         }
         case kCmdCut:

@@ -66,8 +66,9 @@ std::unique_ptr<MapMetafile> MapView::ExportMetafile(const char* fileName, VRect
                                                      bool toFile) {
     VRectangle area;
     UnionOf(m_shapes, &area);
-    if (bounds != nullptr) bounds->Set(0, area.GetRect().left, area.GetRect().top,
-                                       area.GetRect().right, area.GetRect().bottom);
+    if (bounds != nullptr)
+        bounds->Set(0, area.GetRect().left, area.GetRect().top, area.GetRect().right,
+                    area.GetRect().bottom);
     std::unique_ptr<MapMetafile> metafile;
     if (toFile) {
         metafile = std::make_unique<MapMetafile>(this, fileName != nullptr ? fileName : "",
@@ -105,7 +106,8 @@ void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
     // The links between two copied shapes come with them.
     for (MapShape* shape : m_shapes) {
         auto* link = dynamic_cast<MapLink*>(shape);
-        if (link == nullptr || std::find(drawn.begin(), drawn.end(), shape) != drawn.end()) continue;
+        if (link == nullptr || std::find(drawn.begin(), drawn.end(), shape) != drawn.end())
+            continue;
         MapShape* from = link->GetSourceShape(true);
         MapShape* to = link->GetTargetShape(true);
         if (std::find(shapes.begin(), shapes.end(), from) != shapes.end() &&

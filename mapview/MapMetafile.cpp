@@ -47,7 +47,8 @@ void MapMetafile::End() {
 void MapMetafile::Close() {
     if (m_closed) return;
     m_closed = true;
-    std::unique_ptr<pf::WindowsMetafile> metafile = pf::metawrite::ToWindowsMetafile(m_dc->Records());
+    std::unique_ptr<pf::WindowsMetafile> metafile =
+        pf::metawrite::ToWindowsMetafile(m_dc->Records());
     if (!m_enhanced) {
         m_metafile = std::move(metafile);
         return;

@@ -17,9 +17,9 @@
 #include "platform/Resources.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroup.h"
+#include "shapes/MapGroupLabel.h"
 #include "shapes/MapIcon.h"
 #include "shapes/MapIconLabel.h"
-#include "shapes/MapGroupLabel.h"
 #include "shapes/MapLabel.h"
 #include "shapes/MapLink.h"
 #include "shapes/MapLinkLabel.h"
@@ -98,7 +98,8 @@ void MapView::SetLinkStyle(int32_t style) {
 void MapView::ToggleLinkLabel(bool origin) {
     const std::vector<MapLink*> links = Filtered<MapLink>(*this, false);
     if (links.empty()) return;
-    const int32_t option = m_process != nullptr ? m_process->GetGeneralSettings().ShowLinkLabels : 1;
+    const int32_t option =
+        m_process != nullptr ? m_process->GetGeneralSettings().ShowLinkLabels : 1;
     for (MapLink* link : links) {
         MapShape* label = origin ? static_cast<MapShape*>(link->GetOriginLabel())
                                  : static_cast<MapShape*>(link->GetTargetLabel());
@@ -109,7 +110,8 @@ void MapView::ToggleLinkLabel(bool origin) {
         } else {
             label->ToggleShown();
         }
-        link->UpdateLabels(GetPort(), 0, 0, 0, origin ? MapLink::kOriginLabel : MapLink::kTargetLabel);
+        link->UpdateLabels(GetPort(), 0, 0, 0,
+                           origin ? MapLink::kOriginLabel : MapLink::kTargetLabel);
     }
     MarkModified(*this);
 }
@@ -136,7 +138,8 @@ void MapView::SetFlowMode(int32_t mode) {
         if (dynamic_cast<MapLoop*>(shape) == nullptr && dynamic_cast<MapIcon*>(shape) == nullptr &&
             dynamic_cast<MapRendezvous*>(shape) == nullptr)
             continue;
-        if (mode >= 0 && mode <= 2) static_cast<MapAnchor*>(shape)->SetReturnMode(static_cast<int16_t>(mode));
+        if (mode >= 0 && mode <= 2)
+            static_cast<MapAnchor*>(shape)->SetReturnMode(static_cast<int16_t>(mode));
         shape->Invalidate(false, true);
     }
     MarkModified(*this);
@@ -149,7 +152,8 @@ void MapView::SetJoinMode(int32_t mode) {
         auto* rendezvous = dynamic_cast<WfRendezvous*>(shape->GetModel());
         if (dynamic_cast<MapRendezvous*>(shape) == nullptr || rendezvous == nullptr) continue;
         rendezvous->SetTriggerMode(mode);
-        if (auto* view = dynamic_cast<MapView*>(shape->GetView()); view != nullptr && view->GetProcess() != nullptr)
+        if (auto* view = dynamic_cast<MapView*>(shape->GetView());
+            view != nullptr && view->GetProcess() != nullptr)
             view->GetProcess()->SetModified(1, 1);
     }
     MarkModified(*this, 1);
@@ -206,7 +210,8 @@ void ExpandOrCollapsePressed(MapView& view, bool expand) {
     view.GetSelection(selection);
     for (MapShape* shape : selection) {
         if (shape == pressed || shape == outer || shape->GetModel() == nullptr) continue;
-        if (outer->GetGroup() == nullptr || !outer->GetGroup()->ContainsId(shape->GetModel()->GetId(), 1)) {
+        if (outer->GetGroup() == nullptr ||
+            !outer->GetGroup()->ContainsId(shape->GetModel()->GetId(), 1)) {
             menuCommand();
             return;
         }
@@ -239,8 +244,12 @@ void MapView::TrackShapeMenu(const ShapeMenu& menu) {
         if (loaded == nullptr || loaded->items.empty() || !loaded->items.front().IsPopup()) return;
         popup = loaded->items.front();
     }
-    auto gray = [&](int id, bool enabled) { pf::SetPopupItemFlag(popup, id, pf::kMenuGrayed, !enabled); };
-    auto check = [&](int id, bool checked) { pf::SetPopupItemFlag(popup, id, pf::kMenuChecked, checked); };
+    auto gray = [&](int id, bool enabled) {
+        pf::SetPopupItemFlag(popup, id, pf::kMenuGrayed, !enabled);
+    };
+    auto check = [&](int id, bool checked) {
+        pf::SetPopupItemFlag(popup, id, pf::kMenuChecked, checked);
+    };
     if (menu.menuId != 255) {  // a label is never cut or deleted alone
         gray(mapcmd::kCmdCut, menu.canDelete);
         gray(mapcmd::kCmdDelete, menu.canDelete);
@@ -310,11 +319,17 @@ bool OnShapeCommand(MapView& view, int id, pf::CmdUI* ui) {
             return run([&] { view.ToggleLinkLabel(id == kCmdOriginLabel); });
         case kCmdHideLabel:
             return run([&] { view.HideLabels(); });
-        case 33005: case 33006: case 33007:
+        case 33005:
+        case 33006:
+        case 33007:
             return run([&] { view.SetFlowMode(id - 33005); });
-        case 32999: case 33000: case 33001:
+        case 32999:
+        case 33000:
+        case 33001:
             return run([&] { view.SetFlowMode(id - 32999); });
-        case 33002: case 33003: case 33004:
+        case 33002:
+        case 33003:
+        case 33004:
             return run([&] { view.SetFlowMode(id - 33002); });
         case kCmdAny:
         case kCmdAll:

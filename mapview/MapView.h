@@ -203,6 +203,7 @@ public:
     void OnEditDelete();
     void OnEditUndo();
     void OnSelectAll();
+    void OnSelectObject();
     void OnGroup();
     void OnUngroup();
     void OnCollapse();

@@ -97,8 +97,8 @@ public:
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : 0; };
         switch (in.op) {
             case MetaOp::kSelectPen:
-                Replace(m_state.pen, Add(metabuild::CreatePen(arg(0), arg(1),
-                                                              static_cast<ColorRef>(arg(2)))));
+                Replace(m_state.pen,
+                        Add(metabuild::CreatePen(arg(0), arg(1), static_cast<ColorRef>(arg(2)))));
                 break;
             case MetaOp::kSelectBrush:
                 m_state.brushSpec = SpecOf(a, 0);
@@ -115,7 +115,7 @@ public:
             case MetaOp::kSetTextColor:
             case MetaOp::kSetBkColor: {
                 MetaFileRecord r = Record(in.op == MetaOp::kSetTextColor ? metarec::kSetTextColor
-                                                                          : metarec::kSetBkColor);
+                                                                         : metarec::kSetBkColor);
                 Put32(r, static_cast<uint32_t>(arg(0)) & 0xFFFFFF);
                 m_out.push_back(r);
                 break;
@@ -179,9 +179,9 @@ public:
                 break;
             case MetaOp::kArc:
             case MetaOp::kPie:
-                m_out.push_back(Reversed(in.op == MetaOp::kArc ? metarec::kArc : metarec::kPie,
-                                         {arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6),
-                                          arg(7)}));
+                m_out.push_back(
+                    Reversed(in.op == MetaOp::kArc ? metarec::kArc : metarec::kPie,
+                             {arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6), arg(7)}));
                 break;
             case MetaOp::kFillRect:
                 FillRects(SpecOf(a, 4), {Rect{arg(0), arg(1), arg(2), arg(3)}});
@@ -227,7 +227,8 @@ public:
             case MetaOp::kStretchDIBits: {
                 MetaFileRecord r = Record(metarec::kStretchDib);
                 Put32(r, static_cast<uint32_t>(arg(8)));
-                for (int32_t v : {0, arg(7), arg(6), arg(5), arg(4), arg(3), arg(2), arg(1), arg(0)})
+                for (int32_t v :
+                     {0, arg(7), arg(6), arg(5), arg(4), arg(3), arg(2), arg(1), arg(0)})
                     Put16(r, v);
                 r.params.insert(r.params.end(), in.data.begin(), in.data.end());
                 m_out.push_back(r);
@@ -282,7 +283,8 @@ private:
 
     static MetaFileRecord FontRecord(const LogFont& lf) {
         MetaFileRecord r = Record(metarec::kCreateFontIndirect);
-        for (int32_t v : {lf.height, lf.width, lf.escapement, lf.orientation, lf.weight}) Put16(r, v);
+        for (int32_t v : {lf.height, lf.width, lf.escapement, lf.orientation, lf.weight})
+            Put16(r, v);
         for (uint8_t b : {lf.italic, lf.underline, lf.strikeOut, lf.charSet, lf.outPrecision,
                           lf.clipPrecision, lf.quality, lf.pitchAndFamily})
             r.params.push_back(b);
@@ -293,7 +295,8 @@ private:
 
     static std::vector<Rect> RectsFrom(const std::vector<int32_t>& a, size_t at) {
         std::vector<Rect> rects;
-        for (size_t i = at; i + 3 < a.size(); i += 4) rects.push_back(Rect{a[i], a[i + 1], a[i + 2], a[i + 3]});
+        for (size_t i = at; i + 3 < a.size(); i += 4)
+            rects.push_back(Rect{a[i], a[i + 1], a[i + 2], a[i + 3]});
         return rects;
     }
 
@@ -301,7 +304,8 @@ private:
         w = std::max(1, w);
         h = std::max(1, h);
         if (r.right - r.left <= 2 * w || r.bottom - r.top <= 2 * h) return {r};
-        return {Rect{r.left, r.top, r.right, r.top + h}, Rect{r.left, r.bottom - h, r.right, r.bottom},
+        return {Rect{r.left, r.top, r.right, r.top + h},
+                Rect{r.left, r.bottom - h, r.right, r.bottom},
                 Rect{r.left, r.top + h, r.left + w, r.bottom - h},
                 Rect{r.right - w, r.top + h, r.right, r.bottom - h}};
     }
@@ -310,7 +314,8 @@ private:
 
     int Add(const MetaFileRecord& create) {
         int slot = 0;
-        while (slot < static_cast<int>(m_slots.size()) && m_slots[static_cast<size_t>(slot)]) ++slot;
+        while (slot < static_cast<int>(m_slots.size()) && m_slots[static_cast<size_t>(slot)])
+            ++slot;
         if (slot == static_cast<int>(m_slots.size())) m_slots.push_back(false);
         m_slots[static_cast<size_t>(slot)] = true;
         m_out.push_back(create);
@@ -371,8 +376,10 @@ private:
             if ((format & dt::kNoPrefix) != 0) return s;
             std::string out;
             for (size_t i = 0; i < s.size(); ++i) {
-                if (s[i] == '&' && i + 1 < s.size()) ++i;
-                else if (s[i] == '&') continue;
+                if (s[i] == '&' && i + 1 < s.size())
+                    ++i;
+                else if (s[i] == '&')
+                    continue;
                 out.push_back(s[i]);
             }
             return out;
@@ -418,7 +425,8 @@ private:
             if (!line.empty()) {
                 const int32_t width = m_measure->GetTextExtent(line).cx;
                 int32_t x = rect.left;
-                if ((format & dt::kCenter) != 0) x = rect.left + (rect.right - rect.left - width) / 2;
+                if ((format & dt::kCenter) != 0)
+                    x = rect.left + (rect.right - rect.left - width) / 2;
                 if ((format & dt::kRight) != 0) x = rect.right - width;
                 m_out.push_back(Text(x, y, line));
             }
@@ -487,7 +495,8 @@ public:
         PutAt(at + 4, static_cast<uint32_t>(m_bytes.size() - at));
     }
     void PutAt(size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) m_bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            m_bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
     }
     void Raw(const uint8_t* data, size_t size) { m_bytes.insert(m_bytes.end(), data, data + size); }
     std::vector<uint8_t>& Bytes() { return m_bytes; }
@@ -556,7 +565,9 @@ std::vector<uint8_t> EnhancedBytes(const WindowsMetafile& metafile, const Rect& 
     // The header; its totals are filled in at the end.
     const size_t header = o.Begin(emr::kHeader);
     for (int32_t v : {frame.left, frame.top, frame.right, frame.bottom}) o.I32(v);  // bounds
-    auto hundredths = [](int32_t v) { return static_cast<int32_t>(static_cast<int64_t>(v) * 2540 / 96); };
+    auto hundredths = [](int32_t v) {
+        return static_cast<int32_t>(static_cast<int64_t>(v) * 2540 / 96);
+    };
     for (int32_t v : {frame.left, frame.top, frame.right, frame.bottom}) o.I32(hundredths(v));
     o.U32(emr::kSignature);
     o.U32(0x10000);  // version
@@ -574,7 +585,7 @@ std::vector<uint8_t> EnhancedBytes(const WindowsMetafile& metafile, const Rect& 
     o.U32(static_cast<uint32_t>(description.size()));
     const size_t descriptionOffset = o.Size();
     o.U32(0);
-    o.U32(0);  // palette entries
+    o.U32(0);     // palette entries
     o.I32(1024);  // the reference device: a 96-dpi screen
     o.I32(768);
     o.I32(271);
@@ -728,7 +739,8 @@ std::vector<uint8_t> EnhancedBytes(const WindowsMetafile& metafile, const Rect& 
                         uint32_t cp = c0;
                         size_t n = 1;
                         if (c0 >= 0xE0 && k + 2 < utf8.size()) {
-                            cp = ((c0 & 0x0F) << 12) | ((utf8[k + 1] & 0x3F) << 6) | (utf8[k + 2] & 0x3F);
+                            cp = ((c0 & 0x0F) << 12) | ((utf8[k + 1] & 0x3F) << 6) |
+                                 (utf8[k + 2] & 0x3F);
                             n = 3;
                         } else if (c0 >= 0xC0 && k + 1 < utf8.size()) {
                             cp = ((c0 & 0x1F) << 6) | (utf8[k + 1] & 0x3F);

@@ -58,7 +58,8 @@ struct OpenMap {
         const pf::Rect ra = a.GetRect(), rb = b.GetRect();
         std::unique_ptr<WfPosition> start =
             origin->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
-        std::unique_ptr<WfPosition> end = target->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
+        std::unique_ptr<WfPosition> end =
+            target->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
         if (start == nullptr || end == nullptr) return nullptr;
         auto* link = new WfLink(&process);
         process.AddNewComponent(link);

@@ -22,6 +22,7 @@
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/SelectObjectDlg.h"
 #include "foundation/VString.h"
 #include "mapview/MapClipboard.h"
 #include "mapview/MapEditingCommands.h"
@@ -29,9 +30,11 @@
 #include "platform/Clipboard.h"
 #include "platform/DC.h"
 #include "platform/File.h"
+#include "platform/ListBox.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
+#include "platform/TestDriver.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapGroup.h"
 #include "shapes/MapLink.h"
@@ -82,7 +85,8 @@ TEST(MapEditing, DeletingAWorkflowWithLinksAsksOnceAndIsOneUndoStep) {
     map.Open();
     WfWorkflow* primary = nullptr;
     for (int32_t i = 0; i < map.process.GetComponentCount(); ++i)
-        if (auto* w = dynamic_cast<WfWorkflow*>(map.process.GetComponentAt(i)); w != nullptr && w->IsPrimary())
+        if (auto* w = dynamic_cast<WfWorkflow*>(map.process.GetComponentAt(i));
+            w != nullptr && w->IsPrimary())
             primary = w;
     ASSERT_NE(primary, nullptr);
     ASSERT_NE(map.Join(primary, ship), nullptr);
@@ -149,7 +153,8 @@ TEST(MapEditing, DeleteAndCutAreDisabledForLabelsAloneAndForThePrimaryWorkflow) 
     map.Open();
     WfWorkflow* primary = nullptr;
     for (int32_t i = 0; i < map.process.GetComponentCount(); ++i)
-        if (auto* w = dynamic_cast<WfWorkflow*>(map.process.GetComponentAt(i)); w != nullptr && w->IsPrimary())
+        if (auto* w = dynamic_cast<WfWorkflow*>(map.process.GetComponentAt(i));
+            w != nullptr && w->IsPrimary())
             primary = w;
     auto* loop = dynamic_cast<MapLoop*>(map.ShapeOf(primary));
     ASSERT_NE(loop, nullptr);
@@ -385,7 +390,8 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
         std::ofstream seed("mapclip-seed.bin", std::ios::binary);
         seed << sound;
     }
-    for (const std::string& bytes : {sound.substr(0, sound.size() / 2), std::string("garbage bytes")}) {
+    for (const std::string& bytes :
+         {sound.substr(0, sound.size() / 2), std::string("garbage bytes")}) {
         ASSERT_TRUE(pf::clipboard::Open(nullptr));
         pf::clipboard::Empty();
         pf::clipboard::SetData(MapView::ClipboardFormat(), bytes);
@@ -413,7 +419,8 @@ TEST(MapClipboard, PastedShapesStayInsideTheMap) {
     MapShape* shape = map.ShapeOf(text);
     VRectangle b;
     shape->GetBounds(&b, true);
-    const int32_t sw = b.GetRect().right - b.GetRect().left, sh = b.GetRect().bottom - b.GetRect().top;
+    const int32_t sw = b.GetRect().right - b.GetRect().left,
+                  sh = b.GetRect().bottom - b.GetRect().top;
     map.view.PositionPasted({shape}, pf::Point{w - 10, h - 10});
     shape->GetBounds(&b, true);
     EXPECT_EQ(b.GetRect().right, w);
@@ -547,7 +554,8 @@ TEST(MapExport, AReaderNoOneHereWroteAcceptsThePlaceableFile) {
     uint16_t x = 0;
     for (int i = 0; i < 11; ++i) x ^= pf::GetU16(bytes.data() + 2 * i);
     EXPECT_EQ(x, 0);
-    if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg is not installed";
+    if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "wmf2svg is not installed";
     const std::string command = "wmf2svg -o '" + svg + "' '" + wmf + "' 2>pictures/wmf2svg.err";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll("pictures/wmf2svg.err");
     const std::string picture = ReadAll(svg);
@@ -590,7 +598,8 @@ TEST(MapExport, TheExportCommandChoosesTheEnhancedFormByItsExtension) {
         script.Answer(pf::dlgid::kOk);
         EXPECT_EQ(file.ExportMetafile(&map.frame, &map.view), 0);
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_NE(script.Boxes()[0].request.text.find("/no/such/folder/map.wmf"), std::string::npos);
+        EXPECT_NE(script.Boxes()[0].request.text.find("/no/such/folder/map.wmf"),
+                  std::string::npos);
     }
 }
 
@@ -716,4 +725,29 @@ TEST(MapShapeCommands, AShapesPopupShowsItsStatesAndItsCommandRunsOnTheView) {
     pf::test::AnswerPopup(kCmdPaste);
     map.ShapeOf(other)->ShowContextMenu(220, 310);
     EXPECT_NE(map.ShapeOf(other), nullptr);
+}
+
+TEST(MapEditing, SelectObjectSelectsTheChosenWorkflowAndScrollsToIt) {
+    OpenMap map("Orders");
+    auto* ship = map.Place(new WfWorkflow("Ship", &map.process), 1500, 1200);
+    map.Open();
+    bool shown = false;
+    pf::test::OnNextModal([&](pf::Dialog& dialog) {
+        shown = dialog.GetTemplateId() == SelectObjectDlg::kTemplateId;
+        auto* list = dynamic_cast<pf::ListBox*>(dialog.GetDlgItem(SelectObjectDlg::kList));
+        ASSERT_NE(list, nullptr);
+        int index = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetText(i) == ship->GetName().Str()) index = i;
+        ASSERT_GE(index, 0);
+        pf::test::ChooseEntry(*list, index);
+        pf::test::Click(*dialog.GetDlgItem(pf::dlgid::kOk));
+    });
+    map.Command(kCmdSelectObject);
+    EXPECT_TRUE(shown);
+    std::vector<MapShape*> selection;
+    map.view.GetSelection(selection);
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection.front(), map.ShapeOf(ship));
+    EXPECT_GT(map.view.GetScrollPosition().x, 0);
 }

@@ -41,7 +41,8 @@ std::unique_ptr<pf::DC> Recording() {
 }  // namespace
 
 TEST(MetafileWriter, ThePlaceableHeaderHoldsTheAreaAndItsElevenWordsXorToZero) {
-    const pf::PlaceableHeader h = pf::metawrite::MakePlaceableHeader(pf::Rect{-20, -10, 400, 300}, 96);
+    const pf::PlaceableHeader h =
+        pf::metawrite::MakePlaceableHeader(pf::Rect{-20, -10, 400, 300}, 96);
     const std::vector<uint8_t> bytes = h.ToBytes();
     ASSERT_EQ(bytes.size(), 22u);
     EXPECT_EQ(pf::GetU32(bytes.data()), 0x9AC6CDD7u);
@@ -79,7 +80,8 @@ TEST(MetafileWriter, AFileThatCannotBeCreatedAnswersFalse) {
 
 TEST(MetafileWriter, TheRecordsReadBackAndPlayAsTheDirectDrawingDoes) {
     auto recording = Recording();
-    std::unique_ptr<pf::WindowsMetafile> metafile = pf::metawrite::ToWindowsMetafile(recording->Records());
+    std::unique_ptr<pf::WindowsMetafile> metafile =
+        pf::metawrite::ToWindowsMetafile(recording->Records());
     ASSERT_NE(metafile, nullptr);
     const std::vector<uint8_t> bits = metafile->Bits();
     pf::MetafileError error = pf::MetafileError::kNone;
