@@ -23,6 +23,8 @@
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
 #include "app/common/SelectObjectDlg.h"
+#include "foundation/StorageSeq.h"
+#include "foundation/VOrdCollect.h"
 #include "foundation/VString.h"
 #include "mapview/MapClipboard.h"
 #include "mapview/MapEditingCommands.h"
@@ -31,6 +33,7 @@
 #include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/ListBox.h"
+#include "platform/Memory.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
@@ -750,4 +753,64 @@ TEST(MapEditing, SelectObjectSelectsTheChosenWorkflowAndScrollsToIt) {
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection.front(), map.ShapeOf(ship));
     EXPECT_GT(map.view.GetScrollPosition().x, 0);
+}
+
+TEST(MapEditing, GroupIsRefusedWhileASelectedGroupHasAWindowOfItsOwn) {
+    OpenMap map("Orders");
+    auto* a = AddText(map, "One", 150, 300);
+    auto* b = AddText(map, "Two", 350, 300);
+    map.Open();
+    map.Select({a});
+    map.Command(kCmdGroup);
+    ASSERT_EQ(CountOfType(map.process, WfComponent::kGroup), 1);
+    WfGroup* group = nullptr;
+    for (int32_t i = 0; i < map.process.GetComponentCount(); ++i)
+        if (auto* g = dynamic_cast<WfGroup*>(map.process.GetComponentAt(i))) group = g;
+    ASSERT_NE(group, nullptr);
+    group->SetState(2);  // as while its window is open
+    map.Select({group, b});
+    pf::PromptScript script;
+    script.Answer(pf::dlgid::kOk);
+    map.Command(kCmdGroup);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.text, Text(kStrGroupOpenInWindow));
+    EXPECT_EQ(script.Boxes()[0].request.caption, Text(kStrWarningCaption));
+    EXPECT_EQ(CountOfType(map.process, WfComponent::kGroup), 1);
+    group->SetState(0);
+}
+
+TEST(MapClipboard, ABlockWithoutTheInputCompletionIsTakenAsMadeUnderTheMapsOwn) {
+    OpenMap map("Orders");
+    auto* text = AddText(map, "Invoice", 200, 300);
+    map.Open();
+    // A block of one text and no 3155 item.
+    StorageSeq root;
+    StorageSeq* record = root.NewSequence();
+    text->Store(record);
+    root.PutSeq(record, record->GetId());
+    pf::MemHandle block = root.ToGlobal();
+    ASSERT_NE(block, nullptr);
+    std::string bytes(static_cast<const char*>(pf::MemLock(block)), pf::MemSize(block));
+    pf::MemUnlock(block);
+    pf::MemFree(block);
+    VOrdCollect objects;
+    std::string problem;
+    int16_t completion = 7;
+    bool has = true;
+    ASSERT_TRUE(mapclip::DecodeObjects(bytes, map.process, objects, &completion, &has, problem));
+    EXPECT_FALSE(has);
+    EXPECT_EQ(completion, 7);
+    EXPECT_EQ(objects.GetCount(), 1);
+    for (int32_t i = 0; i < objects.GetCount(); ++i) delete objects.At(i);
+    objects.RemoveAll();
+
+    map.process.SetInputCompletion(0);
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    pf::clipboard::SetData(MapView::ClipboardFormat(), bytes);
+    pf::clipboard::Close();
+    const int32_t before = map.process.GetComponentCount();
+    map.Command(kCmdPaste);
+    EXPECT_EQ(map.process.GetComponentCount(), before + 1);
+    EXPECT_EQ(map.view.GetSourceInputCompletion(), 0);
 }
