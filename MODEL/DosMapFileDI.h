@@ -26,6 +26,15 @@ namespace pf {
 class Window;
 }
 
+// The map view as the metafile export sees it: it draws the map into the
+// file (the enhanced form) or writes it as a placeable Windows metafile.
+// 1 when the file was written.
+class MapPictureSource {
+public:
+    virtual ~MapPictureSource() = default;
+    virtual int32_t WriteMapPicture(const char* path, bool enhanced) = 0;
+};
+
 class DosMapFileDI : public VObject {
     QUARVIN_DECLARE_CLASS(DosMapFileDI)
 
@@ -67,6 +76,15 @@ public:
     // else 0.
     int32_t Save(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
                  int32_t updateRecent);
+
+    // The Export Map command: asks for the file ("Export Business Process
+    // Map"), chooses the enhanced form for the extension ".emf" (any case),
+    // has the view write the picture and remembers the directory. 1 when
+    // a file was written; 0 when the user cancelled or the write failed
+    // (reported).
+    int32_t ExportMetafile(pf::Window* parent, MapPictureSource* view);
+    // Whether a file name asks for the enhanced form.
+    static bool IsEnhancedName(const char* path);
 
     // kPelloryPath for extension "zta", kObjectPath for "zto" (any case),
     // else kOtherPath.

@@ -114,6 +114,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_sheets = parts.sheets;
     m_groupWindowId = parts.groupWindowId;
     m_resources = parts.resources;
+    m_fontChooser = parts.fontChooser;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 
@@ -487,9 +488,9 @@ void MapView::GetLinksTo(MapAnchor* node, std::vector<AttachedLink*>& links) {
 }
 
 void MapView::TrackMenu(const ShapeMenu& menu) {
-    // The shapes' popup menus and their commands belong to the view's
-    // context-menu commands, which the program does not have yet.
-    (void)menu;
+    // The popup and its commands belong to the shapes' popup commands
+    // (MapShapeCommands.cpp).
+    TrackShapeMenu(menu);
 }
 
 // ------------------------------------------------------ geometry and zoom
@@ -617,6 +618,7 @@ bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
                 OnOriginalSize();
             return true;
         default:
+            if (OnEditingCommand(id, ui)) return true;
             return pf::View::OnCmdMsg(id, ui);
     }
 }
@@ -749,6 +751,9 @@ void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
             break;
         case pf::vk::kDown:
             Scroll(true, pf::sb::kLineDown, 0);
+            break;
+        case pf::vk::kDelete:
+            OnEditDelete();
             break;
         default:
             // Enter, Escape, Insert and Delete go to the tools and the

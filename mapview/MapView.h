@@ -18,9 +18,12 @@
 #include "shapes/MapFont.h"
 #include "shapes/MapPort.h"
 #include "shapes/ShapeHost.h"
+#include "MODEL/DosMapFileDI.h"
 
 class GdiResourceCache;
+class MapMetafile;
 class MapPrinter;
+class VOrdCollect;
 class MapShape;
 class MapShapeRegistry;
 class WfBusProcess;
@@ -51,9 +54,19 @@ struct MapViewParts {
     // The application's shared drawing objects; null: each shape keeps its
     // own.
     GdiResourceCache* resources = nullptr;
+    // The font choice of the Font command; null: the command does nothing.
+    class MapFontChooser* fontChooser = nullptr;
 };
 
-class MapView : public pf::View, public ShapeView {
+// The font choice the Font command runs (the application's font dialog):
+// true for OK, with the chosen font in the given one.
+class MapFontChooser {
+public:
+    virtual ~MapFontChooser() = default;
+    virtual bool ChooseFont(MapFont& font, int32_t minPoints, int32_t maxPoints) = 0;
+};
+
+class MapView : public pf::View, public ShapeView, public MapPictureSource {
 public:
     // Zoom: level 10 shows the map at 100 percent, one step is a tenth.
     static constexpr uint16_t kMinZoom = 1;
@@ -190,6 +203,65 @@ public:
     int32_t OnFilePrint();
     // The printing commands; false for any other.
     bool OnPrintCommand(int id, pf::CmdUI* ui);
+    // ------------------------------------------------ editing commands, the
+    // map clipboard, picture export and the shapes' popup commands
+    // (MapEditing.cpp, MapClipboard.cpp, MapExport.cpp, MapShapeCommands.cpp)
+    // The commands of the Edit and Map menus and of the shapes' popups;
+    // false for an id that is none of them.
+    bool OnEditingCommand(int id, pf::CmdUI* ui);
+    // The given shapes (null: the selection); false when the user cancelled.
+    bool DeleteSelection(bool ask, const std::vector<MapShape*>* list);
+    // One shape with its model object, labels and links; 0 when the user
+    // cancelled or the shape is a label.
+    int32_t DeleteShape(MapShape* shape, bool ask) override;
+    void OnEditDelete();
+    void OnEditUndo();
+    void OnSelectAll();
+    void OnSelectObject();
+    void OnGroup();
+    void OnUngroup();
+    void OnCollapse();
+    void OnExpand();
+    void OnCollapseAll();
+    void OnExpandAll();
+    void OnExpandToWindow();
+    void OnFont();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void CopySelection(bool cut);
+    bool WriteClipboard(const std::vector<WfComponent*>& objects);
+    void CopyPicture(const std::vector<MapShape*>& shapes);
+    // The objects of the clipboard's block, or null; a damaged block is
+    // reported and gives null.
+    std::unique_ptr<VOrdCollect> ReadClipboard();
+    void PositionPasted(const std::vector<MapShape*>& shapes, pf::Point point);
+    // Every shape of the view recorded into a new metafile; the bounds are
+    // the union of the shapes' bounds. With toFile, the enhanced form for
+    // the file; else a memory metafile.
+    std::unique_ptr<MapMetafile> ExportMetafile(const char* fileName, VRectangle* bounds,
+                                                bool toFile);
+    int32_t WriteMapPicture(const char* path, bool enhanced) override;
+    void OnExportMap();
+    bool ShowSelectionProperties(int32_t page, bool usePressed);
+    void SetLinkStyle(int32_t style);
+    void ToggleLinkLabel(bool origin);
+    void HideLabels();
+    void SetFlowMode(int32_t mode);
+    void SetJoinMode(int32_t mode);
+    void ShowIconTitles(int32_t state);
+    void ShowGroupTitles(int32_t state);
+    void SetLoopLabels(int32_t mask, int32_t state);
+    void ExpandPressedGroup();
+    void CollapsePressedGroup();
+    int32_t GetGroupStates(const std::vector<MapShape*>& shapes);
+    // A shape's popup with the states it asks for, tracked at its point;
+    // the command chosen runs on the view.
+    void TrackShapeMenu(const ShapeMenu& menu);
+    int32_t IsCutting() const { return m_cutting; }
+    int16_t GetSourceInputCompletion() const { return m_sourceInputCompletion; }
+    // The clipboard format of the map objects ("KelFileMemoryBlock").
+    static unsigned ClipboardFormat();
 
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
@@ -247,4 +319,10 @@ private:
     pf::Point m_scroll;
     pf::Size m_total;
     pf::Size m_page;
+    // The editing commands' state: Cut's deletion under way, the input
+    // completion of the map the last pasted block came from, the font
+    // choice.
+    int32_t m_cutting = 0;
+    int16_t m_sourceInputCompletion = 0;
+    MapFontChooser* m_fontChooser = nullptr;
 };

@@ -4,6 +4,7 @@
 // Formats are the text format (Windows-1252 bytes, converted at this
 // boundary) and private formats registered by name. Opening fails while
 // another window holds the clipboard open, as on the screen's own system.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,14 @@ namespace clipboard {
 
 // The plain text format: bytes in the Windows-1252 code page.
 constexpr unsigned kText = 1;
+
+// The metafile picture: the 16-byte picture record (mapping mode, width
+// and height in hundredths of a millimetre, a zero handle word pair) and
+// then the Windows metafile's bits. Other programs get it as the
+// metafile itself ("image/x-wmf"), as an enhanced metafile ("image/emf")
+// and as a PNG drawn from it.
+constexpr unsigned kMetafilePicture = 3;
+constexpr size_t kPictureRecordBytes = 16;
 
 // The number of a private format; the same name gives the same number.
 unsigned RegisterFormat(std::string_view name);

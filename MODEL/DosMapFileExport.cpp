@@ -1,0 +1,47 @@
+// The Export Map command's file part: the file is asked for, the form is
+// chosen by the extension, the view writes the picture, and a file that
+// could not be written is reported.
+#include <string>
+
+#include "MODEL/DosMapFileDI.h"
+#include "foundation/TextCase.h"
+#include "foundation/VPathString.h"
+#include "foundation/VReport.h"
+#include "foundation/VString.h"
+
+namespace {
+
+constexpr int32_t kStrExportTitle = 8048;
+constexpr int32_t kStrExportExtension = 8049;
+constexpr int32_t kStrExportFilter = 8050;
+constexpr int32_t kStrExportFailed = 8051;
+constexpr int32_t kStrError = 7002;
+
+}  // namespace
+
+bool DosMapFileDI::IsEnhancedName(const char* path) {
+    if (path == nullptr) return false;
+    VString extension;
+    if (!VPathString(path).GetExtension(extension)) return false;
+    return EqualNoCase(extension.GetText(), "emf", CaseRule::kAscii);
+}
+
+int32_t DosMapFileDI::ExportMetafile(pf::Window* parent, MapPictureSource* view) {
+    if (view == nullptr) return 0;
+    const VString title = LoadedString(kStrExportTitle);
+    const VString filter = LoadedString(kStrExportFilter);
+    const VString extension = LoadedString(kStrExportExtension);
+    std::unique_ptr<VPathString> chosen = AskSavePath(parent, VPathString(""), filter.GetText(),
+                                                      title.GetText(), extension.GetText());
+    if (chosen == nullptr) return 0;
+    const bool enhanced = IsEnhancedName(chosen->GetText());
+    const int32_t written = view->WriteMapPicture(chosen->GetText(), enhanced);
+    if (written != 1) {
+        VString text;
+        text.Format(LoadedString(kStrExportFailed).GetText(), chosen->GetText());
+        VReport::ReportTextWithCaption(LoadedString(kStrError).GetText(), parent, text.GetText());
+    }
+    VString directory;
+    if (chosen->GetDirectory(directory)) RememberPath(directory.GetText());
+    return written == 1 ? 1 : 0;
+}

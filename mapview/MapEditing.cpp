@@ -1,0 +1,654 @@
+// The editing commands of the map view's Edit and Map menus: Delete with its
+// questions, Undo, Select All, Group and Ungroup, Collapse and Expand (one
+// group, all of them, to a window) and Font, with their enabling.
+#include <algorithm>
+#include <string>
+
+#include "MODEL/BoundData.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfComponent.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfWorkflow.h"
+#include "app/common/SelectObjectDlg.h"
+#include "foundation/UndoMgr.h"
+#include "foundation/UndoOperations.h"
+#include "foundation/VOrdCollect.h"
+#include "foundation/VString.h"
+#include "mapview/MapEditingCommands.h"
+#include "mapview/MapShapeRegistry.h"
+#include "mapview/MapView.h"
+#include "platform/Clipboard.h"
+#include "platform/CmdTarget.h"
+#include "platform/Cursor.h"
+#include "platform/Message.h"
+#include "platform/Prompt.h"
+#include "platform/Window.h"
+#include "shapes/MapDiamond.h"
+#include "shapes/MapFreeText.h"
+#include "shapes/MapGroup.h"
+#include "shapes/MapGroupLabel.h"
+#include "shapes/MapIcon.h"
+#include "shapes/MapIconLabel.h"
+#include "shapes/MapLabel.h"
+#include "shapes/MapLink.h"
+#include "shapes/MapLinkLabel.h"
+#include "shapes/MapLoop.h"
+#include "shapes/MapLoopLabel.h"
+#include "shapes/MapShape.h"
+
+using namespace mapcmd;
+
+namespace {
+
+bool IsLabel(MapShape* shape) {
+    return dynamic_cast<MapLabel*>(shape) != nullptr;
+}
+
+MapGroup* AsGroup(MapShape* shape) {
+    return dynamic_cast<MapGroup*>(shape);
+}
+
+int32_t StateOf(MapGroup* group) {
+    return group != nullptr && group->GetGroup() != nullptr ? group->GetGroup()->GetState() : -1;
+}
+
+// A question of Delete: Yes/No with the question icon, Yes the default.
+bool AskDelete(pf::Window* owner, const std::string& text) {
+    const VString caption = LoadedString(kStrWarning);
+    return pf::MessageBox(owner, text, caption.GetText(),
+                          pf::kMbYesNo | pf::kMbIconQuestion | pf::kMbDefButton1) ==
+           pf::dlgid::kYes;
+}
+
+bool MouseButtonDown() {
+    return (pf::GetKeyState(pf::vk::kLButton) & 0x8000) != 0 ||
+           (pf::GetKeyState(pf::vk::kRButton) & 0x8000) != 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- Delete
+
+bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
+    if (MouseButtonDown()) {
+        pf::MessageBeep(0xFFFFFFFFu);
+        return false;
+    }
+    std::vector<MapShape*> work;
+    if (list != nullptr) {
+        work = *list;
+    } else {
+        GetSelection(work);
+    }
+    if (work.empty()) return true;
+    pf::WaitCursor wait;
+    for (size_t i = work.size(); i-- > 0;) {
+        if (work[i]->IsGroupedIn(this) != 0 || IsLabel(work[i]))
+            work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    std::vector<MapShape*> expanded = work;
+    for (MapShape* shape : work)
+        if (MapGroup* group = AsGroup(shape)) group->GetMemberShapes(expanded, 1);
+    // Workflow data that forms or participants refer to is lost for good.
+    std::vector<WfWorkflow*> workflows;
+    bool dataInUse = false;
+    for (MapShape* shape : expanded) {
+        auto* loop = dynamic_cast<MapLoop*>(shape);
+        auto* workflow = loop != nullptr ? dynamic_cast<WfWorkflow*>(loop->GetModel()) : nullptr;
+        if (workflow == nullptr || m_process == nullptr) continue;
+        workflows.push_back(workflow);
+        BoundDataTable* items = workflow->GetSpecDataItems();
+        for (int32_t k = 0; items != nullptr && k < items->GetCount(); ++k) {
+            BoundData* item = items->GetAt(k);
+            if (m_process->IsDataItemUsedInFieldSpecs(item) != 0 ||
+                m_process->IsDataItemUsedAsSource(item, workflow) != 0)
+                dataInUse = true;
+        }
+    }
+    auto removeData = [&] {
+        if (!dataInUse) return;
+        for (WfWorkflow* workflow : workflows) {
+            BoundDataTable* items = workflow->GetSpecDataItems();
+            for (int32_t k = 0; items != nullptr && k < items->GetCount(); ++k) {
+                m_process->RemoveFieldSpecsOfDataItem(items->GetAt(k));
+                m_process->RemoveSourcesOfDataItem(items->GetAt(k), workflow);
+            }
+        }
+    };
+    const int32_t code = m_cutting != 0 ? undo::kCut : undo::kDelete;
+    if (m_undo != nullptr) m_undo->Begin(code);
+    bool answer = true;
+    if (work.size() == 1) {
+        MapShape* shape = work.front();
+        bool asked = false;
+        if (ask && dataInUse) {
+            std::vector<AttachedLink*> from, to;
+            GetLinksOf(shape, true, from);
+            GetLinksOf(shape, false, to);
+            const bool linked = !from.empty() || !to.empty();
+            const bool isLoop = dynamic_cast<MapLoop*>(shape) != nullptr;
+            const int32_t id = isLoop ? (linked ? kStrDeleteWorkflowLinks : kStrDeleteWorkflow)
+                                      : (linked ? kStrDeleteGroupLinks : kStrDeleteGroup);
+            std::string text = LoadedString(kStrDataInUse).GetText();
+            text += LoadedString(id).GetText();
+            answer = AskDelete(this, text);
+            asked = true;
+        }
+        if (answer) {
+            removeData();
+            answer = DeleteShape(shape, ask && !asked) != 0;
+        }
+    } else if (!work.empty()) {
+        if (ask) {
+            std::string text = dataInUse ? LoadedString(kStrDataInUse).GetText() : "";
+            text += LoadedString(kStrDeleteSeveral).GetText();
+            answer = AskDelete(this, text);
+        }
+        if (answer) {
+            removeData();
+            auto pass = [&](auto pick) {
+                for (size_t i = work.size(); i-- > 0;) {
+                    if (!pick(work[i])) continue;
+                    MapShape* shape = work[i];
+                    work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
+                    DeleteShape(shape, false);
+                }
+            };
+            pass([](MapShape* s) { return s->IsLinkShape(); });
+            pass([](MapShape* s) { return AsGroup(s) != nullptr; });
+            // What the groups took with them is gone from the view already.
+            pass([this](MapShape* s) {
+                return std::find(m_shapes.begin(), m_shapes.end(), s) != m_shapes.end() &&
+                       s->IsGroupedIn(nullptr) == 0;
+            });
+        }
+    }
+    if (m_undo != nullptr) m_undo->End(code);
+    UpdateAllViews(4);
+    return answer;
+}
+
+int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
+    if (shape == nullptr || shape->GetModel() == nullptr) return 1;
+    WfComponent* model = shape->GetModel();
+    if (model->CanDelete() == 0) return 1;
+    if (auto* workflow = dynamic_cast<WfWorkflow*>(model);
+        workflow != nullptr && workflow->IsPrimary() != 0)
+        return 1;
+    const int32_t type = model->GetType();
+    if (type == WfComponent::kLinkLabel || type == WfComponent::kLoopLabel ||
+        type == WfComponent::kGroupLabel || type == WfComponent::kComponentLabel)
+        return 0;
+    auto* link = dynamic_cast<MapLink*>(shape);
+    // The conditional a link leaves, and whether its other branch is the
+    // else branch that would be left alone.
+    MapDiamond* diamond =
+        link != nullptr ? dynamic_cast<MapDiamond*>(link->GetSourceShape(true)) : nullptr;
+    auto outgoingOf = [&](MapShape* node) {
+        VOrdCollect found;
+        if (auto* anchor = dynamic_cast<WfAnchor*>(node->GetModel());
+            anchor != nullptr && m_process != nullptr)
+            m_process->GetOutgoingLinks(anchor, found);
+        std::vector<WfLink*> links;
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+            links.push_back(static_cast<WfLink*>(found.At(i)));
+        return links;
+    };
+    int32_t question = 0;
+    std::vector<AttachedLink*> from, to;
+    GetLinksOf(shape, true, from);
+    GetLinksOf(shape, false, to);
+    const bool linked = !from.empty() || !to.empty();
+    switch (type) {
+        case WfComponent::kLink: {
+            question = kStrDeleteLink;
+            if (ask && diamond != nullptr) {
+                const std::vector<WfLink*> branches = outgoingOf(diamond);
+                if (branches.size() == 2) {
+                    WfLink* other = branches[0] == model ? branches[1] : branches[0];
+                    if (other != model && other->GetElse() != 0) question = kStrDeleteLinkElse;
+                }
+            }
+            break;
+        }
+        case WfComponent::kFreeText:
+            question = kStrDeleteText;
+            break;
+        case WfComponent::kWorkflow:
+            question = linked ? kStrDeleteWorkflowLinks : kStrDeleteWorkflow;
+            break;
+        case WfComponent::kExtFunction:
+        case WfComponent::kEmbedded:
+            question = linked ? kStrDeleteComponentLinks : kStrDeleteComponentAlone;
+            break;
+        case WfComponent::kRendezvous:
+            question = linked ? kStrDeleteRendezvousLinks : kStrDeleteRendezvous;
+            break;
+        case WfComponent::kSplitter:
+            question = linked ? kStrDeleteSplitterLinks : kStrDeleteSplitter;
+            break;
+        case WfComponent::kGroup:
+            question = linked ? kStrDeleteGroupLinks : kStrDeleteGroup;
+            break;
+        case WfComponent::kConditional:
+            question = linked ? kStrDeleteConditionalLinks : kStrDeleteConditional;
+            break;
+        default:
+            // 4, 5, 7 and the kinds above 15: the component question.
+            question = kStrDeleteComponent;
+            break;
+    }
+    if (ask && !AskDelete(this, LoadedString(question).GetText())) return 0;
+
+    const int32_t code = m_cutting != 0 ? undo::kCut : undo::kDelete;
+    // Out of the process, the view and the registry, into the undo history
+    // (which keeps the shape from then on).
+    auto removeOne = [&](MapShape* s) {
+        if (s == nullptr) return;
+        VRectangle bounds;
+        s->GetBounds(&bounds, true);
+        if (m_undo != nullptr) m_undo->Record(code, s);
+        ShapeView* owner = s->GetView();
+        if (owner != nullptr) {
+            owner->RemoveMapShape(s, true);
+        } else if (m_registry != nullptr) {
+            m_registry->Remove(s);
+        }
+        if (m_process != nullptr && s->GetModel() != nullptr)
+            m_process->RemoveComponent(s->GetModel());
+        if (owner != nullptr) owner->InvalidateArea(bounds, false, true);
+    };
+    auto deleteLinks = [&] {
+        std::vector<AttachedLink*> links;
+        GetLinksOf(shape, true, links);
+        std::vector<MapShape*> shapes;
+        for (AttachedLink* l : links) shapes.push_back(l->GetLinkShape());
+        GetLinksOf(shape, false, links);
+        for (AttachedLink* l : links) shapes.push_back(l->GetLinkShape());
+        for (MapShape* s : shapes)
+            if (std::find(m_shapes.begin(), m_shapes.end(), s) != m_shapes.end() ||
+                (m_registry != nullptr && m_registry->Find(s->GetModel()) == s))
+                DeleteShape(s, false);
+    };
+    switch (type) {
+        case WfComponent::kWorkflow:
+            if (auto* loop = dynamic_cast<MapLoop*>(shape))
+                for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) removeOne(loop->GetLabel(i));
+            deleteLinks();
+            removeOne(shape);
+            break;
+        case WfComponent::kExtFunction:
+        case WfComponent::kEmbedded:
+            if (auto* icon = dynamic_cast<MapIcon*>(shape)) removeOne(icon->GetTitle());
+            deleteLinks();
+            removeOne(shape);
+            break;
+        case WfComponent::kConditional:
+        case WfComponent::kRendezvous:
+        case WfComponent::kSplitter:
+            deleteLinks();
+            removeOne(shape);
+            break;
+        case WfComponent::kFreeText:
+        case 4:
+            removeOne(shape);
+            break;
+        case WfComponent::kLink:
+            if (link != nullptr) {
+                removeOne(link->GetOriginLabel());
+                removeOne(link->GetTargetLabel());
+            }
+            removeOne(shape);
+            if (diamond != nullptr) {
+                const std::vector<WfLink*> branches = outgoingOf(diamond);
+                if (branches.size() == 1 && branches[0]->GetElse() != 0) {
+                    branches[0]->SetElse(0);
+                    branches[0]->SetCondition("");
+                    if (m_registry != nullptr)
+                        if (auto* remaining = dynamic_cast<MapLink*>(m_registry->Find(branches[0])))
+                            remaining->UpdateLabels(GetPort(), 0xFF, 0, 0, 0xFF);
+                }
+            }
+            break;
+        case WfComponent::kGroup: {
+            auto* group = AsGroup(shape);
+            if (group == nullptr) {
+                removeOne(shape);
+                break;
+            }
+            if (StateOf(group) == 2) group->Collapse(0);
+            MapShape* title = group->GetLabel();
+            VRectangle groupBounds, titleBounds;
+            group->GetBounds(&groupBounds, true);
+            ShapeView* titleView = title != nullptr ? title->GetView() : nullptr;
+            if (title != nullptr) {
+                title->GetBounds(&titleBounds, true);
+                if (m_process != nullptr && title->GetModel() != nullptr)
+                    m_process->RemoveComponent(title->GetModel());
+                if (titleView != nullptr) titleView->RemoveMapShape(title, true);
+            }
+            group->DeleteMembers();
+            if (m_undo != nullptr) m_undo->Record(code, group);
+            if (m_process != nullptr) m_process->RemoveComponent(model);
+            ShapeView* groupView = group->GetView();
+            if (groupView != nullptr) groupView->RemoveMapShape(group, true);
+            if (title != nullptr && m_undo != nullptr) m_undo->Record(code, title);
+            if (groupView != nullptr) groupView->InvalidateArea(groupBounds, false, true);
+            if (titleView != nullptr) titleView->InvalidateArea(titleBounds, false, true);
+            break;
+        }
+        default:
+            break;  // 5, 7 and the kinds above 15 have nothing to remove
+    }
+    if (m_process != nullptr) m_process->SetModified(1, 0);
+    return 1;
+}
+
+void MapView::OnEditDelete() {
+    // The pointer tool's delete asks as the command does.
+    if (CanDeleteSelection() != 0) DeleteSelection(true, nullptr);
+}
+
+// --------------------------------------------------- Undo, Select All
+
+void MapView::OnEditUndo() {
+    if (m_undo != nullptr) m_undo->Undo();
+}
+
+void MapView::OnSelectAll() {
+    for (MapShape* shape : m_shapes) shape->SetSelected(shape->IsVisible() != 0, true);
+    InvalidateRect(nullptr, true);
+    UpdateWindow();
+}
+
+// -------------------------------------------------------- Select Object
+
+void MapView::OnSelectObject() {
+    if (m_registry == nullptr) return;
+    std::vector<SelectableShape> shapes;
+    for (MapShape* shape : m_registry->GetShapes()) {
+        SelectableShape entry;
+        entry.shape = shape;
+        entry.listed = dynamic_cast<MapLoop*>(shape) != nullptr ||
+                       dynamic_cast<MapIcon*>(shape) != nullptr || AsGroup(shape) != nullptr;
+        WfComponent* model = shape->GetModel();
+        if (model != nullptr) entry.longName = model->GetName().Str();
+        if (model != nullptr && model->IsHidden()) {
+            entry.hidden = true;
+            if (MapShape* outer = shape->GetOutermostGroup();
+                outer != nullptr && outer->GetModel() != nullptr)
+                entry.outermostGroupName = outer->GetModel()->GetName().Str();
+            std::vector<MapShape*> groups;
+            shape->GetEnclosingGroups(&groups);
+            entry.enclosingGroups = static_cast<int>(groups.size());
+        }
+        shapes.push_back(std::move(entry));
+    }
+    MapSelectObjectDlg dialog(this, std::move(shapes));
+    if (dialog.DoModal() != 1 || dialog.GetResult() == nullptr) return;
+    SelectAndScrollTo(static_cast<MapShape*>(dialog.GetResult()));
+}
+
+// ------------------------------------------------------ Group, Ungroup
+
+void MapView::OnGroup() {
+    std::vector<MapShape*> selection;
+    if (GetSelection(selection) == 0 || m_process == nullptr || m_registry == nullptr) return;
+    for (MapShape* shape : selection) {
+        if (StateOf(AsGroup(shape)) == 2) {
+            pf::MessageBox(this, LoadedString(kStrGroupOpenInWindow).GetText(),
+                           LoadedString(kStrWarningCaption).GetText(), pf::kMbOk);
+            return;
+        }
+    }
+    auto* model = new WfGroup("");
+    m_process->AddNewComponent(model);
+    auto group = std::make_unique<MapGroup>(this, model, selection);
+    MapGroup* raw = group.get();
+    AddShape(raw);
+    if (m_registry->Find(model) == raw) {
+        group.release();  // the registry owns it now
+    } else {
+        RemoveMapShape(raw, false);
+        return;
+    }
+    raw->SetSelected(true, true);
+    raw->Invalidate(false, true);
+    m_process->SetModified(1, 0);
+}
+
+void MapView::OnUngroup() {
+    std::vector<MapShape*> selection;
+    GetSelection(selection);
+    std::vector<MapGroup*> groups;
+    for (size_t i = selection.size(); i-- > 0;) {
+        MapGroup* group = AsGroup(selection[i]);
+        if (selection[i]->IsGroupedIn(this) != 0 || group == nullptr || StateOf(group) != 0)
+            continue;
+        groups.insert(groups.begin(), group);
+    }
+    if (groups.empty()) return;
+    if (m_undo != nullptr) m_undo->Begin(undo::kUngroup);
+    for (MapGroup* group : groups) group->Ungroup();
+    if (m_process != nullptr) m_process->SetModified(1, 0);
+    if (m_undo != nullptr) m_undo->End(undo::kUngroup);
+}
+
+// ------------------------------------------------- Collapse and Expand
+
+int32_t MapView::GetGroupStates(const std::vector<MapShape*>& shapes) {
+    int32_t bits = 0;
+    for (MapShape* shape : shapes) {
+        if (shape->IsGroupedIn(this) != 0) continue;
+        MapGroup* group = AsGroup(shape);
+        if (group == nullptr) return 0;
+        const int32_t state = StateOf(group);
+        bits |= state == 1 ? 1 : 2;
+        if (bits == 3) return 0;
+    }
+    return bits;
+}
+
+namespace {
+
+void CollapseOrExpand(MapView& view, const std::vector<MapShape*>& shapes, bool collapse) {
+    std::vector<MapGroup*> groups;
+    for (MapShape* shape : shapes) {
+        MapGroup* group = AsGroup(shape);
+        if (group == nullptr || shape->IsGroupedIn(&view) != 0) continue;
+        const int32_t state = StateOf(group);
+        if (collapse ? (state == 0 || state == 2) : state == 1) groups.push_back(group);
+    }
+    for (MapGroup* group : groups) {
+        if (collapse) {
+            group->Collapse(0);
+        } else {
+            group->Expand(0);
+        }
+    }
+    if (view.GetProcess() != nullptr) view.GetProcess()->SetModified(1, 0);
+    if (view.GetUndoMgr() != nullptr) view.GetUndoMgr()->DiscardHistory();
+}
+
+// Some group of the view that is not hidden has a state the test accepts.
+template <typename Test>
+bool AnyShownGroup(const std::vector<MapShape*>& shapes, Test test) {
+    for (MapShape* shape : shapes) {
+        MapGroup* group = AsGroup(shape);
+        if (group == nullptr || group->GetModel() == nullptr || group->GetModel()->IsHidden())
+            continue;
+        if (test(StateOf(group))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void MapView::OnCollapse() {
+    std::vector<MapShape*> selection;
+    GetSelection(selection);
+    CollapseOrExpand(*this, selection, true);
+}
+
+void MapView::OnExpand() {
+    std::vector<MapShape*> selection;
+    GetSelection(selection);
+    CollapseOrExpand(*this, selection, false);
+}
+
+void MapView::OnCollapseAll() {
+    const std::vector<MapShape*> all = m_shapes;
+    CollapseOrExpand(*this, all, true);
+}
+
+void MapView::OnExpandAll() {
+    const std::vector<MapShape*> all = m_shapes;
+    CollapseOrExpand(*this, all, false);
+}
+
+void MapView::OnExpandToWindow() {
+    std::vector<MapShape*> selection;
+    GetSelection(selection);
+    auto windowable = [](MapShape* shape) {
+        const int32_t state = StateOf(AsGroup(shape));
+        return state == 1 || state == 2;
+    };
+    MapShape* chosen = nullptr;
+    if (selection.size() == 1 && windowable(selection.front())) {
+        chosen = selection.front();
+    } else if (MapShape* pressed = GetLastPressedShape();
+               pressed != nullptr && windowable(pressed)) {
+        chosen = pressed;
+    }
+    if (chosen != nullptr) AsGroup(chosen)->ExpandToWindow();
+}
+
+// ----------------------------------------------------------------- Font
+
+namespace {
+
+std::vector<MapShape*> FontCandidates(const std::vector<MapShape*>& selection) {
+    std::vector<MapShape*> candidates;
+    for (MapShape* shape : selection) {
+        if (dynamic_cast<MapFreeText*>(shape) != nullptr) {
+            candidates.push_back(shape);
+        } else if (auto* loop = dynamic_cast<MapLoop*>(shape);
+                   loop != nullptr && !loop->ShowsIconicForm()) {
+            candidates.push_back(shape);
+        }
+    }
+    return candidates;
+}
+
+}  // namespace
+
+void MapView::OnFont() {
+    std::vector<MapShape*> selection;
+    GetSelection(selection);
+    const std::vector<MapShape*> candidates = FontCandidates(selection);
+    if (candidates.empty() || m_fontChooser == nullptr) return;
+    MapFont start("Helv", 8);
+    MapFont* first = candidates.front()->GetFont();
+    bool equal = first != nullptr;
+    for (MapShape* shape : candidates)
+        if (shape->GetFont() == nullptr || first == nullptr || !first->IsEqual(shape->GetFont()))
+            equal = false;
+    if (equal) first->CopyTo(&start);
+    if (!m_fontChooser->ChooseFont(start, kMinFontPoints, kMaxFontPoints)) return;
+    if (m_undo != nullptr) m_undo->Begin(undo::kFontChange);
+    for (MapShape* shape : candidates) {
+        if (m_undo != nullptr) m_undo->Record(undo::kFontChange, shape);
+        shape->Invalidate(false, true);
+        shape->SetFont(&start);
+        shape->Invalidate(false, true);
+    }
+    if (m_undo != nullptr) m_undo->End(undo::kFontChange);
+    if (m_process != nullptr) m_process->SetModified(1, 0);
+    InvalidateRect(nullptr, true);
+    UpdateWindow();
+}
+
+// ------------------------------------------------------ the command table
+
+bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
+    std::vector<MapShape*> selection;
+    GetSelection(selection);
+    auto run = [&](bool enabled, auto action) {
+        if (ui != nullptr) {
+            ui->Enable(enabled);
+        } else {
+            action();
+        }
+        return true;
+    };
+    switch (id) {
+        case kCmdUndo: {
+            if (ui != nullptr) {
+                VString text;
+                const bool can = m_undo != nullptr && m_undo->GetUndoText(text) != 0;
+                if (m_undo != nullptr) ui->SetText(text.GetText());
+                ui->Enable(can);
+                return true;
+            }
+            OnEditUndo();
+            return true;
+        }
+        case kCmdDelete:
+            return run(CanDeleteSelection() != 0, [&] { OnEditDelete(); });
+        case kCmdSelectAll:
+            return run(true, [&] { OnSelectAll(); });
+        case kCmdSelectObject:
+            return run(true, [&] { OnSelectObject(); });
+        case kCmdFont:
+            return run(!FontCandidates(selection).empty(), [&] { OnFont(); });
+        case kCmdGroup: {
+            bool any = false;
+            for (MapShape* s : selection)
+                if (!IsLabel(s) && !s->IsLinkShape()) any = true;
+            return run(any, [&] { OnGroup(); });
+        }
+        case kCmdUngroup: {
+            bool all = !selection.empty();
+            bool expanded = false;
+            for (MapShape* s : selection) {
+                const bool inside = s->IsGroupedIn(this) != 0;
+                if (AsGroup(s) == nullptr && !inside) all = false;
+                if (!inside && StateOf(AsGroup(s)) == 0) expanded = true;
+            }
+            return run(all && expanded, [&] { OnUngroup(); });
+        }
+        case kCmdCollapse:
+            return run(GetGroupStates(selection) == 2, [&] { OnCollapse(); });
+        case kCmdExpand:
+            return run(GetGroupStates(selection) == 1, [&] { OnExpand(); });
+        case kCmdCollapseAll:
+            return run(AnyShownGroup(m_shapes, [](int32_t s) { return s == 0 || s == 2; }),
+                       [&] { OnCollapseAll(); });
+        case kCmdExpandAll:
+            return run(AnyShownGroup(m_shapes, [](int32_t s) { return s == 1; }),
+                       [&] { OnExpandAll(); });
+        case kCmdExpandToWindow: {
+            const int32_t state = selection.size() == 1 ? StateOf(AsGroup(selection.front())) : -1;
+            return run(state == 1 || state == 2, [&] { OnExpandToWindow(); });
+        }
+        case kCmdProperties: {
+            bool enabled = selection.empty();
+            for (MapShape* s : selection)
+                if (s->GetModel() == nullptr || s->GetModel()->GetType() != WfComponent::kSplitter)
+                    enabled = true;
+            return run(enabled, [&] { ShowSelectionProperties(0, false); });
+        }
+        case kCmdCut:
+            return run(CanDeleteSelection() != 0, [&] { OnEditCut(); });
+        case kCmdCopy:
+            return run(!selection.empty(), [&] { OnEditCopy(); });
+        case kCmdPaste:
+            return run(pf::clipboard::IsFormatAvailable(ClipboardFormat()), [&] { OnEditPaste(); });
+        case kCmdExportMap:
+            if (ui == nullptr) OnExportMap();
+            return true;
+        default:
+            return OnShapeCommand(*this, id, ui);
+    }
+}

@@ -1,0 +1,119 @@
+// The map as a picture: every shape of the view recorded into a metafile
+// for Export Map, and the copied shapes recorded for the clipboard.
+#include <algorithm>
+
+#include "MODEL/WfAppModel.h"
+#include "MODEL/WfBusProcess.h"
+#include "mapview/MapMetafile.h"
+#include "mapview/MapView.h"
+#include "platform/DC.h"
+#include "shapes/MapAnchor.h"
+#include "shapes/MapLink.h"
+#include "shapes/MapPort.h"
+#include "shapes/MapShape.h"
+
+namespace {
+
+constexpr int32_t kStoredMappingMode = 7;
+
+// Draws the shapes onto a port over the metafile's context: the window is
+// the area, and a selected shape is drawn without its marks.
+void Record(MapView& view, MapMetafile& metafile, const VRectangle& area,
+            const std::vector<MapShape*>& shapes) {
+    MapPort port(metafile.GetDC());
+    port.SetKeepDeviceMapping(1);
+    if (!port.Open()) return;
+    const pf::Rect r = area.GetRect();
+    port.SetWindowOrigin(r.left, r.top);
+    port.SetWindowExtent(std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+    port.SetMappingMode(kStoredMappingMode);
+    port.SetMapping(true);
+    port.SetFont(view.GetDefaultFont(ShapeView::kNamesFont));
+    for (MapShape* shape : shapes) {
+        const bool selected = shape->IsSelected();
+        if (selected) shape->SetSelected(false, true);
+        shape->Draw(&port, &area);
+        if (selected) shape->SetSelected(true, true);
+    }
+    port.Close();
+}
+
+// The union of the shapes' bounds; false for none.
+bool UnionOf(const std::vector<MapShape*>& shapes, VRectangle* area) {
+    bool any = false;
+    pf::Rect u{};
+    for (MapShape* shape : shapes) {
+        VRectangle bounds;
+        shape->GetBounds(&bounds, true);
+        const pf::Rect b = bounds.GetRect();
+        if (!any) {
+            u = b;
+            any = true;
+        } else {
+            u.left = std::min(u.left, b.left);
+            u.top = std::min(u.top, b.top);
+            u.right = std::max(u.right, b.right);
+            u.bottom = std::max(u.bottom, b.bottom);
+        }
+    }
+    area->Set(0, u.left, u.top, u.right, u.bottom);
+    return any;
+}
+
+}  // namespace
+
+std::unique_ptr<MapMetafile> MapView::ExportMetafile(const char* fileName, VRectangle* bounds,
+                                                     bool toFile) {
+    VRectangle area;
+    UnionOf(m_shapes, &area);
+    if (bounds != nullptr)
+        bounds->Set(0, area.GetRect().left, area.GetRect().top, area.GetRect().right,
+                    area.GetRect().bottom);
+    std::unique_ptr<MapMetafile> metafile;
+    if (toFile) {
+        metafile = std::make_unique<MapMetafile>(this, fileName != nullptr ? fileName : "",
+                                                 bounds != nullptr ? bounds : &area, true);
+        // The file form reads the area when the recording ends.
+        Record(*this, *metafile, area, m_shapes);
+    } else {
+        metafile = std::make_unique<MapMetafile>(this);
+        Record(*this, *metafile, area, m_shapes);
+    }
+    return metafile;
+}
+
+int32_t MapView::WriteMapPicture(const char* path, bool enhanced) {
+    VRectangle bounds;
+    if (enhanced) {
+        std::unique_ptr<MapMetafile> metafile = ExportMetafile(path, &bounds, true);
+        return metafile && metafile->IsFileWritten() ? 1 : 0;
+    }
+    std::unique_ptr<MapMetafile> metafile = ExportMetafile(nullptr, &bounds, false);
+    return metafile ? metafile->WritePlaceable(path, bounds) : 0;
+}
+
+void MapView::OnExportMap() {
+    if (m_process == nullptr || m_process->GetAppModel() == nullptr) return;
+    m_process->GetAppModel()->GetMapFile().ExportMetafile(this, this);
+}
+
+void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
+    if (shapes.empty()) return;
+    MapMetafile metafile(this);
+    VRectangle area;
+    UnionOf(shapes, &area);
+    std::vector<MapShape*> drawn = shapes;
+    // The links between two copied shapes come with them.
+    for (MapShape* shape : m_shapes) {
+        auto* link = dynamic_cast<MapLink*>(shape);
+        if (link == nullptr || std::find(drawn.begin(), drawn.end(), shape) != drawn.end())
+            continue;
+        MapShape* from = link->GetSourceShape(true);
+        MapShape* to = link->GetTargetShape(true);
+        if (std::find(shapes.begin(), shapes.end(), from) != shapes.end() &&
+            std::find(shapes.begin(), shapes.end(), to) != shapes.end())
+            drawn.push_back(shape);
+    }
+    Record(*this, metafile, area, drawn);
+    metafile.CopyToClipboard(this, area, false);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// A document's map in a window of its own for the editing tests: the
+// process, the registry, the undo manager over the process and the view,
+// with helpers that place components and join them as the tools do.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfPosition.h"
+#include "ViewDoubles.h"
+#include "mapview/MapShapeRegistry.h"
+#include "mapview/MapView.h"
+#include "mapview/ProcessUndo.h"
+#include "platform/Message.h"
+#include "platform/Window.h"
+#include "shapes/MapAnchor.h"
+
+namespace edittest {
+
+struct OpenMap {
+    explicit OpenMap(const char* name, int x = 0) : process(nullptr, name, nullptr) {
+        frame.CreateTopLevel(name, pf::Rect{x, 0, x + 640, 520}, pf::ws::kVisible);
+        views.view = &view;
+        // Only what a test puts on the map; the primary workflow stays.
+    }
+    ~OpenMap() {
+        undo.Reset();
+        view.ReleaseShapes();
+    }
+    void Open(MapFontChooser* chooser = nullptr) {
+        MapViewParts parts;
+        parts.process = &process;
+        parts.registry = &registry;
+        parts.undo = &undo;
+        parts.fontChooser = chooser;
+        view.SetParts(parts);
+        view.Create(&frame, 1, pf::Rect{0, 0, 620, 500}, pf::ws::kVisible);
+        view.OnInitialUpdate();
+    }
+    template <class Model>
+    Model* Place(Model* model, int16_t x, int16_t y) {
+        process.AddNewComponent(model);
+        model->SetPosition(x, y);
+        return model;
+    }
+    MapShape* ShapeOf(const WfComponent* model) { return view.FindShapeForObject(model, false); }
+    // A link from the first anchor's shape to the second's, made as the
+    // link tool makes one.
+    WfLink* Join(WfAnchor* from, WfAnchor* to) {
+        auto* origin = dynamic_cast<MapAnchor*>(ShapeOf(from));
+        auto* target = dynamic_cast<MapAnchor*>(ShapeOf(to));
+        if (origin == nullptr || target == nullptr) return nullptr;
+        VRectangle a, b;
+        origin->GetBounds(&a, false);
+        target->GetBounds(&b, false);
+        const pf::Rect ra = a.GetRect(), rb = b.GetRect();
+        std::unique_ptr<WfPosition> start =
+            origin->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
+        std::unique_ptr<WfPosition> end =
+            target->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
+        if (start == nullptr || end == nullptr) return nullptr;
+        auto* link = new WfLink(&process);
+        process.AddNewComponent(link);
+        link->Connect(from, start.release(), to, end.release(), -1, 1);
+        link->SetShown(1);
+        view.CreateShapesFor({link});
+        return link;
+    }
+    // A command as the menu sends it.
+    void Command(int id) { view.OnCmdMsg(id, nullptr); }
+    bool Enabled(int id) {
+        pf::CmdUI ui(id);
+        view.OnCmdMsg(id, &ui);
+        return ui.IsEnabled();
+    }
+    void Select(std::initializer_list<const WfComponent*> models) {
+        view.SetAllSelected(false);
+        for (const WfComponent* model : models)
+            if (MapShape* shape = ShapeOf(model)) shape->SetSelected(true, true);
+    }
+
+    pf::Window frame;
+    WfBusProcess process;
+    MapShapeRegistry registry{&process};
+    viewtest::ViewsOfDocument views;
+    ProcessUndo processUndo{&process};
+    UndoMgr undo{&views, &processUndo};
+    MapView view;
+};
+
+// The font dialog answering with a font of its own.
+class ChosenFont : public MapFontChooser {
+public:
+    bool ChooseFont(MapFont& font, int32_t minPoints, int32_t maxPoints) override {
+        asked = true;
+        limits = {minPoints, maxPoints};
+        if (!ok) return false;
+        MapFont("Courier New", 14, true).CopyTo(&font);
+        return true;
+    }
+    bool ok = true;
+    bool asked = false;
+    std::pair<int32_t, int32_t> limits{0, 0};
+};
+
+}  // namespace edittest
