@@ -1,5 +1,7 @@
 #include "mapview/MapView.h"
 
+#include "mapview/MapTool.h"
+
 #include <algorithm>
 
 #include "MODEL/AppOptions.h"
@@ -14,8 +16,10 @@
 #include "foundation/VPen.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
+#include "mapview/MapTool.h"
 #include "mapview/ShapeFactory.h"
 #include "platform/Brush.h"
+#include "platform/CursorResource.h"
 #include "platform/DC.h"
 #include "platform/Document.h"
 #include "platform/MdiFrame.h"
@@ -74,6 +78,8 @@ MapView::MapView() : m_port(std::make_unique<MapPort>(this)) {
 }
 
 MapView::~MapView() {
+    // The tool stops its timer while the window is still there.
+    m_tool.reset();
     ReleaseShapes();
     if (m_counted && m_count != nullptr) m_count->MapViewClosed();
 }
@@ -97,6 +103,7 @@ void MapView::ReleaseShapes() {
     m_grid.Clear();
     m_stale.clear();
     m_groups.clear();
+    m_lastPressed = m_lastRightPressed = nullptr;
     if (m_registry != nullptr && m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
     m_registry = nullptr;
 }
@@ -145,6 +152,7 @@ void MapView::OnInitialUpdate() {
         CreateShapesForProcess();
         if (m_process != nullptr) m_process->SetModified(0, 0);
     }
+    SetCurrentTool(std::make_unique<MapTool>(this), kPointerTool);
     pf::View::OnInitialUpdate();
     Invalidate();
     UpdateWindow();
@@ -612,6 +620,7 @@ bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
                 OnOriginalSize();
             return true;
         default:
+            if (OnToolCommand(id, ui)) return true;
             return pf::View::OnCmdMsg(id, ui);
     }
 }
@@ -746,8 +755,8 @@ void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
             Scroll(true, pf::sb::kLineDown, 0);
             break;
         default:
-            // Enter, Escape, Insert and Delete go to the tools and the
-            // editing commands.
+            // Enter, Escape, Insert and Delete go to the tools.
+            OnToolKey(key);
             break;
     }
 }

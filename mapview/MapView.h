@@ -21,6 +21,10 @@
 
 class GdiResourceCache;
 class MapPrinter;
+class MapTool;
+namespace pf {
+class Cursor;
+}
 class MapShape;
 class MapShapeRegistry;
 class WfBusProcess;
@@ -176,14 +180,64 @@ public:
     void UpdateAllViews(int32_t hint) override;
     WfBusProcess* GetProcess() const { return m_process; }
 
+    // ------------------------------------------------ the tools
+    // The tool commands ("&Tools" menu and tool box) and Keep Tools.
+    static constexpr int kPointerTool = 32800;
+    static constexpr int kWorkflowTool = 32801;
+    static constexpr int kConditionalTool = 32802;
+    static constexpr int kSplitterTool = 32803;
+    static constexpr int kRendezvousTool = 32804;
+    static constexpr int kTextTool = 32807;
+    static constexpr int kKeepTools = 32819;
+    static constexpr uintptr_t kToolTimer = 0x5401;
+    // Makes the tool current for the command (checked); false for none.
+    bool SetCurrentTool(std::unique_ptr<MapTool> tool, int command);
+    MapTool* GetCurrentTool() const { return m_tool.get(); }
+    int GetToolCommand() const { return m_toolCommand; }
+    // After a release: a fresh pointer unless Keep Tools is on.
+    void RevertToPointer();
+    // The view's cursor; shown now when asked, else at the next cursor
+    // message.
+    void SetCurrentCursor(const pf::Cursor* cursor, bool showNow);
+    const pf::Cursor* GetCurrentCursor() const { return m_currentCursor; }
+    const pf::Cursor* GetArrowCursor();
+    // The cursor resource of that id, loaded once; the arrow when there is
+    // no such resource.
+    const pf::Cursor* GetToolCursor(int id);
+    const pf::Cursor* GetLoopCursor(int32_t index) override;
+    MapShape* GetLastPressedShape() override { return m_lastPressed; }
+    void SetLastPressedShape(MapShape* shape) { m_lastPressed = shape; }
+    MapShape* GetLastRightPressedShape() const { return m_lastRightPressed; }
+    void SetLastRightPressedShape(MapShape* shape) { m_lastRightPressed = shape; }
+    // The port opened with the view's zoom and scroll position.
+    bool OpenToolPort();
+    void StartToolTimer(unsigned milliseconds);
+    void StopToolTimer();
+    // Deletes the given shapes (null: the selection), asking first when
+    // told; true unless the user cancelled. Built with the map editing
+    // commands.
+    bool DeleteSelection(bool ask, const std::vector<MapShape*>* list);
+
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void OnSize(unsigned type, int cx, int cy) override;
     // The window goes before the view object may: the map stops counting
     // as open then.
     void OnDestroy() override;
+    // The mouse and the keys go to the current tool.
+    void OnLButtonDown(unsigned flags, pf::Point point) override;
+    void OnLButtonUp(unsigned flags, pf::Point point) override;
+    void OnLButtonDblClk(unsigned flags, pf::Point point) override;
+    void OnRButtonDown(unsigned flags, pf::Point point) override;
+    void OnRButtonUp(unsigned flags, pf::Point point) override;
+    void OnMouseMove(unsigned flags, pf::Point point) override;
+    void OnTimer(uintptr_t id) override;
+    bool OnSetCursor(pf::Window* window, unsigned hitTest, unsigned message) override;
 
 private:
+    // The tool command's answer to the menu, or its effect.
+    bool OnToolCommand(int id, pf::CmdUI* ui);
+    void OnToolKey(unsigned key);
     void PrepareMapping(MapPort* port) const;
     // The grid is kept while the view has a registry (which tells of every
     // change of bounds); without one, every shape is looked at.
@@ -232,4 +286,13 @@ private:
     pf::Point m_scroll;
     pf::Size m_total;
     pf::Size m_page;
+    // The tools: the current one, its command, the view's cursor, the
+    // cursors loaded for the tools, the shapes last pressed.
+    std::unique_ptr<MapTool> m_tool;
+    int m_toolCommand = kPointerTool;
+    const pf::Cursor* m_currentCursor = nullptr;
+    std::unique_ptr<pf::Cursor> m_arrow;
+    std::unordered_map<int, std::unique_ptr<pf::Cursor>> m_cursors;
+    MapShape* m_lastPressed = nullptr;
+    MapShape* m_lastRightPressed = nullptr;
 };

@@ -1,0 +1,185 @@
+// The map view's side of the tools: the current tool and its commands, the
+// mouse and keys handed to it, the view's cursor and the cursors of the
+// tools, the automatic-scroll timer.
+#include <memory>
+
+#include "MODEL/AppOptions.h"
+#include "mapview/MapTool.h"
+#include "mapview/MapView.h"
+#include "mapview/PlacingTools.h"
+#include "platform/CmdTarget.h"
+#include "platform/CursorResource.h"
+#include "platform/Message.h"
+#include "shapes/MapPort.h"
+
+namespace {
+
+// The connection-point cursors of a loop, by index 0..4.
+constexpr int kLoopCursorBase = 144;
+constexpr int kLoopCursorCount = 5;
+
+}  // namespace
+
+bool MapView::SetCurrentTool(std::unique_ptr<MapTool> tool, int command) {
+    if (!tool) return false;
+    m_toolCommand = command;
+    m_tool = std::move(tool);
+    m_tool->SetToolCursor();
+    return true;
+}
+
+void MapView::RevertToPointer() {
+    if (GetAppOptions().KeepTools != 0) return;
+    SetCurrentTool(std::make_unique<MapTool>(this), kPointerTool);
+}
+
+bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
+    std::unique_ptr<MapTool> tool;
+    switch (id) {
+        case kKeepTools:
+            if (ui != nullptr) {
+                ui->SetCheck(GetAppOptions().KeepTools != 0 ? 1 : 0);
+            } else {
+                GetAppOptions().KeepTools = GetAppOptions().KeepTools != 0 ? 0 : 1;
+            }
+            return true;
+        case kPointerTool:
+        case kWorkflowTool:
+        case kConditionalTool:
+        case kSplitterTool:
+        case kRendezvousTool:
+        case kTextTool:
+            break;
+        default:
+            return false;
+    }
+    if (ui != nullptr) {
+        ui->SetCheck(m_toolCommand == id ? 1 : 0);
+        return true;
+    }
+    switch (id) {
+        case kPointerTool:
+            tool = std::make_unique<MapTool>(this);
+            break;
+        case kWorkflowTool:
+            tool = std::make_unique<LoopTool>(this);
+            break;
+        case kConditionalTool:
+            tool = std::make_unique<DiamondTool>(this);
+            break;
+        case kSplitterTool:
+            tool = std::make_unique<SplitterTool>(this);
+            break;
+        case kRendezvousTool:
+            tool = std::make_unique<RendezvousTool>(this);
+            break;
+        default:
+            tool = std::make_unique<TextTool>(this);
+            break;
+    }
+    SetCurrentTool(std::move(tool), id);
+    return true;
+}
+
+// ---------------------------------------------------------------- cursors
+
+const pf::Cursor* MapView::GetArrowCursor() {
+    if (!m_arrow) m_arrow = std::make_unique<pf::Cursor>(pf::StdCursor::kArrow);
+    return m_arrow.get();
+}
+
+const pf::Cursor* MapView::GetToolCursor(int id) {
+    auto at = m_cursors.find(id);
+    if (at == m_cursors.end()) at = m_cursors.emplace(id, pf::Cursor::Load(id)).first;
+    return at->second ? at->second.get() : GetArrowCursor();
+}
+
+const pf::Cursor* MapView::GetLoopCursor(int32_t index) {
+    if (index < 0 || index >= kLoopCursorCount) return nullptr;
+    const pf::Cursor* cursor = GetToolCursor(kLoopCursorBase + index);
+    return cursor != GetArrowCursor() ? cursor : nullptr;
+}
+
+void MapView::SetCurrentCursor(const pf::Cursor* cursor, bool showNow) {
+    m_currentCursor = cursor;
+    if (showNow && cursor != nullptr) pf::SetWindowCursor(*this, *cursor);
+}
+
+bool MapView::OnSetCursor(pf::Window* window, unsigned hitTest, unsigned message) {
+    if (window == this && m_currentCursor != nullptr) {
+        pf::SetWindowCursor(*this, *m_currentCursor);
+        return true;
+    }
+    return pf::View::OnSetCursor(window, hitTest, message);
+}
+
+// ---------------------------------------------------------------- input
+
+bool MapView::OpenToolPort() {
+    if (!m_port->Open()) return false;
+    PrepareMapping(m_port.get());
+    return true;
+}
+
+void MapView::StartToolTimer(unsigned milliseconds) {
+    SetTimer(kToolTimer, milliseconds);
+}
+
+void MapView::StopToolTimer() {
+    if (IsWindow()) KillTimer(kToolTimer);
+}
+
+void MapView::OnTimer(uintptr_t id) {
+    if (id != kToolTimer) {
+        pf::View::OnTimer(id);
+        return;
+    }
+    // One shot: the tool starts it again while the pointer stays out.
+    KillTimer(kToolTimer);
+    if (m_tool) m_tool->OnScrollTimer();
+}
+
+void MapView::OnLButtonDown(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnButtonDown(point.x, point.y, flags);
+}
+
+void MapView::OnLButtonUp(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnButtonUp(point.x, point.y, flags, true);
+}
+
+void MapView::OnLButtonDblClk(unsigned flags, pf::Point point) {
+    (void)flags;
+    if (m_tool) m_tool->OnDoubleClick(point.x, point.y);
+}
+
+void MapView::OnRButtonDown(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnRightButtonDown(point.x, point.y, flags);
+}
+
+void MapView::OnRButtonUp(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnRightButtonUp(point.x, point.y, flags);
+}
+
+void MapView::OnMouseMove(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnMouseMove(point.x, point.y, flags);
+}
+
+void MapView::OnToolKey(unsigned key) {
+    if (!m_tool) return;
+    switch (key) {
+        case pf::vk::kReturn:
+            m_tool->OnEnter();
+            break;
+        case pf::vk::kEscape:
+            m_tool->OnEscape();
+            break;
+        case pf::vk::kInsert:
+            m_tool->OnInsert();
+            break;
+        case pf::vk::kDelete:
+            if (CanDeleteSelection() != 0) m_tool->OnDelete();
+            break;
+        default:
+            break;
+    }
+}
