@@ -1,7 +1,5 @@
 #include "mapview/MapView.h"
 
-#include "mapview/MapTool.h"
-
 #include <algorithm>
 
 #include "MODEL/AppOptions.h"
@@ -273,6 +271,9 @@ void MapView::ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapS
 
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (shape == nullptr) return;
+    // The shapes last pressed never outlive their place in the view.
+    if (m_lastPressed == shape) m_lastPressed = nullptr;
+    if (m_lastRightPressed == shape) m_lastRightPressed = nullptr;
     const auto at = std::find(m_shapes.begin(), m_shapes.end(), shape);
     if (at != m_shapes.end()) {
         m_shapes.erase(at);

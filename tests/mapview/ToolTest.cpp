@@ -246,6 +246,7 @@ TEST_F(ToolTest, DeleteKeyDeletesTheSelectionWithItsUndo) {
     Click({100, 100});
     view.SendMessage(pf::wm::kKeyDown, pf::vk::kDelete, 0);
     EXPECT_TRUE(view.GetShapes().empty());
+    EXPECT_EQ(view.GetLastPressedShape(), nullptr);  // never left pointing at it
     EXPECT_EQ(undo.GetOperation(), undo::kDelete);
     undo.Undo();
     EXPECT_EQ(view.FindShapeForObject(a, false) != nullptr, true);
