@@ -15,6 +15,7 @@
 #include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapTool.h"
+#include "mapview/ToolBox.h"
 #include "mapview/ShapeFactory.h"
 #include "platform/Brush.h"
 #include "platform/CursorResource.h"
@@ -76,8 +77,10 @@ MapView::MapView() : m_port(std::make_unique<MapPort>(this)) {
 }
 
 MapView::~MapView() {
-    // The tool stops its timer while the window is still there.
+    // The tool stops its timer while the window is still there; the tool
+    // box goes before the view it sends to.
     m_tool.reset();
+    m_toolBox.reset();
     ReleaseShapes();
     if (m_counted && m_count != nullptr) m_count->MapViewClosed();
 }

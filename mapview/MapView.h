@@ -22,6 +22,7 @@
 class GdiResourceCache;
 class MapPrinter;
 class MapTool;
+class CToolBox;
 namespace pf {
 class Cursor;
 }
@@ -217,6 +218,11 @@ public:
     // told; true unless the user cancelled. Built with the map editing
     // commands.
     bool DeleteSelection(bool ask, const std::vector<MapShape*>* list);
+    // The tool box beside the map page: made by the view's owner as a child
+    // of its tabbed view at the page origin, with the built-in tools, on the
+    // side of the "ToolBoxPos" option. False when no window could be made.
+    bool CreateToolBox(pf::Window* tabView, pf::Point pageOrigin);
+    CToolBox* GetToolBox() const { return m_toolBox.get(); }
 
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
@@ -295,4 +301,5 @@ private:
     std::unordered_map<int, std::unique_ptr<pf::Cursor>> m_cursors;
     MapShape* m_lastPressed = nullptr;
     MapShape* m_lastRightPressed = nullptr;
+    std::unique_ptr<CToolBox> m_toolBox;
 };

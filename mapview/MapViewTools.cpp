@@ -7,6 +7,7 @@
 #include "mapview/MapTool.h"
 #include "mapview/MapView.h"
 #include "mapview/PlacingTools.h"
+#include "mapview/ToolBox.h"
 #include "platform/CmdTarget.h"
 #include "platform/CursorResource.h"
 #include "platform/Message.h"
@@ -25,6 +26,19 @@ bool MapView::SetCurrentTool(std::unique_ptr<MapTool> tool, int command) {
     m_toolCommand = command;
     m_tool = std::move(tool);
     m_tool->SetToolCursor();
+    if (m_toolBox) m_toolBox->PressButton(command);
+    return true;
+}
+
+bool MapView::CreateToolBox(pf::Window* tabView, pf::Point pageOrigin) {
+    auto box = std::make_unique<CToolBox>();
+    if (!box->Create(tabView, this, pageOrigin.x, pageOrigin.y,
+                     pf::ws::kChild | pf::ws::kVisible) ||
+        !box->AddButtons(CToolBox::kBuiltInTools))
+        return false;
+    box->SetSide(GetAppOptions().ToolBoxPos);
+    m_toolBox = std::move(box);
+    m_toolBox->PressButton(m_toolCommand);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "MODEL/WfFreeText.h"
 #include "ToolDoubles.h"
 #include "ViewDoubles.h"
+#include "foundation/StorageSeq.h"
 #include "foundation/UndoOperations.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapTool.h"
@@ -29,6 +30,7 @@
 #include "platform/Window.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapShape.h"
+#include "tests/support/StoreHelpers.h"
 
 using namespace viewtest;
 using namespace tooltest;
@@ -157,6 +159,23 @@ TEST_F(ToolTest, ADragRecordsOneMoveAndMarksTheMapModified) {
     undo.Undo();
     EXPECT_EQ(At(a).GetX(), 100);
     EXPECT_EQ(At(b).GetX(), 300);
+}
+
+TEST_F(ToolTest, HoldingThePointerPastTheRightEdgeScrollsByOneOrTwoArrowWidths) {
+    AddText(process, "Orders", 300, 100);
+    Open();
+    ASSERT_GT(view.GetTotalSize().cx, kClientW + 200);
+    const int step = pf::GetSystemMetrics(pf::sm::kCxHScroll);
+    ASSERT_GT(step, 0);
+    t::MouseDown(view, pf::Point{300, 100});
+    t::MouseMove(view, pf::Point{350, 100});
+    // Just outside: one width; farther out than that: two.
+    t::MouseMove(view, pf::Point{kClientW + step / 2, 100});
+    EXPECT_EQ(view.GetScrollPosition().x, step);
+    t::MouseMove(view, pf::Point{kClientW + step * 2, 100});
+    EXPECT_EQ(view.GetScrollPosition().x, 3 * step);
+    t::MouseUp(view, pf::Point{kClientW + step * 2, 100});
+    EXPECT_EQ(undo.GetOperation(), undo::kMove);
 }
 
 TEST_F(ToolTest, APressAndReleaseWithoutAMoveRecordsNothing) {
@@ -379,6 +398,34 @@ TEST_F(ToolTest, AMapDrawnByHand) {
     ASSERT_NE(firstLoop, nullptr);
     EXPECT_EQ(At(firstLoop).GetX(), 100);
     EXPECT_EQ(At(firstLoop).GetY(), 100);
+    // The map as saved and read back holds what was drawn, where it was put.
+    StorageSeq record;
+    process.Store(&record);
+    WfBusProcess saved(nullptr, nullptr);
+    {
+        LoadVersionScope version;
+        saved.Load(ThroughBytes(record).get());
+    }
+    struct Drawn {
+        int32_t kind;
+        int x, y;
+        std::string name;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> drawn;
+    for (int32_t i = 0; i < saved.GetComponentCount(); ++i) {
+        WfComponent* c = saved.GetComponentAt(i);
+        if (c->GetType() != WfComponent::kWorkflow && c->GetType() != WfComponent::kConditional &&
+            c->GetType() != WfComponent::kFreeText)
+            continue;
+        drawn.push_back(Drawn{c->GetType(), At(c).GetX(), At(c).GetY(),
+                              c->GetType() == WfComponent::kFreeText ? c->GetName().Str() : ""});
+    }
+    const std::vector<Drawn> expected{{WfComponent::kWorkflow, 100, 100, ""},
+                                      {WfComponent::kWorkflow, 300, 100, ""},
+                                      {WfComponent::kConditional, 200, 220, ""},
+                                      {WfComponent::kFreeText, 330, 250, "Check the order"}};
+    EXPECT_EQ(drawn, expected);
     std::filesystem::create_directories("pictures");
     EXPECT_TRUE(t::SaveImage(view, "pictures/tool-hand-drawn.png"));
 }
