@@ -118,6 +118,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_sheets = parts.sheets;
     m_groupWindowId = parts.groupWindowId;
     m_resources = parts.resources;
+    m_components = parts.components;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 

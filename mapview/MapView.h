@@ -23,6 +23,7 @@ class GdiResourceCache;
 class MapPrinter;
 class MapTool;
 class CToolBox;
+class MolInterface;
 namespace pf {
 class Cursor;
 }
@@ -38,6 +39,18 @@ public:
     virtual ~MapViewCount() = default;
     virtual void MapViewOpened() = 0;
     virtual void MapViewClosed() = 0;
+};
+
+// The application's process components, as the component tools and their
+// commands ask for them, and the saving of the options (Keep Tools). The
+// application implements it.
+class ToolComponents {
+public:
+    virtual ~ToolComponents() = default;
+    virtual int32_t GetComponentCount() = 0;
+    // Null when the index is out of range.
+    virtual MolInterface* GetComponentAt(int32_t index) = 0;
+    virtual void SaveOptions() = 0;
 };
 
 // What the owner of the view hands it before its initial update.
@@ -56,6 +69,9 @@ struct MapViewParts {
     // The application's shared drawing objects; null: each shape keeps its
     // own.
     GdiResourceCache* resources = nullptr;
+    // For the tools: the application's components and options; null: no
+    // component tools, and Keep Tools is not saved.
+    ToolComponents* components = nullptr;
 };
 
 class MapView : public pf::View, public ShapeView {
@@ -190,6 +206,10 @@ public:
     static constexpr int kRendezvousTool = 32804;
     static constexpr int kTextTool = 32807;
     static constexpr int kKeepTools = 32819;
+    // The component tools 40000 + index, index 0..9.
+    static constexpr int kFirstComponentTool = 40000;
+    static constexpr int kComponentTools = 10;
+    ToolComponents* GetToolComponents() const { return m_components; }
     static constexpr uintptr_t kToolTimer = 0x5401;
     // Makes the tool current for the command (checked); false for none.
     bool SetCurrentTool(std::unique_ptr<MapTool> tool, int command);
@@ -302,4 +322,5 @@ private:
     MapShape* m_lastPressed = nullptr;
     MapShape* m_lastRightPressed = nullptr;
     std::unique_ptr<CToolBox> m_toolBox;
+    ToolComponents* m_components = nullptr;
 };

@@ -2,8 +2,11 @@
 // mouse and keys handed to it, the view's cursor and the cursors of the
 // tools, the automatic-scroll timer.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "MODEL/AppOptions.h"
+#include "fsm/MolInterface.h"
 #include "mapview/MapTool.h"
 #include "mapview/MapView.h"
 #include "mapview/PlacingTools.h"
@@ -18,6 +21,20 @@ namespace {
 // The connection-point cursors of a loop, by index 0..4.
 constexpr int kLoopCursorBase = 144;
 constexpr int kLoopCursorCount = 5;
+
+// The lines of a component's description, split at CR or LF.
+std::vector<std::string> DescriptionLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -37,6 +54,24 @@ bool MapView::CreateToolBox(pf::Window* tabView, pf::Point pageOrigin) {
         !box->AddButtons(CToolBox::kBuiltInTools))
         return false;
     box->SetSide(GetAppOptions().ToolBoxPos);
+    // The components' group: their two pictures, the second line of their
+    // description as text and the third as tip.
+    if (m_components != nullptr && m_components->GetComponentCount() > 0) {
+        std::vector<CToolBox::ComponentFace> faces;
+        for (int32_t i = 0; i < m_components->GetComponentCount(); ++i) {
+            MolInterface* component = m_components->GetComponentAt(i);
+            if (component == nullptr) continue;
+            CToolBox::ComponentFace face;
+            face.face = component->GetBitmap().picture;
+            face.pressedFace = component->GetSecondBitmap().picture;
+            const std::vector<std::string> lines = DescriptionLines(component->GetTitle().Str());
+            if (lines.size() > 1) face.text = lines[1];
+            if (lines.size() > 2) face.tip = lines[2];
+            faces.push_back(std::move(face));
+        }
+        const std::vector<ToolEntry> table = CToolBox::ComponentTable(faces);
+        box->AddButtons(table.data());
+    }
     m_toolBox = std::move(box);
     m_toolBox->PressButton(m_toolCommand);
     return true;
@@ -55,6 +90,7 @@ bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
                 ui->SetCheck(GetAppOptions().KeepTools != 0 ? 1 : 0);
             } else {
                 GetAppOptions().KeepTools = GetAppOptions().KeepTools != 0 ? 0 : 1;
+                if (m_components != nullptr) m_components->SaveOptions();
             }
             return true;
         case kPointerTool:
@@ -65,6 +101,10 @@ bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
         case kTextTool:
             break;
         default:
+            if (id >= kFirstComponentTool && id < kFirstComponentTool + kComponentTools &&
+                m_components != nullptr &&
+                id - kFirstComponentTool < m_components->GetComponentCount())
+                break;
             return false;
     }
     if (ui != nullptr) {
@@ -87,8 +127,11 @@ bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
         case kRendezvousTool:
             tool = std::make_unique<RendezvousTool>(this);
             break;
-        default:
+        case kTextTool:
             tool = std::make_unique<TextTool>(this);
+            break;
+        default:
+            tool = std::make_unique<IconTool>(this, id - kFirstComponentTool);
             break;
     }
     SetCurrentTool(std::move(tool), id);

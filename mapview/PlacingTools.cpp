@@ -2,15 +2,19 @@
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
+#include "MODEL/WfEmbedded.h"
+#include "MODEL/WfExtFunction.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfRendezvous.h"
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/UndoMgr.h"
+#include "fsm/MolInterface.h"
 #include "mapview/MapView.h"
 #include "platform/Prompt.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapFreeText.h"
+#include "shapes/MapIcon.h"
 #include "shapes/MapShape.h"
 
 PlacingTool::PlacingTool(MapView* view, int32_t cursorId) : MapTool(view) {
@@ -32,7 +36,7 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
     if (!model) return nullptr;
     WfComponent* raw = model.get();
     process->AddNewComponent(model.release());  // the process owns it now
-    std::unique_ptr<MapShape> made = m_view->CreateShape(raw);
+    std::unique_ptr<MapShape> made = MakeShape(raw);
     if (!made) {
         process->RemoveComponent(raw);
         delete raw;
@@ -66,7 +70,30 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
     return shape;
 }
 
+std::unique_ptr<MapShape> PlacingTool::MakeShape(WfComponent* model) {
+    return m_view->CreateShape(model);
+}
+
 // ---------------------------------------------------------------- the kinds
+
+std::unique_ptr<WfComponent> IconTool::MakeModel() {
+    ToolComponents* components = m_view->GetToolComponents();
+    MolInterface* component = components != nullptr ? components->GetComponentAt(m_index) : nullptr;
+    if (component == nullptr) return nullptr;
+    if (component->GetLibrary() != nullptr)
+        return std::make_unique<WfEmbedded>(m_view->GetProcess(), component);
+    return std::make_unique<WfExtFunction>(m_view->GetProcess(), component);
+}
+
+std::unique_ptr<MapShape> IconTool::MakeShape(WfComponent* model) {
+    const int16_t icon = model->GetType() == WfComponent::kEmbedded ? 2 : 0;
+    return std::make_unique<MapIcon>(m_view, model, icon);
+}
+
+void IconTool::AfterPlacing(MapShape* shape) {
+    if (auto* anchor = dynamic_cast<MapAnchor*>(shape))
+        anchor->LayoutLabels(nullptr, -1, -1, 0, -1);
+}
 
 std::unique_ptr<WfComponent> LoopTool::MakeModel() {
     return std::make_unique<WfWorkflow>(m_view->GetProcess());

@@ -27,6 +27,8 @@ protected:
     // Nothing placed (a text tool with texts hidden): the press acts as one
     // on empty map.
     virtual bool MayPlace() { return true; }
+    // The new shape of the model; the view's own by default.
+    virtual std::unique_ptr<MapShape> MakeShape(WfComponent* model);
     // What follows the placing of the new shape, before its undo is
     // recorded.
     virtual void AfterPlacing(MapShape* shape) { (void)shape; }
@@ -40,6 +42,23 @@ public:
 protected:
     std::unique_ptr<WfComponent> MakeModel() override;
     void AfterPlacing(MapShape* shape) override;
+};
+
+// A process component (cursor 213): the component at the index of the
+// application's list; a node embedding the component's library when it has
+// one (icon 2), else an external-function node (icon 0).
+class IconTool : public PlacingTool {
+public:
+    IconTool(MapView* view, int32_t index) : PlacingTool(view, 213), m_index(index) {}
+    int32_t GetIndex() const { return m_index; }
+
+protected:
+    std::unique_ptr<WfComponent> MakeModel() override;
+    std::unique_ptr<MapShape> MakeShape(WfComponent* model) override;
+    void AfterPlacing(MapShape* shape) override;
+
+private:
+    int32_t m_index = 0;
 };
 
 // A conditional (cursor 139).

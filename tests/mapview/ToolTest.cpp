@@ -22,6 +22,7 @@
 #include "mapview/MapTool.h"
 #include "mapview/PlacingTools.h"
 #include "mapview/ProcessUndo.h"
+#include "mapview/ToolBox.h"
 #include "platform/CmdTarget.h"
 #include "platform/CursorResource.h"
 #include "platform/Message.h"
@@ -29,6 +30,7 @@
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "shapes/MapFreeText.h"
+#include "shapes/MapIcon.h"
 #include "shapes/MapShape.h"
 #include "tests/support/StoreHelpers.h"
 
@@ -84,6 +86,7 @@ protected:
         parts.registry = &registry;
         parts.undo = &undo;
         parts.sheets = &sheets;
+        parts.components = &components;
         view.SetParts(parts);
         ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW, kClientH}, pf::ws::kVisible));
         view.OnInitialUpdate();
@@ -120,6 +123,7 @@ protected:
     ProcessUndo processUndo{&process};
     UndoMgr undo{&views, &processUndo};
     AnsweringSheets sheets;
+    Components components;  // outlives the nodes made of them
     MenuView view;
 };
 
@@ -326,6 +330,46 @@ TEST_F(ToolTest, KeepToolsLeavesThePlacingToolCurrent) {
     Click({300, 100});
     EXPECT_TRUE(Checked(MapView::kRendezvousTool));
     EXPECT_EQ(process.GetComponentCount(), 3);
+}
+
+TEST_F(ToolTest, AComponentToolPlacesTheComponentOfItsIndex) {
+    components.Add("Ledger", "&Ledger\nLedger\nKeeps accounts");
+    components.Add("Mailer", "&Mailer\nMailer\nSends mail");
+    Open();
+    // Only listed components have their commands.
+    EXPECT_FALSE(view.OnCmdMsg(MapView::kFirstComponentTool + 2, nullptr));
+    Command(MapView::kFirstComponentTool + 1);
+    EXPECT_TRUE(Checked(MapView::kFirstComponentTool + 1));
+    EXPECT_EQ(view.GetCurrentCursor(), view.GetToolCursor(213));
+    Click({200, 150});
+    auto* icon = dynamic_cast<MapIcon*>(view.GetLastPressedShape());
+    ASSERT_NE(icon, nullptr);
+    // Made from a description, not a library: an external-function node.
+    EXPECT_EQ(icon->GetModel()->GetType(), WfComponent::kExtFunction);
+    EXPECT_EQ(icon->GetIconNumber(), 0);
+    EXPECT_EQ(undo.GetOperation(), undo::kCreate);
+    undo.Undo();
+    EXPECT_TRUE(view.GetShapes().empty());
+}
+
+TEST_F(ToolTest, TheToolBoxGetsAButtonPerComponent) {
+    components.Add("Ledger", "&Ledger\nLedger\nKeeps accounts");
+    components.Add("Mailer", "&Mailer\r\nMailer\r\nSends mail");
+    Open();
+    ASSERT_TRUE(view.CreateToolBox(&frame, pf::Point{0, 0}));
+    CToolBox& box = *view.GetToolBox();
+    ASSERT_EQ(box.GetButtons().size(), 10u);
+    EXPECT_EQ(box.FindButton(40001)->GetTip(), "Sends mail");
+    EXPECT_EQ(box.FindButton(40100), nullptr);
+    t::Click(*box.FindButton(40001));
+    EXPECT_TRUE(Checked(40001));
+}
+
+TEST_F(ToolTest, KeepToolsIsSavedWithTheOptions) {
+    Open();
+    Command(MapView::kKeepTools);
+    EXPECT_EQ(GetAppOptions().KeepTools, 1);
+    EXPECT_EQ(components.saves, 1);
 }
 
 TEST_F(ToolTest, ASplitterOneUnitFromTheLeftEdgeIsMovedToTwo) {
