@@ -17,6 +17,7 @@
 #include "foundation/VString.h"
 #include "mapview/MapEditingCommands.h"
 #include "mapview/MapShapeRegistry.h"
+#include "mapview/MapTool.h"
 #include "mapview/MapView.h"
 #include "platform/Clipboard.h"
 #include "platform/CmdTarget.h"
@@ -346,8 +347,14 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
 }
 
 void MapView::OnEditDelete() {
-    // The pointer tool's delete asks as the command does.
-    if (CanDeleteSelection() != 0) DeleteSelection(true, nullptr);
+    // The current tool deletes (the pointer tool asks and deletes the
+    // selection).
+    if (CanDeleteSelection() == 0) return;
+    if (MapTool* tool = GetCurrentTool()) {
+        tool->OnDelete();
+    } else {
+        DeleteSelection(true, nullptr);
+    }
 }
 
 // --------------------------------------------------- Undo, Select All

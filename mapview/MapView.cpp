@@ -15,8 +15,11 @@
 #include "foundation/VPen.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
+#include "mapview/MapTool.h"
+#include "mapview/ToolBox.h"
 #include "mapview/ShapeFactory.h"
 #include "platform/Brush.h"
+#include "platform/CursorResource.h"
 #include "platform/DC.h"
 #include "platform/Document.h"
 #include "platform/MdiFrame.h"
@@ -78,6 +81,10 @@ MapView::MapView() : m_port(std::make_unique<MapPort>(this)) {
 }
 
 MapView::~MapView() {
+    // The tool stops its timer while the window is still there; the tool
+    // box goes before the view it sends to.
+    m_tool.reset();
+    m_toolBox.reset();
     ReleaseShapes();
     if (m_counted && m_count != nullptr) m_count->MapViewClosed();
 }
@@ -101,6 +108,7 @@ void MapView::ReleaseShapes() {
     m_grid.Clear();
     m_stale.clear();
     m_groups.clear();
+    m_lastPressed = m_lastRightPressed = nullptr;
     if (m_registry != nullptr && m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
     m_registry = nullptr;
 }
@@ -115,6 +123,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_groupWindowId = parts.groupWindowId;
     m_resources = parts.resources;
     m_fontChooser = parts.fontChooser;
+    m_components = parts.components;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 
@@ -150,6 +159,7 @@ void MapView::OnInitialUpdate() {
         CreateShapesForProcess();
         if (m_process != nullptr) m_process->SetModified(0, 0);
     }
+    SetCurrentTool(std::make_unique<MapTool>(this), kPointerTool);
     pf::View::OnInitialUpdate();
     Invalidate();
     UpdateWindow();
@@ -270,6 +280,9 @@ void MapView::ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapS
 
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (shape == nullptr) return;
+    // The shapes last pressed never outlive their place in the view.
+    if (m_lastPressed == shape) m_lastPressed = nullptr;
+    if (m_lastRightPressed == shape) m_lastRightPressed = nullptr;
     const auto at = std::find(m_shapes.begin(), m_shapes.end(), shape);
     if (at != m_shapes.end()) {
         m_shapes.erase(at);
@@ -619,6 +632,7 @@ bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
             return true;
         default:
             if (OnEditingCommand(id, ui)) return true;
+            if (OnToolCommand(id, ui)) return true;
             return pf::View::OnCmdMsg(id, ui);
     }
 }
@@ -756,8 +770,8 @@ void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
             OnEditDelete();
             break;
         default:
-            // Enter, Escape, Insert and Delete go to the tools and the
-            // editing commands.
+            // Enter, Escape, Insert and Delete go to the tools.
+            OnToolKey(key);
             break;
     }
 }

@@ -24,6 +24,12 @@ class GdiResourceCache;
 class MapMetafile;
 class MapPrinter;
 class VOrdCollect;
+class MapTool;
+class CToolBox;
+class MolInterface;
+namespace pf {
+class Cursor;
+}
 class MapShape;
 class MapShapeRegistry;
 class WfBusProcess;
@@ -36,6 +42,18 @@ public:
     virtual ~MapViewCount() = default;
     virtual void MapViewOpened() = 0;
     virtual void MapViewClosed() = 0;
+};
+
+// The application's process components, as the component tools and their
+// commands ask for them, and the saving of the options (Keep Tools). The
+// application implements it.
+class ToolComponents {
+public:
+    virtual ~ToolComponents() = default;
+    virtual int32_t GetComponentCount() = 0;
+    // Null when the index is out of range.
+    virtual MolInterface* GetComponentAt(int32_t index) = 0;
+    virtual void SaveOptions() = 0;
 };
 
 // What the owner of the view hands it before its initial update.
@@ -56,6 +74,9 @@ struct MapViewParts {
     GdiResourceCache* resources = nullptr;
     // The font choice of the Font command; null: the command does nothing.
     class MapFontChooser* fontChooser = nullptr;
+    // For the tools: the application's components and options; null: no
+    // component tools, and Keep Tools is not saved.
+    ToolComponents* components = nullptr;
 };
 
 // The font choice the Font command runs (the application's font dialog):
@@ -262,6 +283,48 @@ public:
     int16_t GetSourceInputCompletion() const { return m_sourceInputCompletion; }
     // The clipboard format of the map objects ("KelFileMemoryBlock").
     static unsigned ClipboardFormat();
+    // ------------------------------------------------ the tools
+    // The tool commands ("&Tools" menu and tool box) and Keep Tools.
+    static constexpr int kPointerTool = 32800;
+    static constexpr int kWorkflowTool = 32801;
+    static constexpr int kConditionalTool = 32802;
+    static constexpr int kSplitterTool = 32803;
+    static constexpr int kRendezvousTool = 32804;
+    static constexpr int kTextTool = 32807;
+    static constexpr int kKeepTools = 32819;
+    // The component tools 40000 + index, index 0..9.
+    static constexpr int kFirstComponentTool = 40000;
+    static constexpr int kComponentTools = 10;
+    ToolComponents* GetToolComponents() const { return m_components; }
+    static constexpr uintptr_t kToolTimer = 0x5401;
+    // Makes the tool current for the command (checked); false for none.
+    bool SetCurrentTool(std::unique_ptr<MapTool> tool, int command);
+    MapTool* GetCurrentTool() const { return m_tool.get(); }
+    int GetToolCommand() const { return m_toolCommand; }
+    // After a release: a fresh pointer unless Keep Tools is on.
+    void RevertToPointer();
+    // The view's cursor; shown now when asked, else at the next cursor
+    // message.
+    void SetCurrentCursor(const pf::Cursor* cursor, bool showNow);
+    const pf::Cursor* GetCurrentCursor() const { return m_currentCursor; }
+    const pf::Cursor* GetArrowCursor();
+    // The cursor resource of that id, loaded once; the arrow when there is
+    // no such resource.
+    const pf::Cursor* GetToolCursor(int id);
+    const pf::Cursor* GetLoopCursor(int32_t index) override;
+    MapShape* GetLastPressedShape() override { return m_lastPressed; }
+    void SetLastPressedShape(MapShape* shape) { m_lastPressed = shape; }
+    MapShape* GetLastRightPressedShape() const { return m_lastRightPressed; }
+    void SetLastRightPressedShape(MapShape* shape) { m_lastRightPressed = shape; }
+    // The port opened with the view's zoom and scroll position.
+    bool OpenToolPort();
+    void StartToolTimer(unsigned milliseconds);
+    void StopToolTimer();
+    // The tool box beside the map page: made by the view's owner as a child
+    // of its tabbed view at the page origin, with the built-in tools, on the
+    // side of the "ToolBoxPos" option. False when no window could be made.
+    bool CreateToolBox(pf::Window* tabView, pf::Point pageOrigin);
+    CToolBox* GetToolBox() const { return m_toolBox.get(); }
 
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
@@ -269,8 +332,20 @@ protected:
     // The window goes before the view object may: the map stops counting
     // as open then.
     void OnDestroy() override;
+    // The mouse and the keys go to the current tool.
+    void OnLButtonDown(unsigned flags, pf::Point point) override;
+    void OnLButtonUp(unsigned flags, pf::Point point) override;
+    void OnLButtonDblClk(unsigned flags, pf::Point point) override;
+    void OnRButtonDown(unsigned flags, pf::Point point) override;
+    void OnRButtonUp(unsigned flags, pf::Point point) override;
+    void OnMouseMove(unsigned flags, pf::Point point) override;
+    void OnTimer(uintptr_t id) override;
+    bool OnSetCursor(pf::Window* window, unsigned hitTest, unsigned message) override;
 
 private:
+    // The tool command's answer to the menu, or its effect.
+    bool OnToolCommand(int id, pf::CmdUI* ui);
+    void OnToolKey(unsigned key);
     void PrepareMapping(MapPort* port) const;
     // The grid is kept while the view has a registry (which tells of every
     // change of bounds); without one, every shape is looked at.
@@ -325,4 +400,15 @@ private:
     int32_t m_cutting = 0;
     int16_t m_sourceInputCompletion = 0;
     MapFontChooser* m_fontChooser = nullptr;
+    // The tools: the current one, its command, the view's cursor, the
+    // cursors loaded for the tools, the shapes last pressed.
+    std::unique_ptr<MapTool> m_tool;
+    int m_toolCommand = kPointerTool;
+    const pf::Cursor* m_currentCursor = nullptr;
+    std::unique_ptr<pf::Cursor> m_arrow;
+    std::unordered_map<int, std::unique_ptr<pf::Cursor>> m_cursors;
+    MapShape* m_lastPressed = nullptr;
+    MapShape* m_lastRightPressed = nullptr;
+    std::unique_ptr<CToolBox> m_toolBox;
+    ToolComponents* m_components = nullptr;
 };

@@ -1,0 +1,242 @@
+// The map view's side of the tools: the current tool and its commands, the
+// mouse and keys handed to it, the view's cursor and the cursors of the
+// tools, the automatic-scroll timer.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MODEL/AppOptions.h"
+#include "fsm/MolInterface.h"
+#include "mapview/MapTool.h"
+#include "mapview/MapView.h"
+#include "mapview/PlacingTools.h"
+#include "mapview/ToolBox.h"
+#include "platform/CmdTarget.h"
+#include "platform/CursorResource.h"
+#include "platform/Message.h"
+#include "shapes/MapPort.h"
+
+namespace {
+
+// The connection-point cursors of a loop, by index 0..4.
+constexpr int kLoopCursorBase = 144;
+constexpr int kLoopCursorCount = 5;
+
+// The lines of a component's description, split at CR or LF.
+std::vector<std::string> DescriptionLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool MapView::SetCurrentTool(std::unique_ptr<MapTool> tool, int command) {
+    if (!tool) return false;
+    m_toolCommand = command;
+    m_tool = std::move(tool);
+    m_tool->SetToolCursor();
+    if (m_toolBox) m_toolBox->PressButton(command);
+    return true;
+}
+
+bool MapView::CreateToolBox(pf::Window* tabView, pf::Point pageOrigin) {
+    auto box = std::make_unique<CToolBox>();
+    if (!box->Create(tabView, this, pageOrigin.x, pageOrigin.y,
+                     pf::ws::kChild | pf::ws::kVisible) ||
+        !box->AddButtons(CToolBox::kBuiltInTools))
+        return false;
+    box->SetSide(GetAppOptions().ToolBoxPos);
+    // The components' group: their two pictures, the second line of their
+    // description as text and the third as tip.
+    if (m_components != nullptr && m_components->GetComponentCount() > 0) {
+        std::vector<CToolBox::ComponentFace> faces;
+        for (int32_t i = 0; i < m_components->GetComponentCount(); ++i) {
+            MolInterface* component = m_components->GetComponentAt(i);
+            if (component == nullptr) continue;
+            CToolBox::ComponentFace face;
+            face.face = component->GetBitmap().picture;
+            face.pressedFace = component->GetSecondBitmap().picture;
+            const std::vector<std::string> lines = DescriptionLines(component->GetTitle().Str());
+            if (lines.size() > 1) face.text = lines[1];
+            if (lines.size() > 2) face.tip = lines[2];
+            faces.push_back(std::move(face));
+        }
+        const std::vector<ToolEntry> table = CToolBox::ComponentTable(faces);
+        box->AddButtons(table.data());
+    }
+    m_toolBox = std::move(box);
+    m_toolBox->PressButton(m_toolCommand);
+    return true;
+}
+
+void MapView::RevertToPointer() {
+    if (GetAppOptions().KeepTools != 0) return;
+    SetCurrentTool(std::make_unique<MapTool>(this), kPointerTool);
+}
+
+bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
+    std::unique_ptr<MapTool> tool;
+    switch (id) {
+        case kKeepTools:
+            if (ui != nullptr) {
+                ui->SetCheck(GetAppOptions().KeepTools != 0 ? 1 : 0);
+            } else {
+                GetAppOptions().KeepTools = GetAppOptions().KeepTools != 0 ? 0 : 1;
+                if (m_components != nullptr) m_components->SaveOptions();
+            }
+            return true;
+        case kPointerTool:
+        case kWorkflowTool:
+        case kConditionalTool:
+        case kSplitterTool:
+        case kRendezvousTool:
+        case kTextTool:
+            break;
+        default:
+            if (id >= kFirstComponentTool && id < kFirstComponentTool + kComponentTools &&
+                m_components != nullptr &&
+                id - kFirstComponentTool < m_components->GetComponentCount())
+                break;
+            return false;
+    }
+    if (ui != nullptr) {
+        ui->SetCheck(m_toolCommand == id ? 1 : 0);
+        return true;
+    }
+    switch (id) {
+        case kPointerTool:
+            tool = std::make_unique<MapTool>(this);
+            break;
+        case kWorkflowTool:
+            tool = std::make_unique<LoopTool>(this);
+            break;
+        case kConditionalTool:
+            tool = std::make_unique<DiamondTool>(this);
+            break;
+        case kSplitterTool:
+            tool = std::make_unique<SplitterTool>(this);
+            break;
+        case kRendezvousTool:
+            tool = std::make_unique<RendezvousTool>(this);
+            break;
+        case kTextTool:
+            tool = std::make_unique<TextTool>(this);
+            break;
+        default:
+            tool = std::make_unique<IconTool>(this, id - kFirstComponentTool);
+            break;
+    }
+    SetCurrentTool(std::move(tool), id);
+    return true;
+}
+
+// ---------------------------------------------------------------- cursors
+
+const pf::Cursor* MapView::GetArrowCursor() {
+    if (!m_arrow) m_arrow = std::make_unique<pf::Cursor>(pf::StdCursor::kArrow);
+    return m_arrow.get();
+}
+
+const pf::Cursor* MapView::GetToolCursor(int id) {
+    auto at = m_cursors.find(id);
+    if (at == m_cursors.end()) at = m_cursors.emplace(id, pf::Cursor::Load(id)).first;
+    return at->second ? at->second.get() : GetArrowCursor();
+}
+
+const pf::Cursor* MapView::GetLoopCursor(int32_t index) {
+    if (index < 0 || index >= kLoopCursorCount) return nullptr;
+    const pf::Cursor* cursor = GetToolCursor(kLoopCursorBase + index);
+    return cursor != GetArrowCursor() ? cursor : nullptr;
+}
+
+void MapView::SetCurrentCursor(const pf::Cursor* cursor, bool showNow) {
+    m_currentCursor = cursor;
+    if (showNow && cursor != nullptr) pf::SetWindowCursor(*this, *cursor);
+}
+
+bool MapView::OnSetCursor(pf::Window* window, unsigned hitTest, unsigned message) {
+    if (window == this && m_currentCursor != nullptr) {
+        pf::SetWindowCursor(*this, *m_currentCursor);
+        return true;
+    }
+    return pf::View::OnSetCursor(window, hitTest, message);
+}
+
+// ---------------------------------------------------------------- input
+
+bool MapView::OpenToolPort() {
+    if (!m_port->Open()) return false;
+    PrepareMapping(m_port.get());
+    return true;
+}
+
+void MapView::StartToolTimer(unsigned milliseconds) {
+    SetTimer(kToolTimer, milliseconds);
+}
+
+void MapView::StopToolTimer() {
+    if (IsWindow()) KillTimer(kToolTimer);
+}
+
+void MapView::OnTimer(uintptr_t id) {
+    if (id != kToolTimer) {
+        pf::View::OnTimer(id);
+        return;
+    }
+    // One shot: the tool starts it again while the pointer stays out.
+    KillTimer(kToolTimer);
+    if (m_tool) m_tool->OnScrollTimer();
+}
+
+void MapView::OnLButtonDown(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnButtonDown(point.x, point.y, flags);
+}
+
+void MapView::OnLButtonUp(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnButtonUp(point.x, point.y, flags, true);
+}
+
+void MapView::OnLButtonDblClk(unsigned flags, pf::Point point) {
+    (void)flags;
+    if (m_tool) m_tool->OnDoubleClick(point.x, point.y);
+}
+
+void MapView::OnRButtonDown(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnRightButtonDown(point.x, point.y, flags);
+}
+
+void MapView::OnRButtonUp(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnRightButtonUp(point.x, point.y, flags);
+}
+
+void MapView::OnMouseMove(unsigned flags, pf::Point point) {
+    if (m_tool) m_tool->OnMouseMove(point.x, point.y, flags);
+}
+
+void MapView::OnToolKey(unsigned key) {
+    if (!m_tool) return;
+    switch (key) {
+        case pf::vk::kReturn:
+            m_tool->OnEnter();
+            break;
+        case pf::vk::kEscape:
+            m_tool->OnEscape();
+            break;
+        case pf::vk::kInsert:
+            m_tool->OnInsert();
+            break;
+        case pf::vk::kDelete:
+            if (CanDeleteSelection() != 0) m_tool->OnDelete();
+            break;
+        default:
+            break;
+    }
+}

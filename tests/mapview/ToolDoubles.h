@@ -1,0 +1,53 @@
+#pragma once
+// For the tools' tests: a map view that records the popup menus its shapes
+// ask for, and text sheets that answer OK with a text or Cancel.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fsm/MolInterface.h"
+#include "mapview/MapView.h"
+#include "shapes/ShapeHost.h"
+
+namespace tooltest {
+
+class MenuView : public MapView {
+public:
+    void TrackMenu(const ShapeMenu& menu) override { menus.push_back(menu.menuId); }
+    std::vector<int32_t> menus;
+};
+
+class AnsweringSheets : public ShapeSheets {
+public:
+    void RunTextSheet(ShapeView*, WfFreeText*, MapFreeText*, int32_t,
+                      TextSheetAnswer& answer) override {
+        ++textSheets;
+        answer.confirmed = confirm;
+        answer.textChanged = confirm && !text.empty();
+        answer.text = text.c_str();
+    }
+    bool RunLabelSheet(ShapeView*, WfLabel*, MapLabel*, TextStyles&) override { return false; }
+
+    bool confirm = true;
+    std::string text;
+    int textSheets = 0;
+};
+
+// The application's components: interfaces made from descriptions.
+class Components : public ToolComponents {
+public:
+    void Add(const char* name, const char* title) {
+        list.push_back(std::make_unique<MolInterface>(
+            MolInterface::NewDescriptionDescriptor(name, title, name), "", nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, true));
+    }
+    int32_t GetComponentCount() override { return static_cast<int32_t>(list.size()); }
+    MolInterface* GetComponentAt(int32_t index) override {
+        return index >= 0 && index < GetComponentCount() ? list[index].get() : nullptr;
+    }
+    void SaveOptions() override { ++saves; }
+    std::vector<std::unique_ptr<MolInterface>> list;
+    int saves = 0;
+};
+
+}  // namespace tooltest
