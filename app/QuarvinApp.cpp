@@ -66,6 +66,11 @@ bool CQuarvinApp::InitInstance() {
     // libraries and loads the forms generator.
     m_model = std::make_unique<WfAppModel>();
     m_exports = std::make_unique<InterfaceExports>(m_model.get());
+    // Every map prints with the page setup's margins until a map has its
+    // own.
+    const AppOptions& options = m_model->Options();
+    m_printer.SetDefaultMargins(options.LeftMargin, options.RightMargin, options.TopMargin,
+                                options.BottomMargin);
 
     auto frame = std::make_unique<CMainFrame>();
     if (!frame->Create(kMainFrame, kFrameStyle, this, m_model.get())) {
@@ -228,4 +233,16 @@ bool CQuarvinApp::OnCmdMsg(int id, pf::CmdUI* ui) {
         default:
             return pf::WinApp::OnCmdMsg(id, ui);
     }
+}
+
+int32_t CQuarvinApp::GetComponentCount() {
+    return m_model ? m_model->GetMoleculeCount() : 0;
+}
+
+MolInterface* CQuarvinApp::GetComponentAt(int32_t index) {
+    return m_model ? m_model->GetMoleculeAt(index) : nullptr;
+}
+
+void CQuarvinApp::SaveOptions() {
+    if (m_model) m_model->SaveOptions();
 }

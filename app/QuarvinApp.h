@@ -12,6 +12,7 @@
 
 #include "app/ProgramIcons.h"
 #include "app/common/GdiResourceCache.h"
+#include "mapview/MapPrinter.h"
 #include "mapview/MapView.h"
 #include "platform/WinApp.h"
 
@@ -22,7 +23,7 @@ class VBitMap;
 class InterfaceExports;
 class WfAppModel;
 
-class CQuarvinApp : public pf::WinApp, public MapViewCount {
+class CQuarvinApp : public pf::WinApp, public MapViewCount, public ToolComponents {
 public:
     static constexpr int kMainFrame = 128;
     static constexpr int kDocTemplate = 129;
@@ -59,6 +60,13 @@ public:
     // The document map views count themselves here; group windows do not.
     void MapViewOpened() override { ++m_mapViews; }
     void MapViewClosed() override { --m_mapViews; }
+    // The map views' component tools: the model's component libraries, and
+    // the options saved when Keep Tools changes.
+    int32_t GetComponentCount() override;
+    MolInterface* GetComponentAt(int32_t index) override;
+    void SaveOptions() override;
+    // The printer every map lays its pages out on and prints through.
+    MapPrinter* GetPrinter() { return &m_printer; }
 
     // The program's file dialog with filters of its own: each name and
     // extension (string ids, parallel lists) gives "name (*.ext)|*.ext|",
@@ -91,6 +99,7 @@ private:
     // The drawing objects the map shapes share (icons composed on their
     // colours), for every map of the run.
     GdiResourceCache m_resourceCache;
+    MapPrinter m_printer;
     std::unique_ptr<WfAppModel> m_model;
     // Lets the libraries the program loads reach the model's processes.
     std::unique_ptr<InterfaceExports> m_exports;

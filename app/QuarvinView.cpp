@@ -11,6 +11,7 @@
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
 #include "mapview/ProcessUndo.h"
+#include "pages/WorkflowSheet.h"
 #include "platform/Cursor.h"
 #include "platform/Document.h"
 #include "platform/Help.h"
@@ -71,6 +72,11 @@ void CQuarvinView::OnInitialUpdate() {
     parts.undo = m_undo.get();
     parts.count = m_app;
     parts.resources = m_app != nullptr ? m_app->GetResourceCache() : nullptr;
+    parts.components = m_app;
+    parts.printer = m_app != nullptr ? m_app->GetPrinter() : nullptr;
+    m_sheets = std::make_unique<WorkflowSheets>(nullptr, nullptr,
+                                                m_app != nullptr ? m_app->GetMainWnd() : nullptr);
+    parts.sheets = m_sheets.get();
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();
         page->SetParts(parts);
@@ -82,6 +88,8 @@ void CQuarvinView::OnInitialUpdate() {
     };
     m_mapPage =
         static_cast<MapView*>(add(makeMap, kMapLabel, kMapHelp, x + kToolBoxRoom));
+    // The tool box stands in the room left of the map page.
+    if (m_mapPage != nullptr) m_mapPage->CreateToolBox(this, pf::Point{x, y});
     m_dataPage = static_cast<DataView*>(add(MakerOf<DataView>(), kDataLabel, kDataHelp, 0));
     // The data page edits the document's process and keeps its undo here.
     if (m_dataPage != nullptr) {

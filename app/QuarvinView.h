@@ -17,6 +17,7 @@ class CQuarvinApp;
 class DataView;
 class FormsView;
 class MapShapeRegistry;
+class WorkflowSheets;
 class MapView;
 class ProcessUndo;
 class ScriptView;
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<ProcessUndo> m_processUndo;
     std::unique_ptr<UndoMgr> m_undo;
     std::unique_ptr<MapShapeRegistry> m_registry;
+    // The property sheets the map page's shapes open.
+    std::unique_ptr<WorkflowSheets> m_sheets;
     int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;
 };

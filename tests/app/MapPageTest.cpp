@@ -12,6 +12,8 @@
 #include "app/QuarvinView.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
+#include "mapview/ToolBox.h"
+#include "mapview/ToolPaletteButton.h"
 #include "platform/FileSystem.h"
 #include "platform/MdiFrame.h"
 #include "platform/Prompt.h"
@@ -101,6 +103,34 @@ TEST_F(MapPageTest, AnOpenedMapShowsItsShapesOnTheMapPage) {
     EXPECT_EQ(doc->GetProcess()->IsModified(), 0);
     map->UpdateWindow();
     EXPECT_TRUE(pf::test::SaveImage(*m_app->GetMainWnd(), QUARVIN_TEST_OUTPUT "map-page.png"));
+}
+
+TEST_F(MapPageTest, AUserPlacesAWorkflowWithTheToolBoxAndUndoesIt) {
+    Start("");
+    CQuarvinDoc* doc = FirstDoc();
+    ASSERT_NE(doc, nullptr);
+    MapView* map = TabsOf(doc)->GetMapPage();
+    ASSERT_NE(map, nullptr);
+    CToolBox* box = map->GetToolBox();
+    ASSERT_NE(box, nullptr) << "the tool box stands beside the map page";
+    ToolPaletteButton* workflowButton = nullptr;
+    for (ToolPaletteButton* button : box->GetButtons())
+        if (button->GetCommand() == MapView::kWorkflowTool) workflowButton = button;
+    ASSERT_NE(workflowButton, nullptr);
+    WfBusProcess* process = doc->GetProcess();
+    const int32_t before = process->GetComponentCount();
+    ASSERT_TRUE(pf::test::Click(*workflowButton));
+    EXPECT_EQ(map->GetToolCommand(), MapView::kWorkflowTool);
+    ASSERT_TRUE(pf::test::ClickAt(*map, pf::Point{300, 200}));
+    // The workflow and its five labels; the tool goes back to the pointer.
+    EXPECT_EQ(process->GetComponentCount(), before + 6);
+    EXPECT_EQ(map->GetShapes().size(), static_cast<size_t>(before + 6));
+    EXPECT_EQ(process->IsModified(), 1);
+    EXPECT_EQ(map->GetToolCommand(), MapView::kPointerTool);
+    map->UpdateWindow();
+    EXPECT_TRUE(pf::test::SaveImage(*m_app->GetMainWnd(), QUARVIN_TEST_OUTPUT "map-placed.png"));
+    map->OnEditUndo();  // Edit > Undo
+    EXPECT_EQ(process->GetComponentCount(), before);
 }
 
 }  // namespace
