@@ -239,6 +239,8 @@ void LnkActDataDlg::UpdateControls() {
     const bool canEnable = m_targetAct != 0 && m_targetIsWorkflow != 0;
     if (pf::Window* box = GetDlgItem(kEnable)) box->EnableWindow(canEnable);
     if (!canEnable) {
+        // A stored flag that no longer holds is cleared on OK.
+        if (m_enabled != 0 || (m_link != nullptr && m_link->GetActData() != 0)) m_dirty = 1;
         m_enabled = 0;
         CheckDlgButton(kEnable, 0);
     }
