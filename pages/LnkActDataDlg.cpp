@@ -27,9 +27,12 @@ const int kNoviceControls[] = {LnkActDataDlg::kCompleteBySpin, LnkActDataDlg::kR
 const int kExpertControls[] = {LnkActDataDlg::kCompleteByEdit, LnkActDataDlg::kCompleteByExpression,
                                LnkActDataDlg::kRespondByEdit, LnkActDataDlg::kRespondByExpression,
                                LnkActDataDlg::kValidate};
-const int kCommonControls[] = {LnkActDataDlg::kNovice,          LnkActDataDlg::kExpert,
-                               LnkActDataDlg::kModeLabel,       LnkActDataDlg::kCompleteByLabel,
-                               LnkActDataDlg::kRespondByLabel,  LnkActDataDlg::kBodyLabel,
+const int kCommonControls[] = {LnkActDataDlg::kNovice,
+                               LnkActDataDlg::kExpert,
+                               LnkActDataDlg::kModeLabel,
+                               LnkActDataDlg::kCompleteByLabel,
+                               LnkActDataDlg::kRespondByLabel,
+                               LnkActDataDlg::kBodyLabel,
                                LnkActDataDlg::kBody};
 
 std::string Trim(const std::string& text) {
@@ -191,7 +194,9 @@ void LnkActDataDlg::SetText(int id, const std::string& text) {
     --m_loading;
 }
 
-void LnkActDataDlg::ShowInSpin(int id, const std::string& text) { SetText(id, text); }
+void LnkActDataDlg::ShowInSpin(int id, const std::string& text) {
+    SetText(id, text);
+}
 
 bool LnkActDataDlg::OnInitDialog() {
     ++m_loading;

@@ -24,8 +24,7 @@ public:
                 if (m_engine.compiled.back().find(piece) != std::string::npos) return 1;
             return 0;
         }
-        int32_t CheckCondition(const char*, VString& message, int32_t& severity,
-                               int32_t) override {
+        int32_t CheckCondition(const char*, VString& message, int32_t& severity, int32_t) override {
             message.Clear();
             severity = 0;
             return 1;

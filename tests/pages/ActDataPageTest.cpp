@@ -230,21 +230,21 @@ TEST_F(ActDataPageTest, OkInNoviceStoresDurationsExpressionsAndTheQuotedBody) {
     link->SetExpertMode(1);
     link->GetExpertCompleteBy().Assign("ZtDate(\"00000001000000O\")");
     link->GetBody().Assign("\"old\"");
-    EXPECT_EQ(Run(shape,
-                  [&](pf::PropertySheet& sheet, D& page) {
-                      EXPECT_EQ(page.IsDlgButtonChecked(D::kExpert), 1);
-                      EXPECT_EQ(Text(page, D::kBody), "\"old\"");
-                      ASSERT_TRUE(pf::test::Click(Control(page, D::kEnable)));
-                      ASSERT_TRUE(pf::test::Click(Control(page, D::kNovice)));
-                      EXPECT_EQ(Text(page, D::kCompleteBySpin), "1 days 0 hours 0 mins");
-                      ASSERT_TRUE(pf::test::SetText(Control(page, D::kRespondBySpin),
-                                                    "0 days 9 hours 0 mins"));
-                      ASSERT_TRUE(pf::test::SetFocus(Control(page, D::kBody)));
-                      ASSERT_TRUE(
-                          pf::test::SetText(Control(page, D::kBody), "Ship \"now\" : Kill \"x"));
-                      Ok(sheet);
-                  }),
-              pf::dlgid::kOk);
+    EXPECT_EQ(
+        Run(shape,
+            [&](pf::PropertySheet& sheet, D& page) {
+                EXPECT_EQ(page.IsDlgButtonChecked(D::kExpert), 1);
+                EXPECT_EQ(Text(page, D::kBody), "\"old\"");
+                ASSERT_TRUE(pf::test::Click(Control(page, D::kEnable)));
+                ASSERT_TRUE(pf::test::Click(Control(page, D::kNovice)));
+                EXPECT_EQ(Text(page, D::kCompleteBySpin), "1 days 0 hours 0 mins");
+                ASSERT_TRUE(
+                    pf::test::SetText(Control(page, D::kRespondBySpin), "0 days 9 hours 0 mins"));
+                ASSERT_TRUE(pf::test::SetFocus(Control(page, D::kBody)));
+                ASSERT_TRUE(pf::test::SetText(Control(page, D::kBody), "Ship \"now\" : Kill \"x"));
+                Ok(sheet);
+            }),
+        pf::dlgid::kOk);
     EXPECT_EQ(link->GetActData(), 1);
     EXPECT_EQ(link->GetExpertMode(), 0);
     EXPECT_EQ(link->GetNoviceCompleteBy().Str(), "1 days 0 hours 0 mins");
@@ -373,8 +373,7 @@ TEST_F(ActDataPageTest, ValidateTellsTheFailuresTopDownAndFocusesTheTopmost) {
             EXPECT_EQ(engine.compiled[0],
                       "Sub foo\r\nDim a as actdata\r\na.body = \"b\"\r\nEnd Sub\r\n");
         EXPECT_EQ(engine.compiled.back(),
-                  "Sub foo\r\nDim a as actdata\r\na.completeby = " + kZeroDate +
-                      "\r\nEnd Sub\r\n");
+                  "Sub foo\r\nDim a as actdata\r\na.completeby = " + kZeroDate + "\r\nEnd Sub\r\n");
         map.map.process.SetServices(ModelServices());
     }
 }
