@@ -88,7 +88,8 @@ int LinkSheet::Run(pf::Window* parent, int32_t startPage) {
     }
     if (startPage != 0) m_shape->SetStartPage(startPage - 1);
     const int32_t remembered = m_shape->GetStartPage();
-    const int sheetPage = remembered >= 0 && remembered <= LnkStylesDlg::kPageIndex ? remembered : 0;
+    const int sheetPage =
+        remembered >= 0 && remembered <= LnkStylesDlg::kPageIndex ? remembered : 0;
     pf::PropertySheet sheet(CaptionFor(m_kind), parent, sheetPage);
     sheet.AddPage(GetFirstPage());
     sheet.AddPage(m_actData.get());

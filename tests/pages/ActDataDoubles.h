@@ -1,6 +1,6 @@
 #pragma once
 // What the act data and conditional page tests add to the link page doubles:
-// a script engine whose compiles fail for the texts holding a chosen piece,
+// a script engine whose compiles fail for the texts holding a chosen fragment,
 // recording every text it was given.
 #include <memory>
 #include <string>
@@ -20,8 +20,8 @@ public:
         explicit Context(CompileEngine& engine) : m_engine(engine) {}
         int32_t CompileText(const char* text) override {
             m_engine.compiled.emplace_back(text);
-            for (const std::string& piece : m_engine.failing)
-                if (m_engine.compiled.back().find(piece) != std::string::npos) return 1;
+            for (const std::string& fragment : m_engine.failing)
+                if (m_engine.compiled.back().find(fragment) != std::string::npos) return 1;
             return 0;
         }
         int32_t CheckCondition(const char*, VString& message, int32_t& severity, int32_t) override {
