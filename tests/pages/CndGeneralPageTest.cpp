@@ -21,6 +21,7 @@
 #include "platform/Prompt.h"
 #include "platform/PropertySheet.h"
 #include "platform/TestDriver.h"
+#include "shapes/MapLinkLabel.h"
 
 namespace {
 
@@ -300,6 +301,11 @@ TEST_F(CndGeneralPageTest, ToElseTwiceRestoresTheStoredCondition) {
     EXPECT_EQ(branches[2]->GetElse(), 1);
     EXPECT_EQ(branches[2]->GetCondition().Str(), "");
     EXPECT_EQ(branches[1]->GetElse(), 0);
+    // The label at the conditional's end tells it.
+    MapLinkLabel* label = shapes[3]->GetOriginLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::string(label->GetModel()->GetName().Str()), " else ");
+    EXPECT_EQ(std::string(shapes[2]->GetOriginLabel()->GetModel()->GetName().Str()), " c1 ");
 }
 
 TEST_F(CndGeneralPageTest, ConditionsAreReadBackFromTheEntries) {
@@ -369,6 +375,37 @@ TEST_F(CndGeneralPageTest, EditTargetChangesTheBranchAtOnceAndClosesTheSheet) {
     EXPECT_EQ(branches[0]->GetCondition().Str(), "z = 3");
     EXPECT_EQ(branches[0]->GetToEndName().Str(), "A_SUBMIT");
     EXPECT_EQ(branches[2]->GetElse(), 1);
+}
+
+TEST_F(CndGeneralPageTest, AnElseGivenThroughEditTargetIsTheOnlyOne) {
+    Conditional({"c0", "c1", "c2"}, true);
+    Run([&](pf::PropertySheet& sheet, C& page) {
+        // The stored else branch moves up; the branch now last becomes the
+        // else branch, and its link sheet writes the mark.
+        ASSERT_TRUE(pf::test::ChooseEntry(page.GetBranchList(), 2));
+        ASSERT_TRUE(pf::test::Click(Control(page, C::kMoveUp)));
+        ASSERT_TRUE(pf::test::ChooseEntry(page.GetBranchList(), 2));
+        ASSERT_TRUE(pf::test::Click(Control(page, C::kToElse)));
+        pf::test::OnNextModal([&](pf::Dialog& dialog) {
+            auto& inner = static_cast<pf::PropertySheet&>(dialog);
+            auto* to = dynamic_cast<LnkToDlg*>(inner.GetPage(0));
+            ASSERT_NE(to, nullptr);
+            EXPECT_FALSE(Control(*to, linkpage::kBranchCondition).IsWindowVisible())
+                << "the else branch has no condition";
+            inner.PressButton(pf::psbtn::kOk);
+        });
+        ASSERT_TRUE(pf::test::Click(Control(page, C::kEditTarget)));
+        EXPECT_EQ(Lines(page), (std::vector<std::string>{"if (c0)", "else if (c2)", "else"}));
+        // Written at once: one else mark in the model.
+        EXPECT_EQ(branches[1]->GetElse(), 1);
+        EXPECT_EQ(branches[2]->GetElse(), 0);
+        EXPECT_EQ(branches[2]->GetCondition().Str(), "");
+        sheet.PressButton(pf::psbtn::kOk);
+    });
+    EXPECT_EQ(ModelOrder(), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(branches[2]->GetCondition().Str(), "c2") << "OK writes the page's conditions";
+    EXPECT_EQ(branches[2]->GetElse(), 0);
+    EXPECT_EQ(branches[1]->GetElse(), 1);
 }
 
 TEST_F(CndGeneralPageTest, EditOriginOpensTheOriginSheet) {
