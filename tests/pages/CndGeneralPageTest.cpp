@@ -352,6 +352,9 @@ TEST_F(CndGeneralPageTest, EditTargetChangesTheBranchAtOnceAndClosesTheSheet) {
             ASSERT_TRUE(pf::test::SetText(Control(*to, linkpage::kBranchCondition), "z = 3"));
             LinkActListBox& list = to->GetTargetList();
             ASSERT_TRUE(pf::test::ChooseEntry(list, list.FindStringExact(-1, "Submit")));
+            // The narrow act data page of the branch's sheet.
+            ASSERT_TRUE(inner.SetActivePage(1));
+            EXPECT_TRUE(pf::test::SaveImage(inner, "link-actdata-narrow.png"));
             inner.PressButton(pf::psbtn::kOk);
         });
         ASSERT_TRUE(pf::test::Click(Control(page, C::kEditTarget)));
