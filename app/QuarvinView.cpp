@@ -11,6 +11,7 @@
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
 #include "mapview/ProcessUndo.h"
+#include "pages/ConditionalSheet.h"
 #include "pages/WorkflowSheet.h"
 #include "platform/Cursor.h"
 #include "platform/Document.h"
@@ -74,8 +75,11 @@ void CQuarvinView::OnInitialUpdate() {
     parts.resources = m_app != nullptr ? m_app->GetResourceCache() : nullptr;
     parts.components = m_app;
     parts.printer = m_app != nullptr ? m_app->GetPrinter() : nullptr;
-    m_sheets = std::make_unique<WorkflowSheets>(nullptr, nullptr,
-                                                m_app != nullptr ? m_app->GetMainWnd() : nullptr);
+    // The sheets of the shapes: the workflow's, which hands the others on to
+    // the conditional's.
+    pf::Window* mainWindow = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
+    m_conditionalSheets = std::make_unique<ConditionalSheets>(nullptr, mainWindow);
+    m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), nullptr, mainWindow);
     parts.sheets = m_sheets.get();
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();

@@ -17,6 +17,7 @@ class CQuarvinApp;
 class DataView;
 class FormsView;
 class MapShapeRegistry;
+class ConditionalSheets;
 class WorkflowSheets;
 class MapView;
 class ProcessUndo;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<UndoMgr> m_undo;
     std::unique_ptr<MapShapeRegistry> m_registry;
     // The property sheets the map page's shapes open.
+    std::unique_ptr<ConditionalSheets> m_conditionalSheets;
     std::unique_ptr<WorkflowSheets> m_sheets;
     int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;

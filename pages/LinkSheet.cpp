@@ -8,6 +8,7 @@
 #include "MODEL/WfLink.h"
 #include "foundation/UndoMgr.h"
 #include "foundation/VRegion.h"
+#include "pages/LnkActDataDlg.h"
 #include "pages/LnkEndPages.h"
 #include "pages/LnkGeneralDlg.h"
 #include "pages/LnkStylesDlg.h"
@@ -44,12 +45,13 @@ int32_t LinkSheet::CaptionFor(FirstPage page) {
     }
 }
 
-LinkSheet::LinkSheet(ShapeView* view, MapLink* shape, LnkActDataDlg* actData)
+LinkSheet::LinkSheet(ShapeView* view, MapLink* shape)
     : m_view(view),
       m_shape(shape),
       m_link(shape != nullptr ? shape->GetLinkModel() : nullptr),
-      m_actData(actData),
-      m_kind(FirstPageFor(m_link)) {
+      m_kind(FirstPageFor(m_link)),
+      m_actData(std::make_unique<LnkActDataDlg>(shape, m_kind == FirstPage::kGeneral)) {
+    LnkActDataDlg* actData = m_actData.get();
     switch (m_kind) {
         case FirstPage::kTo:
             m_to = std::make_unique<LnkToDlg>(
@@ -85,18 +87,19 @@ int LinkSheet::Run(pf::Window* parent, int32_t startPage) {
         if (selection.size() != 1) return 0;
     }
     if (startPage != 0) m_shape->SetStartPage(startPage - 1);
-    // The sheet holds the General and Styles pages; the act data page's
-    // index (1) opens on the General page until that page joins the sheet.
     const int32_t remembered = m_shape->GetStartPage();
-    const int sheetPage = remembered == LnkStylesDlg::kPageIndex ? 1 : 0;
+    const int sheetPage =
+        remembered >= 0 && remembered <= LnkStylesDlg::kPageIndex ? remembered : 0;
     pf::PropertySheet sheet(CaptionFor(m_kind), parent, sheetPage);
     sheet.AddPage(GetFirstPage());
+    sheet.AddPage(m_actData.get());
     sheet.AddPage(m_styles.get());
     const int result = sheet.DoModal();
     if (result == pf::dlgid::kOk) {
         if (m_general) m_general->ApplyChanges();
         if (m_from) m_from->ApplyChanges();
         if (m_to) m_to->ApplyChanges();
+        m_actData->ApplyChanges();
         m_styles->ApplyChanges();
         if (WfBusProcess* process = m_link->GetProcess()) process->SetModified(1, 0);
         if (m_view != nullptr && m_view->GetUndoMgr() != nullptr)

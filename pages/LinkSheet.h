@@ -31,8 +31,7 @@ public:
     static FirstPage FirstPageFor(WfLink* link);
     static int32_t CaptionFor(FirstPage page);
 
-    // actData: the sheet's act data page, or null.
-    LinkSheet(ShapeView* view, MapLink* shape, LnkActDataDlg* actData);
+    LinkSheet(ShapeView* view, MapLink* shape);
     ~LinkSheet();
 
     FirstPage GetFirstPageKind() const { return m_kind; }
@@ -40,6 +39,7 @@ public:
     LnkGeneralDlg* GetGeneralPage() const { return m_general.get(); }
     LnkFromDlg* GetFromPage() const { return m_from.get(); }
     LnkToDlg* GetToPage() const { return m_to.get(); }
+    LnkActDataDlg* GetActDataPage() const { return m_actData.get(); }
     LnkStylesDlg* GetStylesPage() const { return m_styles.get(); }
 
     // Runs the sheet over the parent: start page 0 opens the page last
@@ -52,10 +52,10 @@ private:
     ShapeView* m_view;
     MapLink* m_shape;
     WfLink* m_link;
-    LnkActDataDlg* m_actData;
     FirstPage m_kind;
     std::unique_ptr<LnkGeneralDlg> m_general;
     std::unique_ptr<LnkFromDlg> m_from;
     std::unique_ptr<LnkToDlg> m_to;
+    std::unique_ptr<LnkActDataDlg> m_actData;
     std::unique_ptr<LnkStylesDlg> m_styles;
 };

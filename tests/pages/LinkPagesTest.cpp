@@ -43,7 +43,8 @@ protected:
         for (MapShape* other : map.map.view.shapes) other->SetSelected(false, false);
         map.map.view.AddShape(shape);
         shape->SetSelected(true, false);
-        LinkSheet sheet(&map.map.view, shape, &actData);
+        LinkSheet sheet(&map.map.view, shape);
+        actData = sheet.GetActDataPage();
         kind = sheet.GetFirstPageKind();
         pf::test::OnNextModal([&](pf::Dialog& dialog) {
             auto& s = static_cast<pf::PropertySheet&>(dialog);
@@ -77,7 +78,7 @@ protected:
     }
 
     PageMap map;
-    LnkActDataDlg actData{99};
+    LnkActDataDlg* actData = nullptr;  // the running sheet's
     LinkSheet::FirstPage kind = LinkSheet::FirstPage::kGeneral;
     std::string caption;
 };
@@ -127,7 +128,7 @@ TEST_F(LinkPagesTest, TheShapeRemembersThePageLastShownAndCancelForgetsIt) {
     Run(
         shape,
         [&](pf::PropertySheet& sheet) {
-            EXPECT_EQ(sheet.GetActiveIndex(), 1) << "start page 3 is the Styles page";
+            EXPECT_EQ(sheet.GetActiveIndex(), 2) << "start page 3 is the Styles page";
             EXPECT_EQ(shape->GetStartPage(), LnkStylesDlg::kPageIndex);
             Ok(sheet);
         },
@@ -136,7 +137,7 @@ TEST_F(LinkPagesTest, TheShapeRemembersThePageLastShownAndCancelForgetsIt) {
     Run(
         shape,
         [&](pf::PropertySheet& sheet) {
-            EXPECT_EQ(sheet.GetActiveIndex(), 1) << "0 reopens the page last shown";
+            EXPECT_EQ(sheet.GetActiveIndex(), 2) << "0 reopens the page last shown";
             ASSERT_TRUE(sheet.SetActivePage(0));
             EXPECT_EQ(shape->GetStartPage(), 0);
         },
@@ -146,7 +147,7 @@ TEST_F(LinkPagesTest, TheShapeRemembersThePageLastShownAndCancelForgetsIt) {
 
 TEST_F(LinkPagesTest, NothingOpensWithoutTheLinkAloneSelected) {
     MapLink* shape = map.Link(map.order, "A_SUBMIT", map.ship, "A_BEGIN");
-    LinkSheet sheet(&map.map.view, shape, nullptr);
+    LinkSheet sheet(&map.map.view, shape);
     EXPECT_EQ(sheet.Run(nullptr, 1), 0);
     EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
 }
@@ -174,7 +175,7 @@ TEST_F(LinkPagesTest, PhasedWorkflowsListTheirEndNamesAndApplyWritesStoredNames)
             pf::test::ChooseEntry(page.GetOriginList(), IndexOf(page.GetOriginList(), "Finish")));
         ASSERT_TRUE(
             pf::test::ChooseEntry(page.GetTargetList(), IndexOf(page.GetTargetList(), "Submit")));
-        EXPECT_EQ(actData.GetTargetAct(), 10);
+        EXPECT_EQ(actData->GetTargetAct(), 10);
         Ok(sheet);
     });
     EXPECT_EQ(link->GetFromEndName().Str(), "A_FINISH");
@@ -281,7 +282,7 @@ TEST_F(LinkPagesTest, ApplyRecomputesTheStatusOfIconicEnds) {
         ASSERT_TRUE(pf::test::Click(Control(page, kTargetOtherStates)));
         ASSERT_TRUE(
             pf::test::ChooseEntry(page.GetTargetList(), IndexOf(page.GetTargetList(), "Open")));
-        EXPECT_EQ(actData.GetTargetAct(), 0) << "a state target triggers no act";
+        EXPECT_EQ(actData->GetTargetAct(), 0) << "a state target triggers no act";
         Ok(sheet);
     });
     EXPECT_EQ(link->GetFromEndName().Str(), "A_FINISH");
@@ -563,7 +564,7 @@ TEST_F(LinkPagesTest, ABranchChangesItsTargetAndCondition) {
         auto& page = PageOf<LnkToDlg>(sheet);
         ASSERT_TRUE(
             pf::test::ChooseEntry(page.GetTargetList(), IndexOf(page.GetTargetList(), "Submit")));
-        EXPECT_EQ(actData.GetTargetAct(), 10);
+        EXPECT_EQ(actData->GetTargetAct(), 10);
         ASSERT_TRUE(pf::test::SetText(Control(page, kBranchCondition), "late"));
         Ok(sheet);
     });
@@ -620,7 +621,7 @@ TEST_F(LinkPagesTest, OnlyAShapeChangeIsAnUndoStep) {
     Run(
         shape,
         [&](pf::PropertySheet& sheet) {
-            auto& page = PageOf<LnkStylesDlg>(sheet, 1);
+            auto& page = PageOf<LnkStylesDlg>(sheet, 2);
             EXPECT_EQ(page.GetLineShapePicker().GetCurSel(), 1);
             EXPECT_EQ(page.GetLineStylePicker().GetCount(), 6) << "\"None\" is not offered";
             EXPECT_EQ(page.GetColourPicker().GetCount(), 16);
@@ -637,7 +638,7 @@ TEST_F(LinkPagesTest, OnlyAShapeChangeIsAnUndoStep) {
     Run(
         shape,
         [&](pf::PropertySheet& sheet) {
-            auto& page = PageOf<LnkStylesDlg>(sheet, 1);
+            auto& page = PageOf<LnkStylesDlg>(sheet, 2);
             ASSERT_TRUE(pf::test::ChooseEntry(page.GetLineShapePicker(), "Curve Lines"));
             ASSERT_TRUE(pf::test::ChooseEntry(page.GetLineStylePicker(), "Dotted"));
             // The page applies itself on OK, before the sheet drops the history.
@@ -683,7 +684,7 @@ TEST_F(LinkPagesTest, LabelBoxesFollowTheEndKinds) {
         Run(
             shape,
             [&](pf::PropertySheet& sheet) {
-                auto& page = PageOf<LnkStylesDlg>(sheet, 1);
+                auto& page = PageOf<LnkStylesDlg>(sheet, 2);
                 EXPECT_EQ(Shown(page, LnkStylesDlg::kOriginShown), c.origin);
                 EXPECT_EQ(Shown(page, LnkStylesDlg::kTargetShown), c.target);
             },
