@@ -1,0 +1,368 @@
+// The form field view driven through its tree, list, edits and buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FormsViewFixture.h"
+#include "MODEL/SpecName.h"
+#include "dataforms/FormsClipboard.h"
+#include "platform/Clipboard.h"
+#include "platform/Prompt.h"
+
+using formstest::Fixture;
+using K = FormsTreeNode;
+
+namespace {
+
+int32_t CellValue(const BDFieldAttrib* spec, int32_t scope) {
+    return fieldcell::Value(spec->GetCell(scope));
+}
+int32_t CellMark(const BDFieldAttrib* spec, int32_t scope) {
+    return fieldcell::Defined(spec->GetCell(scope));
+}
+const BDFieldAttrib* SpecOf(FieldAttrTable& table, const BoundData* item) {
+    for (int32_t i = 0; i < table.GetCount(); ++i)
+        if (table.GetSpec(i)->GetDataItem() == item) return table.GetSpec(i);
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(FormsView, DefinedOnlyShowsOnlyPlacesWithSpecifications) {
+    Fixture f;
+    EXPECT_EQ(f.view.GetMode(), FormsView::Mode::kDefinedOnly);
+    EXPECT_TRUE(f.Has(K::kBase));
+    EXPECT_FALSE(f.Has(K::kInitial)) << "the Initial table is empty";
+    EXPECT_TRUE(f.Has(K::kWorkflow, f.orders));
+    EXPECT_TRUE(f.Has(K::kParticipant, f.orders, 2)) << "Performer defines a cell";
+    EXPECT_FALSE(f.Has(K::kParticipant, f.orders, 1));
+    EXPECT_FALSE(f.Has(K::kWorkflow, f.billing)) << "Billing has no table";
+    int image = 0, selected = 0;
+    f.view.Tree().GetItemImage(f.view.FindNode(K::kRoot, nullptr, 0, 0, 0), image, selected);
+    EXPECT_EQ(image, FormsView::kImageFolder);
+}
+
+TEST(FormsView, AllModeShowsEveryPlaceWithGreyPictures) {
+    Fixture f;
+    f.Command(FormsView::kCmdViewAll);
+    ASSERT_TRUE(f.Has(K::kInitial));
+    int image = 0, selected = 0;
+    f.view.Tree().GetItemImage(f.view.FindNode(K::kInitial, nullptr, 0, 0, 0), image, selected);
+    EXPECT_EQ(image, FormsView::kImagePageGrey);
+    for (int p = 1; p <= 3; ++p) EXPECT_TRUE(f.Has(K::kParticipant, f.billing, p)) << p;
+    f.view.Tree().GetItemImage(f.view.FindNode(K::kWorkflow, f.billing, 0, 0, 0), image, selected);
+    EXPECT_EQ(image, FormsView::kImageLoopGrey);
+    f.view.Tree().GetItemImage(f.view.FindNode(K::kParticipant, f.orders, 2, 0, 0), image,
+                               selected);
+    EXPECT_EQ(image, FormsView::kImagePerson);
+    f.Command(FormsView::kCmdViewDefinedOnly);
+    EXPECT_FALSE(f.Has(K::kInitial));
+    EXPECT_FALSE(f.Has(K::kWorkflow, f.billing));
+}
+
+// One row per node: what its list shows and which rows are bold.
+TEST(FormsView, FieldListResolvesValuesAndBoldsOnlyOwnDefinitions) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool orders;
+        int32_t participant;
+        std::vector<std::pair<std::string, std::string>> rows;  // text, value
+        std::vector<bool> bold;
+    };
+    const std::vector<Case> cases = {
+        {"base",
+         K::kBase,
+         false,
+         0,
+         {{"Customer", "Editable"}, {"Amount", "Read Only"}},
+         {true, true}},
+        // Leaving the Base node hands its fields to the workflow's table
+        // (Amount, undefined there).
+        {"orders",
+         K::kWorkflow,
+         true,
+         0,
+         {{"Orders.OrderNo", "Must Fill"}, {"Customer", "Editable"}, {"Amount", "Read Only"}},
+         {true, false, false}},
+        {"performer",
+         K::kParticipant,
+         true,
+         2,
+         {{"Orders.OrderNo", "Must Fill"}, {"Customer", "Read Only"}, {"Amount", "Read Only"}},
+         {false, true, false}},
+    };
+    Fixture f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Select(c.kind, c.orders ? f.orders : nullptr, c.participant);
+        ASSERT_EQ(f.view.RowCount(), static_cast<int>(c.rows.size()));
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const int row = f.RowOf(c.rows[i].first);
+            ASSERT_GE(row, 0) << c.rows[i].first;
+            EXPECT_EQ(f.ValueOf(c.rows[i].first), c.rows[i].second);
+            EXPECT_EQ(f.view.RowIsBold(row), c.bold[i]) << c.rows[i].first;
+        }
+    }
+}
+
+TEST(FormsView, EmptyTableNodeShowsBaseFieldsInherited) {
+    Fixture f;
+    f.Command(FormsView::kCmdViewAll);
+    f.Select(K::kWorkflow, f.billing);
+    EXPECT_EQ(f.view.TitleText(), "Billing");
+    ASSERT_EQ(f.view.RowCount(), 2);
+    EXPECT_EQ(f.ValueOf("Customer"), "Editable");
+    EXPECT_EQ(f.ValueOf("Amount"), "Read Only");
+    EXPECT_FALSE(f.view.RowIsBold(0));
+    EXPECT_FALSE(f.view.ResourceEdit().IsWindowEnabled()) << "nothing defined here";
+}
+
+TEST(FormsView, HiddenFieldHasNoRow) {
+    Fixture f;
+    f.Select(K::kBase);
+    f.ClickRow("Amount");
+    f.Press(FormsView::kHideButton);
+    EXPECT_EQ(f.RowOf("Amount"), -1);
+    EXPECT_EQ(f.view.RowCount(), 1);
+}
+
+TEST(FormsView, EditableAtEmptyNodePutsSpecsIntoItsTableAndPropagates) {
+    Fixture f;
+    f.Command(FormsView::kCmdViewAll);
+    f.Select(K::kWorkflow, f.billing);
+    f.ClickRow("Amount");
+    f.Press(FormsView::kEditableButton);
+    FieldAttrTable& table = f.billing->GetFieldSpecs();
+    const BDFieldAttrib* amount = SpecOf(table, f.amount);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(CellValue(amount, 0), BDFieldAttrib::kEditable);
+    EXPECT_EQ(CellMark(amount, 0), 1);
+    const BDFieldAttrib* customer = SpecOf(table, f.customer);
+    ASSERT_NE(customer, nullptr) << "the Base field the table lacked was added";
+    EXPECT_EQ(CellMark(customer, 0), 0);
+    EXPECT_EQ(f.view.GetCurrentNode()->nothingDefined, 0);
+    EXPECT_TRUE(f.view.RowIsBold(f.RowOf("Amount")));
+    EXPECT_EQ(f.view.FieldList().GetItemState(f.RowOf("Amount"), pf::lvis::kSelected),
+              pf::lvis::kSelected)
+        << "the row is selected again";
+    // The Initial table got the Base fields too.
+    EXPECT_NE(SpecOf(f.process.GetInitialForm(), f.customer), nullptr);
+}
+
+TEST(FormsView, UndoSwapsTheCopiesAndASecondUndoRedoes) {
+    Fixture f;
+    f.Select(K::kBase);
+    f.ClickRow("Customer");
+    f.Press(FormsView::kMustFillButton);
+    EXPECT_EQ(f.ValueOf("Customer"), "Must Fill");
+    pf::CmdUI ui(FormsView::kCmdUndo);
+    f.view.OnCmdMsg(FormsView::kCmdUndo, &ui);
+    EXPECT_TRUE(ui.IsEnabled());
+    f.Command(FormsView::kCmdUndo);
+    EXPECT_EQ(f.ValueOf("Customer"), "Editable");
+    f.Command(FormsView::kCmdUndo);
+    EXPECT_EQ(f.ValueOf("Customer"), "Must Fill");
+    // Another node: the copies go and Undo is disabled.
+    f.Select(K::kWorkflow, f.orders);
+    EXPECT_EQ(f.view.UndoCopyCount(), 0);
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdUndo));
+}
+
+TEST(FormsView, HideAndCutAndClearAreUndone) {
+    for (int command : {FormsView::kCmdHide, FormsView::kCmdCut, FormsView::kCmdClear}) {
+        SCOPED_TRACE(command);
+        Fixture f;
+        f.Select(K::kBase);
+        f.ClickRow("Amount");
+        f.Command(command);
+        EXPECT_EQ(f.RowOf("Amount"), -1);
+        const BDFieldAttrib* amount = SpecOf(f.process.GetBaseForm(), f.amount);
+        ASSERT_NE(amount, nullptr) << "hidden, not removed";
+        EXPECT_EQ(CellValue(amount, 0), BDFieldAttrib::kHide);
+        f.Command(FormsView::kCmdUndo);
+        EXPECT_EQ(f.ValueOf("Amount"), "Read Only");
+    }
+}
+
+TEST(FormsView, InheritedAtParticipantClearsOnlyItsCell) {
+    Fixture f;
+    f.Select(K::kParticipant, f.orders, 2);
+    f.ClickRow("Customer");
+    EXPECT_TRUE(f.view.Button(FormsView::kInheritedButton).IsWindowEnabled());
+    f.Press(FormsView::kInheritedButton);
+    const BDFieldAttrib* customer = SpecOf(f.orders->GetFieldSpecs(), f.customer);
+    // The spec defined nothing else and was purged, or keeps an undefined cell.
+    if (customer != nullptr) EXPECT_EQ(CellMark(customer, 2), 0);
+    f.Select(K::kWorkflow, f.orders);
+    EXPECT_EQ(f.ValueOf("Customer"), "Editable") << "inherited from the Base table";
+}
+
+TEST(FormsView, InheritedIsNotOfferedAtTheBaseNode) {
+    Fixture f;
+    f.Select(K::kBase);
+    f.ClickRow("Customer");
+    EXPECT_FALSE(f.view.Button(FormsView::kInheritedButton).IsWindowEnabled());
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdInherited));
+    EXPECT_TRUE(f.Enabled(FormsView::kCmdEditable));
+}
+
+TEST(FormsView, CommandStatesAtTheRoot) {
+    Fixture f;
+    EXPECT_EQ(f.view.GetCurrentNode()->kind, K::kRoot);
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdModify));
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdDelete));
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdSelectAll));
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdPaste));
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdCopy));
+    EXPECT_TRUE(f.Enabled(FormsView::kCmdFind));
+}
+
+TEST(FormsView, NamesBoldWhenDefinedHereAndInheritedClearsTheOwnName) {
+    Fixture f;
+    FieldAttrTable& base = f.process.GetBaseForm();
+    base.SetResourceName(VString("BaseRes"), nullptr, 0, 0, 0, 0);
+    FieldAttrTable& own = f.orders->GetFieldSpecs();
+    own.SetResourceName(VString("OrderRes"), f.orders, 0, 0, 0, 0);
+    f.Select(K::kWorkflow, f.orders);
+    EXPECT_EQ(f.view.ResourceEdit().GetWindowText(), "OrderRes");
+    EXPECT_TRUE(f.view.ResourceShownBold());
+    // The Performer has no name of its own: the workflow's, regular.
+    f.Select(K::kParticipant, f.orders, 2);
+    EXPECT_EQ(f.view.ResourceEdit().GetWindowText(), "OrderRes");
+    EXPECT_FALSE(f.view.ResourceShownBold());
+    // Typing a name makes it the node's own.
+    pf::test::SetText(f.view.ResourceEdit(), "PerfRes");
+    EXPECT_TRUE(f.view.ResourceShownBold());
+    f.Select(K::kWorkflow, f.orders);
+    int32_t inherited = 0;
+    const VString* name = own.GetResourceName(f.orders, 0, 2, 0, 0, inherited);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name->GetText()), "PerfRes");
+    EXPECT_EQ(inherited, 0);
+    // Inherited on the name: the own name goes and the workflow's shows.
+    f.Select(K::kParticipant, f.orders, 2);
+    pf::test::SetFocus(f.view.ResourceEdit());
+    f.Press(FormsView::kInheritedButton);
+    EXPECT_EQ(f.view.ResourceEdit().GetWindowText(), "OrderRes");
+    EXPECT_FALSE(f.view.ResourceShownBold());
+    name = own.GetResourceName(f.orders, 0, 2, 0, 0, inherited);
+    EXPECT_EQ(inherited, 1) << "no empty name of its own is kept";
+}
+
+TEST(FormsView, CopyPutsSpecsAndTextOnTheClipboard) {
+    Fixture f;
+    f.Select(K::kWorkflow, f.orders);
+    f.Command(FormsView::kCmdSelectAll);
+    f.Command(FormsView::kCmdCopy);
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    std::string text, block;
+    EXPECT_TRUE(pf::clipboard::GetData(pf::clipboard::kText, text));
+    EXPECT_TRUE(pf::clipboard::GetData(f.view.SpecsFormat(), block));
+    pf::clipboard::Close();
+    EXPECT_EQ(text, "Orders.OrderNo\tMust Fill\r\nCustomer\tEditable\r\n");
+    std::vector<std::unique_ptr<BDFieldAttrib>> specs;
+    std::string problem;
+    ASSERT_TRUE(formsclip::DecodeSpecs(block, specs, problem)) << problem;
+    ASSERT_EQ(specs.size(), 2u);
+    EXPECT_EQ(CellValue(specs[1].get(), 0), BDFieldAttrib::kEditable)
+        << "the value inherited from the Base table is copied";
+    EXPECT_EQ(CellMark(specs[1].get(), 0), 1);
+}
+
+TEST(FormsView, PasteAtParticipantWritesItsCellAndUndoHidesANewSpec) {
+    Fixture f;
+    f.Select(K::kBase);
+    f.ClickRow("Amount");
+    f.Command(FormsView::kCmdCopy);
+    f.Command(FormsView::kCmdViewAll);
+    f.Select(K::kParticipant, f.orders, 3);
+    ASSERT_TRUE(f.Enabled(FormsView::kCmdPaste));
+    f.Command(FormsView::kCmdPaste);
+    const BDFieldAttrib* amount = SpecOf(f.orders->GetFieldSpecs(), f.amount);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(CellValue(amount, 3), BDFieldAttrib::kReadOnly);
+    EXPECT_EQ(CellMark(amount, 3), 1);
+    EXPECT_EQ(CellMark(amount, 1), 0) << "the Customer cell is untouched";
+    EXPECT_TRUE(f.view.RowIsBold(f.RowOf("Amount")));
+    f.Command(FormsView::kCmdUndo);
+    amount = SpecOf(f.orders->GetFieldSpecs(), f.amount);
+    ASSERT_NE(amount, nullptr) << "Undo leaves the new specification in place";
+    EXPECT_EQ(CellValue(amount, 3), BDFieldAttrib::kHide);
+}
+
+TEST(FormsView, PasteOfAFieldTheNodeSpecifiesChangesItsCellAndUndoes) {
+    Fixture f;
+    f.Select(K::kBase);
+    f.ClickRow("Customer");
+    f.Command(FormsView::kCmdCopy);  // Editable
+    f.Select(K::kParticipant, f.orders, 2);
+    f.Command(FormsView::kCmdPaste);
+    EXPECT_EQ(f.ValueOf("Customer"), "Editable");
+    f.Command(FormsView::kCmdUndo);
+    EXPECT_EQ(f.ValueOf("Customer"), "Read Only");
+    f.Command(FormsView::kCmdUndo);
+    EXPECT_EQ(f.ValueOf("Customer"), "Editable");
+}
+
+TEST(FormsView, DamagedBlockIsRefusedWithAMessage) {
+    Fixture f;
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    pf::clipboard::SetData(f.view.SpecsFormat(), std::string("\x07garbage", 8));
+    pf::clipboard::Close();
+    f.Select(K::kBase);
+    f.process.SetModified(0, 0);
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    f.Command(FormsView::kCmdPaste);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.caption, "Error");
+    EXPECT_FALSE(f.process.IsModified());
+    EXPECT_EQ(f.process.GetBaseForm().GetCount(), 2);
+}
+
+TEST(FormsView, DeleteAsksAndCanBeUndone) {
+    Fixture f;
+    f.Select(K::kBase);
+    ASSERT_TRUE(f.view.Button(FormsView::kDeleteButton).IsWindowEnabled());
+    {
+        pf::PromptScript script;
+        script.Answer(pf::IDNO);
+        f.Press(FormsView::kDeleteButton);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].request.text, "Delete the selected specification?");
+    }
+    EXPECT_EQ(f.process.GetBaseForm().GetCount(), 2);
+    {
+        pf::PromptScript script;
+        script.Answer(pf::IDYES);
+        f.Press(FormsView::kDeleteButton);
+    }
+    EXPECT_TRUE(f.process.GetBaseForm().IsEmpty());
+    EXPECT_FALSE(f.Has(K::kBase)) << "Defined Only: the empty Base node goes";
+    ASSERT_TRUE(f.Enabled(FormsView::kCmdUndo)) << "Delete records its undo";
+    f.Command(FormsView::kCmdUndo);
+    EXPECT_EQ(f.process.GetBaseForm().GetCount(), 2);
+    EXPECT_TRUE(f.Has(K::kBase));
+}
+
+TEST(FormsView, RemovedWorkflowLosesItsBranchOnActivation) {
+    Fixture f;
+    ASSERT_TRUE(f.Has(K::kWorkflow, f.orders));
+    f.view.OnActivateView(false, nullptr, &f.view);
+    f.process.RemoveComponent(f.orders);
+    f.view.OnActivateView(true, &f.view, nullptr);
+    EXPECT_FALSE(f.Has(K::kWorkflow, f.orders));
+    EXPECT_FALSE(f.Has(K::kParticipant, f.orders, 2));
+    f.orders->Free();
+}
+
+TEST(FormsView, RendersToPng) {
+    Fixture f;
+    f.Select(K::kParticipant, f.orders, 2);
+    f.ClickRow("Customer");
+    const std::string path = std::string("forms_view.png");
+    ASSERT_TRUE(pf::test::SaveImage(f.frame, path));
+}
