@@ -880,6 +880,7 @@ bool FormsView::OnCommand(pf::WParam wParam, pf::LParam lParam) {
         case kDeleteButton:
             return OnCmdMsg(kCmdDelete, nullptr);
         case kModifyButton:
+            return OnCmdMsg(kCmdModify, nullptr);
         case kNewButton:
         case kWizardButton:
         case kTestButton:

@@ -184,6 +184,7 @@ public:
     void OnHide() { HideSelectedFields(false); }
     void OnInherited();
     void OnDelete();
+    void OnModify();
     void HideSelectedFields(bool undoRecorded);
     void OnCopy();
     void OnCut();

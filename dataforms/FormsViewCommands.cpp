@@ -8,6 +8,7 @@
 #include "MODEL/SpecName.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "dataforms/FormFieldAttrDlg.h"
 #include "dataforms/FormsClipboard.h"
 #include "dataforms/FormsView.h"
 #include "foundation/UndoMgr.h"
@@ -278,6 +279,44 @@ void FormsView::OnDelete() {
     }
 }
 
+// ---------------------------------------------------------------- Modify
+
+void FormsView::OnModify() {
+    FormsTreeNode* node = m_currentNode;
+    if (node == nullptr || node->kind == FormsTreeNode::kRoot || m_process == nullptr) return;
+    SaveNodeNames(node);
+    m_resourceTarget = m_appClassTarget = false;
+    if (m_undo != nullptr) m_undo->ResetFormsUndo();
+    EmptyUndoCopies();
+    const int32_t kind = node->kind;
+    WfWorkflow* workflow = node->workflow;
+    FormFieldAttrDlg dialog(this, m_process, workflow, node->participant, node->code, node->actFlag,
+                            kind == FormsTreeNode::kInitial ? 1 : 0);
+    if (dialog.DoModal() != pf::dlgid::kOk) return;
+    SetModified();
+    FieldAttrTable& result = dialog.GetEditTable();
+    result.PurgeUndefined();
+    // Unlike New, Modify stores an empty result too: the place's table ends
+    // up empty.
+    FieldAttrTable* table = NodeTable(*node);
+    table->RemoveAll();
+    if (kind == FormsTreeNode::kBase) {
+        m_process->SetBaseFieldSpecs(result);
+        PropagateBaseSpecs();
+    } else if (kind == FormsTreeNode::kInitial) {
+        m_process->SetInitialFieldSpecs(result);
+    } else {
+        workflow->SetFieldSpecs(result);
+    }
+    RefreshTree();
+    m_tree.SelectItem(m_rootItem);
+    const pf::TreeItem again = kind == FormsTreeNode::kBase ? m_baseItem
+                               : kind == FormsTreeNode::kInitial
+                                   ? m_initialItem
+                                   : FindNode(FormsTreeNode::kWorkflow, workflow, 0, 0, 0);
+    if (again != 0) m_tree.SelectItem(again);
+}
+
 // ---------------------------------------------------------------- clipboard
 
 void FormsView::CopyRows() {
@@ -513,7 +552,7 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
                     if (m_tree.ItemHasChildren(item)) m_tree.Expand(item, pf::tve::kExpand);
             });
         case kCmdModify:
-            return run(!atRoot, [] {});
+            return run(!atRoot, [&] { OnModify(); });
         case kCmdDelete:
             return run(CanDeleteNode(), [&] { OnDelete(); });
         case kCmdEditable:

@@ -1,6 +1,7 @@
 // The form field view driven through its tree, list, edits and buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -365,4 +366,131 @@ TEST(FormsView, RendersToPng) {
     f.ClickRow("Customer");
     const std::string path = std::string("forms_view.png");
     ASSERT_TRUE(pf::test::SaveImage(f.frame, path));
+}
+
+// ---------------------------------------------------------------- the dialog
+
+#include "dataforms/FormFieldAttrDlg.h"
+#include "platform/Button.h"
+#include "platform/ListBox.h"
+
+namespace {
+
+std::vector<std::string> Lines(FormFieldAttrDlg& d) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < d.List()->GetCount(); ++i) lines.push_back(d.List()->GetText(i));
+    return lines;
+}
+std::vector<std::string> HiddenTexts(FormFieldAttrDlg& d) {
+    std::vector<std::string> texts;
+    pf::TreeView& tree = *d.Tree();
+    for (pf::TreeItem item = GetTreeRoot(tree); item != 0; item = GetTreeNextPreorder(tree, item))
+        texts.push_back(tree.GetItemText(item));
+    return texts;
+}
+void ClickButton(pf::Dialog& d, int id) {
+    auto* button = dynamic_cast<pf::Button*>(pf::test::FindControl(d, id));
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->IsWindowEnabled()) << id;
+    pf::test::Click(*button);
+}
+
+}  // namespace
+
+TEST(FormFieldAttrDlg, PartitionsFieldsAndEditsAtAParticipant) {
+    Fixture f;
+    f.process.GetRoleTable()->AddRole("Clerk", 901, "Clerk", "");
+    f.process.GetRoleTable()->AddRole("Anyone", 902, "Anyone", "");
+    f.Select(K::kParticipant, f.orders, 2);
+    bool ran = false;
+    pf::test::OnNextModal([&](pf::Dialog& base) {
+        ran = true;
+        auto& d = dynamic_cast<FormFieldAttrDlg&>(base);
+        EXPECT_EQ(d.GetDlgItemText(FormFieldAttrDlg::kTitle), "Orders - Performer");
+        EXPECT_EQ(Lines(d), (std::vector<std::string>{"M Orders.OrderNo", "R Customer"}));
+        // Amount is in no table of Orders: hidden, in the process's group;
+        // the role "Anyone" is never offered.
+        EXPECT_EQ(HiddenTexts(d),
+                  (std::vector<std::string>{"Roles", "Clerk", "Business Process", "Amount"}));
+        EXPECT_TRUE(d.InheritanceAvailable());
+        ASSERT_TRUE(pf::test::SaveImage(d, "forms_attr_dialog.png"));
+        // Show on the process group moves its field and removes the group.
+        pf::test::ClickItem(*d.Tree(), d.Tree()->GetNextSiblingItem(GetTreeRoot(*d.Tree())));
+        ClickButton(d, FormFieldAttrDlg::kShow);
+        EXPECT_EQ(HiddenTexts(d), (std::vector<std::string>{"Roles", "Clerk"}));
+        EXPECT_EQ(Lines(d).back(), "E Amount");
+        // Editable on the first line: bold "E ".
+        pf::test::ChooseEntry(*d.List(), 0);
+        ClickButton(d, FormFieldAttrDlg::kEditable);
+        EXPECT_EQ(Lines(d)[0], "E Orders.OrderNo");
+        EXPECT_TRUE(d.DefinesHere(*reinterpret_cast<BDFieldAttrib*>(d.List()->GetItemData(0))));
+        // Hide of the role's... the Customer line goes to a new group.
+        pf::test::ChooseEntry(*d.List(), 1);
+        ClickButton(d, FormFieldAttrDlg::kHide);
+        EXPECT_EQ(HiddenTexts(d),
+                  (std::vector<std::string>{"Roles", "Clerk", "Business Process", "Customer"}));
+        ClickButton(d, pf::dlgid::kOk);
+    });
+    f.Command(FormsView::kCmdModify);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(f.view.GetCurrentNode()->kind, K::kWorkflow) << "the workflow's node is selected";
+    EXPECT_EQ(f.ValueOf("Orders.OrderNo"), "Must Fill") << "the workflow's own value";
+    f.Select(K::kParticipant, f.orders, 2);
+    EXPECT_EQ(f.ValueOf("Orders.OrderNo"), "Editable");
+    EXPECT_TRUE(f.view.RowIsBold(f.RowOf("Orders.OrderNo")));
+    EXPECT_EQ(f.RowOf("Customer"), -1) << "hidden for the Performer";
+    EXPECT_EQ(f.ValueOf("Amount"), "Editable");
+}
+
+TEST(FormFieldAttrDlg, BaseFormNeverOffersInheritedAndCancelChangesNothing) {
+    Fixture f;
+    f.Select(K::kBase);
+    pf::test::OnNextModal([&](pf::Dialog& base) {
+        auto& d = dynamic_cast<FormFieldAttrDlg&>(base);
+        EXPECT_FALSE(d.InheritanceAvailable());
+        pf::test::ChooseEntry(*d.List(), 0);
+        EXPECT_FALSE(pf::test::FindControl(d, FormFieldAttrDlg::kInherited)->IsWindowEnabled());
+        ClickButton(d, FormFieldAttrDlg::kHideAll);
+        EXPECT_EQ(d.List()->GetCount(), 0);
+        ClickButton(d, pf::dlgid::kCancel);
+    });
+    f.Command(FormsView::kCmdModify);
+    EXPECT_EQ(f.ValueOf("Customer"), "Editable");
+    EXPECT_EQ(f.ValueOf("Amount"), "Read Only");
+}
+
+TEST(FormFieldAttrDlg, InheritedToHiddenPutsTheFieldIntoTheTree) {
+    Fixture f;
+    f.Select(K::kParticipant, f.orders, 2);
+    pf::test::OnNextModal([&](pf::Dialog& base) {
+        auto& d = dynamic_cast<FormFieldAttrDlg&>(base);
+        // Orders.OrderNo: Must Fill in the default cell; the Performer cell
+        // is undefined, so set it Editable and inherit again -> Must Fill.
+        pf::test::ChooseEntry(*d.List(), 0);
+        ClickButton(d, FormFieldAttrDlg::kEditable);
+        ClickButton(d, FormFieldAttrDlg::kInherited);
+        EXPECT_EQ(Lines(d)[0], "M Orders.OrderNo");
+        ClickButton(d, pf::dlgid::kCancel);
+    });
+    f.Command(FormsView::kCmdModify);
+    // A field whose inherited value is Hidden: Customer hidden in the Base
+    // table, seen from the Orders Performer (its own Read Only).
+    f.Select(K::kBase);
+    f.ClickRow("Customer");
+    f.Press(FormsView::kHideButton);
+    f.Select(K::kParticipant, f.orders, 2);
+    pf::test::OnNextModal([&](pf::Dialog& base) {
+        auto& d = dynamic_cast<FormFieldAttrDlg&>(base);
+        ASSERT_EQ(d.List()->GetText(1), "R Customer");
+        pf::test::ChooseEntry(*d.List(), 1);
+        ClickButton(d, FormFieldAttrDlg::kInherited);
+        for (const std::string& line : Lines(d))
+            EXPECT_EQ(line.find("Customer"), std::string::npos)
+                << "Customer now resolves to Hidden";
+        const std::vector<std::string> hidden = HiddenTexts(d);
+        EXPECT_NE(std::find(hidden.begin(), hidden.end(), "Customer"), hidden.end())
+            << "and stands in the hidden tree at once";
+        ClickButton(d, pf::dlgid::kCancel);
+    });
+    f.Command(FormsView::kCmdModify);
 }
