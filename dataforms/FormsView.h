@@ -11,6 +11,7 @@
 // list shows fields that are not hidden there, in bold when the place itself
 // defines the attribute.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,22 @@ public:
 };
 
 class FormsView;
+
+// What a print of the specifications prints, and where. Margins in
+// hundredths of an inch. `aborted`, when given, is asked between lines: the
+// user stopped the print.
+struct FormsPrintOptions {
+    std::string device = "PDF";
+    std::string outputFile;
+    bool allSpecifications = false;
+    int copies = 1;
+    bool landscape = false;  // the orientation the application's printer has
+    int leftMargin = 75;
+    int rightMargin = 75;
+    int topMargin = 75;
+    int bottomMargin = 75;
+    std::function<bool()> aborted;
+};
 
 // The field list: rows drawn by the view (bold for attributes defined at the
 // shown place).
@@ -194,6 +211,12 @@ public:
     void OnSelectAll();
     void OnViewAll();
     void OnViewDefinedOnly();
+    // Printing: the current place (or every place of the tree) as text
+    // lines. 1 printed, 0 stopped by the user, -1 the printer refused (a
+    // message).
+    int32_t PrintSpecs(const FormsPrintOptions& options);
+    void SetPrintOptions(const FormsPrintOptions& options) { m_printOptions = options; }
+    void OnPrint();
     // The undo manager dropped the view's entry: the undo copies go.
     void EmptyUndoCopies();
 
@@ -308,4 +331,5 @@ private:
     FieldAttrTable* m_undoTable = nullptr;  // the table the copies came from
     bool m_keepUndo = false;                // a selection change made by a command itself
     unsigned m_specsFormat = 0;
+    FormsPrintOptions m_printOptions;
 };

@@ -579,6 +579,8 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
             }
             return run(can, [&] { OnInherited(); });
         }
+        case kCmdPrint:
+            return run(true, [&] { OnPrint(); });
         case kCmdFind:
             return run(m_tree.GetCount() > 1, [] {});
         default:
