@@ -882,6 +882,8 @@ bool FormsView::OnCommand(pf::WParam wParam, pf::LParam lParam) {
         case kModifyButton:
             return OnCmdMsg(kCmdModify, nullptr);
         case kNewButton:
+            OnNew();
+            return true;
         case kWizardButton:
         case kTestButton:
             return true;

@@ -202,6 +202,7 @@ public:
     void OnInherited();
     void OnDelete();
     void OnModify();
+    void OnNew();
     void HideSelectedFields(bool undoRecorded);
     void OnCopy();
     void OnCut();

@@ -11,6 +11,7 @@
 #include "dataforms/FormFieldAttrDlg.h"
 #include "dataforms/FormsClipboard.h"
 #include "dataforms/FormsView.h"
+#include "dataforms/NewFormPP.h"
 #include "foundation/UndoMgr.h"
 #include "foundation/VString.h"
 #include "fsm/WfFSM.h"
@@ -19,6 +20,7 @@
 #include "platform/Cursor.h"
 #include "platform/Message.h"
 #include "platform/Prompt.h"
+#include "platform/PropertySheet.h"
 
 namespace {
 
@@ -277,6 +279,49 @@ void FormsView::OnDelete() {
         copy->SetTable(table);
         m_undoCopies.Add(copy.release());
     }
+}
+
+// ---------------------------------------------------------------- New
+
+void FormsView::OnNew() {
+    if (m_process == nullptr) return;
+    NewFormPP page(m_process);
+    pf::PropertySheet sheet(400, this);
+    sheet.AddPage(&page);
+    SaveNodeNames(m_currentNode);
+    m_resourceTarget = m_appClassTarget = false;
+    if (m_undo != nullptr) m_undo->ResetFormsUndo();
+    EmptyUndoCopies();
+    if (sheet.DoModal() != pf::IDOK) return;
+    WfWorkflow* workflow = page.GetWorkflow();
+    const int32_t initial = page.GetInitialFlag();
+    FormFieldAttrDlg dialog(this, m_process, workflow, page.GetParticipant(), page.GetMomentCode(),
+                            page.GetActFlag(), initial);
+    if (dialog.DoModal() != pf::dlgid::kOk) return;
+    FieldAttrTable& result = dialog.GetEditTable();
+    result.PurgeUndefined();
+    // A result that defines nothing changes nothing.
+    if (result.IsEmpty()) return;
+    SetModified();
+    pf::TreeItem select = 0;
+    if (workflow == nullptr && initial == 0) {
+        BaseTable().RemoveAll();
+        m_process->SetBaseFieldSpecs(result);
+        PropagateBaseSpecs();
+        RefreshTree();
+        select = m_baseItem;
+    } else if (workflow == nullptr) {
+        InitialTable().RemoveAll();
+        m_process->SetInitialFieldSpecs(result);
+        RefreshTree();
+        select = m_initialItem;
+    } else {
+        workflow->SetFieldSpecs(result);
+        RefreshTree();
+        select = FindNode(FormsTreeNode::kWorkflow, workflow, 0, 0, 0);
+    }
+    m_tree.SelectItem(m_rootItem);
+    if (select != 0) m_tree.SelectItem(select);
 }
 
 // ---------------------------------------------------------------- Modify
@@ -579,6 +624,8 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
             }
             return run(can, [&] { OnInherited(); });
         }
+        case kCmdNew:
+            return run(true, [&] { OnNew(); });
         case kCmdPrint:
             return run(true, [&] { OnPrint(); });
         case kCmdFind:

@@ -494,3 +494,64 @@ TEST(FormFieldAttrDlg, InheritedToHiddenPutsTheFieldIntoTheTree) {
     });
     f.Command(FormsView::kCmdModify);
 }
+
+// ---------------------------------------------------------------- New
+
+#include "dataforms/NewFormPP.h"
+
+TEST(NewFormPP, OffersOnlyUnspecifiedPlacesAndNewWritesTheChosenTable) {
+    Fixture f;
+    bool paged = false, edited = false;
+    pf::test::OnNextModal([&](pf::Dialog& sheet) {
+        paged = true;
+        auto* forList =
+            dynamic_cast<pf::ListBox*>(pf::test::FindControl(sheet, NewFormPP::kForList));
+        ASSERT_NE(forList, nullptr);
+        std::vector<std::string> entries;
+        for (int i = 0; i < forList->GetCount(); ++i) entries.push_back(forList->GetText(i));
+        EXPECT_EQ(entries,
+                  (std::vector<std::string>{"Business Process - Initial", "Orders", "Billing"}))
+            << "the Base form is specified already";
+        auto* participants =
+            dynamic_cast<pf::ListBox*>(pf::test::FindControl(sheet, NewFormPP::kParticipantList));
+        auto* moments =
+            dynamic_cast<pf::ListBox*>(pf::test::FindControl(sheet, NewFormPP::kMomentList));
+        // Billing defines nothing: "All" first, and with it only "Base".
+        pf::test::ChooseEntry(*forList, 2);
+        ASSERT_EQ(participants->GetText(0), "All");
+        EXPECT_EQ(moments->GetCount(), 1);
+        EXPECT_FALSE(moments->IsWindowEnabled());
+        // The Customer: Base, then the Customer's act groups and the states.
+        pf::test::ChooseEntry(*participants, 1);
+        EXPECT_TRUE(moments->IsWindowEnabled());
+        ASSERT_GT(moments->GetCount(), 1);
+        EXPECT_EQ(moments->GetText(0), "Base");
+        ASSERT_TRUE(pf::test::SaveImage(sheet, "forms_new_page.png"));
+        // Back to the Initial form.
+        pf::test::ChooseEntry(*forList, 0);
+        EXPECT_FALSE(participants->IsWindowEnabled());
+        EXPECT_EQ(participants->GetCount(), 0);
+        pf::test::OnNextModal([&](pf::Dialog& base) {
+            edited = true;
+            auto& d = dynamic_cast<FormFieldAttrDlg&>(base);
+            EXPECT_EQ(d.GetDlgItemText(FormFieldAttrDlg::kTitle), "Business Process - Initial");
+            // The Base fields, inherited (regular).
+            EXPECT_EQ(Lines(d), (std::vector<std::string>{"E Customer", "R Amount"}));
+            pf::test::ChooseEntry(*d.List(), 1);
+            ClickButton(d, FormFieldAttrDlg::kMustFill);
+            ClickButton(d, pf::dlgid::kOk);
+        });
+        auto* ok = dynamic_cast<pf::Button*>(pf::test::FindControl(sheet, pf::dlgid::kOk));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->IsWindowEnabled());
+        ok->Click();
+    });
+    f.Press(FormsView::kNewButton);
+    ASSERT_TRUE(paged);
+    ASSERT_TRUE(edited);
+    EXPECT_FALSE(f.process.GetInitialForm().IsEmpty());
+    ASSERT_NE(f.view.GetCurrentNode(), nullptr);
+    EXPECT_EQ(f.view.GetCurrentNode()->kind, K::kInitial);
+    EXPECT_EQ(f.ValueOf("Amount"), "Must Fill");
+    EXPECT_TRUE(f.view.RowIsBold(f.RowOf("Amount")));
+}
