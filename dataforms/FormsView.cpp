@@ -89,6 +89,10 @@ FormsView::FormsView() : m_scratch(std::make_unique<FieldAttrTable>()) {
 }
 
 FormsView::~FormsView() {
+    if (m_findDialog) {
+        m_findDialog->DestroyWindow();
+        m_findDialog.reset();
+    }
     m_scratch->RemoveAll();
     m_undoCopies.DeleteAll();
     m_nodes.DeleteAll();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/common/CTreeView.h"
+#include "app/common/FindReplaceDlg.h"
 #include "app/common/SplitterBar.h"
 #include "foundation/VObject.h"
 #include "foundation/VOwnedCollect.h"
@@ -95,7 +96,7 @@ private:
     FormsView& m_view;
 };
 
-class FormsView : public pf::View {
+class FormsView : public pf::View, public FindReplaceOwner {
 public:
     // Control ids.
     static constexpr int kTestButton = 1005;
@@ -170,6 +171,8 @@ public:
 
     FormsView();
     ~FormsView() override;
+    FormsView(const FormsView&) = delete;
+    FormsView& operator=(const FormsView&) = delete;
 
     // What the tabbed view hands in before the first update.
     void SetBusinessProcess(WfBusProcess* process) { m_process = process; }
@@ -218,6 +221,15 @@ public:
     int32_t PrintSpecs(const FormsPrintOptions& options);
     void SetPrintOptions(const FormsPrintOptions& options) { m_printOptions = options; }
     void OnPrint();
+    // Find: the dialog (scopes 5 current place, 1 current workflow, 6 all)
+    // and its requests; a match becomes the only selected row.
+    void OpenFind();
+    void OnFindNextCommand();
+    void OnFindReplace(FindReplaceDlg& dialog, findreplace::Request request) override;
+    int32_t SearchSpecs(const std::string& find, bool matchCase);
+    static bool ContainsText(const std::string& text, const std::string& find, bool matchCase);
+    FindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+    void SetFindScope(int scope) { m_findScope = scope; }
     // The undo manager dropped the view's entry: the undo copies go.
     void EmptyUndoCopies();
 
@@ -333,4 +345,12 @@ private:
     bool m_keepUndo = false;                // a selection change made by a command itself
     unsigned m_specsFormat = 0;
     FormsPrintOptions m_printOptions;
+
+    // Find.
+    std::unique_ptr<FindReplaceDlg> m_findDialog;
+    std::unique_ptr<FindReplaceDlg> m_closedDialog;  // ended; deleted with the next one
+    std::string m_lastFind;
+    bool m_matchCase = false;
+    int m_findScope = findreplace::kCurrentSpec;
+    bool m_findNextEnabled = false;
 };

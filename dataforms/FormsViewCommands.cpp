@@ -629,7 +629,9 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
         case kCmdPrint:
             return run(true, [&] { OnPrint(); });
         case kCmdFind:
-            return run(m_tree.GetCount() > 1, [] {});
+            return run(m_tree.GetCount() > 1, [&] { OpenFind(); });
+        case kCmdFindNext:
+            return run(m_findNextEnabled, [&] { OnFindNextCommand(); });
         default:
             return pf::View::OnCmdMsg(id, ui);
     }

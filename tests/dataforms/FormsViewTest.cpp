@@ -555,3 +555,69 @@ TEST(NewFormPP, OffersOnlyUnspecifiedPlacesAndNewWritesTheChosenTable) {
     EXPECT_EQ(f.ValueOf("Amount"), "Must Fill");
     EXPECT_TRUE(f.view.RowIsBold(f.RowOf("Amount")));
 }
+
+// ---------------------------------------------------------------- find
+
+#include "platform/Edit.h"
+
+TEST(FormsFind, TheDialogFindsRowsOfTheCurrentPlaceAndCyclesThroughThem) {
+    Fixture f;
+    f.Select(K::kWorkflow, f.orders);
+    EXPECT_FALSE(f.Enabled(FormsView::kCmdFindNext)) << "nothing found yet";
+    f.Command(FormsView::kCmdFind);
+    FindReplaceDlg* dialog = f.view.GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* what = dynamic_cast<pf::Edit*>(pf::test::FindControl(*dialog, findreplace::kFindWhat));
+    ASSERT_NE(what, nullptr);
+    pf::test::SetText(*what, "o");  // Orders.OrderNo and Customer
+    auto* next = dynamic_cast<pf::Button*>(pf::test::FindControl(*dialog, pf::dlgid::kOk));
+    ASSERT_NE(next, nullptr);
+    pf::test::Click(*next);
+    EXPECT_EQ(f.view.FieldList().GetSelectedCount(), 1);
+    EXPECT_EQ(f.view.FieldList().GetNextItem(-1, pf::lvni::kSelected), 0);
+    EXPECT_TRUE(f.Enabled(FormsView::kCmdFindNext));
+    f.Command(FormsView::kCmdFindNext);
+    EXPECT_EQ(f.view.FieldList().GetNextItem(-1, pf::lvni::kSelected), 1);
+    f.Command(FormsView::kCmdFindNext);
+    EXPECT_EQ(f.view.FieldList().GetNextItem(-1, pf::lvni::kSelected), 0) << "round again";
+    ASSERT_TRUE(pf::test::SaveImage(*dialog, "forms_find.png"));
+    // No match: the finished message.
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    pf::test::SetText(*what, "zzz");
+    pf::test::Click(*next);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.text, "Finished searching for 'zzz'.");
+}
+
+TEST(FormsFind, AFieldHiddenHereIsFoundInAnotherPlaceOfTheWorkflow) {
+    Fixture f;
+    f.Select(K::kParticipant, f.orders, 2);
+    f.ClickRow("Customer");
+    f.Press(FormsView::kHideButton);
+    ASSERT_EQ(f.RowOf("Customer"), -1);
+    f.view.SetFindScope(findreplace::kCurrentSpec);
+    EXPECT_EQ(f.view.SearchSpecs("Customer", false), 0) << "not in this list";
+    f.view.SetFindScope(findreplace::kCurrentObject);
+    EXPECT_EQ(f.view.SearchSpecs("Customer", false), 1);
+    ASSERT_NE(f.view.GetCurrentNode(), nullptr);
+    EXPECT_EQ(f.view.GetCurrentNode()->kind, K::kWorkflow) << "round to the workflow's node";
+    const int row = f.view.FieldList().GetNextItem(-1, pf::lvni::kSelected);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(f.view.FieldList().GetItemText(row, 0), "Customer");
+    EXPECT_EQ(f.view.FieldList().GetSelectedCount(), 1);
+}
+
+TEST(FormsFind, AllSpecsGoesOnFromTheLastPlaceToTheFirst) {
+    Fixture f;
+    f.Select(K::kParticipant, f.orders, 2);
+    f.view.SetFindScope(findreplace::kAllSpecs);
+    EXPECT_EQ(f.view.SearchSpecs("Amount", false), 1);
+    EXPECT_EQ(f.view.GetCurrentNode()->kind, K::kBase);
+}
+
+TEST(FormsFind, ContainsTextFollowsTheLetterCase) {
+    EXPECT_TRUE(FormsView::ContainsText("Orders.OrderNo", "orderno", false));
+    EXPECT_FALSE(FormsView::ContainsText("Orders.OrderNo", "orderno", true));
+    EXPECT_FALSE(FormsView::ContainsText("Orders", "", false)) << "an empty text is never found";
+}
