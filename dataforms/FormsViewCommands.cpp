@@ -8,6 +8,7 @@
 #include "MODEL/SpecName.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "dataforms/DeleteSpecDlg.h"
 #include "dataforms/FormFieldAttrDlg.h"
 #include "dataforms/FormsClipboard.h"
 #include "dataforms/FormsView.h"
@@ -193,11 +194,11 @@ void FormsView::OnDelete() {
     if (!hasChildren) {
         if (Ask(7412) != pf::IDYES) return;
     } else if (node->nothingDefined == 0) {
-        // "This Specification Only" or "This Specification and all below":
-        // the choice dialog comes with the New and Modify dialogs; until
-        // then the question of a place without children decides for the
-        // node alone.
-        if (Ask(7412) != pf::IDYES) return;
+        // "This Specification Only" (0) or "This Specification and all
+        // below" (1).
+        DeleteSpecDlg choice(this);
+        if (choice.DoModal() != pf::dlgid::kOk) return;
+        scope = choice.choice;
     } else {
         if (Ask(65005) != pf::IDYES) return;
         scope = 1;
@@ -596,6 +597,16 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
                      item = GetTreeNextPreorder(m_tree, item))
                     if (m_tree.ItemHasChildren(item)) m_tree.Expand(item, pf::tve::kExpand);
             });
+        case kCmdExpandBranch:
+        case kCmdCollapseBranch: {
+            const pf::TreeItem item = m_tree.GetSelectedItem();
+            const pf::TreeItem child = item != 0 ? m_tree.GetChildItem(item) : 0;
+            const bool expanded = child != 0 && m_tree.GetNextVisibleItem(item) == child;
+            const bool expand = id == kCmdExpandBranch;
+            return run(child != 0 && expanded != expand, [&] {
+                m_tree.Expand(item, expand ? pf::tve::kExpand : pf::tve::kCollapse);
+            });
+        }
         case kCmdModify:
             return run(!atRoot, [&] { OnModify(); });
         case kCmdDelete:

@@ -621,3 +621,34 @@ TEST(FormsFind, ContainsTextFollowsTheLetterCase) {
     EXPECT_FALSE(FormsView::ContainsText("Orders.OrderNo", "orderno", true));
     EXPECT_FALSE(FormsView::ContainsText("Orders", "", false)) << "an empty text is never found";
 }
+
+namespace DeleteSpecDlgChoice {
+constexpr int kOnly = 0;
+constexpr int kAll = 1;
+}  // namespace DeleteSpecDlgChoice
+
+TEST(FormsView, DeleteAtAPlaceWithPlacesBelowAsksWhatToDelete) {
+    // "This Specification Only" at the workflow keeps the Performer's cell;
+    // "and all below" empties the workflow's table.
+    for (int choice : {DeleteSpecDlgChoice::kOnly, DeleteSpecDlgChoice::kAll}) {
+        SCOPED_TRACE(choice);
+        Fixture f;
+        f.Select(K::kWorkflow, f.orders);
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            EXPECT_EQ(d.GetTemplateId(), 298);
+            pf::test::Click(
+                *pf::test::FindControl(d, choice == DeleteSpecDlgChoice::kOnly ? 1232 : 1231));
+            pf::test::Click(*pf::test::FindControl(d, pf::dlgid::kOk));
+        });
+        f.Press(FormsView::kDeleteButton);
+        FieldAttrTable& table = f.orders->GetFieldSpecs();
+        if (choice == DeleteSpecDlgChoice::kOnly) {
+            const BDFieldAttrib* customer = SpecOf(table, f.customer);
+            ASSERT_NE(customer, nullptr);
+            EXPECT_EQ(CellValue(customer, 2), BDFieldAttrib::kReadOnly);
+            EXPECT_EQ(SpecOf(table, f.orderNo), nullptr) << "its only definition went";
+        } else {
+            EXPECT_TRUE(table.IsEmpty());
+        }
+    }
+}
