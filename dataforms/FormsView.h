@@ -206,6 +206,7 @@ public:
     void OnDelete();
     void OnModify();
     void OnNew();
+    void OnSelectObject();
     void HideSelectedFields(bool undoRecorded);
     void OnCopy();
     void OnCut();

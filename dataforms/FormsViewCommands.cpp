@@ -8,6 +8,7 @@
 #include "MODEL/SpecName.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/SelectObjectDlg.h"
 #include "dataforms/DeleteSpecDlg.h"
 #include "dataforms/FormFieldAttrDlg.h"
 #include "dataforms/FormsClipboard.h"
@@ -529,6 +530,24 @@ void FormsView::OnEditUndo() {
 
 // ---------------------------------------------------------------- other commands
 
+void FormsView::OnSelectObject() {
+    // The workflows of the tree, in its order.
+    std::vector<SelectableObject> objects;
+    for (pf::TreeItem item = GetTreeRoot(m_tree); item != 0;
+         item = GetTreeNextPreorder(m_tree, item)) {
+        FormsTreeNode* node = NodeOfItem(item);
+        if (node == nullptr || node->kind != FormsTreeNode::kWorkflow) continue;
+        VString name;
+        node->workflow->GetDisplayName(name, 1);
+        objects.push_back(SelectableObject{name.GetText(), node->workflow, 1});
+    }
+    SettingsSelectObjectDlg dialog(this, objects, m_currentWorkflow);
+    if (dialog.DoModal() != pf::IDOK) return;
+    auto* chosen = static_cast<WfWorkflow*>(dialog.GetResult());
+    if (const pf::TreeItem item = FindNode(FormsTreeNode::kWorkflow, chosen, 0, 0, 0))
+        m_tree.SelectItem(item);
+}
+
 void FormsView::OnSelectAll() {
     m_list.SetItemState(-1, pf::lvis::kSelected, pf::lvis::kSelected);
 }
@@ -582,6 +601,11 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
                 m_undo != nullptr && m_undo->GetUndoText(text) != 0 && m_undoTable != nullptr;
             if (ui != nullptr && m_undo != nullptr) ui->SetText(text.GetText());
             return run(can, [&] { OnEditUndo(); });
+        }
+        case kCmdSelectObject: {
+            bool any = false;
+            for (FormsTreeNode* n : m_nodes) any = any || n->kind == FormsTreeNode::kWorkflow;
+            return run(any, [&] { OnSelectObject(); });
         }
         case kCmdSelectAll:
             return run(!atRoot, [&] { OnSelectAll(); });

@@ -497,6 +497,7 @@ TEST(FormFieldAttrDlg, InheritedToHiddenPutsTheFieldIntoTheTree) {
 
 // ---------------------------------------------------------------- New
 
+#include "app/common/SelectObjectDlg.h"
 #include "dataforms/NewFormPP.h"
 
 TEST(NewFormPP, OffersOnlyUnspecifiedPlacesAndNewWritesTheChosenTable) {
@@ -651,4 +652,28 @@ TEST(FormsView, DeleteAtAPlaceWithPlacesBelowAsksWhatToDelete) {
             EXPECT_TRUE(table.IsEmpty());
         }
     }
+}
+
+TEST(FormsView, SelectObjectOffersTheTreesWorkflowsAndSelectsTheChosenOne) {
+    Fixture f;
+    f.Command(FormsView::kCmdViewAll);
+    ASSERT_TRUE(f.Enabled(FormsView::kCmdSelectObject));
+    bool ran = false;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        ran = true;
+        auto* list = dynamic_cast<pf::ListBox*>(pf::test::FindControl(d, SelectObjectDlg::kList));
+        ASSERT_NE(list, nullptr);
+        int billing = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetText(i) == "Billing") billing = i;
+        ASSERT_GE(billing, 0);
+        EXPECT_EQ(list->GetCount(), 2);
+        pf::test::ChooseEntry(*list, billing);
+        pf::test::Click(*pf::test::FindControl(d, pf::dlgid::kOk));
+    });
+    f.Command(FormsView::kCmdSelectObject);
+    ASSERT_TRUE(ran);
+    ASSERT_NE(f.view.GetCurrentNode(), nullptr);
+    EXPECT_EQ(f.view.GetCurrentNode()->workflow, f.billing);
+    EXPECT_EQ(f.view.GetCurrentNode()->kind, K::kWorkflow);
 }
