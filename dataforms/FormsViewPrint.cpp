@@ -73,9 +73,11 @@ public:
     }
 
 private:
+    // The next multiple of the stop after the present position (a line's
+    // start moves to the first stop, so levels and columns indent).
     void Tab(int stop) {
         if (stop <= 0) return;
-        m_x = (m_x / stop + (m_x % stop != 0 ? 1 : 0)) * stop;
+        m_x = (m_x / stop + 1) * stop;
     }
 
     pf::DC& m_dc;

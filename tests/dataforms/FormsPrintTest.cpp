@@ -73,6 +73,14 @@ TEST(FormsPrint, AllSpecificationsSkipsEmptyPlacesAndPrintsEveryCopyInTheOrienta
     EXPECT_EQ(text.find("Business Process - Initial"), std::string::npos) << "nothing defined";
     EXPECT_EQ(text.find("Billing"), std::string::npos) << text;
     EXPECT_NE(text.find("Orders - Performer"), std::string::npos) << text;
+    // Levels: a participant's title stands further in than the Base's.
+    auto indent = [&](const std::string& title) {
+        const size_t at = text.find(title);
+        const size_t start = text.rfind('\n', at);
+        return at - (start == std::string::npos ? 0 : start + 1);
+    };
+    EXPECT_GT(indent("Orders - Performer"), indent("Orders\n"));
+    EXPECT_GT(indent("Orders\n"), indent("Business Process - Base"));
     size_t copies = 0;
     for (size_t at = text.find("Business Process - Base"); at != std::string::npos;
          at = text.find("Business Process - Base", at + 1))
