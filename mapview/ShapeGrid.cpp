@@ -10,13 +10,20 @@ int32_t ShapeGrid::CellOf(int32_t v) {
 }
 
 void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) {
-    Erase(shape);
     Entry entry;
     entry.x0 = CellOf(std::min(bounds.left, bounds.right));
     entry.y0 = CellOf(std::min(bounds.top, bounds.bottom));
     entry.x1 = CellOf(std::max(bounds.left, bounds.right));
     entry.y1 = CellOf(std::max(bounds.top, bounds.bottom));
     entry.order = order;
+    // Shapes tell of their bounds far more often than they leave their
+    // cells (a link at every paint): one still in the same cells stays.
+    const auto known = m_entries.find(shape);
+    if (known != m_entries.end() && known->second.x0 == entry.x0 &&
+        known->second.y0 == entry.y0 && known->second.x1 == entry.x1 &&
+        known->second.y1 == entry.y1 && known->second.order == order)
+        return;
+    Erase(shape);
     for (int32_t y = entry.y0; y <= entry.y1; ++y)
         for (int32_t x = entry.x0; x <= entry.x1; ++x) Cell(x, y).push_back(shape);
     m_entries[shape] = entry;
