@@ -194,7 +194,8 @@ TEST(FormsView, InheritedAtParticipantClearsOnlyItsCell) {
     EXPECT_TRUE(f.view.Button(FormsView::kInheritedButton).IsWindowEnabled());
     f.Press(FormsView::kInheritedButton);
     const BDFieldAttrib* customer = SpecOf(f.orders->GetFieldSpecs(), f.customer);
-    // The spec defined nothing else and was purged, or keeps an undefined cell.
+    // The field specification defined nothing else and was purged, or keeps an
+    // undefined cell.
     if (customer != nullptr) EXPECT_EQ(CellMark(customer, 2), 0);
     f.Select(K::kWorkflow, f.orders);
     EXPECT_EQ(f.ValueOf("Customer"), "Editable") << "inherited from the Base table";
