@@ -28,8 +28,8 @@ struct ToolEntry {
     int32_t wide = 0;          // spans two columns
     int32_t inactive = 0;      // neither shows pressed nor sends
     const ToolEntry* alternatives = nullptr;
-    std::string text;
-    std::string tip;  // empty: from the command's string, after its line feed
+    std::string text{};
+    std::string tip{};  // empty: from the command's string, after its line feed
     // Faces handed as pictures (a component's own bitmaps), used in place
     // of the resources when set.
     pf::Bitmap face{};

@@ -219,7 +219,9 @@ TEST_F(BusProcessInterface, NextSkipAndResetFollowOneRule) {
                            Row{"a huge count", true, 0xFFFFFFFFu, IFACE_S_FALSE, 0},
                            Row{"one", true, 1, IFACE_S_OK, 1},
                            Row{"none", true, 0, IFACE_S_OK, 2}}) {
-        if (row.reset) EXPECT_EQ(list->table->Reset(list), IFACE_S_OK);
+        if (row.reset) {
+            EXPECT_EQ(list->table->Reset(list), IFACE_S_OK);
+        }
         EXPECT_EQ(list->table->Skip(list, row.skip), row.answer) << row.what;
         fetched = 99;
         list->table->Next(list, 4, slots, &fetched);

@@ -196,7 +196,9 @@ TEST(FormsView, InheritedAtParticipantClearsOnlyItsCell) {
     const BDFieldAttrib* customer = SpecOf(f.orders->GetFieldSpecs(), f.customer);
     // The field specification defined nothing else and was purged, or keeps an
     // undefined cell.
-    if (customer != nullptr) EXPECT_EQ(CellMark(customer, 2), 0);
+    if (customer != nullptr) {
+        EXPECT_EQ(CellMark(customer, 2), 0);
+    }
     f.Select(K::kWorkflow, f.orders);
     EXPECT_EQ(f.ValueOf("Customer"), "Editable") << "inherited from the Base table";
 }

@@ -77,9 +77,9 @@ TEST(MapRender, OneShapeOfEveryKindAtZoomTenAndTwenty) {
     text->SetHeight(70);
     text->SetBorder(1);
     auto* conditional = Place(process, new WfConditional("Big order?"), 300, 90);
-    auto* rendezvous = Place(process, new WfRendezvous("Both done"), 300, 200);
+    Place(process, new WfRendezvous("Both done"), 300, 200);
     auto* splitter = Place(process, new WfSplitter("Split"), 400, 200);
-    auto* function = Place(process, new WfExtFunction(&process, nullptr), 300, 300);
+    Place(process, new WfExtFunction(&process, nullptr), 300, 300);
     auto* member = Place(process, new WfConditional("Inside"), 480, 320);
 
     MapShapeRegistry registry(&process);
