@@ -7,24 +7,6 @@
 #include "foundation/VString.h"
 
 namespace dataclip {
-namespace {
-
-// The version the item records of a block are read as, restored after.
-class VersionScope {
-public:
-    explicit VersionScope(int16_t version) : m_saved(StorageSeq::LoadVersion) {
-        StorageSeq::LoadVersion = version;
-    }
-    ~VersionScope() { StorageSeq::LoadVersion = m_saved; }
-    VersionScope(const VersionScope&) = delete;
-    VersionScope& operator=(const VersionScope&) = delete;
-
-private:
-    int16_t m_saved;
-};
-
-}  // namespace
-
 std::string TypeName(int32_t type) {
     switch (type) {
         case BoundData::kCharacter:
@@ -85,7 +67,7 @@ bool DecodeItems(std::string_view bytes, std::vector<ReadItem>& items, std::stri
         problem = "The clipboard's data items are damaged.";
         return false;
     }
-    VersionScope version(StorageSeq::kCurrentVersion);
+    LoadVersionScope version(StorageSeq::kCurrentVersion);
     StorageSeq* list = root.GetSeq(kTagItems);
     if (list == nullptr) return true;
     VOrdCollect records;

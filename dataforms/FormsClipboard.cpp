@@ -5,24 +5,6 @@
 #include "foundation/StorageSeq.h"
 
 namespace formsclip {
-namespace {
-
-// The version the records of a block are read as, restored after.
-class VersionScope {
-public:
-    explicit VersionScope(int16_t version) : m_saved(StorageSeq::LoadVersion) {
-        StorageSeq::LoadVersion = version;
-    }
-    ~VersionScope() { StorageSeq::LoadVersion = m_saved; }
-    VersionScope(const VersionScope&) = delete;
-    VersionScope& operator=(const VersionScope&) = delete;
-
-private:
-    int16_t m_saved;
-};
-
-}  // namespace
-
 std::string EncodeSpecs(const std::vector<BDFieldAttrib*>& specs) {
     StorageSeq root;
     StorageSeq* nested = root.NewSequence();
@@ -48,7 +30,7 @@ bool DecodeSpecs(std::string_view bytes, std::vector<std::unique_ptr<BDFieldAttr
         return false;
     }
     // Pasted records are of this version: no conversion of old data.
-    VersionScope version(StorageSeq::kCurrentVersion);
+    LoadVersionScope version(StorageSeq::kCurrentVersion);
     StorageSeq* list = root.GetSeq(kTagSpecs);
     if (list == nullptr) return true;
     VOrdCollect records;

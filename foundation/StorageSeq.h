@@ -288,6 +288,25 @@ private:
     uint32_t m_skippedItems = 0;
 };
 
+// Sets the format version being read (StorageSeq::LoadVersion) for the life
+// of the object and gives the earlier one back at its end, so that a reader
+// of a block or a file (and a test) leaves every other reader at the version
+// it expects. Made without a version it only gives the version back, for a
+// reader that takes it from what it reads.
+class LoadVersionScope {
+public:
+    LoadVersionScope() : m_saved(StorageSeq::LoadVersion) {}
+    explicit LoadVersionScope(int16_t version) : m_saved(StorageSeq::LoadVersion) {
+        StorageSeq::LoadVersion = version;
+    }
+    ~LoadVersionScope() { StorageSeq::LoadVersion = m_saved; }
+    LoadVersionScope(const LoadVersionScope&) = delete;
+    LoadVersionScope& operator=(const LoadVersionScope&) = delete;
+
+private:
+    int16_t m_saved;
+};
+
 template <class Object>
 int32_t StorageSeq::PutObject(Object* object, int32_t tag) {
     if (object == nullptr) return 0;

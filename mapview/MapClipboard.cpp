@@ -36,24 +36,6 @@
 using namespace mapcmd;
 
 namespace mapclip {
-namespace {
-
-// The load version for the records read, put back afterwards.
-class VersionScope {
-public:
-    explicit VersionScope(int16_t version) : m_saved(StorageSeq::LoadVersion) {
-        StorageSeq::LoadVersion = version;
-    }
-    ~VersionScope() { StorageSeq::LoadVersion = m_saved; }
-    VersionScope(const VersionScope&) = delete;
-    VersionScope& operator=(const VersionScope&) = delete;
-
-private:
-    int16_t m_saved;
-};
-
-}  // namespace
-
 std::string EncodeObjects(const std::vector<WfComponent*>& objects, int32_t inputCompletion) {
     StorageSeq root;
     for (WfComponent* object : objects) {
@@ -96,7 +78,7 @@ bool DecodeObjects(std::string_view bytes, WfBusProcess& process, VOrdCollect& o
         problem = "damaged";
         return false;
     }
-    VersionScope version(StorageSeq::kCurrentVersion);
+    LoadVersionScope version(StorageSeq::kCurrentVersion);
     const int32_t operation = process.GetCurrentOperation();
     const uint16_t counter = process.GetComponentNameCounter();
     process.SetCurrentOperation(WfBusProcess::kOperationPaste);

@@ -20,19 +20,6 @@ constexpr int32_t kStrDuplicateName = 311;
 constexpr int32_t kStrCannotOpen = 29150;
 constexpr int32_t kStrNewerFile = 29151;
 
-// The format version the records of the file are read by, for as long as
-// the file is read; the map reader's version comes back afterwards.
-class VersionScope {
-public:
-    VersionScope() : m_saved(StorageSeq::LoadVersion) {}
-    ~VersionScope() { StorageSeq::LoadVersion = m_saved; }
-    VersionScope(const VersionScope&) = delete;
-    VersionScope& operator=(const VersionScope&) = delete;
-
-private:
-    int16_t m_saved;
-};
-
 void Tell(pf::Window* parent, int32_t id, const char* path, unsigned icon) {
     VString text;
     text.Format(LoadedString(id).GetText(), path);
@@ -98,7 +85,7 @@ int32_t Import(pf::Window* parent, const char* path, WfBusProcess& process,
                const std::vector<WfTemplate*>& working,
                std::vector<std::unique_ptr<WfTemplate>>& accepted) {
     if (path == nullptr) return -1;
-    VersionScope version;
+    LoadVersionScope version;
     KelFile container(path, KelFile::kRead);
     container.Open(0);
     if (container.GetError() != 0 || (!container.IsBinaryFile() && !container.IsTextFile())) {

@@ -52,12 +52,10 @@ std::unique_ptr<StorageSeq> Snapshot(WfTemplate& pattern) {
 }
 
 void Restore(WfTemplate& pattern, StorageSeq& seq) {
-    const int16_t saved = StorageSeq::LoadVersion;
-    StorageSeq::LoadVersion = StorageSeq::kCurrentVersion;
+    LoadVersionScope version(StorageSeq::kCurrentVersion);
     WfTemplate* base = pattern.GetBaseTemplate();
     pattern.Load(&seq);
     pattern.SetBaseTemplate(base);
-    StorageSeq::LoadVersion = saved;
 }
 
 }  // namespace

@@ -33,21 +33,5 @@ inline std::unique_ptr<StorageSeq> ThroughBytes(StorageSeq& seq) {
     return back;
 }
 
-// Sets the format version being read (StorageSeq::LoadVersion) for the life
-// of the object and gives the earlier one back at its end, so that a test
-// reading old records leaves the others at the version they expect. Made
-// without a version it only gives the version back, for a test that sets it
-// case by case.
-class LoadVersionScope {
-public:
-    LoadVersionScope() : m_saved(StorageSeq::LoadVersion) {}
-    explicit LoadVersionScope(int16_t version) : m_saved(StorageSeq::LoadVersion) {
-        StorageSeq::LoadVersion = version;
-    }
-    ~LoadVersionScope() { StorageSeq::LoadVersion = m_saved; }
-    LoadVersionScope(const LoadVersionScope&) = delete;
-    LoadVersionScope& operator=(const LoadVersionScope&) = delete;
-
-private:
-    int16_t m_saved;
-};
+// LoadVersionScope (foundation/StorageSeq.h) sets the version being read
+// for a test.
