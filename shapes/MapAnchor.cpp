@@ -6,6 +6,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfPosition.h"
 #include "platform/DC.h"
+#include "shapes/MapLabel.h"
 #include "shapes/MapPort.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapAnchor, MapShape)
@@ -260,6 +261,55 @@ int32_t MapAnchor::DragTo(int32_t x, int32_t y, MapPort* port, bool) {
 
 int32_t MapAnchor::EndDrag(int32_t x, int32_t y, MapPort* port) {
     return MapShape::EndDrag(x, y, port);
+}
+
+void MapAnchor::BeginMove(int32_t x, int32_t y, int32_t unused, MapLabel* title) {
+    m_dragFresh = 1;
+    m_pressPoint.Set(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    m_model->GetPosition(m_startPosition);
+    GetBounds(&m_startBounds, true);
+    m_resizing = 0;
+    if (title != nullptr) title->BeginOwnerDrag(x, y, unused);
+}
+
+void MapAnchor::MoveTo(int32_t x, int32_t y, MapPort* port, bool noOutline, MapLabel* title) {
+    if (m_dragFresh != 0) {
+        m_dragFresh = 0;
+        m_dragging = 1;
+        if (title != nullptr && title->IsOwnerDragging() && port != nullptr) title->Erase(port);
+    } else if (port != nullptr) {
+        port->SetDrawMode(pf::rop2::kNotXorPen);
+        DrawTracking(port);
+    }
+    if (title != nullptr) title->OwnerDragTo(x, y, port, noOutline);
+    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
+                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
+    if (port != nullptr) {
+        if (!noOutline) {
+            port->SetDrawMode(pf::rop2::kNotXorPen);
+            DrawTracking(port);
+        }
+        port->SetDrawMode(pf::rop2::kCopyPen);
+    }
+}
+
+bool MapAnchor::EndMove(int32_t x, int32_t y, MapPort* port, MapLabel* title) {
+    m_dragging = 0;
+    if (m_dragFresh != 0) {
+        if (title != nullptr) title->EndOwnerDrag(x, y, port);
+        return false;
+    }
+    if (port != nullptr) {
+        port->SetDrawMode(pf::rop2::kNotXorPen);
+        DrawTracking(port);
+        port->SetDrawMode(pf::rop2::kCopyPen);
+    }
+    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
+                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
+    Invalidate(false, true);
+    InvalidateRect(m_startBounds, false, true);
+    if (title != nullptr) title->EndOwnerDrag(x, y, port);
+    return true;
 }
 
 void MapAnchor::UndoMove() {

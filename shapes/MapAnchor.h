@@ -14,6 +14,7 @@
 #include "shapes/MapShape.h"
 
 class GdiResourceCache;
+class MapLabel;
 class WfAnchor;
 class WfPosition;
 
@@ -80,6 +81,14 @@ public:
 
 protected:
     void RefillLinks();
+
+    // A node's move by the pointer, its title label (or none) moving along:
+    // the model follows the pointer and the outline is drawn NOT-XOR. They
+    // are the steps of the node kinds' BeginDrag, DragTo and EndDrag;
+    // EndMove answers false when the pointer never moved.
+    void BeginMove(int32_t x, int32_t y, int32_t unused, MapLabel* title);
+    void MoveTo(int32_t x, int32_t y, MapPort* port, bool noOutline, MapLabel* title);
+    bool EndMove(int32_t x, int32_t y, MapPort* port, MapLabel* title);
 
     // The resize state the node kinds fill while a corner is dragged.
     int32_t m_startWidth = 0;

@@ -13,6 +13,7 @@
 #include "platform/Pen.h"
 #include "shapes/MapCurve.h"
 #include "shapes/MapGroupLabel.h"
+#include "shapes/MapPictureNode.h"
 #include "shapes/MapPort.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapGroup, MapAnchor)
@@ -474,35 +475,12 @@ int32_t MapGroup::FindConnectionPoint(int32_t x, int32_t y, bool, pf::Point* poi
                                       int32_t* direction) {
     VLocation at;
     m_model->GetPosition(at);
-    const int32_t cx = at.GetX(), cy = at.GetY();
-    const int32_t w = m_model->GetWidth(), h = m_model->GetHeight();
-    struct Side {
-        int32_t x, y;
-        uint8_t index;
-        int32_t direction;
-    };
-    const Side sides[4] = {{cx - w / 2, cy, 1, 3},
-                           {cx, cy - h / 2, 0, 0},
-                           {cx + w / 2, cy, 3, 2},
-                           {cx, cy + h / 2, 2, 1}};
-    auto distance = [&](const Side& s) {
-        const auto dx = static_cast<uint32_t>(x - s.x), dy = static_cast<uint32_t>(y - s.y);
-        return dx * dx + dy * dy;
-    };
-    int32_t best = 0;
-    uint32_t bestDistance = distance(sides[0]);
-    for (int32_t i = 1; i < 4 && bestDistance != 0; ++i) {
-        const uint32_t d = distance(sides[i]);
-        // The bottom wins a tie; the others must be strictly nearer.
-        if (d < bestDistance || (i == 3 && d == bestDistance)) {
-            best = i;
-            bestDistance = d;
-        }
-    }
+    uint8_t side = 0;
+    MapPictureNode::NearestSide(at.GetX(), at.GetY(), m_model->GetWidth(), m_model->GetHeight(), x,
+                                y, &side, direction);
     if (code != nullptr) *code = 0;
-    if (index != nullptr) *index = sides[best].index;
-    if (direction != nullptr) *direction = sides[best].direction;
-    const WfPosition end(sides[best].index, 0, 0);
+    if (index != nullptr) *index = side;
+    const WfPosition end(side, 0, 0);
     return GetConnectionPoint(&end, point, second, nullptr);
 }
 
@@ -544,57 +522,20 @@ void MapGroup::CollectDeferred(std::vector<MapShape*>& list) {
 // --------------------------------------------------------------- drag
 
 int32_t MapGroup::BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle) {
-    m_dragFresh = 1;
-    m_pressPoint.Set(static_cast<int16_t>(x), static_cast<int16_t>(y));
-    m_model->GetPosition(m_startPosition);
-    GetBounds(&m_startBounds, true);
-    m_resizing = 0;
-    if (m_title != nullptr) m_title->BeginOwnerDrag(x, y, unused);
+    BeginMove(x, y, unused, m_title);
     if (handle != nullptr) *handle = 0;
     return 1;
 }
 
 int32_t MapGroup::DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline) {
-    if (m_dragFresh != 0) {
-        m_dragFresh = 0;
-        m_dragging = 1;
-        if (m_title != nullptr && m_title->IsOwnerDragging() && port != nullptr)
-            m_title->Erase(port);
-    } else if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
-    }
-    if (m_title != nullptr) m_title->OwnerDragTo(x, y, port, noOutline);
     // A collapsed group keeps the move for its members to follow when it
     // opens; an open frame moves only its centre.
-    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
-                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
-    if (port != nullptr) {
-        if (!noOutline) {
-            port->SetDrawMode(pf::rop2::kNotXorPen);
-            DrawTracking(port);
-        }
-        port->SetDrawMode(pf::rop2::kCopyPen);
-    }
+    MoveTo(x, y, port, noOutline, m_title);
     return 1;
 }
 
 int32_t MapGroup::EndDrag(int32_t x, int32_t y, MapPort* port) {
-    m_dragging = 0;
-    if (m_dragFresh != 0) {
-        if (m_title != nullptr) m_title->EndOwnerDrag(x, y, port);
-        return 1;
-    }
-    if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
-        port->SetDrawMode(pf::rop2::kCopyPen);
-    }
-    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
-                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
-    Invalidate(false, true);
-    InvalidateRect(m_startBounds, false, true);
-    if (m_title != nullptr) m_title->EndOwnerDrag(x, y, port);
+    if (!EndMove(x, y, port, m_title)) return 1;
     // An open frame fits itself to its members again, its title below it.
     if (m_group->GetState() == WfGroup::kExpanded) {
         InvalidateSize();

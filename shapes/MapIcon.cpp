@@ -388,56 +388,18 @@ int32_t MapIcon::GetConnectionPoint(const WfPosition* end, pf::Point* point, pf:
 // ----------------------------------------------------------------- drag
 
 int32_t MapIcon::BeginDrag(int32_t x, int32_t y, int32_t, int32_t* handle) {
-    m_dragFresh = 1;
-    m_pressPoint.Set(static_cast<int16_t>(x), static_cast<int16_t>(y));
-    m_model->GetPosition(m_startPosition);
-    GetBounds(&m_startBounds, true);
-    m_resizing = 0;
-    if (m_title != nullptr) m_title->BeginOwnerDrag(x, y, 0);
+    BeginMove(x, y, 0, m_title);
     if (handle != nullptr) *handle = 0;
     return 1;
 }
 
 int32_t MapIcon::DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline) {
-    if (m_dragFresh != 0) {
-        m_dragFresh = 0;
-        m_dragging = 1;
-        if (m_title != nullptr && m_title->IsOwnerDragging() && port != nullptr)
-            m_title->Erase(port);
-    } else if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
-    }
-    if (m_title != nullptr) m_title->OwnerDragTo(x, y, port, noOutline);
-    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
-                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
-    if (port != nullptr) {
-        if (!noOutline) {
-            port->SetDrawMode(pf::rop2::kNotXorPen);
-            DrawTracking(port);
-        }
-        port->SetDrawMode(pf::rop2::kCopyPen);
-    }
+    MoveTo(x, y, port, noOutline, m_title);
     return 1;
 }
 
 int32_t MapIcon::EndDrag(int32_t x, int32_t y, MapPort* port) {
-    m_dragging = 0;
-    if (m_dragFresh != 0) {
-        if (m_title != nullptr) m_title->EndOwnerDrag(x, y, port);
-        return 1;
-    }
-    if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
-        port->SetDrawMode(pf::rop2::kCopyPen);
-    }
-    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
-                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
-    Invalidate(false, true);
-    InvalidateRect(m_startBounds, false, true);
-    if (m_title != nullptr) m_title->EndOwnerDrag(x, y, port);
-    LayoutLabels(port, 0, 0, 0, -1);
+    if (EndMove(x, y, port, m_title)) LayoutLabels(port, 0, 0, 0, -1);
     return 1;
 }
 

@@ -139,47 +139,18 @@ int32_t MapPictureNode::HitPart(int32_t x, int32_t y) {
 // ----------------------------------------------------------------- drag
 
 int32_t MapPictureNode::BeginDrag(int32_t x, int32_t y, int32_t, int32_t* handle) {
-    m_dragFresh = 1;
-    m_pressPoint.Set(static_cast<int16_t>(x), static_cast<int16_t>(y));
-    m_model->GetPosition(m_startPosition);
-    GetBounds(&m_startBounds, true);
-    m_resizing = 0;
+    BeginMove(x, y, 0, nullptr);
     if (handle != nullptr) *handle = 0;
     return 1;
 }
 
 int32_t MapPictureNode::DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline) {
-    if (m_dragFresh != 0) {
-        m_dragFresh = 0;
-        m_dragging = 1;
-    } else if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
-    }
-    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
-                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
-    if (port != nullptr) {
-        if (!noOutline) {
-            port->SetDrawMode(pf::rop2::kNotXorPen);
-            DrawTracking(port);
-        }
-        port->SetDrawMode(pf::rop2::kCopyPen);
-    }
+    MoveTo(x, y, port, noOutline, nullptr);
     return 1;
 }
 
 int32_t MapPictureNode::EndDrag(int32_t x, int32_t y, MapPort* port) {
-    m_dragging = 0;
-    if (m_dragFresh != 0) return 1;
-    if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
-        port->SetDrawMode(pf::rop2::kCopyPen);
-    }
-    MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
-                m_startPosition.GetY() + (y - m_pressPoint.GetY()));
-    Invalidate(false, true);
-    InvalidateRect(m_startBounds, false, true);
+    EndMove(x, y, port, nullptr);
     return 1;
 }
 
