@@ -801,19 +801,9 @@ uint16_t WfFSM::CheckMoment(uint8_t act, int32_t mode, uint8_t moment) {
 void WfFSM::GetWalkSequence(uint8_t act, CodeList& codes, FlagList& isState, uint16_t& count) {
     // Each act is listed under every state it leads into that can still be
     // reached, so the lists are gathered first and sized to what they hold.
-    uint8_t target = m_def->GetTargetState(act);
     std::vector<uint8_t> c;
     std::vector<int32_t> f;
-    for (uint8_t state : m_def->GetStates()) {
-        if (!m_def->IsStateReachable(target, state)) continue;
-        c.push_back(state);
-        f.push_back(1);
-        for (uint8_t into : m_def->GetActsIntoState(state)) {
-            if (!m_def->IsActPossible(target, into)) continue;
-            c.push_back(into);
-            f.push_back(0);
-        }
-    }
+    m_def->GetWalkList(m_def->GetTargetState(act), c, f);
     size_t n = c.size() > 0xFFFF ? 0xFFFF : c.size();
     count = static_cast<uint16_t>(n);
     codes.reset(n ? new uint8_t[n] : nullptr);

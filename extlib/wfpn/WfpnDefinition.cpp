@@ -302,6 +302,13 @@ void WfpnDefinition::Rebuild() const {
         t.to = rule.to == kStay ? 0 : StateAt(rule.to);
         m_transitions.push_back(t);
     }
+    m_actTaken.fill(false);
+    m_actTarget.fill(0);
+    for (const Transition& t : m_transitions) {
+        if (m_actTaken[t.act]) continue;
+        m_actTaken[t.act] = true;
+        m_actTarget[t.act] = t.to;
+    }
     m_dirty = false;
 }
 
@@ -338,10 +345,8 @@ std::vector<uint8_t> WfpnDefinition::GetActs() const {
 }
 
 uint8_t WfpnDefinition::GetTargetState(uint8_t act) const {
-    for (const Transition& t : GetTransitions()) {
-        if (t.act == act) return t.to;
-    }
-    return 0;
+    if (m_dirty) Rebuild();
+    return m_actTarget[act];
 }
 
 int32_t WfpnDefinition::GetActCategory(uint8_t act) const {
@@ -356,10 +361,8 @@ uint8_t WfpnDefinition::GetGroupOfAct(uint8_t act) const {
 
 bool WfpnDefinition::IsAct(uint8_t code) const {
     if (code == 0) return false;
-    for (const Transition& t : GetTransitions()) {
-        if (t.act == code) return true;
-    }
-    return false;
+    if (m_dirty) Rebuild();
+    return m_actTaken[code];
 }
 
 bool WfpnDefinition::IsActAllowed(uint8_t act, uint8_t state) const {
@@ -612,8 +615,12 @@ std::vector<uint8_t> WfpnDefinition::GetStatesOfActGroup(uint8_t group) const {
 std::vector<uint8_t> WfpnDefinition::GetActsOfState(uint8_t state) const {
     std::vector<uint8_t> result;
     if (state == 0) return result;
+    bool allowed[256] = {};
+    for (const Transition& t : GetTransitions()) {
+        if (t.from == state && t.act != 0) allowed[t.act] = true;
+    }
     for (uint8_t act : GetActs()) {
-        if (IsActAllowed(act, state)) result.push_back(act);
+        if (allowed[act]) result.push_back(act);
     }
     return result;
 }
@@ -796,6 +803,41 @@ bool WfpnDefinition::IsActPossible(uint8_t from, uint8_t act) const {
     // The act that brought the workflow into the state happened with it; the
     // system's activation happens only to a workflow that does not exist yet.
     return from != 0 && GetTargetState(act) == from && GetActCategory(act) != kSystem;
+}
+
+void WfpnDefinition::GetWalkList(uint8_t from, std::vector<uint8_t>& codes,
+                                 std::vector<int32_t>& isState) const {
+    codes.clear();
+    isState.clear();
+    if (from != 0 && !IsState(from)) return;
+    bool reached[256] = {};
+    for (uint8_t state : Reach(from)) reached[state] = true;
+    // An act's target is its first transition's; an act taken in a reached
+    // state can still happen.
+    bool taken[256] = {};
+    uint8_t target[256] = {};
+    bool seen[256] = {};
+    for (const Transition& t : GetTransitions()) {
+        if (!seen[t.act]) {
+            seen[t.act] = true;
+            target[t.act] = t.to;
+        }
+        if (reached[t.from]) taken[t.act] = true;
+    }
+    const std::vector<uint8_t> acts = GetActs();
+    for (uint8_t state : GetStates()) {
+        if (state == 0 || !reached[state] || !IsState(state)) continue;
+        codes.push_back(state);
+        isState.push_back(1);
+        for (uint8_t act : acts) {
+            if (target[act] != state) continue;
+            const bool possible =
+                taken[act] || (from != 0 && state == from && GetActCategory(act) != kSystem);
+            if (!possible) continue;
+            codes.push_back(act);
+            isState.push_back(0);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- conversion

@@ -14,6 +14,7 @@
 //
 // The object is plain C++ and depends on nothing else of the system.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -244,6 +245,11 @@ public:
     // reachable from `from`, or a participant's act that enters `from`.
     bool IsStateReachable(uint8_t from, uint8_t state) const;
     bool IsActPossible(uint8_t from, uint8_t act) const;
+    // The walk's list from the state `from`: each state that can still be
+    // reached, in table order (flag 1), followed by the acts into it that
+    // can still happen (flag 0). What IsStateReachable and IsActPossible
+    // answer of each, found with one search.
+    void GetWalkList(uint8_t from, std::vector<uint8_t>& codes, std::vector<int32_t>& isState) const;
 
     // Conversion: the code here of the element that has the code in the
     // protocol of the other type and protocol byte; 0 when there is none.
@@ -287,6 +293,10 @@ private:
     // The transitions of the current settings, rebuilt after a change.
     mutable bool m_dirty = true;
     mutable std::vector<Transition> m_transitions;
+    // Of each act code, rebuilt with the transitions: whether a transition
+    // takes it, and the target of its first one.
+    mutable std::array<bool, 256> m_actTaken{};
+    mutable std::array<uint8_t, 256> m_actTarget{};
 };
 
 }  // namespace wfpn

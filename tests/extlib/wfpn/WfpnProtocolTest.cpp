@@ -359,3 +359,36 @@ TEST(WfpnProtocol, EveryTextFindsItsOwnElement) {
         }
     }
 }
+
+// The walk's list is what asking each state and each act into it answers,
+// from the start and from every state, under many option sets.
+TEST(WfpnProtocol, WalkListIsTheReachableStatesWithTheirPossibleActs) {
+    for (const Setting& s : kSettings) {
+        for (uint32_t options : SampleOptions()) {
+            WfpnDefinition def = Make(s, options, (options & 1u) != 0);
+            std::vector<uint8_t> froms{0};
+            for (uint8_t state : def.GetStates()) froms.push_back(state);
+            froms.push_back(255);  // not a state: nothing can be walked
+            for (uint8_t from : froms) {
+                std::vector<uint8_t> expected;
+                std::vector<int32_t> expectedFlags;
+                for (uint8_t state : def.GetStates()) {
+                    if (!def.IsStateReachable(from, state)) continue;
+                    expected.push_back(state);
+                    expectedFlags.push_back(1);
+                    for (uint8_t into : def.GetActsIntoState(state)) {
+                        if (!def.IsActPossible(from, into)) continue;
+                        expected.push_back(into);
+                        expectedFlags.push_back(0);
+                    }
+                }
+                std::vector<uint8_t> codes;
+                std::vector<int32_t> flags{7};
+                def.GetWalkList(from, codes, flags);
+                ASSERT_EQ(codes, expected) << Name(s) << " options " << options << " from "
+                                           << int(from);
+                ASSERT_EQ(flags, expectedFlags) << Name(s) << " from " << int(from);
+            }
+        }
+    }
+}
