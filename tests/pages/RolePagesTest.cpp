@@ -285,12 +285,13 @@ TEST_F(RoleDefinitionTest, AnyoneKeepsItsNamesButItsDescriptionCanChange) {
     EXPECT_TRUE(RunDefinition(anyone, [&](pf::PropertySheet& sheet, BPRoleDefDlg& page) {
         name = Enabled(page, BPRoleDefDlg::kName);
         shortName = Enabled(page, BPRoleDefDlg::kShortName);
-        pf::test::SetText(Control(page, BPRoleDefDlg::kDescription), "Everybody");
+        // The description takes 254 characters.
+        pf::test::SetText(Control(page, BPRoleDefDlg::kDescription), std::string(260, 'e'));
         Press(sheet, pf::psbtn::kOk);
     }));
     EXPECT_FALSE(name);
     EXPECT_FALSE(shortName);
-    EXPECT_EQ(anyone->GetDescription(), "Everybody");
+    EXPECT_EQ(anyone->GetDescription(), std::string(254, 'e'));
 }
 
 struct DefinitionCase {
