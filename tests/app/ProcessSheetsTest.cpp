@@ -13,6 +13,7 @@
 
 #include "MODEL/RoleTable.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfWorkflow.h"
 #include "app/MainFrame.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
@@ -20,6 +21,7 @@
 #include "dataforms/DataView.h"
 #include "pages/BPGeneral.h"
 #include "pages/BPRolePages.h"
+#include "pages/WorkflowGeneralPage.h"
 #include "platform/Application.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompt.h"
@@ -146,6 +148,26 @@ TEST_F(ProcessSheetsTest, PropertiesOfTheDataPagesProcessOpensTheDefinitionSheet
     bool opened = false;
     Command(DataView::kCmdProperties, [&](pf::PropertySheet& sheet) {
         opened = dynamic_cast<BPGeneral*>(sheet.GetActivePage()) != nullptr;
+        sheet.PressButton(pf::psbtn::kCancel);
+    });
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(ProcessSheetsTest, PropertiesOfAWorkflowOnTheDataPageOpensItsShapesSheet) {
+    WfBusProcess* process = Doc().GetProcess();
+    auto* primary =
+        dynamic_cast<WfWorkflow*>(process->FindComponent(process->GetPrimaryWorkflowId()));
+    ASSERT_NE(primary, nullptr);
+    Tabs().SelectTab(CQuarvinView::kDataTab);
+    DataView* data = Tabs().GetDataPage();
+    // A workflow without data items shows in the tree when all are shown.
+    EXPECT_TRUE(Main().ExecuteCommand(DataView::kCmdViewAll));
+    DataTreeNode* node = data->FindNode(primary);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(pf::test::ClickItem(data->Tree(), node->item));
+    bool opened = false;
+    Command(DataView::kCmdProperties, [&](pf::PropertySheet& sheet) {
+        opened = dynamic_cast<WfGeneralDlg*>(sheet.GetActivePage()) != nullptr;
         sheet.PressButton(pf::psbtn::kCancel);
     });
     EXPECT_TRUE(opened);
