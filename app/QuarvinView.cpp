@@ -11,6 +11,8 @@
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
 #include "mapview/ProcessUndo.h"
+#include "pages/BPRolePages.h"
+#include "pages/BusinessProcessSheets.h"
 #include "pages/ConditionalSheet.h"
 #include "pages/WorkflowSheet.h"
 #include "platform/Cursor.h"
@@ -20,6 +22,7 @@
 #include "platform/Resources.h"
 #include "protocol/SettingsView.h"
 #include "script/views/ScriptView.h"
+#include "shapes/MapLoop.h"
 
 namespace {
 // Labels (string ids) and help ids of the five pages, in tab order.
@@ -159,6 +162,16 @@ bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
             if (ui == nullptr)
                 LanguageHelp(id == kLanguageReference ? pf::help::kContents : pf::help::kKey);
             return true;
+        case kDefinition:
+        case kDefinitionGeneral:
+        case kDefinitionPolicy:
+        case kDefinitionInput:
+            if (ui == nullptr)
+                ShowDefinitionSheet(id == kDefinition ? 0 : id - kDefinitionGeneral + 1);
+            return true;
+        case kRoles:
+            if (ui == nullptr) ShowRolesSheet();
+            return true;
         case kPrint:
             // The pages print; the command is always there.
             if (ui != nullptr) {
@@ -238,4 +251,51 @@ void CQuarvinView::LanguageHelp(unsigned command) {
 void CQuarvinView::DiscardDataUndo(int32_t operation) {
     // The undo manager dropped an entry of the data page's: its copies go.
     if (m_dataPage != nullptr) m_dataPage->DiscardUndoData(operation);
+}
+
+// ------------------------------------------------ definition and roles sheets
+
+namespace {
+// After roles were renamed or deleted: the loops lay out their role labels
+// again and the data page shows the new names.
+class RoleNamesRefresh : public RolesPageHost {
+public:
+    RoleNamesRefresh(MapShapeRegistry* registry, DataView* dataPage)
+        : m_registry(registry), m_dataPage(dataPage) {}
+    void RoleNamesChanged() override {
+        if (m_registry != nullptr)
+            for (MapShape* shape : m_registry->GetShapes())
+                if (auto* loop = dynamic_cast<MapLoop*>(shape))
+                    loop->LayoutLabels(nullptr, 28, 0, 28, 28);
+        if (m_dataPage != nullptr) m_dataPage->RefreshRoleNames();
+    }
+
+private:
+    MapShapeRegistry* m_registry;
+    DataView* m_dataPage;
+};
+}  // namespace
+
+void CQuarvinView::ShowDefinitionSheet(int32_t page) {
+    WfBusProcess* process = GetSettingsProcess();
+    if (process == nullptr) return;
+    pf::Window* owner = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
+    RunDefinitionSheet(owner, process, process->GetAppModel(), m_definitionPage, page);
+}
+
+void CQuarvinView::ShowRolesSheet() {
+    WfBusProcess* process = GetSettingsProcess();
+    if (process == nullptr) return;
+    if (m_dataPage != nullptr && GetCurrentPage() == m_dataPage) m_dataPage->OnRolesChanged();
+    RoleNamesRefresh refresh(m_registry.get(), m_dataPage);
+    RunRolesSheet(m_app != nullptr ? m_app->GetMainWnd() : nullptr, process, &refresh);
+}
+
+void CQuarvinView::ShowProperties(WfWorkflow* workflow) {
+    if (workflow == nullptr) {
+        ShowDefinitionSheet(0);
+        return;
+    }
+    MapShape* shape = m_registry != nullptr ? m_registry->Find(workflow) : nullptr;
+    if (shape != nullptr) shape->ShowProperties(0);
 }

@@ -68,6 +68,20 @@ public:
     static constexpr int kPrint = 57607;
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
 
+    // The process's definition and roles sheets: the Process menu, the map
+    // background's menu and the data page's Properties.
+    static constexpr int kDefinition = 32847;
+    static constexpr int kDefinitionGeneral = 32895;
+    static constexpr int kDefinitionPolicy = 32896;
+    static constexpr int kDefinitionInput = 32897;
+    static constexpr int kRoles = 32848;
+    // `page` 1..3 opens that page and remembers it, 0 the page last shown.
+    void ShowDefinitionSheet(int32_t page);
+    void ShowRolesSheet();
+    // The data page's Properties: the workflow's shape sheet, or (null) the
+    // definition sheet.
+    void ShowProperties(WfWorkflow* workflow) override;
+
     // What the protocol page asks of its tabbed view.
     WfBusProcess* GetSettingsProcess() override;
     void RefreshLinkLabels(WfWorkflow* workflow) override;

@@ -65,6 +65,10 @@ public:
     // The page refused to be hidden, or the document to be saved.
     virtual void RefuseTabSwitch() = 0;
     virtual void RefuseSave() = 0;
+    // Properties: the property sheet of the workflow's map shape; null, the
+    // process's definition sheet at the page last shown. A host without
+    // sheets offers none.
+    virtual void ShowProperties(WfWorkflow* workflow) { (void)workflow; }
 
 protected:
     ~DataViewHost() = default;
@@ -100,6 +104,8 @@ public:
     static constexpr int kCmdExpandAll = 32986;
     static constexpr int kCmdCollapseBranch = 32987;
     static constexpr int kCmdSelectObject = 32824;
+    // Properties of the selected tree item.
+    static constexpr int kCmdProperties = 32822;
     // Undo operations (also the Undo menu texts).
     static constexpr int32_t kOpDelete = 5656;
     static constexpr int32_t kOpCut = 5657;
@@ -160,6 +166,7 @@ public:
     void OnViewDefinedOnly();
     void OnNew();
     void OnSelectObject();
+    void OnProperties();
     void OnCopy();
     void OnCut();
     void OnPaste();

@@ -88,6 +88,8 @@ bool DataView::OnCmdMsg(int id, pf::CmdUI* ui) {
             });
         case kCmdSelectObject:
             return run(true, [&] { OnSelectObject(); });
+        case kCmdProperties:
+            return run(true, [&] { OnProperties(); });
         case kCmdCopy:
             return run(copyEnabled(), [&] { OnCopy(); });
         case kCmdCut:
@@ -356,6 +358,25 @@ void DataView::DiscardUndoData(int32_t operation) {
 }
 
 // ---------------------------------------------------------------- roles
+
+void DataView::OnProperties() {
+    // With the list focused and Participants offered, Properties is the
+    // Participants command, which comes with the participant selection
+    // sheet.
+    if (m_listFocus && m_participantsButton.IsWindowEnabled()) return;
+    DataTreeNode* node = GetSelectedNode();
+    if (node == nullptr || m_host == nullptr) return;
+    if (node->workflow == nullptr) {
+        m_host->ShowProperties(nullptr);
+        return;
+    }
+    bool committed = false;
+    {
+        pf::WaitCursor wait;
+        committed = CommitCurrentTable();
+    }
+    if (committed) m_host->ShowProperties(node->workflow);
+}
 
 void DataView::RefreshRoleNames() {
     if (!m_controlsReady) return;
