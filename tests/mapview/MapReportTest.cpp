@@ -675,4 +675,217 @@ TEST(MapReportFormat, DurationsAndFonts) {
     EXPECT_EQ(text.Str(), "Courier New 8");
 }
 
+// ---------------------------------------------------------------- printing
+
+std::string OutputFolder() {
+    std::filesystem::create_directories("printing");
+    return std::filesystem::absolute("printing").string();
+}
+
+std::unique_ptr<pf::PrinterSettings> PdfPrinter(const std::string& file, bool landscape = true) {
+    auto settings = std::make_unique<pf::PrinterSettings>();
+    settings->device = pf::kPdfPrinterName;
+    settings->outputFile = file;
+    settings->resolution = 150;
+    settings->landscape = landscape;
+    return settings;
+}
+
+std::string RunTool(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+void Fail(const std::string& problem) {
+    ADD_FAILURE() << problem;
+}
+
+TEST(MapReportDialog, TheBoxesCopiesAndCollationAsTheReportTakesThem) {
+    struct Case {
+        const char* name;
+        bool collate;
+        int32_t reportCopies;
+        int printerCopies;
+    };
+    const Case cases[] = {
+        {"collated: the report three times", true, 3, 1},
+        {"not collated: the printer makes the copies", false, 1, 3},
+    };
+    for (const Case& c : cases) {
+        MapPrinter printer;
+        printer.SetPrinterSettings(PdfPrinter(OutputFolder() + "/unused.pdf"));
+        printer.ReadPrinterCaps(0);
+        MapReport report(&printer, nullptr, 0);
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            EXPECT_EQ(d.GetWindowText(), "Print Report");
+            // Links bring the components; roles on, the summary off.
+            pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kLinks));
+            pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kRoles));
+            pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kSummary));
+            pf::test::SetText(*d.GetDlgItem(pf::PrintDialog::kCopies), "3");
+            if (c.collate != (d.IsDlgButtonChecked(pf::PrintDialog::kCollate) != 0))
+                pf::test::Click(*d.GetDlgItem(pf::PrintDialog::kCollate));
+            pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+        });
+        ASSERT_EQ(report.RunPrintDialog(), 1) << c.name;
+        EXPECT_EQ(report.summary, 0) << c.name;
+        EXPECT_EQ(report.components, 1) << c.name;
+        EXPECT_EQ(report.links, 1) << c.name;
+        EXPECT_EQ(report.roles, 1) << c.name;
+        EXPECT_EQ(report.policyDocument + report.applicationData + report.scripts +
+                      report.formFields + report.protocol,
+                  0)
+            << c.name;
+        EXPECT_EQ(report.copies, c.reportCopies) << c.name;
+        ASSERT_NE(printer.GetPrinterSettings(), nullptr);
+        EXPECT_EQ(printer.GetPrinterSettings()->copies, c.printerCopies) << c.name;
+        EXPECT_FALSE(printer.GetPrinterSettings()->landscape) << "the report prints in portrait";
+        EXPECT_EQ(report.GetDeviceName().Str(), pf::kPdfPrinterName);
+        EXPECT_EQ(report.GetOutputName().Str(), OutputFolder() + "/unused.pdf");
+    }
+}
+
+TEST(MapReportDialog, CancelOrNoPrinterSettingsPrintNothing) {
+    MapPrinter printer;
+    MapReport without(&printer, nullptr, 0);
+    EXPECT_EQ(without.RunPrintDialog(), 0) << "no printer settings: no dialog";
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+
+    ReportMap map;
+    const std::string pdf = OutputFolder() + "/cancelled.pdf";
+    std::filesystem::remove(pdf);
+    printer.SetPrinterSettings(PdfPrinter(pdf));
+    printer.ReadPrinterCaps(0);
+    const int32_t width = printer.GetPageWidth();
+    pf::test::OnNextModal(
+        [](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(pf::dlgid::kCancel)); });
+    EXPECT_EQ(MapReport::PrintReport(&printer, &map.process, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    ASSERT_NE(printer.GetPrinterSettings(), nullptr);
+    EXPECT_TRUE(printer.GetPrinterSettings()->landscape);
+    EXPECT_EQ(printer.GetPageWidth(), width);
+}
+
+TEST(MapReportDialog, APrinterThatCannotBeOpenedIsToldAndAnswersZero) {
+    ReportMap map;
+    struct Case {
+        const char* name;
+        std::string device;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"unknown printer", "No Such Printer", ""},
+        {"PDF file in a missing folder", pf::kPdfPrinterName, "/nonexistent-folder/x/report.pdf"},
+    };
+    for (const Case& c : cases) {
+        MapPrinter printer;
+        auto settings = std::make_unique<pf::PrinterSettings>();
+        settings->device = c.device;
+        settings->outputFile = c.file;
+        printer.SetPrinterSettings(std::move(settings));
+        MapReport report(&printer, nullptr, 0);
+        pf::PromptScript prompts(Fail);
+        prompts.Answer(pf::IDOK);
+        EXPECT_EQ(report.Print(&map.process), 0) << c.name;
+        ASSERT_EQ(prompts.Boxes().size(), 1u) << c.name;
+        EXPECT_EQ(prompts.Boxes()[0].request.text,
+                  "The printer could not be opened. The report was not printed.");
+    }
+}
+
+TEST(MapReportPrinting, CollatedCopiesInOneDocumentUncollatedOnce) {
+    struct Case {
+        const char* name;
+        bool collate;
+        size_t reports;
+    };
+    const Case cases[] = {{"collated", true, 3}, {"not collated", false, 1}};
+    for (const Case& c : cases) {
+        ReportMap map;
+        const std::string pdf = OutputFolder() + "/report-copies.pdf";
+        std::filesystem::remove(pdf);
+        MapPrinter printer;
+        printer.SetPrinterSettings(PdfPrinter(pdf));
+        printer.ReadPrinterCaps(0);
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            pf::test::SetText(*d.GetDlgItem(pf::PrintDialog::kCopies), "3");
+            if (c.collate != (d.IsDlgButtonChecked(pf::PrintDialog::kCollate) != 0))
+                pf::test::Click(*d.GetDlgItem(pf::PrintDialog::kCollate));
+            pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+        });
+        ASSERT_EQ(MapReport::PrintReport(&printer, &map.process, nullptr), 1) << c.name;
+        const std::string text = RunTool("pdftotext '" + pdf + "' -");
+        EXPECT_EQ(Occurrences(text, "Business Process\n"), c.reports) << c.name << "\n" << text;
+        // The printer's settings of before are back.
+        EXPECT_TRUE(printer.GetPrinterSettings()->landscape) << c.name;
+        EXPECT_EQ(printer.GetPrinterSettings()->copies, 1) << c.name;
+    }
+}
+
+// The fixture map's report with its components and links, on a portrait
+// page of a 150-dpi PDF printer whose application setting is landscape.
+TEST(MapReportPrinting, TheReportOfTheMapPrintedToPdf) {
+    ReportMap map;
+    map.process.GetHeaderText() = "Weekly";
+    map.process.GetFooterText() = "Confidential";
+    map.process.GetPath() = "C:\\maps\\orders.ztm";
+    map.process.SetBorder(1);
+    const std::string pdf = OutputFolder() + "/orders-report.pdf";
+    std::filesystem::remove(pdf);
+    MapPrinter printer;
+    printer.SetPrinterSettings(PdfPrinter(pdf));
+    printer.ReadPrinterCaps(0);
+    const int32_t landscapeWidth = printer.GetPageWidth();
+    int32_t portraitWidth = 0;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kLinks));
+        pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kRoles));
+        pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+    });
+    SectionsDouble sections;
+    ASSERT_EQ(MapReport::PrintReport(&printer, &map.process, &sections), 1);
+    portraitWidth = printer.GetPageWidth();
+    EXPECT_EQ(portraitWidth, landscapeWidth) << "the landscape printer is back";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string info = RunTool("pdfinfo '" + pdf + "'");
+    double w = 0, h = 0;
+    const size_t size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &w, &h), 2) << info;
+    EXPECT_GT(h, w) << "portrait\n" << info;
+    const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
+    for (const char* words :
+         {"Weekly - Orders", "Confidential - orders.ztm Page 1", "Confidential - orders.ztm Page 2",
+          "Business Process", "Computed", "'Conditional (already listed in this link)'",
+          "On \"Report Completion\" Trigger", "T2.Act \"Activate\"",
+          "(Stop A until subprocess is over)", "Call Bill"})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
+    // Both workflows named Twin, and B before a before b.
+    EXPECT_EQ(Occurrences(text, "Twin"), 2u);
+    const std::string raw = RunTool("pdftotext -raw '" + pdf + "' -");
+    const size_t upperB = raw.find("Name: B\n");
+    const size_t lowerA = raw.find("Name: a\n");
+    const size_t lowerB = raw.find("Name: b\n");
+    ASSERT_NE(lowerB, std::string::npos) << raw;
+    EXPECT_LT(upperB, lowerA) << raw;
+    EXPECT_LT(lowerA, lowerB) << raw;
+    const std::string png = OutputFolder() + "/orders-report-page";
+    RunTool("pdftoppm -png -r 60 -f 1 -l 2 '" + pdf + "' '" + png + "'");
+    EXPECT_TRUE(std::filesystem::exists(png + "-1.png"));
+    EXPECT_TRUE(std::filesystem::exists(png + "-2.png"));
+}
+
 }  // namespace
