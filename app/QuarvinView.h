@@ -68,6 +68,12 @@ public:
     static constexpr int kPrint = 57607;
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
 
+    // Process > Print Report (always enabled): the process report through
+    // the application's printer, the pages writing their own sections
+    // (QuarvinViewReport.cpp). True for that command.
+    static constexpr int kPrintReport = 32821;
+    bool OnReportCommand(int id, pf::CmdUI* ui);
+
     // What the protocol page asks of its tabbed view.
     WfBusProcess* GetSettingsProcess() override;
     void RefreshLinkLabels(WfWorkflow* workflow) override;

@@ -14,6 +14,7 @@
 
 #include "MODEL/BPRole.h"
 #include "MODEL/CycleTime.h"
+#include "MODEL/DosMapFileDI.h"
 #include "MODEL/FollowUp.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/Participant.h"
@@ -28,6 +29,7 @@
 #include "MODEL/WfWorkflow.h"
 #include "ReportDoubles.h"
 #include "app/common/ReportPrintDialog.h"
+#include "foundation/KelFile.h"
 #include "fsm/MolInterface.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/MapReport.h"
@@ -886,6 +888,40 @@ TEST(MapReportPrinting, TheReportOfTheMapPrintedToPdf) {
     RunTool("pdftoppm -png -r 60 -f 1 -l 2 '" + pdf + "' '" + png + "'");
     EXPECT_TRUE(std::filesystem::exists(png + "-1.png"));
     EXPECT_TRUE(std::filesystem::exists(png + "-2.png"));
+}
+
+// The fixture map file orders-report.ztm is the map of ReportMap saved as a
+// map file. Read back, it prints the same report.
+TEST(MapReportOfAFile, TheSavedFixtureMapPrintsItsReport) {
+    const std::string path = std::string(QUARVIN_TEST_DATA) + "/orders-report.ztm";
+    WfBusProcess read(nullptr, nullptr);
+    DosMapFileDI reader;
+    ASSERT_EQ(reader.Read(nullptr, &read, path.c_str(), KelFile::kRead), DosMapFileDI::kRead);
+    MapPrinter printer;
+    MapReport report(&printer, nullptr, 0);
+    report.components = 1;
+    report.links = 1;
+    RecordingWriter fromFile;
+    report.WriteCopies(&read, fromFile);
+
+    std::vector<std::string> names;
+    for (size_t i = 1; i + 1 < fromFile.lines.size(); ++i)
+        if (fromFile.lines[i - 1] == "----") names.push_back(fromFile.lines[i + 1]);
+    EXPECT_EQ(Joined(names),
+              Joined({"Name:          B", "Name:          Main", "Name:          Twin",
+                      "Name:          Twin", "Name:          a", "Name:          b"}));
+    for (const char* line :
+         {"  Preparation: Computed", "        'Conditional (already listed in this link)'",
+          "On \"Report Completion\" Trigger",
+          "On \"Declare Satisfaction\" Trigger (Stop A until subprocess is over)",
+          "      'Rendezvous On All:", "  if () then", "  else if (late) then", "  BB. \"Start\"",
+          "Type:          Stock", "Type:"})
+        EXPECT_EQ(fromFile.Count(line) > 0, true) << line;
+
+    ReportMap map;
+    RecordingWriter built;
+    report.WriteCopies(&map.process, built);
+    EXPECT_EQ(Joined(fromFile.lines), Joined(built.lines));
 }
 
 }  // namespace
