@@ -102,6 +102,7 @@ TEST_F(ReportCommandTest, PrintReportPrintsTheProcessWithItsScripts) {
     });
     EXPECT_TRUE(Main().ExecuteCommand(CQuarvinView::kPrintReport));
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(Main().IsWindowEnabled()) << "enabled again after printing";
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Business Process\nName: Orders"), std::string::npos) << text;
