@@ -150,6 +150,7 @@ void CQuarvinView::OnDestroy() {
 }
 
 bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
+    if (OnReportCommand(id, ui)) return true;
     switch (id) {
         case kCheckConsistency:
             if (ui == nullptr) CheckConsistency();

@@ -81,6 +81,11 @@ public:
     // The data page's Properties: the workflow's shape sheet, or (null) the
     // definition sheet.
     void ShowProperties(WfWorkflow* workflow) override;
+    // Process > Print Report (always enabled): the process report through
+    // the application's printer, the pages writing their own sections
+    // (QuarvinViewReport.cpp). True for that command.
+    static constexpr int kPrintReport = 32821;
+    bool OnReportCommand(int id, pf::CmdUI* ui);
 
     // What the protocol page asks of its tabbed view.
     WfBusProcess* GetSettingsProcess() override;

@@ -1,0 +1,51 @@
+// Process > Print Report of the document's tabbed view: the report of the
+// process through the application's printer. The sections of the other
+// pages are written by the pages themselves.
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfWorkflow.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "foundation/UndoMgr.h"
+#include "mapview/MapReport.h"
+#include "script/views/ScriptView.h"
+
+namespace {
+
+// The report's sections over the pages of one tabbed view. The data, the
+// protocol settings and the form field specifications pages have no report
+// section of their own yet; their sections stay empty until they do.
+class TabReportSections : public ReportSections {
+public:
+    explicit TabReportSections(CQuarvinView& view) : m_view(view) {}
+    void PrintDataSection(PagePrinter&, WfWorkflow*, TTY&, int32_t) override {}
+    void PrintScriptsSection(PagePrinter& printer, WfComponent* object, TTY& writer,
+                             int32_t kind) override {
+        if (ScriptView* page = m_view.GetScriptsPage())
+            page->WriteScriptsToReport(printer, object, writer, kind);
+    }
+    void PrintProtocolSection(PagePrinter&, WfWorkflow*, TTY&, int32_t) override {}
+    void PrintFormsSection(PagePrinter&, WfWorkflow*, TTY&, int32_t) override {}
+
+private:
+    CQuarvinView& m_view;
+};
+
+}  // namespace
+
+bool CQuarvinView::OnReportCommand(int id, pf::CmdUI* ui) {
+    if (id != kPrintReport) return false;
+    if (ui != nullptr) {
+        ui->Enable(true);
+        return true;
+    }
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    WfBusProcess* process = doc != nullptr ? doc->GetProcess() : nullptr;
+    MapPrinter* printer = m_app != nullptr ? m_app->GetPrinter() : nullptr;
+    if (process == nullptr || printer == nullptr) return true;
+    // What the report prints cannot be undone across it.
+    if (m_undo) m_undo->Reset();
+    TabReportSections sections(*this);
+    MapReport::PrintReport(printer, process, &sections);
+    return true;
+}

@@ -1,0 +1,115 @@
+// Process > Print Report in the running program: always enabled; the
+// report of the document's process goes through the print dialog to the
+// application's printer, with the scripts section written by the Scripts
+// page, and the printer's settings of before are back afterwards.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "MODEL/WfBusProcess.h"
+#include "app/MainFrame.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "app/common/ReportPrintDialog.h"
+#include "mapview/MapPrinter.h"
+#include "platform/CmdTarget.h"
+#include "platform/Dialog.h"
+#include "platform/FileSystem.h"
+#include "platform/Printer.h"
+#include "platform/TestDriver.h"
+#include "platform/View.h"
+
+namespace {
+
+std::string PdfText(const std::string& pdf) {
+    std::string out;
+    FILE* pipe = ::popen(("pdftotext -raw '" + pdf + "' -").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+class ReportCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quarvin-report-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
+        pf::SetProgramFolder(QUARVIN_TEST_PROGRAM);
+        m_app = std::make_unique<CQuarvinApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+    }
+    void TearDown() override {
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        pf::SetMainWindow(nullptr);
+        unsetenv("QUARVIN");
+        pf::SetProgramFolder("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    CMainFrame& Main() { return *dynamic_cast<CMainFrame*>(m_app->GetMainWnd()); }
+    CQuarvinView& Tabs() {
+        pf::View* page = Main().MDIGetActive()->GetActiveView();
+        auto* tabs = dynamic_cast<CQuarvinView*>(page->GetParent());
+        return tabs != nullptr ? *tabs : *dynamic_cast<CQuarvinView*>(page);
+    }
+    WfBusProcess& Process() {
+        return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument())->GetProcess();
+    }
+
+    std::string m_dir;
+    std::unique_ptr<CQuarvinApp> m_app;
+};
+
+TEST_F(ReportCommandTest, PrintReportPrintsTheProcessWithItsScripts) {
+    pf::CmdUI ui(CQuarvinView::kPrintReport);
+    EXPECT_TRUE(Tabs().OnCmdMsg(CQuarvinView::kPrintReport, &ui));
+    EXPECT_TRUE(ui.IsEnabled());
+
+    WfBusProcess& process = Process();
+    process.SetName("Orders");
+    process.GetDeclarations().Assign("Dim Total As Integer");
+    const std::string pdf = m_dir + "/report.pdf";
+    auto settings = std::make_unique<pf::PrinterSettings>();
+    settings->device = pf::kPdfPrinterName;
+    settings->outputFile = pdf;
+    settings->resolution = 150;
+    settings->landscape = true;
+    MapPrinter* printer = m_app->GetPrinter();
+    printer->SetPrinterSettings(std::move(settings));
+    printer->ReadPrinterCaps(0);
+    bool shown = false;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        shown = d.GetWindowText() == "Print Report";
+        // On its text: the box is wider than its label.
+        EXPECT_TRUE(pf::test::ClickAt(*d.GetDlgItem(ReportPrintDialog::kScriptsBox), {6, 6}));
+        EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kScriptsBox), 1);
+        pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kComponents));
+        pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+    });
+    EXPECT_TRUE(Main().ExecuteCommand(CQuarvinView::kPrintReport));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Main().IsWindowEnabled()) << "enabled again after printing";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Business Process\nName: Orders"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dim Total As Integer"), std::string::npos) << text;
+    EXPECT_NE(text.find("Workflow\nName:"), std::string::npos) << text;
+    ASSERT_NE(printer->GetPrinterSettings(), nullptr);
+    EXPECT_TRUE(printer->GetPrinterSettings()->landscape);
+}
+
+}  // namespace
