@@ -1,8 +1,11 @@
 #include "app/ChildFrame.h"
 
+#include "app/GroupWindow.h"
 #include "app/MainFrame.h"
 #include "app/PageKind.h"
+#include "app/QuarvinView.h"
 #include "app/TabView.h"
+#include "platform/Document.h"
 #include "platform/Resources.h"
 
 int CChildFrame::MenuIdOf(const pf::View* view) {
@@ -51,4 +54,15 @@ bool CChildFrame::OnCmdMsg(int id, pf::CmdUI* ui) {
     auto* tabs = view != nullptr ? dynamic_cast<CTabView*>(view->GetParent()) : nullptr;
     if (tabs != nullptr && tabs->OnCmdMsg(id, ui)) return true;
     return pf::MdiChild::OnCmdMsg(id, ui);
+}
+
+void CChildFrame::OnDestroyingFrame() {
+    pf::Document* doc = GetActiveDocument();
+    if (doc == nullptr) return;
+    const std::vector<pf::View*> views = doc->GetViews();
+    for (pf::View* view : views) {
+        auto* tabs = dynamic_cast<CQuarvinView*>(view);
+        if (tabs != nullptr && tabs->GetParentFrame() == this && tabs->GetGroupWindows() != nullptr)
+            tabs->GetGroupWindows()->CloseAll();
+    }
 }

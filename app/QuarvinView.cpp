@@ -2,6 +2,7 @@
 
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
+#include "app/GroupWindow.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "dataforms/DataView.h"
@@ -81,6 +82,10 @@ void CQuarvinView::OnInitialUpdate() {
     m_conditionalSheets = std::make_unique<ConditionalSheets>(nullptr, mainWindow);
     m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), nullptr, mainWindow);
     parts.sheets = m_sheets.get();
+    // Group windows of this document.
+    m_groupWindows = std::make_unique<GroupWindows>(this);
+    parts.groupWindows = m_groupWindows.get();
+    m_mapParts = parts;
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();
         page->SetParts(parts);

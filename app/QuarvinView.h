@@ -14,6 +14,7 @@
 #include "protocol/SettingsView.h"
 
 class CQuarvinApp;
+class GroupWindows;
 class DataView;
 class FormsView;
 class MapShapeRegistry;
@@ -77,6 +78,11 @@ public:
     // Go to Object: the map page comes to the front and shows the object.
     void GoToObject(WfComponent* object) override;
 
+    // Group windows: the document's windows of groups, and what the
+    // document's map page was handed (a group window's page shares it).
+    GroupWindows* GetGroupWindows() const { return m_groupWindows.get(); }
+    const MapViewParts& GetMapParts() const { return m_mapParts; }
+
 protected:
     void OnDestroy() override;
 
@@ -103,4 +109,7 @@ private:
     std::unique_ptr<WorkflowSheets> m_sheets;
     int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;
+    // Group windows.
+    std::unique_ptr<GroupWindows> m_groupWindows;
+    MapViewParts m_mapParts;
 };
