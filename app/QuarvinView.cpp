@@ -152,6 +152,8 @@ void CQuarvinView::OnDestroy() {
 }
 
 bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
+    // Process commands with dialogs of their own.
+    if (OnProcessCommand(id, ui)) return true;
     switch (id) {
         case kCheckConsistency:
             if (ui == nullptr) CheckConsistency();

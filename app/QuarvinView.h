@@ -20,6 +20,7 @@ class FormsView;
 class MapShapeRegistry;
 class ConditionalSheets;
 class WorkflowSheets;
+class MapShape;
 class MapView;
 class ProcessUndo;
 class ScriptView;
@@ -83,6 +84,13 @@ public:
     GroupWindows* GetGroupWindows() const { return m_groupWindows.get(); }
     const MapViewParts& GetMapParts() const { return m_mapParts; }
 
+    // Process commands with dialogs of their own (ProcessCommands.cpp).
+    static constexpr int kWorkflowTemplates = 32849;
+    static constexpr int kPageSetup = 32829;
+    static constexpr int kViewLastErrors = 32851;
+    // The shape of a model object, from the document's registry.
+    MapShape* FindShape(const WfComponent* model) const;
+
 protected:
     void OnDestroy() override;
 
@@ -93,6 +101,10 @@ private:
     void CheckConsistency();
     void Generate();
     void LanguageHelp(unsigned command);
+    // Process commands with dialogs of their own.
+    bool OnProcessCommand(int id, pf::CmdUI* ui);
+    void ShowWorkflowTemplates();
+    void ShowPageSetup();
 
     MapView* m_mapPage = nullptr;
     FormsView* m_fieldsPage = nullptr;

@@ -1,0 +1,145 @@
+// The process commands of the document's tabbed view that open dialogs of
+// their own: Page Setup and Workflow Templates tell the views after OK and
+// only then; View Last Errors is there only while the last check listed
+// errors, and shows them under its own caption.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfWorkflow.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "check/ErrorListDlg.h"
+#include "mapview/MapView.h"
+#include "mapview/PageSetupDlg.h"
+#include "platform/Application.h"
+#include "platform/Dialog.h"
+#include "platform/FileSystem.h"
+#include "platform/MdiFrame.h"
+#include "platform/Prompt.h"
+#include "platform/TestDriver.h"
+#include "platform/View.h"
+#include "protocol/TemplatesDlg.h"
+
+namespace {
+
+class HintLog : public pf::View {
+public:
+    void OnUpdate(pf::View*, pf::LParam hint, void*) override {
+        hints.push_back(static_cast<int>(hint));
+    }
+    std::vector<int> hints;
+};
+
+class ProcessCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quarvin-proccmds-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
+        pf::SetProgramFolder(QUARVIN_TEST_PROGRAM);
+        m_app = std::make_unique<CQuarvinApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+        Tabs().GetDocument()->AddView(&m_log);
+    }
+    void TearDown() override {
+        if (m_log.GetDocument() != nullptr) m_log.GetDocument()->RemoveView(&m_log);
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        pf::SetMainWindow(nullptr);
+        unsetenv("QUARVIN");
+        pf::SetProgramFolder("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    pf::MdiFrame& Main() { return *m_app->GetMainWnd(); }
+    CQuarvinView& Tabs() {
+        pf::View* page = Main().MDIGetActive()->GetActiveView();
+        auto* tabs = dynamic_cast<CQuarvinView*>(page->GetParent());
+        return tabs != nullptr ? *tabs : *dynamic_cast<CQuarvinView*>(page);
+    }
+    WfBusProcess& Process() {
+        return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument())->GetProcess();
+    }
+    bool Enabled(int command) {
+        Main().UpdateMenuItems();
+        return Main().GetMenuItemState(command).enabled;
+    }
+    int Count(int hint) const {
+        int n = 0;
+        for (int h : m_log.hints) n += h == hint ? 1 : 0;
+        return n;
+    }
+
+    std::string m_dir;
+    std::unique_ptr<CQuarvinApp> m_app;
+    HintLog m_log;
+};
+
+TEST_F(ProcessCommandsTest, PageSetupAndTemplatesTellTheViewsOnlyAfterOk) {
+    struct Row {
+        const char* name;
+        int command;
+        int hint;
+        int answer;
+        int expected;
+    };
+    const Row rows[] = {
+        {"page setup OK", CQuarvinView::kPageSetup, 128, pf::dlgid::kOk, 1},
+        {"page setup Cancel", CQuarvinView::kPageSetup, 128, pf::dlgid::kCancel, 0},
+        {"templates OK", CQuarvinView::kWorkflowTemplates, 15, pf::dlgid::kOk, 1},
+        {"templates Cancel", CQuarvinView::kWorkflowTemplates, 15, pf::dlgid::kCancel, 0},
+    };
+    for (const Row& row : rows) {
+        m_log.hints.clear();
+        int shown = 0;
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            if (row.command == CQuarvinView::kPageSetup) {
+                shown = d.GetTemplateId() == PageSetupDlg::kTemplateId;
+            } else {
+                shown = d.GetTemplateId() == TemplatesDlg::kTemplateId;
+            }
+            pf::test::Click(*d.GetDlgItem(row.answer));
+        });
+        EXPECT_TRUE(Enabled(row.command)) << row.name;
+        EXPECT_TRUE(Main().ExecuteCommand(row.command)) << row.name;
+        EXPECT_EQ(shown, 1) << row.name;
+        EXPECT_EQ(Count(row.hint), row.expected) << row.name;
+    }
+}
+
+TEST_F(ProcessCommandsTest, ViewLastErrorsShowsTheListOfTheLastCheck) {
+    EXPECT_FALSE(Enabled(CQuarvinView::kViewLastErrors)) << "no check yet";
+    WfBusProcess& process = Process();
+    process.SetName("Orders");
+    auto* lonely = new WfWorkflow("Lonely", &process);
+    lonely->SetShortName("Lon");
+    process.AddNewComponent(lonely);
+    Tabs().GetMapPage()->CreateShapesFor({lonely});
+    pf::test::OnNextModal([&](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(ErrorListDlg::kClose)); });
+    ASSERT_TRUE(Main().ExecuteCommand(CQuarvinView::kCheckConsistency));
+    ASSERT_TRUE(Enabled(CQuarvinView::kViewLastErrors));
+    std::string caption, listed;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        caption = d.GetWindowText();
+        listed = d.GetDlgItemText(ErrorListDlg::kDescription);
+        pf::test::Click(*d.GetDlgItem(ErrorListDlg::kGoTo));
+    });
+    Tabs().SelectTab(CQuarvinView::kDataTab);
+    ASSERT_TRUE(Main().ExecuteCommand(CQuarvinView::kViewLastErrors));
+    EXPECT_EQ(caption, "View Last Errors");
+    EXPECT_NE(listed.find("'Lonely' is isolated"), std::string::npos);
+    // Go to Object brings the map forward.
+    EXPECT_EQ(Tabs().GetCurrentTab(), CQuarvinView::kMapTab);
+}
+
+}  // namespace
