@@ -5,6 +5,7 @@
 #include "app/GroupWindow.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
+#include "app/WorkflowServices.h"
 #include "dataforms/DataView.h"
 #include "dataforms/FormsView.h"
 #include "foundation/UndoMgr.h"
@@ -80,7 +81,11 @@ void CQuarvinView::OnInitialUpdate() {
     // the conditional's.
     pf::Window* mainWindow = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
     m_conditionalSheets = std::make_unique<ConditionalSheets>(nullptr, mainWindow);
-    m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), nullptr, mainWindow);
+    // The workflow sheets' services: the application's.
+    m_workflowServices =
+        std::make_unique<ShellWorkflowServices>(m_app != nullptr ? m_app->GetModel() : nullptr);
+    m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), m_workflowServices.get(),
+                                                mainWindow);
     parts.sheets = m_sheets.get();
     // Group windows of this document.
     m_groupWindows = std::make_unique<GroupWindows>(this);

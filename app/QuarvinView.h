@@ -15,6 +15,7 @@
 
 class CQuarvinApp;
 class GroupWindows;
+class ShellWorkflowServices;
 class DataView;
 class FormsView;
 class MapShapeRegistry;
@@ -123,5 +124,7 @@ private:
     CQuarvinApp* m_app = nullptr;
     // Group windows.
     std::unique_ptr<GroupWindows> m_groupWindows;
+    // What the workflow sheets ask of the application.
+    std::unique_ptr<ShellWorkflowServices> m_workflowServices;
     MapViewParts m_mapParts;
 };

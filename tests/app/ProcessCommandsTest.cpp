@@ -25,7 +25,11 @@
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "platform/View.h"
+#include "pages/WorkflowGeneralPage.h"
+#include "platform/PropertySheet.h"
+#include "protocol/ProtocolWizard.h"
 #include "protocol/TemplatesDlg.h"
+#include "shapes/MapShape.h"
 
 namespace {
 
@@ -140,6 +144,42 @@ TEST_F(ProcessCommandsTest, ViewLastErrorsShowsTheListOfTheLastCheck) {
     EXPECT_NE(listed.find("'Lonely' is isolated"), std::string::npos);
     // Go to Object brings the map forward.
     EXPECT_EQ(Tabs().GetCurrentTab(), CQuarvinView::kMapTab);
+}
+
+TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServicesDisabled) {
+    WfBusProcess& process = Process();
+    MapShape* loop = Tabs().FindShape(process.FindComponent(process.GetPrimaryWorkflowId()));
+    ASSERT_NE(loop, nullptr);
+    struct Row {
+        int id;
+        bool enabled;
+    };
+    const Row rows[] = {{WfGeneralDlg::kWizard, true},
+                        {WfGeneralDlg::kConditions, false},
+                        {WfGeneralDlg::kNotes, false},
+                        {WfGeneralDlg::kCustomerButton, false},
+                        {WfGeneralDlg::kPerformerButton, false},
+                        {WfGeneralDlg::kObserversButton, false}};
+    int wizard = 0;
+    pf::test::OnNextModal([&](pf::Dialog& dialog) {
+        auto& sheet = dynamic_cast<pf::PropertySheet&>(dialog);
+        auto* page = dynamic_cast<WfGeneralDlg*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        for (const Row& row : rows) {
+            pf::Window* button = pf::test::FindControl(*page, row.id);
+            ASSERT_NE(button, nullptr) << row.id;
+            EXPECT_EQ(button->IsWindowEnabled(), row.enabled) << row.id;
+        }
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            wizard = d.GetTemplateId() == ProtocolWizardDlg::kTemplateId;
+            d.EndDialog(pf::dlgid::kCancel);
+        });
+        pf::test::Click(*pf::test::FindControl(*page, WfGeneralDlg::kWizard));
+        sheet.PressButton(pf::psbtn::kCancel);
+    });
+    loop->ShowProperties(1);
+    EXPECT_EQ(wizard, 1) << "the Wizard button opens the protocol wizard";
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
 }
 
 }  // namespace
