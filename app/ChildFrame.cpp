@@ -8,6 +8,19 @@
 #include "platform/Document.h"
 #include "platform/Resources.h"
 
+namespace {
+// The document's tabbed view of the frame.
+CQuarvinView* TabsOf(const pf::MdiChild& frame) {
+    pf::Document* doc = frame.GetActiveDocument();
+    if (doc == nullptr) return nullptr;
+    for (pf::View* view : doc->GetViews()) {
+        auto* tabs = dynamic_cast<CQuarvinView*>(view);
+        if (tabs != nullptr && tabs->GetParentFrame() == &frame) return tabs;
+    }
+    return nullptr;
+}
+}  // namespace
+
 int CChildFrame::MenuIdOf(const pf::View* view) {
     switch (KindOfPage(view)) {
         case PageKind::kScripts:
@@ -36,6 +49,8 @@ void CChildFrame::OnMDIActivate(bool active, pf::MdiChild* other) {
     auto* main = dynamic_cast<CMainFrame*>(GetMDIFrame());
     if (main == nullptr) return;
     if (active) {
+        // Printing follows the active document.
+        if (CQuarvinView* tabs = TabsOf(*this)) tabs->SetPrinterMap();
         if (GetActiveView() != nullptr) main->OnViewActivated(GetActiveView(), true);
     } else if (other == nullptr) {
         // The last child went: every view toolbar is stowed.
@@ -57,12 +72,6 @@ bool CChildFrame::OnCmdMsg(int id, pf::CmdUI* ui) {
 }
 
 void CChildFrame::OnDestroyingFrame() {
-    pf::Document* doc = GetActiveDocument();
-    if (doc == nullptr) return;
-    const std::vector<pf::View*> views = doc->GetViews();
-    for (pf::View* view : views) {
-        auto* tabs = dynamic_cast<CQuarvinView*>(view);
-        if (tabs != nullptr && tabs->GetParentFrame() == this && tabs->GetGroupWindows() != nullptr)
-            tabs->GetGroupWindows()->CloseAll();
-    }
+    CQuarvinView* tabs = TabsOf(*this);
+    if (tabs != nullptr && tabs->GetGroupWindows() != nullptr) tabs->GetGroupWindows()->CloseAll();
 }

@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/QuarvinView.h"
 #include "foundation/UndoMgr.h"
+#include "mapview/MapPrinter.h"
 #include "mapview/MapView.h"
 #include "platform/Document.h"
 #include "platform/Resources.h"
@@ -63,6 +64,11 @@ void GroupView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
     (void)hintObject;
 }
 
+void GroupView::SetPrinterMap() {
+    if (m_mapPage != nullptr && m_mapPage->GetPrinter() != nullptr)
+        m_mapPage->GetPrinter()->SetView(m_mapPage);
+}
+
 bool GroupView::OnCmdMsg(int id, pf::CmdUI* ui) {
     if (CTabView::OnCmdMsg(id, ui)) return true;
     // Print Report, the check, Generate and the other process commands
@@ -91,6 +97,7 @@ void GroupFrame::OnMDIActivate(bool active, pf::MdiChild* other) {
     auto* main = dynamic_cast<CMainFrame*>(GetMDIFrame());
     if (main == nullptr) return;
     if (active) {
+        if (GroupView* view = GetGroupView()) view->SetPrinterMap();
         if (GetActiveView() != nullptr) main->OnViewActivated(GetActiveView(), true);
     } else if (other == nullptr) {
         main->OnViewActivated(nullptr, false);

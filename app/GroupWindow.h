@@ -34,6 +34,8 @@ public:
     MapGroup* GetGroupShape() const { return m_groupShape; }
     WfGroup* GetGroup() const { return m_group; }
     MapView* GetMapPage() const { return m_mapPage; }
+    // The application's printer prints (and previews) this window's map.
+    void SetPrinterMap();
 
 private:
     CQuarvinView* m_documentView;

@@ -1,14 +1,17 @@
 // The process commands of the document's tabbed view that open dialogs of
-// their own: Workflow Templates, Page Setup and View Last Errors.
+// their own: Workflow Templates, Page Setup, View Last Errors and Print
+// Preview.
 #include "app/ProcessCommands.h"
 
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/PrintPreviewDlg.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "check/ErrorListDlg.h"
+#include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/PageSetupDlg.h"
 #include "platform/Document.h"
@@ -70,9 +73,30 @@ bool CQuarvinView::OnProcessCommand(int id, pf::CmdUI* ui) {
             }
             return true;
         }
+        case kPrintPreview: {
+            MapPrinter* printer = m_app != nullptr ? m_app->GetPrinter() : nullptr;
+            const bool ready = printer != nullptr && printer->GetPrinterSettings() != nullptr;
+            if (ui != nullptr) {
+                ui->Enable(ready);
+            } else if (ready) {
+                ShowPrintPreview();
+            }
+            return true;
+        }
         default:
             return false;
     }
+}
+
+void CQuarvinView::SetPrinterMap() {
+    if (m_app != nullptr && m_mapPage != nullptr) m_app->GetPrinter()->SetView(m_mapPage);
+}
+
+void CQuarvinView::ShowPrintPreview() {
+    // The printer previews the map of the window last made active (a group
+    // window's own map, or this one's).
+    CPrintPreviewDlg preview(m_app->GetMainWnd(), *m_app->GetPrinter());
+    preview.DoModal();
 }
 
 void CQuarvinView::ShowWorkflowTemplates() {

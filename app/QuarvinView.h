@@ -89,6 +89,9 @@ public:
     static constexpr int kWorkflowTemplates = 32849;
     static constexpr int kPageSetup = 32829;
     static constexpr int kViewLastErrors = 32851;
+    static constexpr int kPrintPreview = 57608;
+    // The application's printer prints (and previews) this view's map page.
+    void SetPrinterMap();
     // The shape of a model object, from the document's registry.
     MapShape* FindShape(const WfComponent* model) const;
 
@@ -106,6 +109,7 @@ private:
     bool OnProcessCommand(int id, pf::CmdUI* ui);
     void ShowWorkflowTemplates();
     void ShowPageSetup();
+    void ShowPrintPreview();
 
     MapView* m_mapPage = nullptr;
     FormsView* m_fieldsPage = nullptr;

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfFreeText.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/PrintPreviewDlg.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "check/ErrorListDlg.h"
+#include "mapview/MapPrinter.h"
 #include "mapview/MapView.h"
 #include "mapview/PageSetupDlg.h"
 #include "platform/Application.h"
@@ -26,6 +29,7 @@
 #include "platform/TestDriver.h"
 #include "platform/View.h"
 #include "pages/WorkflowGeneralPage.h"
+#include "platform/Printer.h"
 #include "platform/PropertySheet.h"
 #include "protocol/ProtocolWizard.h"
 #include "protocol/TemplatesDlg.h"
@@ -180,6 +184,52 @@ TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServ
     loop->ShowProperties(1);
     EXPECT_EQ(wizard, 1) << "the Wizard button opens the protocol wizard";
     EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+}
+
+TEST_F(ProcessCommandsTest, PrintPreviewShowsTheActiveMapsPagesOneAtATime) {
+    WfBusProcess& process = Process();
+    // A text far to the right: the map takes two pages side by side.
+    auto* far = new WfFreeText("Dispatch", WfComponent::kFreeText);
+    process.AddNewComponent(far);
+    far->SetPosition(1500, 120);
+    far->SetWidth(150);
+    far->SetHeight(60);
+    far->SetBorder(1);
+    Tabs().GetMapPage()->CreateShapesFor({far});
+    // Until a printer is chosen there is nothing to preview on.
+    EXPECT_FALSE(Enabled(CQuarvinView::kPrintPreview));
+    auto printer = std::make_unique<pf::PrinterSettings>();
+    printer->outputFile = m_dir + "/unused.pdf";
+    m_app->GetPrinter()->SetPrinterSettings(std::move(printer));
+    ASSERT_TRUE(Enabled(CQuarvinView::kPrintPreview));
+    int first = 0, last = 0, reached = 0, pages = 0;
+    bool previousAtFirst = true, nextAtLast = true, previousAtLast = false;
+    std::string text;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        auto& preview = dynamic_cast<CPrintPreviewDlg&>(d);
+        first = preview.GetPage();
+        last = preview.GetLastPage();
+        pages = static_cast<int>(m_app->GetPrinter()->GetPages().size());
+        previousAtFirst = preview.GetDlgItem(CPrintPreviewDlg::kPrevious)->IsWindowEnabled();
+        EXPECT_TRUE(pf::test::SaveImage(preview, QUARVIN_TEST_OUTPUT "print-preview.png"));
+        for (int page = first; page < last; ++page)
+            pf::test::Click(*preview.GetDlgItem(CPrintPreviewDlg::kNext));
+        reached = preview.GetPage();
+        text = preview.GetDlgItemText(CPrintPreviewDlg::kPageText);
+        nextAtLast = preview.GetDlgItem(CPrintPreviewDlg::kNext)->IsWindowEnabled();
+        previousAtLast = preview.GetDlgItem(CPrintPreviewDlg::kPrevious)->IsWindowEnabled();
+        EXPECT_TRUE(pf::test::SaveImage(preview, QUARVIN_TEST_OUTPUT "print-preview-last.png"));
+        pf::test::Click(*preview.GetDlgItem(pf::dlgid::kCancel));
+    });
+    ASSERT_TRUE(Main().ExecuteCommand(CQuarvinView::kPrintPreview));
+    EXPECT_EQ(first, 1);
+    ASSERT_GE(last, 2) << "the far text lies on a page of its own";
+    EXPECT_EQ(last, pages) << "the pages the printer prints";
+    EXPECT_FALSE(previousAtFirst);
+    EXPECT_EQ(reached, last);
+    EXPECT_EQ(text, "Page " + std::to_string(last) + " of " + std::to_string(last));
+    EXPECT_FALSE(nextAtLast);
+    EXPECT_TRUE(previousAtLast);
 }
 
 }  // namespace
