@@ -5,6 +5,7 @@
 
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfExtFunction.h"
 #include "MODEL/WfWorkflow.h"
 #include "app/PrintPreviewDlg.h"
 #include "app/QuarvinApp.h"
@@ -17,6 +18,8 @@
 #include "platform/Document.h"
 #include "platform/Resources.h"
 #include "protocol/SettingsView.h"
+#include "script/views/ScriptView.h"
+#include "shapes/MapShape.h"
 #include "shapes/MapLoop.h"
 
 namespace {
@@ -69,7 +72,7 @@ bool CQuarvinView::OnProcessCommand(int id, pf::CmdUI* ui) {
                 const std::string caption = pf::LoadString(kLastErrorsCaption);
                 ErrorListDlg dialog(this, errors, caption.c_str(), 0);
                 if (dialog.DoModal() == pf::dlgid::kOk && dialog.GetSelected() != nullptr)
-                    GoToObject(dialog.GetSelected()->GetObject());
+                    GoToError(dialog.GetSelected());
             }
             return true;
         }
@@ -120,6 +123,28 @@ void CQuarvinView::ShowPageSetup() {
     if (dialog.DoModal() != pf::dlgid::kOk) return;
     // The map pages lay their page grids out again.
     if (pf::Document* doc = GetDocument()) doc->UpdateAllViews(nullptr, kHintPageSettings);
+}
+
+void CQuarvinView::GoToError(LinkError* error) {
+    if (error == nullptr) return;
+    if (error->GetCode() != kScriptErrorCode) {
+        GoToObject(error->GetObject());
+        return;
+    }
+    auto* function = dynamic_cast<WfExtFunction*>(error->GetObject());
+    if (function != nullptr && error->GetSection() == LinkError::kNoSection) {
+        // The component's own script: its properties show it.
+        SelectTab(kMapTab);
+        MapShape* shape = FindShape(function);
+        if (shape != nullptr && m_mapPage != nullptr) {
+            m_mapPage->SelectAndScrollTo(shape);
+            shape->ShowProperties(1);
+        }
+        return;
+    }
+    if (m_scriptsPage == nullptr) return;
+    SelectTab(kScriptsTab);
+    m_scriptsPage->GoToError(*error);
 }
 
 MapShape* CQuarvinView::FindShape(const WfComponent* model) const {

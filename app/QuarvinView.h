@@ -79,6 +79,11 @@ public:
     static constexpr pf::LParam kHintShowObject = MapView::kHintShowObject;
     // Go to Object: the map page comes to the front and shows the object.
     void GoToObject(WfComponent* object) override;
+    // Error navigation: a script error goes to its script line, or, for an
+    // external function's own script, to the component's properties; any
+    // other error to its object (ProcessCommands.cpp).
+    static constexpr int32_t kScriptErrorCode = 24;
+    void GoToError(LinkError* error) override;
 
     // Group windows: the document's windows of groups, and what the
     // document's map page was handed (a group window's page shares it).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfWorkflow.h"
@@ -230,6 +231,43 @@ TEST_F(ProcessCommandsTest, PrintPreviewShowsTheActiveMapsPagesOneAtATime) {
     EXPECT_EQ(text, "Page " + std::to_string(last) + " of " + std::to_string(last));
     EXPECT_FALSE(nextAtLast);
     EXPECT_TRUE(previousAtLast);
+}
+
+TEST_F(ProcessCommandsTest, GoToErrorTakesAScriptErrorToTheScriptsAndAnyOtherToTheMap) {
+    WfBusProcess& process = Process();
+    WfComponent* primary = process.FindComponent(process.GetPrimaryWorkflowId());
+    ASSERT_NE(primary, nullptr);
+    struct Row {
+        const char* name;
+        int32_t code;
+        WfComponent* object;
+        int32_t section;
+        int tab;
+        // The scripts page got the record: it says when the made-up script
+        // is not there (the declarations always are).
+        size_t boxes;
+    };
+    const Row rows[] = {
+        {"script error of a workflow's script", CQuarvinView::kScriptErrorCode, primary, 1,
+         CQuarvinView::kScriptsTab, 1},
+        {"script error of the declarations", CQuarvinView::kScriptErrorCode, nullptr, 0,
+         CQuarvinView::kScriptsTab, 0},
+        {"an isolated workflow", 5, primary, LinkError::kNoSection, CQuarvinView::kMapTab, 0},
+    };
+    for (const Row& row : rows) {
+        Tabs().SelectTab(CQuarvinView::kDataTab);
+        LinkError error(row.code, row.object, 1, 0);
+        error.SetSection(row.section);
+        error.SetScriptKey(4711);
+        error.SetLine(1);
+        pf::PromptScript script;
+        if (row.boxes > 0) script.Answer(pf::IDOK);
+        Tabs().GoToError(&error);
+        EXPECT_EQ(Tabs().GetCurrentTab(), row.tab) << row.name;
+        ASSERT_EQ(script.Boxes().size(), row.boxes) << row.name;
+        for (const auto& box : script.Boxes())
+            EXPECT_EQ(box.request.text, "Cannot locate the error.") << row.name;
+    }
 }
 
 }  // namespace
