@@ -128,6 +128,40 @@ protected:
         m_map->SelectShape(m_group, false, changed);
     }
 
+    // The group's window, and inside it the two members grouped as "Back
+    // shelves", collapsed and opened to a window of its own.
+    void OpenNestedWindows() {
+        OpenMapWithGroup();
+        CQuarvinDoc* doc = FirstDoc();
+        EXPECT_TRUE(Run(mapcmd::kCmdExpandToWindow));
+        EXPECT_EQ(GroupFrames().size(), 1u);
+        if (GroupFrames().empty()) return;
+        MapView* outer = GroupFrames().front()->GetGroupView()->GetMapPage();
+        if (outer == nullptr) return;
+        // Inside the window: the two members become a group of their own,
+        // collapsed, and that group opens to a window too.
+        std::vector<MapShape*> changed;
+        outer->SetAllSelected(false);
+        outer->SelectShape(m_members[0], false, changed);
+        outer->SelectShape(m_members[1], true, changed);
+        EXPECT_TRUE(Run(mapcmd::kCmdGroup));
+        MapGroup* inner = nullptr;
+        for (MapShape* shape : outer->GetShapes())
+            if (auto* group = dynamic_cast<MapGroup*>(shape); group != nullptr && group != m_group)
+                inner = group;
+        if (inner == nullptr) return;
+        inner->GetGroup()->SetName("Back shelves");
+        EXPECT_TRUE(Run(mapcmd::kCmdCollapse));
+        outer->SetAllSelected(false);
+        outer->SelectShape(inner, false, changed);
+        EXPECT_TRUE(Run(mapcmd::kCmdExpandToWindow));
+        EXPECT_EQ(GroupFrames().size(), 2u);
+        if (GroupFrames().size() != 2) return;
+        MapView* innermost = GroupFrames().back()->GetGroupView()->GetMapPage();
+        EXPECT_EQ(GroupFrames().back()->GetWindowText(), doc->GetTitle() + ":Back shelves");
+        for (MapShape* member : m_members) EXPECT_EQ(member->GetView(), innermost);
+    }
+
     std::string m_dir;
     std::unique_ptr<CQuarvinApp> m_app;
     MapView* m_map = nullptr;
@@ -228,6 +262,37 @@ TEST_F(GroupWindowTest, AnEditInTheWindowIsAskedToBeSavedWhenTheMapsFrameCloses)
     EXPECT_TRUE(m_app->GetDocuments().empty());
     EXPECT_TRUE(m_app->GetMainWnd()->GetChildFrames().empty());
     EXPECT_EQ(m_app->OpenMapViewCount(), 0);
+}
+
+TEST_F(GroupWindowTest, AGroupWindowOpenedFromAGroupWindowClosesWithTheMapsFrame) {
+    OpenNestedWindows();
+    ASSERT_EQ(GroupFrames().size(), 2u);
+    CQuarvinDoc* doc = FirstDoc();
+    pf::MdiChild* mapFrame = TabsOf(doc)->GetParentFrame();
+    {
+        pf::PromptScript script;
+        script.Answer(pf::IDNO);
+        mapFrame->SendMessage(pf::wm::kClose);
+        EXPECT_EQ(script.Boxes().size(), 1u);
+    }
+    m_app->OnIdle();
+    EXPECT_TRUE(m_app->GetDocuments().empty());
+    EXPECT_TRUE(m_app->GetMainWnd()->GetChildFrames().empty());
+}
+
+TEST_F(GroupWindowTest, ClosingTheOuterWindowClosesTheWindowOpenedFromIt) {
+    OpenNestedWindows();
+    ASSERT_EQ(GroupFrames().size(), 2u);
+    CQuarvinDoc* doc = FirstDoc();
+    GroupFrames().front()->SendMessage(pf::wm::kClose);
+    m_app->OnIdle();
+    EXPECT_TRUE(GroupFrames().empty());
+    EXPECT_EQ(FirstDoc(), doc);
+    // The outer group is back in its icon on the map, the members with it.
+    EXPECT_EQ(m_group->GetView(), m_map);
+    EXPECT_NE(m_group->GetGroup()->GetState(), WfGroup::kInOwnWindow);
+    // The members wait inside the two collapsed groups, in no view.
+    for (MapShape* member : m_members) EXPECT_EQ(member->GetView(), nullptr);
 }
 
 TEST_F(GroupWindowTest, ClosingTheProgramWithAGroupWindowOpenLeavesNothingBehind) {
