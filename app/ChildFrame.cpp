@@ -1,9 +1,25 @@
 #include "app/ChildFrame.h"
 
+#include "app/GroupWindow.h"
 #include "app/MainFrame.h"
 #include "app/PageKind.h"
+#include "app/QuarvinView.h"
 #include "app/TabView.h"
+#include "platform/Document.h"
 #include "platform/Resources.h"
+
+namespace {
+// The document's tabbed view of the frame.
+CQuarvinView* TabsOf(const pf::MdiChild& frame) {
+    pf::Document* doc = frame.GetActiveDocument();
+    if (doc == nullptr) return nullptr;
+    for (pf::View* view : doc->GetViews()) {
+        auto* tabs = dynamic_cast<CQuarvinView*>(view);
+        if (tabs != nullptr && tabs->GetParentFrame() == &frame) return tabs;
+    }
+    return nullptr;
+}
+}  // namespace
 
 int CChildFrame::MenuIdOf(const pf::View* view) {
     switch (KindOfPage(view)) {
@@ -33,6 +49,8 @@ void CChildFrame::OnMDIActivate(bool active, pf::MdiChild* other) {
     auto* main = dynamic_cast<CMainFrame*>(GetMDIFrame());
     if (main == nullptr) return;
     if (active) {
+        // Printing follows the active document.
+        if (CQuarvinView* tabs = TabsOf(*this)) tabs->SetPrinterMap();
         if (GetActiveView() != nullptr) main->OnViewActivated(GetActiveView(), true);
     } else if (other == nullptr) {
         // The last child went: every view toolbar is stowed.
@@ -51,4 +69,9 @@ bool CChildFrame::OnCmdMsg(int id, pf::CmdUI* ui) {
     auto* tabs = view != nullptr ? dynamic_cast<CTabView*>(view->GetParent()) : nullptr;
     if (tabs != nullptr && tabs->OnCmdMsg(id, ui)) return true;
     return pf::MdiChild::OnCmdMsg(id, ui);
+}
+
+void CChildFrame::OnDestroyingFrame() {
+    CQuarvinView* tabs = TabsOf(*this);
+    if (tabs != nullptr && tabs->GetGroupWindows() != nullptr) tabs->GetGroupWindows()->CloseAll();
 }

@@ -23,4 +23,7 @@ public:
     void OnActiveViewChanged() override;
     // The document's tabbed view answers the commands its pages leave.
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+    // Group windows: the document's group windows close before this
+    // frame's views go (their pages show the document's shapes).
+    void OnDestroyingFrame() override;
 };

@@ -4,6 +4,7 @@
 
 #include "MODEL/DllModule.h"
 #include "MODEL/WfAppModel.h"
+#include "app/GroupWindow.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinView.h"
 #include "foundation/VReport.h"
@@ -165,4 +166,12 @@ int CQuarvinDoc::Generate() {
                             std::filesystem::path(target).parent_path().string());
     }
     return 1;
+}
+
+bool CQuarvinDoc::CanCloseFrame(pf::MdiChild* frame) {
+    for (pf::View* view : GetViews()) {
+        pf::MdiChild* other = view->GetParentFrame();
+        if (other != frame && dynamic_cast<GroupFrame*>(other) == nullptr) return true;
+    }
+    return SaveModified();
 }

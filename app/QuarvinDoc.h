@@ -46,6 +46,9 @@ public:
     // The process keeps the modified flag in step.
     void SetModifiedFlag(int32_t modified) override;
     void SetModifiedFlag(bool modified = true) override { pf::Document::SetModifiedFlag(modified); }
+    // Group windows do not keep the document open: the document's own
+    // frame asks to save while they are still there.
+    bool CanCloseFrame(pf::MdiChild* frame) override;
 
 private:
     bool TooManyMapsOpen() const;

@@ -2,8 +2,10 @@
 
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
+#include "app/GroupWindow.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
+#include "app/WorkflowServices.h"
 #include "dataforms/DataView.h"
 #include "dataforms/FormsView.h"
 #include "foundation/UndoMgr.h"
@@ -82,8 +84,16 @@ void CQuarvinView::OnInitialUpdate() {
     // the conditional's.
     pf::Window* mainWindow = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
     m_conditionalSheets = std::make_unique<ConditionalSheets>(nullptr, mainWindow);
-    m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), nullptr, mainWindow);
+    // The workflow sheets' services: the application's.
+    m_workflowServices =
+        std::make_unique<ShellWorkflowServices>(m_app != nullptr ? m_app->GetModel() : nullptr);
+    m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), m_workflowServices.get(),
+                                                mainWindow);
     parts.sheets = m_sheets.get();
+    // Group windows of this document.
+    m_groupWindows = std::make_unique<GroupWindows>(this);
+    parts.groupWindows = m_groupWindows.get();
+    m_mapParts = parts;
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();
         page->SetParts(parts);
@@ -151,6 +161,8 @@ void CQuarvinView::OnDestroy() {
 
 bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
     if (OnReportCommand(id, ui)) return true;
+    // Process commands with dialogs of their own.
+    if (OnProcessCommand(id, ui)) return true;
     switch (id) {
         case kCheckConsistency:
             if (ui == nullptr) CheckConsistency();

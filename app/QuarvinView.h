@@ -14,11 +14,14 @@
 #include "protocol/SettingsView.h"
 
 class CQuarvinApp;
+class GroupWindows;
+class ShellWorkflowServices;
 class DataView;
 class FormsView;
 class MapShapeRegistry;
 class ConditionalSheets;
 class WorkflowSheets;
+class MapShape;
 class MapView;
 class ProcessUndo;
 class ScriptView;
@@ -95,6 +98,26 @@ public:
     static constexpr pf::LParam kHintShowObject = MapView::kHintShowObject;
     // Go to Object: the map page comes to the front and shows the object.
     void GoToObject(WfComponent* object) override;
+    // Error navigation: a script error goes to its script line, or, for an
+    // external function's own script, to the component's properties; any
+    // other error to its object (ProcessCommands.cpp).
+    static constexpr int32_t kScriptErrorCode = 24;
+    void GoToError(LinkError* error) override;
+
+    // Group windows: the document's windows of groups, and what the
+    // document's map page was handed (a group window's page shares it).
+    GroupWindows* GetGroupWindows() const { return m_groupWindows.get(); }
+    const MapViewParts& GetMapParts() const { return m_mapParts; }
+
+    // Process commands with dialogs of their own (ProcessCommands.cpp).
+    static constexpr int kWorkflowTemplates = 32849;
+    static constexpr int kPageSetup = 32829;
+    static constexpr int kViewLastErrors = 32851;
+    static constexpr int kPrintPreview = 57608;
+    // The application's printer prints (and previews) this view's map page.
+    void SetPrinterMap();
+    // The shape of a model object, from the document's registry.
+    MapShape* FindShape(const WfComponent* model) const;
 
 protected:
     void OnDestroy() override;
@@ -106,6 +129,11 @@ private:
     void CheckConsistency();
     void Generate();
     void LanguageHelp(unsigned command);
+    // Process commands with dialogs of their own.
+    bool OnProcessCommand(int id, pf::CmdUI* ui);
+    void ShowWorkflowTemplates();
+    void ShowPageSetup();
+    void ShowPrintPreview();
 
     MapView* m_mapPage = nullptr;
     FormsView* m_fieldsPage = nullptr;
@@ -122,4 +150,9 @@ private:
     std::unique_ptr<WorkflowSheets> m_sheets;
     int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;
+    // Group windows.
+    std::unique_ptr<GroupWindows> m_groupWindows;
+    // What the workflow sheets ask of the application.
+    std::unique_ptr<ShellWorkflowServices> m_workflowServices;
+    MapViewParts m_mapParts;
 };

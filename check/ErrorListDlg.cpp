@@ -150,11 +150,15 @@ bool ErrorListDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     return pf::Dialog::OnCommand(wParam, lParam);
 }
 
+void ErrorObjectTarget::GoToError(LinkError* error) {
+    if (error != nullptr) GoToObject(error->GetObject());
+}
+
 int ShowConsistencyErrors(pf::Window* parent, const VOwnedCollect<LinkError>* errors,
                           ErrorObjectTarget* target) {
     ErrorListDlg dialog(parent, errors, nullptr, 0);
     const int result = dialog.DoModal();
     if (result == pf::dlgid::kOk && target != nullptr && dialog.GetSelected() != nullptr)
-        target->GoToObject(dialog.GetSelected()->GetObject());
+        target->GoToError(dialog.GetSelected());
     return result;
 }

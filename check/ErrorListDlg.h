@@ -25,6 +25,9 @@ public:
     virtual ~ErrorObjectTarget() = default;
     // The object of the chosen record; null for the business process.
     virtual void GoToObject(WfComponent* object) = 0;
+    // Error navigation: the chosen record as a whole (a script error goes to
+    // its script line); by default to the record's object.
+    virtual void GoToError(LinkError* error);
 };
 
 class ErrorListDlg : public pf::Dialog {

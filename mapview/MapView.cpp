@@ -28,6 +28,7 @@
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "shapes/MapAnchor.h"
+#include "shapes/MapGroup.h"
 #include "shapes/MapGroupLabel.h"
 #include "shapes/MapShape.h"
 
@@ -92,6 +93,13 @@ MapView::~MapView() {
 void MapView::OnDestroy() {
     if (m_counted && m_count != nullptr) m_count->MapViewClosed();
     m_counted = false;
+    // A group window gives the group its members back as it goes, and then
+    // keeps nothing of the document's.
+    if (m_groupWindowId != 0 && m_registry != nullptr) {
+        if (auto* group = dynamic_cast<MapGroup*>(m_registry->FindById(m_groupWindowId)))
+            group->DetachFromGroupView(this);
+        ReleaseShapes();
+    }
     pf::View::OnDestroy();
 }
 
@@ -124,6 +132,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_resources = parts.resources;
     m_fontChooser = parts.fontChooser;
     m_components = parts.components;
+    m_groupWindows = parts.groupWindows;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 
@@ -158,6 +167,10 @@ void MapView::OnInitialUpdate() {
         }
         CreateShapesForProcess();
         if (m_process != nullptr) m_process->SetModified(0, 0);
+    } else if (m_registry != nullptr) {
+        // A group window: the group moves its members into this view.
+        if (auto* group = dynamic_cast<MapGroup*>(m_registry->FindById(m_groupWindowId)))
+            group->AttachToGroupView(this);
     }
     SetCurrentTool(std::make_unique<MapTool>(this), kPointerTool);
     pf::View::OnInitialUpdate();

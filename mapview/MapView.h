@@ -77,6 +77,9 @@ struct MapViewParts {
     // For the tools: the application's components and options; null: no
     // component tools, and Keep Tools is not saved.
     ToolComponents* components = nullptr;
+    // Group windows: the shell's windows of groups; null: Expand to Window
+    // does nothing.
+    GroupWindowHost* groupWindows = nullptr;
 };
 
 // The font choice the Font command runs (the application's font dialog):
@@ -202,6 +205,8 @@ public:
     ShapeRegistry* GetRegistry() override;
     UndoMgr* GetUndoMgr() override { return m_undo; }
     uint16_t GetGroupWindowId() override { return m_groupWindowId; }
+    // Group windows: the shell's, as handed in the parts.
+    GroupWindowHost* GetGroupWindowHost() override { return m_groupWindows; }
     void TrackMenu(const ShapeMenu& menu) override;
     ShapeSheets* GetSheets() override { return m_sheets; }
     // What loops, icons and groups ask of their view.
@@ -379,6 +384,7 @@ private:
     bool m_counted = false;
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
+    GroupWindowHost* m_groupWindows = nullptr;
     GdiResourceCache* m_resources = nullptr;
     // The shapes of this level in creation order (not owned), and the model
     // object to shape map of this level, kept in step with the list.

@@ -1,6 +1,7 @@
 #include "pages/WorkflowGeneralPage.h"
 
 #include <cctype>
+#include <utility>
 
 #include "MODEL/BPRole.h"
 #include "MODEL/Participant.h"
@@ -160,6 +161,18 @@ bool WfGeneralDlg::OnInitDialog() {
         for (int id :
              {kWizard, kConditions, kNotes, kCustomerButton, kPerformerButton, kObserversButton})
             if (pf::Window* button = GetDlgItem(id)) button->EnableWindow(false);
+    } else {
+        // The buttons of services the application lacks stay disabled.
+        const std::pair<int, WorkflowPageServices::Service> offered[] = {
+            {kWizard, WorkflowPageServices::kProtocolWizard},
+            {kConditions, WorkflowPageServices::kNotes},
+            {kNotes, WorkflowPageServices::kNotes},
+            {kCustomerButton, WorkflowPageServices::kParticipantSheet},
+            {kPerformerButton, WorkflowPageServices::kParticipantSheet},
+            {kObserversButton, WorkflowPageServices::kParticipantSheet}};
+        for (const auto& [id, service] : offered)
+            if (!m_services->Offers(service))
+                if (pf::Window* button = GetDlgItem(id)) button->EnableWindow(false);
     }
     FillTemplates(GetWorkflowType());
     m_loading = false;

@@ -38,4 +38,12 @@ public:
     // The font dialog on the font, sizes limited to the range; true for OK.
     virtual bool ChooseFont(pf::Window* parent, MapFont& font, int32_t minSize,
                             int32_t maxSize) = 0;
+
+    // Which of the services the application has: a page leaves the buttons
+    // of one it lacks disabled.
+    enum Service { kProtocolWizard, kParticipantSheet, kNotes, kFont };
+    virtual bool Offers(Service service) const {
+        (void)service;
+        return true;
+    }
 };

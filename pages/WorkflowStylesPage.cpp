@@ -140,7 +140,8 @@ void WfStylesDlg::ArrangeGroups() {
     set(phased, isPhased);
     set(iconic, !isPhased);
     if (pf::Window* font = GetDlgItem(kCycleFont))
-        font->EnableWindow(isPhased && m_services != nullptr);
+        font->EnableWindow(isPhased && m_services != nullptr &&
+                           m_services->Offers(WorkflowPageServices::kFont));
     ReadIcon();
 }
 

@@ -580,9 +580,13 @@ bool MdiChild::IsMaximized() const {
     return sub != nullptr && sub->isMaximized();
 }
 
-void MdiChild::OnUpdateFrameTitle() {
+std::string MdiChild::GetFrameTitle() const {
     Document* doc = GetActiveDocument();
-    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
+    return doc != nullptr ? doc->GetTitle() : std::string();
+}
+
+void MdiChild::OnUpdateFrameTitle() {
+    const std::string title = GetFrameTitle();
     SetWindowText(title);
     if (m_frame != nullptr && m_frame->MDIGetActive() == this) m_frame->OnUpdateFrameTitle();
     QWidget* w = WidgetOf(this);
@@ -594,6 +598,7 @@ void MdiChild::OnUpdateFrameTitle() {
 void MdiChild::DestroyFrame() {
     if (m_closing) return;
     m_closing = true;
+    OnDestroyingFrame();
     Document* doc = GetActiveDocument();
     for (auto& v : m_views) {
         if (v->GetDocument() != nullptr) v->GetDocument()->RemoveView(v.get());
@@ -611,6 +616,21 @@ void MdiChild::DestroyFrame() {
         doc->GetDocTemplate()->RemoveDocument(doc);
     }
     if (frame != nullptr) frame->RetireChild(this);
+}
+
+bool MdiChild::SetFrameIcon(int iconId) {
+    const DataResource* icon = FindImage(ImageKind::Icon, iconId);
+    if (icon == nullptr || icon->bytes.empty()) return false;
+    QPixmap picture;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(icon->bytes.data()),
+                              static_cast<uint>(icon->bytes.size()), "ICO"))
+        return false;
+    QWidget* w = WidgetOf(this);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w != nullptr ? w->parentWidget() : nullptr);
+    if (sub == nullptr) return false;
+    sub->setWindowIcon(QIcon(picture));
+    m_iconId = iconId;
+    return true;
 }
 
 void MdiChild::OnClose() {

@@ -165,6 +165,18 @@ public:
     // were told and the menu was put on the frame).
     virtual void OnActiveViewChanged() {}
 
+    // Group windows: the frame's own icon, and a last word before a frame
+    // goes while its views are still there.
+    // The frame shows icon resource `iconId`; false when there is none.
+    bool SetFrameIcon(int iconId);
+    // The icon resource the frame shows; 0 for none.
+    int GetFrameIcon() const { return m_iconId; }
+    // Called once as DestroyFrame starts, before any of the frame's views
+    // leaves its document: frames that depend on these views close here.
+    virtual void OnDestroyingFrame() {}
+    // The title OnUpdateFrameTitle shows: the document's title.
+    virtual std::string GetFrameTitle() const;
+
 protected:
     void OnClose() override;
     void OnSize(unsigned type, int cx, int cy) override;
@@ -175,6 +187,7 @@ private:
     std::vector<std::unique_ptr<View>> m_views;
     View* m_activeView = nullptr;
     bool m_closing = false;
+    int m_iconId = 0;
 };
 
 }  // namespace pf

@@ -134,6 +134,10 @@ public:
     int32_t ComputeResizeWidth(int32_t dx, int32_t dy, int32_t* width);
     void SetDisplayMode(int32_t mode);
     int32_t ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine);
+    // Workflow templates: the same, handing the template-edit flag (1 when
+    // an edited template is applied) on to the workflow's application.
+    int32_t ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine,
+                                int32_t templateEdit);
 
     WfWorkflow* GetWorkflow() const { return m_workflow; }
     MapLoopLabel* GetLabel(int32_t index) const;

@@ -292,6 +292,11 @@ struct LinkChange {
 }  // namespace
 
 int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine) {
+    return ApplyProtocolChange(type, protocol, machine, 0);
+}
+
+int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine,
+                                     int32_t templateEdit) {
     if (m_workflow == nullptr || machine == nullptr) return 0;
     machine->SetType(type);
     machine->SetProtocol(protocol);
@@ -310,7 +315,7 @@ int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* mach
     if (ComputeProtocolChanges(*m_workflow, *machine, 0, 1, 1, 1, 1, 1) != 1) {
         if (sameProtocol) {
             // Nothing to translate: the machine's other settings are taken.
-            ApplyProtocolChanges(*m_workflow, *machine, 1, 0);
+            ApplyProtocolChanges(*m_workflow, *machine, 1, templateEdit);
             return 1;
         }
         ApplyProtocolChanges(*m_workflow, *machine, 0, 0);
@@ -319,7 +324,7 @@ int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* mach
     }
     int32_t translated = 0, removed = 0;
     if (CountProtocolChanges(*m_workflow, translated, removed) == 0) {
-        ApplyProtocolChanges(*m_workflow, *machine, 1, 0);
+        ApplyProtocolChanges(*m_workflow, *machine, 1, templateEdit);
         return 1;
     }
     if (translated + removed > 0) {
@@ -379,7 +384,7 @@ int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* mach
         }
         ends.push_back(EndName{origin});
     }
-    if (ApplyProtocolChanges(*m_workflow, *machine, 1, 0) != 1) {
+    if (ApplyProtocolChanges(*m_workflow, *machine, 1, templateEdit) != 1) {
         if (m_view != nullptr) m_view->UpdateAllViews(kHintProtocol);
         tellFailure();
         return 0;
