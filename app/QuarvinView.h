@@ -17,6 +17,7 @@ class CQuarvinApp;
 class DataView;
 class FormsView;
 class MapShapeRegistry;
+class ComponentSheets;
 class ConditionalSheets;
 class WorkflowSheets;
 class MapView;
@@ -99,6 +100,9 @@ private:
     std::unique_ptr<UndoMgr> m_undo;
     std::unique_ptr<MapShapeRegistry> m_registry;
     // The property sheets the map page's shapes open.
+    // The component icon's and the rendezvous's sheets, asked by the
+    // conditional's sheets for what is not theirs.
+    std::unique_ptr<ComponentSheets> m_componentSheets;
     std::unique_ptr<ConditionalSheets> m_conditionalSheets;
     std::unique_ptr<WorkflowSheets> m_sheets;
     int m_definitionPage = 0;
