@@ -1,6 +1,10 @@
 // The Styles page of a process component (icon, colour, background, title
 // label), the Rendezvous General page, and the Select Process Component
 // dialog.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,8 @@
 #include "pages/SelectComponentDlg.h"
 #include "pages/WorkflowFlowPage.h"
 #include "platform/ComboBox.h"
+#include "platform/Dib.h"
+#include "platform/FileSystem.h"
 #include "platform/ListBox.h"
 
 namespace comppagestest {
@@ -48,6 +54,44 @@ TEST_F(ComponentStylesTest, ChoosingABuiltInIconShowsItsNumberAndStoresIt) {
     EXPECT_EQ(node->GetIconKind(), 3);
     EXPECT_EQ(node->GetIconFile().Str(), "");
     EXPECT_EQ(icon->GetIconBitmap(), icons.icons[2].get()) << "the shape shows the new icon";
+}
+
+TEST_F(ComponentStylesTest, ChoosingAnIconFileShowsItsNameAndStoresItWithNumberZero) {
+    // The program's icon folder with one bitmap file, 50 by 30.
+    char pattern[] = "/tmp/quarvin-compstyles-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = std::string(pattern) + "/";
+    std::filesystem::create_directory(dir + "ICONS");
+    {
+        pf::Bitmap picture(50, 30, false);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x) picture.SetPixel(x, y, pf::Rgb(0, 128, 0));
+        const std::vector<uint8_t> bytes = pf::BitmapToDib(picture).FileBytes();
+        std::ofstream(dir + "ICONS/LEDGER.BMP", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    pf::SetProgramFolder(dir);
+    node->SetIconKind(1);
+    icon->LoadIconBitmap();
+    const pf::Rect before = Bounds();
+    std::string shown;
+    OpenSheet(2, [&](pf::PropertySheet& sheet) {
+        auto& page = PageOf<PCStylesPP>(sheet);
+        IconListBox& list = Icons(page);
+        ASSERT_EQ(list.GetCount(), 8) << "seven built-in icons and the file";
+        ASSERT_TRUE(t::ChooseEntry(list, 7));
+        shown = page.GetDlgItemText(PCStylesPP::kIconName);
+        sheet.PressButton(pf::psbtn::kOk);
+    });
+    pf::SetProgramFolder("");
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    EXPECT_EQ(shown, "LEDGER.BMP");
+    EXPECT_EQ(node->GetIconKind(), 0);
+    EXPECT_EQ(node->GetIconFile().Str(), "LEDGER.BMP");
+    EXPECT_TRUE(icon->OwnsIconBitmap()) << "the file's bitmap is loaded";
+    EXPECT_NE(Bounds(), before) << "the node takes the new icon's size";
 }
 
 TEST_F(ComponentStylesTest, AColourChangeAloneRedrawsWithoutLoadingTheIconAgain) {
