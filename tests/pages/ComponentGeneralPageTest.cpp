@@ -232,6 +232,12 @@ TEST_F(ComponentGeneralTest, AssistAndTheRightClickMenuAskForTheAssistantsPages)
         auto& page = PageOf<PCGeneralPP>(sheet);
         t::Click(Control(page, PCGeneralPP::kAssist));
         EXPECT_EQ(page.GetAssistantRequest(), -1);
+        // The script field hands its right-button release on to the page
+        // (given here as the field's message: the test driver's clicks do
+        // not reach a multi-line field's window procedure).
+        pf::test::AnswerPopup(33017);
+        page.GetScriptField()->SendMessage(pf::wm::kRButtonUp, 0, pf::MakePointLParam(20, 10));
+        EXPECT_EQ(page.GetAssistantRequest(), 2);
         for (size_t i = 0; i < std::size(commands); ++i) {
             SCOPED_TRACE(commands[i]);
             pf::test::AnswerPopup(commands[i]);
@@ -243,7 +249,7 @@ TEST_F(ComponentGeneralTest, AssistAndTheRightClickMenuAskForTheAssistantsPages)
         }
         sheet.PressButton(pf::psbtn::kCancel);
     });
-    ASSERT_EQ(pf::test::ShownPopups().size(), std::size(commands));
+    ASSERT_EQ(pf::test::ShownPopups().size(), std::size(commands) + 1);
     const pf::MenuItem& popup = pf::test::ShownPopups().front();
     ASSERT_EQ(popup.items.size(), 6u);
     EXPECT_EQ(popup.items[0].text, "&Objects...");
