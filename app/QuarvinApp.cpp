@@ -11,6 +11,7 @@
 #include "extlib/rdx/RdxGrid.h"
 #include "foundation/IniFile.h"
 #include "foundation/VBitMap.h"
+#include "pages/SelectComponentDlg.h"
 #include "platform/Cursor.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
@@ -245,4 +246,14 @@ MolInterface* CQuarvinApp::GetComponentAt(int32_t index) {
 
 void CQuarvinApp::SaveOptions() {
     if (m_model) m_model->SaveOptions();
+}
+
+// The tool box's "Other..." command.
+int32_t CQuarvinApp::ChooseComponent(pf::Window* parent) {
+    std::vector<MolInterface*> components;
+    for (int32_t i = 0; i < GetComponentCount(); ++i) components.push_back(GetComponentAt(i));
+    int32_t chosen = -1;
+    SelectComponentDlg dialog(parent, components, chosen);
+    if (dialog.DoModal() != pf::dlgid::kOk) return -1;
+    return chosen;
 }

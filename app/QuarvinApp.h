@@ -65,6 +65,9 @@ public:
     int32_t GetComponentCount() override;
     MolInterface* GetComponentAt(int32_t index) override;
     void SaveOptions() override;
+    // The tool box's "Other...": "Select Process Component" over the parent
+    // with every component of the model; the chosen index, or -1.
+    int32_t ChooseComponent(pf::Window* parent) override;
     // The printer every map lays its pages out on and prints through.
     MapPrinter* GetPrinter() { return &m_printer; }
 

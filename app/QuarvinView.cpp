@@ -15,6 +15,7 @@
 #include "mapview/ProcessUndo.h"
 #include "pages/BPRolePages.h"
 #include "pages/BusinessProcessSheets.h"
+#include "pages/ComponentSheet.h"
 #include "pages/ConditionalSheet.h"
 #include "pages/WorkflowSheet.h"
 #include "platform/Cursor.h"
@@ -82,8 +83,11 @@ void CQuarvinView::OnInitialUpdate() {
     parts.printer = m_app != nullptr ? m_app->GetPrinter() : nullptr;
     // The sheets of the shapes: the workflow's, which hands the others on to
     // the conditional's.
+    // The conditional's hand theirs on to the component icon's and the
+    // rendezvous's.
     pf::Window* mainWindow = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
-    m_conditionalSheets = std::make_unique<ConditionalSheets>(nullptr, mainWindow);
+    m_componentSheets = std::make_unique<ComponentSheets>(nullptr, mainWindow);
+    m_conditionalSheets = std::make_unique<ConditionalSheets>(m_componentSheets.get(), mainWindow);
     // The workflow sheets' services: the application's.
     m_workflowServices =
         std::make_unique<ShellWorkflowServices>(m_app != nullptr ? m_app->GetModel() : nullptr);

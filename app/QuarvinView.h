@@ -19,6 +19,7 @@ class ShellWorkflowServices;
 class DataView;
 class FormsView;
 class MapShapeRegistry;
+class ComponentSheets;
 class ConditionalSheets;
 class WorkflowSheets;
 class MapShape;
@@ -146,6 +147,9 @@ private:
     std::unique_ptr<UndoMgr> m_undo;
     std::unique_ptr<MapShapeRegistry> m_registry;
     // The property sheets the map page's shapes open.
+    // The component icon's and the rendezvous's sheets, asked by the
+    // conditional's sheets for what is not theirs.
+    std::unique_ptr<ComponentSheets> m_componentSheets;
     std::unique_ptr<ConditionalSheets> m_conditionalSheets;
     std::unique_ptr<WorkflowSheets> m_sheets;
     int m_definitionPage = 0;

@@ -54,6 +54,14 @@ public:
     // Null when the index is out of range.
     virtual MolInterface* GetComponentAt(int32_t index) = 0;
     virtual void SaveOptions() = 0;
+
+    // For the tool box's "Other..." command (40100): the index of the
+    // component chosen among all of them in "Select Process Component" over
+    // the parent, or -1 when none was chosen.
+    virtual int32_t ChooseComponent(pf::Window* parent) {
+        (void)parent;
+        return -1;
+    }
 };
 
 // What the owner of the view hands it before its initial update.
@@ -300,6 +308,9 @@ public:
     // The component tools 40000 + index, index 0..9.
     static constexpr int kFirstComponentTool = 40000;
     static constexpr int kComponentTools = 10;
+    // "Other...": any component, chosen in a dialog; its tool is under
+    // 40000 + index for the first ten and under this command for the rest.
+    static constexpr int kOtherComponentTool = 40100;
     ToolComponents* GetToolComponents() const { return m_components; }
     static constexpr uintptr_t kToolTimer = 0x5401;
     // Makes the tool current for the command (checked); false for none.

@@ -83,6 +83,18 @@ void MapView::RevertToPointer() {
 }
 
 bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
+    // "Other...": the component is chosen by the application's dialog.
+    if (id == kOtherComponentTool) {
+        if (ui != nullptr) {
+            ui->SetCheck(m_toolCommand == id ? 1 : 0);
+            return true;
+        }
+        const int32_t index = m_components != nullptr ? m_components->ChooseComponent(this) : -1;
+        if (index < 0 || index >= m_components->GetComponentCount()) return true;
+        SetCurrentTool(std::make_unique<IconTool>(this, index),
+                       index < kComponentTools ? kFirstComponentTool + index : kOtherComponentTool);
+        return true;
+    }
     std::unique_ptr<MapTool> tool;
     switch (id) {
         case kKeepTools:

@@ -93,6 +93,8 @@ bool ReturnLinkDlg::OnSetActive() {
     const bool answer = pf::PropertyPage::OnSetActive();
     if (m_dirty) SetModified(true);
     if (auto* loop = dynamic_cast<MapLoop*>(m_shape)) loop->SetStartPage(m_pageIndex);
+    // The component icon's sheet opens on it next time too.
+    if (auto* icon = dynamic_cast<MapIcon*>(m_shape)) icon->SetSheetPage(m_pageIndex);
     return answer;
 }
 

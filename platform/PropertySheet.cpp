@@ -264,6 +264,10 @@ bool PropertySheet::OnInitDialog() {
     UpdateButtons();
     // The focus starts on the first control of the page.
     if (PropertyPage* page = GetActivePage()) {
+        if (Window* own = page->GetInitialFocus()) {
+            own->SetFocus();
+            return false;
+        }
         for (Window* c : page->GetChildren()) {
             const uint32_t s = c->GetStyle();
             if ((s & ws::kTabStop) && (s & ws::kVisible) && !(s & ws::kDisabled)) {

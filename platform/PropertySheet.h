@@ -77,6 +77,12 @@ public:
 
     std::string Caption() const;
 
+    // For a page that puts the focus on a control of its own choice when it
+    // is made (its OnInitDialog answers false): that control, which the
+    // sheet opening on the page leaves focused. Null: the page's first
+    // control.
+    virtual Window* GetInitialFocus() { return nullptr; }
+
 private:
     friend class PropertySheet;
     PropertySheet* m_sheet = nullptr;

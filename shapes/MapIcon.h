@@ -75,6 +75,9 @@ public:
     // The composed bitmap in use on screen; null until first drawn.
     VBitMap* GetDisplayBitmap() const { return m_display; }
     int32_t GetSheetPage() const { return m_sheetPage; }
+    // For the pages of the "%s Properties" sheet: each records itself as
+    // the page to open on next time when it becomes active.
+    void SetSheetPage(int32_t page) { m_sheetPage = page; }
     // The icon kind drawn (1 when the node's icon could not be had) and the
     // name of the key of the composed bitmap: the library bitmap's handle
     // as "<<handle>>", or the icon file.

@@ -1,0 +1,113 @@
+#include "pages/ComponentSheet.h"
+
+#include "pages/ComponentGeneralPage.h"
+#include "pages/ComponentStylesPage.h"
+#include "pages/RendezvousPage.h"
+#include "pages/WorkflowFlowPage.h"
+#include "platform/PropertySheet.h"
+#include "shapes/MapIcon.h"
+#include "shapes/MapRendezvous.h"
+
+// ------------------------------------------------------------ component
+
+ComponentSheet::ComponentSheet(ShapeView*, MapIcon* shape, const VString& caption)
+    : m_caption(caption),
+      m_general(std::make_unique<PCGeneralPP>(shape)),
+      m_styles(std::make_unique<PCStylesPP>(shape)),
+      m_flow(std::make_unique<ReturnLinkDlg>(shape, 2)) {}
+
+ComponentSheet::~ComponentSheet() = default;
+
+void ComponentSheet::SetShownError(const LinkError* error) {
+    m_general->SetShownError(error);
+    m_forError = error != nullptr;
+}
+
+bool ComponentSheet::Run(pf::Window* parent, int32_t startPage) {
+    if (m_forError || startPage < 0 || startPage > 2) startPage = 0;
+    pf::PropertySheet sheet(m_caption.Str(), parent, startPage);
+    sheet.AddPage(m_general.get());
+    sheet.AddPage(m_styles.get());
+    sheet.AddPage(m_flow.get());
+    if (sheet.DoModal() != pf::dlgid::kOk) return false;
+    // Each does nothing when it was not shown or has nothing left to apply.
+    m_general->ApplyChanges();
+    m_styles->ApplyChanges();
+    m_flow->ApplyChanges();
+    return true;
+}
+
+// ------------------------------------------------------------ rendezvous
+
+RendezvousSheet::RendezvousSheet(ShapeView* view, MapRendezvous* shape, bool withFlow)
+    : m_general(std::make_unique<RndzvsStylesPP>(
+          view, shape, shape != nullptr ? shape->GetRendezvous() : nullptr)) {
+    if (withFlow) m_flow = std::make_unique<ReturnLinkDlg>(shape, 1);
+}
+
+RendezvousSheet::~RendezvousSheet() = default;
+
+bool RendezvousSheet::Run(pf::Window* parent, int32_t& trigger) {
+    pf::PropertySheet sheet(kCaption, parent, 0);
+    sheet.AddPage(m_general.get());
+    if (m_flow != nullptr) sheet.AddPage(m_flow.get());
+    if (sheet.DoModal() != pf::dlgid::kOk) return false;
+    if (m_flow != nullptr) m_flow->ApplyChanges();
+    trigger = m_general->GetMode();
+    return true;
+}
+
+// ------------------------------------------------------------ the sheets
+
+bool ComponentSheets::RunComponentSheet(ShapeView* view, MapIcon* shape, const VString& caption,
+                                        int32_t startPage) {
+    if (shape == nullptr) return false;
+    ComponentSheet sheet(view, shape, caption);
+    return sheet.Run(m_parent, startPage);
+}
+
+bool ComponentSheets::RunRendezvousSheet(ShapeView* view, MapRendezvous* shape,
+                                         const std::vector<MapRendezvous*>& list,
+                                         int32_t& trigger) {
+    if (shape == nullptr) return false;
+    RendezvousSheet sheet(view, shape, list.size() == 1);
+    return sheet.Run(m_parent, trigger);
+}
+
+void ComponentSheets::RunTextSheet(ShapeView* view, WfFreeText* model, MapFreeText* shape,
+                                   int32_t startPage, TextSheetAnswer& answer) {
+    if (m_others != nullptr)
+        m_others->RunTextSheet(view, model, shape, startPage, answer);
+    else
+        answer.confirmed = false;
+}
+
+bool ComponentSheets::RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
+                                    TextStyles& styles) {
+    return m_others != nullptr && m_others->RunLabelSheet(view, model, shape, styles);
+}
+
+bool ComponentSheets::RunConditionalSheet(ShapeView* view, WfConditional* model,
+                                          int32_t startPage) {
+    return m_others != nullptr && m_others->RunConditionalSheet(view, model, startPage);
+}
+
+bool ComponentSheets::RunGroupSheet(ShapeView* view, MapGroup* group, bool withGeneral,
+                                    const std::vector<MapGroup*>& styled, int32_t startPage) {
+    return m_others != nullptr &&
+           m_others->RunGroupSheet(view, group, withGeneral, styled, startPage);
+}
+
+std::unique_ptr<WorkflowSheet> ComponentSheets::MakeWorkflowSheet(ShapeView* view,
+                                                                  WfWorkflow* workflow,
+                                                                  MapLoop* loop, int32_t startPage,
+                                                                  bool withFlowPage) {
+    if (m_others == nullptr) return nullptr;
+    return m_others->MakeWorkflowSheet(view, workflow, loop, startPage, withFlowPage);
+}
+
+bool ComponentSheets::RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type,
+                                         uint8_t protocol, int32_t translated, int32_t removed) {
+    return m_others != nullptr &&
+           m_others->RunProtocolChanges(view, loop, type, protocol, translated, removed);
+}
