@@ -97,6 +97,7 @@ void CQuarvinView::OnInitialUpdate() {
     // Group windows of this document.
     m_groupWindows = std::make_unique<GroupWindows>(this);
     parts.groupWindows = m_groupWindows.get();
+    parts.pageHost = this;
     m_mapParts = parts;
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();

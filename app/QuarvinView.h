@@ -31,7 +31,8 @@ class CQuarvinView : public CTabView,
                      public SettingsHost,
                      public UndoViews,
                      public ErrorObjectTarget,
-                     public DataViewHost {
+                     public DataViewHost,
+                     public MapPageHost {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -81,6 +82,8 @@ public:
     static constexpr int kRoles = 32848;
     // `page` 1..3 opens that page and remembers it, 0 the page last shown.
     void ShowDefinitionSheet(int32_t page);
+    // The map page's Properties with nothing to show.
+    void ShowMapProperties() override { ShowDefinitionSheet(0); }
     void ShowRolesSheet();
     // The data page's Properties: the workflow's shape sheet, or (null) the
     // definition sheet.

@@ -644,7 +644,10 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
             for (MapShape* s : selection)
                 if (s->GetModel() == nullptr || s->GetModel()->GetType() != WfComponent::kSplitter)
                     enabled = true;
-            return run(enabled, [&] { ShowSelectionProperties(0, false); });
+            // With nothing to show, the map's own properties.
+            return run(enabled, [&] {
+                if (!ShowSelectionProperties(0, false)) ShowMapProperties();
+            });
         }
         case kCmdCut:
             return run(CanDeleteSelection() != 0, [&] { OnEditCut(); });

@@ -133,7 +133,12 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_fontChooser = parts.fontChooser;
     m_components = parts.components;
     m_groupWindows = parts.groupWindows;
+    m_pageHost = parts.pageHost;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
+}
+
+void MapView::ShowMapProperties() {
+    if (m_pageHost != nullptr) m_pageHost->ShowMapProperties();
 }
 
 MapPrinter* MapView::Printer() {

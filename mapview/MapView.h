@@ -88,6 +88,17 @@ struct MapViewParts {
     // Group windows: the shell's windows of groups; null: Expand to Window
     // does nothing.
     GroupWindowHost* groupWindows = nullptr;
+    // The tabbed view the page stands in, for the map's own properties;
+    // null: Properties with nothing to show does nothing.
+    class MapPageHost* pageHost = nullptr;
+};
+
+// What the map page asks of the tabbed view it stands in.
+class MapPageHost {
+public:
+    virtual ~MapPageHost() = default;
+    // The business process definition sheet at the page last shown.
+    virtual void ShowMapProperties() = 0;
 };
 
 // The font choice the Font command runs (the application's font dialog):
@@ -215,6 +226,8 @@ public:
     uint16_t GetGroupWindowId() override { return m_groupWindowId; }
     // Group windows: the shell's, as handed in the parts.
     GroupWindowHost* GetGroupWindowHost() override { return m_groupWindows; }
+    // The map's own properties: the tabbed view's definition sheet.
+    void ShowMapProperties();
     void TrackMenu(const ShapeMenu& menu) override;
     ShapeSheets* GetSheets() override { return m_sheets; }
     // What loops, icons and groups ask of their view.
@@ -396,6 +409,7 @@ private:
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
     GroupWindowHost* m_groupWindows = nullptr;
+    MapPageHost* m_pageHost = nullptr;
     GdiResourceCache* m_resources = nullptr;
     // The shapes of this level in creation order (not owned), and the model
     // object to shape map of this level, kept in step with the list.

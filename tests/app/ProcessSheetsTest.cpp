@@ -19,6 +19,8 @@
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "dataforms/DataView.h"
+#include "mapview/MapEditingCommands.h"
+#include "mapview/MapView.h"
 #include "pages/BPGeneral.h"
 #include "pages/BPRolePages.h"
 #include "pages/WorkflowGeneralPage.h"
@@ -134,6 +136,22 @@ TEST_F(ProcessSheetsTest, TheDefinitionCommandsOpenTheirPagesAndDefinitionTheLas
         EXPECT_EQ(opened, row.opened);
         EXPECT_EQ(Tabs().GetDefinitionPage(), row.opened);
     }
+}
+
+TEST_F(ProcessSheetsTest, PropertiesOnTheMapWithNothingSelectedOpensTheDefinitionAtItsLastPage) {
+    Tabs().SelectTab(CQuarvinView::kMapTab);
+    auto* map = dynamic_cast<MapView*>(Tabs().GetCurrentPage());
+    ASSERT_NE(map, nullptr);
+    std::vector<MapShape*> selection;
+    ASSERT_EQ(map->GetSelection(selection), 0);
+    Command(CQuarvinView::kDefinitionPolicy,
+            [](pf::PropertySheet& sheet) { sheet.PressButton(pf::psbtn::kOk); });
+    int opened = -1;
+    Command(mapcmd::kCmdProperties, [&](pf::PropertySheet& sheet) {
+        opened = sheet.GetActiveIndex();
+        sheet.PressButton(pf::psbtn::kCancel);
+    });
+    EXPECT_EQ(opened, 1);  // Policy Document, the page last shown
 }
 
 TEST_F(ProcessSheetsTest, PropertiesOfTheDataPagesProcessOpensTheDefinitionSheet) {
