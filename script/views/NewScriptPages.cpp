@@ -335,11 +335,13 @@ bool NewProcedurePage::OnInitDialog() {
     if (m_list.Attach(kParameters, this)) {
         if (pf::Window* control = m_list.GetWindow()) control->SetFont(m_font.get(), false);
         m_list.SetColumnCount(3);
-        m_list.SetColumn(0, "", rdx::kKindText, 2, 4, 10, 1);
+        // Wide enough for a name and a type word in this list's font (the
+        // row number's column for two digits).
+        m_list.SetColumn(0, "", rdx::kKindText, 2, 4, 24, 1);
         const std::string parameter = Text(146);
         const std::string type = Text(147);
-        m_list.SetColumn(1, parameter.c_str(), rdx::kKindText, 1, 1, 60, 1);
-        m_list.SetColumn(2, type.c_str(), rdx::kKindText, 1, 1, 35, 1);
+        m_list.SetColumn(1, parameter.c_str(), rdx::kKindText, 1, 1, 160, 1);
+        m_list.SetColumn(2, type.c_str(), rdx::kKindText, 1, 1, 120, 1);
         AppendRow();
     }
     return true;

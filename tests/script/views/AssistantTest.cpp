@@ -549,6 +549,7 @@ TEST_F(NewFixture, NewProcedureBuildsTheSkeletonAndRecordsTheDescription) {
         Cell(sheet, 1, 1, "b");
         Cell(sheet, 2, 1, "String");
         Cell(sheet, 0, 0, nullptr);
+        EXPECT_TRUE(pf::test::SaveImage(sheet, std::string(QUARVIN_TEST_OUTPUT) + "new_procedure.png"));
         static_cast<pf::PropertySheet&>(sheet).PressButton(pf::psbtn::kOk);
     });
     ASSERT_TRUE(RunNewProcedureSheet(&frame, process, name, text));
