@@ -87,8 +87,12 @@ TEST_F(ScriptsPageTest, F6ShowsTheAssistantOnTheScriptsTabAndClosingTheMapTakesI
     main->TranslateAccelerator(kF6, 0);
     EXPECT_EQ(tabs.GetScriptAssistant().GetFrame(), frame);
     EXPECT_TRUE(tabs.GetScriptAssistant().IsVisible());
-    // Closing the map with the Assistant open leaves nothing behind that
-    // points at the editor or the process.
+    // Closing the map with the Assistant and the find dialog open leaves
+    // nothing behind that points at the editor or the process.
+    ScriptView* scripts = tabs.GetScriptsPage();
+    ASSERT_NE(scripts, nullptr);
+    scripts->OnFind(true);
+    ASSERT_NE(scripts->GetFindDialog(), nullptr);
     auto* doc = dynamic_cast<CQuarvinDoc*>(tabs.GetDocument());
     ASSERT_NE(doc, nullptr);
     doc->OnCloseDocument();
