@@ -24,6 +24,10 @@
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "protocol/SettingsView.h"
+#include "platform/CmdTarget.h"
+#include "shapes/MapShape.h"
+#include "platform/MdiFrame.h"
+#include "script/views/NewScriptPages.h"
 #include "script/views/ScriptView.h"
 #include "shapes/MapLoop.h"
 
@@ -127,6 +131,7 @@ void CQuarvinView::OnInitialUpdate() {
         if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(doc))
             m_scriptsPage->SetBusinessProcess(quarvinDoc->GetProcess());
         if (m_app != nullptr) m_scriptsPage->SetHelpFolder(m_app->GetProgramDirectory());
+        m_scriptsPage->SetHost(this);
     }
     m_protocolPage =
         static_cast<SettingsView*>(add(MakerOf<SettingsView>(), kProtocolLabel, kProtocolHelp, 0));
@@ -161,6 +166,8 @@ void CQuarvinView::RefuseSave() {
 }
 
 void CQuarvinView::OnDestroy() {
+    // The Assistant writes into the Scripts tab's editor: it goes first.
+    m_scriptAssistant.Destroy();
     CTabView::OnDestroy();
 }
 
@@ -168,6 +175,7 @@ bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
     if (OnReportCommand(id, ui)) return true;
     // Process commands with dialogs of their own.
     if (OnProcessCommand(id, ui)) return true;
+    if (OnScriptAssistCommand(id, ui)) return true;
     switch (id) {
         case kCheckConsistency:
             if (ui == nullptr) CheckConsistency();
@@ -205,6 +213,7 @@ bool CQuarvinView::OnCmdMsg(int id, pf::CmdUI* ui) {
 bool CQuarvinView::CommitPendingEdits() {
     auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
     if (doc == nullptr) return false;
+    m_scriptAssistant.Hide();
     doc->SetSaveRefused(0);
     doc->UpdateAllViews(this, kCommitEdits, GetCurrentPage());
     return doc->GetSaveRefused() == 0;
@@ -316,4 +325,66 @@ void CQuarvinView::ShowProperties(WfWorkflow* workflow) {
     }
     MapShape* shape = m_registry != nullptr ? m_registry->Find(workflow) : nullptr;
     if (shape != nullptr) shape->ShowProperties(0);
+}
+
+// ---------------------------------------------------------------- the Scripts tab's sheets and Assistant
+
+bool CQuarvinView::ChooseNewScript(WfBusProcess& process, NewScriptChoice& choice) {
+    return RunNewScriptSheet(this, process, choice);
+}
+
+bool CQuarvinView::ChooseNewProcedure(WfBusProcess& process, std::string& name, std::string& text) {
+    return RunNewProcedureSheet(this, process, name, text);
+}
+
+void CQuarvinView::ShowProperties(WfAnchor* object) {
+    if (object == nullptr) {
+        // The process's own sheet, at the page last shown.
+        ShowDefinitionSheet(0);
+        return;
+    }
+    if (m_registry == nullptr) return;
+    if (MapShape* shape = m_registry->Find(object)) shape->ShowProperties(0);
+}
+
+void CQuarvinView::SelectTab(int index) {
+    // Another page takes over: the Assistant of the Scripts tab hides.
+    if (index != kScriptsTab) m_scriptAssistant.Hide();
+    CTabView::SelectTab(index);
+}
+
+bool CQuarvinView::OnScriptAssistCommand(int id, pf::CmdUI* ui) {
+    int page = 0;
+    switch (id) {
+        case kAssist:
+            page = AssistantOpener::kAssist;
+            break;
+        case kAssistObjects:
+            page = AssistantFrame::kObjects;
+            break;
+        case kAssistMethods:
+            page = AssistantFrame::kMethods;
+            break;
+        case kAssistProperties:
+            page = AssistantFrame::kProperties;
+            break;
+        case kAssistProtocol:
+            page = AssistantFrame::kProtocol;
+            break;
+        default:
+            return false;
+    }
+    auto* doc = dynamic_cast<CQuarvinDoc*>(GetDocument());
+    WfBusProcess* process = doc != nullptr ? doc->GetProcess() : nullptr;
+    // Offered on the Scripts tab while its Assistant does not show.
+    const bool enabled = m_scriptsPage != nullptr && GetCurrentPage() == m_scriptsPage &&
+                         process != nullptr && !m_scriptAssistant.IsVisible();
+    if (ui != nullptr) {
+        ui->Enable(enabled);
+        return true;
+    }
+    if (!enabled) return true;
+    m_scriptAssistant.Attach(m_scriptsPage, &m_scriptsPage->Editor(), process);
+    m_scriptAssistant.Open(page);
+    return true;
 }

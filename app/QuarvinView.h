@@ -12,6 +12,8 @@
 #include "foundation/UndoMgr.h"
 #include "mapview/MapView.h"
 #include "protocol/SettingsView.h"
+#include "script/views/Assistant.h"
+#include "script/views/ScriptView.h"
 
 class CQuarvinApp;
 class GroupWindows;
@@ -32,7 +34,8 @@ class CQuarvinView : public CTabView,
                      public UndoViews,
                      public ErrorObjectTarget,
                      public DataViewHost,
-                     public MapPageHost {
+                     public MapPageHost,
+                     public ScriptViewHost {
 public:
     enum PageIndex { kMapTab = 0, kDataTab = 1, kScriptsTab = 2, kProtocolTab = 3, kFieldsTab = 4 };
     static constexpr int kTabWidth = 100;
@@ -123,6 +126,19 @@ public:
     // The shape of a model object, from the document's registry.
     MapShape* FindShape(const WfComponent* model) const;
 
+    // The Scripts tab's sheets and its Script Assistant (F6 and the page
+    // commands), whose target is the Scripts tab's editor.
+    static constexpr int kAssist = 32919;
+    static constexpr int kAssistObjects = 32997;
+    static constexpr int kAssistMethods = 33011;
+    static constexpr int kAssistProperties = 32996;
+    static constexpr int kAssistProtocol = 32998;
+    bool ChooseNewScript(WfBusProcess& process, NewScriptChoice& choice) override;
+    bool ChooseNewProcedure(WfBusProcess& process, std::string& name, std::string& text) override;
+    void ShowProperties(WfAnchor* object) override;
+    void SelectTab(int index) override;
+    const AssistantOpener& GetScriptAssistant() const { return m_scriptAssistant; }
+
 protected:
     void OnDestroy() override;
 
@@ -162,4 +178,7 @@ private:
     // What the workflow sheets ask of the application.
     std::unique_ptr<ShellWorkflowServices> m_workflowServices;
     MapViewParts m_mapParts;
+    // The Scripts tab's Script Assistant; destroyed before the pages go.
+    bool OnScriptAssistCommand(int id, pf::CmdUI* ui);
+    AssistantOpener m_scriptAssistant;
 };

@@ -22,6 +22,7 @@
 #include "platform/Message.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
+#include "script/views/ExprEditorDlg.h"
 #include "shapes/MapLink.h"
 #include "shapes/ShapeHost.h"
 
@@ -596,6 +597,18 @@ void CndGeneralDlg::EditTarget() {
     if (GetSheet() != nullptr) GetSheet()->CancelToClose();
 }
 
+// The selected branch's condition in the expression editor; only OK
+// replaces it.
+void CndGeneralDlg::EditExpression() {
+    const int s = m_list.GetCurSel();
+    if (s < 0 || m_count == 0) return;
+    ExprEditorDlg editor(ConditionOf(s), this, m_process);
+    if (editor.DoModal() != pf::dlgid::kOk) return;
+    SetCondition(s, editor.GetExpression());
+    m_list.SetCurSel(s);
+    Changed();
+}
+
 bool CndGeneralDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     const int id = pf::LoWord(wParam);
     const unsigned code = pf::HiWord(wParam);
@@ -615,7 +628,7 @@ bool CndGeneralDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             EditTarget();
             return true;
         case kExpression:
-            // The expression editor is not built yet: nothing to open.
+            EditExpression();
             return true;
         case kValidate:
             Validate();

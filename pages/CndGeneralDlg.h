@@ -115,6 +115,8 @@ private:
     void ToElse();
     void Validate();
     void EditOrigin();
+    // The Expression... button.
+    void EditExpression();
     void EditTarget();
     MapLink* ShapeOf(WfLink* link) const;
 

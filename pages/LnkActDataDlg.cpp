@@ -15,6 +15,7 @@
 #include "platform/Message.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
+#include "script/views/ExprEditorDlg.h"
 #include "shapes/MapLink.h"
 
 namespace {
@@ -389,8 +390,20 @@ bool LnkActDataDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             break;
         case kCompleteByExpression:
         case kRespondByExpression:
-            // The expression editor is not built yet: the edit is typed in.
-            if (code == pf::bn::kClicked) return true;
+            // The expression in the expression editor; only OK replaces it.
+            if (code == pf::bn::kClicked) {
+                UpdateData(true);
+                const bool complete = id == kCompleteByExpression;
+                std::string& expression =
+                    complete ? m_completeByExpression : m_respondByExpression;
+                ExprEditorDlg editor(expression, this,
+                                     m_link != nullptr ? m_link->GetProcess() : nullptr);
+                if (editor.DoModal() == pf::dlgid::kOk) {
+                    expression = editor.GetExpression();
+                    SetText(complete ? kCompleteByEdit : kRespondByEdit, expression);
+                }
+                return true;
+            }
             break;
         case kValidate:
             if (code == pf::bn::kClicked) {

@@ -9,6 +9,7 @@
 #include "platform/DDX.h"
 #include "platform/Font.h"
 #include "platform/Message.h"
+#include "script/views/ExprEditorDlg.h"
 #include "shapes/MapLink.h"
 
 using namespace linkpage;
@@ -207,6 +208,17 @@ bool LnkGeneralDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             return true;
         case kValidate:
             if (code == pf::bn::kClicked && UpdateData(true)) ValidateCondition(m_condition);
+            return true;
+        case kEdit:
+            // The condition in the expression editor; only OK replaces it.
+            if (code == pf::bn::kClicked && UpdateData(true)) {
+                ExprEditorDlg editor(m_condition, this, m_link->GetProcess());
+                if (editor.DoModal() == pf::dlgid::kOk) {
+                    m_condition = editor.GetExpression();
+                    SetDlgItemText(kCondition, m_condition);
+                    Touch();
+                }
+            }
             return true;
         case kDone:
         case kOriginOtherActs:

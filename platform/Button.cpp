@@ -76,6 +76,10 @@ public:
     virtual void StyleChanged() {}
 
 protected:
+    // A button takes a click anywhere in its rectangle: a check box or a
+    // radio button wider than its text, too.
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
     std::string m_text;
 };
 

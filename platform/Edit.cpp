@@ -53,6 +53,8 @@ public:
     virtual int LineLen(int) const { return Length(); }
     virtual int LineOf(int) const { return 0; }
     virtual int CaretLine() const { return 0; }
+    // The character nearest a point of the widget.
+    virtual int CharAt(QPoint point) const = 0;
 
     void TextChanged() {
         if (!m_setting) m_modified = true;
@@ -130,6 +132,8 @@ public:
                 }
                 return LineLen(LineOf(at));
             }
+            case em::kCharFromPos:
+                return CharAt(QPoint(XOfLParam(lParam), YOfLParam(lParam)));
             case em::kLineFromChar: {
                 int at = static_cast<int>(static_cast<intptr_t>(wParam));
                 if (at < 0) return CaretLine();
@@ -211,6 +215,9 @@ public:
         setMaxLength(std::max(limit, static_cast<int>(text().size())));
     }
     int Limit() const override { return m_limit; }
+    int CharAt(QPoint point) const override {
+        return const_cast<SingleEditWidget*>(this)->cursorPositionAt(point);
+    }
     bool Modified() const override { return m_modified || isModified(); }
     void SetReadOnly(bool on) override { setReadOnly(on); }
     LResult EditDefProc(unsigned message, WParam wParam, LParam lParam) override {
@@ -335,6 +342,9 @@ public:
     }
     int LineOf(int win) const override { return document()->findBlock(ToQt(win)).blockNumber(); }
     int CaretLine() const override { return textCursor().blockNumber(); }
+    int CharAt(QPoint point) const override {
+        return ToWin(cursorForPosition(point - viewport()->pos()).position());
+    }
     LResult EditDefProc(unsigned message, WParam wParam, LParam lParam) override {
         switch (message) {
             case wm::kCut:
@@ -484,6 +494,10 @@ int Edit::LineFromChar(int charIndex) {
 }
 void Edit::ScrollCaret() {
     SendMessage(em::kScrollCaret);
+}
+int Edit::CharFromPos(Point client) {
+    return static_cast<int>(
+        SendMessage(em::kCharFromPos, 0, MakePointLParam(client.x, client.y)));
 }
 
 }  // namespace pf

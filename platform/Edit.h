@@ -40,6 +40,9 @@ public:
     int LineLength(int charIndex = -1);
     int LineFromChar(int charIndex = -1);
     void ScrollCaret();
+    // The position of the character nearest a client point (a drop's
+    // insertion place).
+    int CharFromPos(Point client);
 };
 
 }  // namespace pf

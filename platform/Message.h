@@ -203,6 +203,8 @@ constexpr unsigned kUndo = 0x00C7;
 constexpr unsigned kLineFromChar = 0x00C9;
 constexpr unsigned kSetReadOnly = 0x00CF;
 constexpr unsigned kGetLimitText = 0x00D5;
+// The character nearest a client point (the Script Assistant's drop).
+constexpr unsigned kCharFromPos = 0x00D7;
 }  // namespace em
 namespace en {
 constexpr unsigned kSetFocus = 0x0100;

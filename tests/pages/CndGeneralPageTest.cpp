@@ -337,6 +337,27 @@ TEST_F(CndGeneralPageTest, ConditionsAreReadBackFromTheEntries) {
     }
 }
 
+TEST_F(CndGeneralPageTest, ExpressionEditsTheSelectedBranchsCondition) {
+    Conditional({"c0", "c1", "late > 2"}, false);
+    Run([&](pf::PropertySheet& sheet, C& page) {
+        ASSERT_TRUE(pf::test::ChooseEntry(page.GetBranchList(), 1));
+        // Cancel leaves the branch as it was; OK replaces its condition.
+        for (int button : {pf::dlgid::kCancel, pf::dlgid::kOk}) {
+            pf::test::OnNextModal([&](pf::Dialog& editor) {
+                pf::Window& field = Control(editor, 1186);
+                EXPECT_EQ(field.GetWindowText(), "c1");
+                pf::test::SetText(field, "amount >= 10");
+                pf::test::Click(Control(editor, button));
+            });
+            ASSERT_TRUE(pf::test::Click(Control(page, C::kExpression)));
+        }
+        EXPECT_EQ(Lines(page)[1], "else if (amount >= 10)");
+        EXPECT_EQ(page.GetConditions()[1], "amount >= 10");
+        sheet.PressButton(pf::psbtn::kOk);
+    });
+    EXPECT_EQ(branches[1]->GetCondition().Str(), "amount >= 10");
+}
+
 TEST_F(CndGeneralPageTest, EditTargetChangesTheBranchAtOnceAndClosesTheSheet) {
     Conditional({"c0", "c1", "c2"}, true);
     Run([&](pf::PropertySheet& sheet, C& page) {

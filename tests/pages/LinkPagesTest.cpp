@@ -344,6 +344,32 @@ TEST_F(LinkPagesTest, TheStopCheckGoesWhenTheEndsCannotStop) {
     EXPECT_EQ(map.map.process.NeedsCheck(), 1);
 }
 
+TEST_F(LinkPagesTest, EditOpensTheExpressionEditorAndOnlyItsOkReplacesTheCondition) {
+    MapLink* shape = map.Link(map.order, "A_SUBMIT", map.ship, "A_BEGIN");
+    WfLink* link = shape->GetLinkModel();
+    link->SetConditional(1);
+    link->SetCondition("a > 1");
+    struct Case {
+        int button;
+        const char* condition;
+    };
+    for (const Case& c : {Case{pf::dlgid::kCancel, "a > 1"}, Case{pf::dlgid::kOk, "b <= 2"}}) {
+        Run(shape, [&](pf::PropertySheet& sheet) {
+            auto& page = PageOf<LnkGeneralDlg>(sheet);
+            pf::test::OnNextModal([&](pf::Dialog& editor) {
+                pf::Window& field = Control(editor, 1186);
+                EXPECT_EQ(field.GetWindowText(), "a > 1") << "the editor starts on the condition";
+                pf::test::SetText(field, "b <= 2");
+                pf::test::Click(Control(editor, c.button));
+            });
+            ASSERT_TRUE(pf::test::Click(Control(page, kEdit)));
+            EXPECT_EQ(Control(page, kCondition).GetWindowText(), c.condition);
+            Ok(sheet);
+        });
+        EXPECT_EQ(link->GetCondition().Str(), c.condition) << c.button;
+    }
+}
+
 TEST_F(LinkPagesTest, ValidateTellsTheResult) {
     MapLink* shape = map.Link(map.order, "A_SUBMIT", map.ship, "A_BEGIN");
     shape->GetLinkModel()->SetConditional(1);

@@ -305,6 +305,12 @@ TEST_F(DialogTest, ButtonsFollowTheirKindsRules) {
         test::Click(*mixed);
         test::Click(*mixed);
         EXPECT_EQ(mixed->GetCheck(), 0);
+        // A click anywhere in the box's rectangle counts, past its text too.
+        const Rect box = mixed->GetClientRect();
+        test::ClickAt(*mixed, {box.right - 2, box.bottom / 2});
+        EXPECT_EQ(mixed->GetCheck(), 1);
+        test::ClickAt(*mixed, {box.right - 2, box.bottom / 2});
+        EXPECT_EQ(mixed->GetCheck(), 0);
         // An automatic radio button clears the others of its group only.
         test::Click(*d.GetDlgItem(1012));
         EXPECT_EQ(d.IsDlgButtonChecked(1012), 1);
