@@ -28,6 +28,7 @@
 #include "mapview/MapTool.h"
 #include "mapview/ProcessUndo.h"
 #include "platform/CmdTarget.h"
+#include "platform/Gdi.h"
 #include "platform/Message.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
@@ -272,6 +273,25 @@ TEST_F(LinkToolTest, ClicksAddAndTakeAwayBendPointsAndEscapeRemovesThemThenAband
     EXPECT_TRUE(Checked(MapView::kPointerTool));
     EXPECT_EQ(undo.GetOperation(), 0);
     (void)b;
+}
+
+TEST_F(LinkToolTest, DrawingPastTheViewsEdgeScrollsByOneOrTwoArrowWidths) {
+    WfConditional* a = AddNode("Check", 400, 100);
+    Open();
+    ASSERT_GT(view.GetTotalSize().cx, kClientW + 200);
+    const int step = pf::GetSystemMetrics(pf::sm::kCxHScroll);
+    ASSERT_GT(step, 0);
+    Command(MapView::kNormalLink);
+    Move(At(a, kRight));
+    Press(At(a, kRight));
+    Move({450, 100});
+    // Just outside: one width; farther out than that: two.
+    Move({kClientW + step / 2, 100});
+    EXPECT_EQ(view.GetScrollPosition().x, step);
+    Move({kClientW + step * 2, 100});
+    EXPECT_EQ(view.GetScrollPosition().x, 3 * step);
+    Escape();
+    EXPECT_EQ(view.GetOverlayTool(), nullptr);
 }
 
 TEST_F(LinkToolTest, TheBendPointsClickedGoIntoTheLink) {
