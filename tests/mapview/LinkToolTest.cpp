@@ -194,6 +194,9 @@ TEST_F(LinkToolTest, DrawingALinkGivesOneCreateStepAndSelectsOnlyTheLink) {
     EXPECT_TRUE(Drawing()->IsDrawingLine());
     Move({200, 150});
     Move(end);
+    // Over a node that takes the end: the link cursor (a conditional has no
+    // phase cursors).
+    EXPECT_EQ(view.GetCurrentCursor(), view.GetToolCursor(LinkTool::kLinkCursor));
     Release(end);
 
     std::vector<WfLink*> links = Links();
@@ -480,6 +483,36 @@ TEST_F(LinkToolTest, TheOriginDroppedOnAnotherNodeSpringsBack) {
     EXPECT_EQ(OriginHandle(shape).x, origin.x);
     EXPECT_EQ(OriginHandle(shape).y, origin.y);
     EXPECT_EQ(undo.GetOperation(), undo::kLinkResize);
+}
+
+TEST_F(LinkToolTest, DraggingABendPointRecordsAResizeThatUndoTakesBack) {
+    WfConditional* a = AddNode("Check", 100, 100);
+    WfConditional* b = AddNode("Ship", 300, 100);
+    Open();
+    Command(MapView::kNormalLinkStyles[1]);
+    Move(At(a, kRight));
+    Press(At(a, kRight));
+    Release(At(a, kRight));
+    Click({200, 180});
+    Click(At(b, kLeft));
+    ASSERT_EQ(Links().size(), 1u);
+    WfLink* link = Links()[0];
+    MapLink* shape = ShapeOf(link);
+    ASSERT_EQ(Selection(), std::vector<MapShape*>{shape});
+    Press({200, 180});
+    t::MouseMove(view, {210, 190});
+    t::MouseMove(view, {220, 200});
+    Release({220, 200});
+    const std::vector<std::pair<int, int>> moved{{220, 200}};
+    EXPECT_EQ(Bends(shape->GetLinkModel()), moved);
+    EXPECT_EQ(undo.GetOperation(), undo::kLinkResize);
+    EXPECT_EQ(UndoText(), "&Undo Resize\tCtrl+Z");
+    // The ends stay where they were.
+    EXPECT_EQ(link->GetFromId(), a->GetId());
+    EXPECT_EQ(link->GetToId(), b->GetId());
+    undo.Undo();
+    const std::vector<std::pair<int, int>> before{{200, 180}};
+    EXPECT_EQ(Bends(shape->GetLinkModel()), before);
 }
 
 TEST_F(LinkToolTest, TheOriginMovesBetweenThePointsOfItsOwnNode) {
