@@ -17,6 +17,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfLink.h"
+#include "MODEL/WfPosition.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/UndoMgr.h"
 #include "mapview/MapShapeRegistry.h"
@@ -56,8 +57,10 @@ std::unique_ptr<WfBusProcess> Build() {
         const int to = (from + (i % 2 == 0 ? 1 : 7)) % 2000;
         auto* link = new WfLink(process.get());
         process->AddNewComponent(link);
-        link->SetFromId(workflows[static_cast<size_t>(from)]->GetId());
-        link->SetToId(workflows[static_cast<size_t>(to)]->GetId());
+        // Real ends, so the links and their labels lie along the map as
+        // drawn links do.
+        link->Connect(workflows[static_cast<size_t>(from)], new WfPosition(2, 1, 0),
+                      workflows[static_cast<size_t>(to)], new WfPosition(0, 0, 0), -1, 1);
     }
     for (int i = 0; i < 500; ++i) {
         auto* text = new WfFreeText("A note on the orders", WfComponent::kFreeText);

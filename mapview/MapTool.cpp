@@ -8,6 +8,7 @@
 #include "foundation/UndoOperations.h"
 #include "foundation/VPen.h"
 #include "foundation/VRegion.h"
+#include "mapview/LinkTool.h"
 #include "mapview/MapView.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
@@ -116,9 +117,20 @@ bool MapTool::OnButtonDown(int32_t x, int32_t y, unsigned keys) {
     // A placing tool may make its object here and move the point inside
     // the map.
     m_hitShape = FindShape(m_pressPoint, hit::kNear, nullptr, false);
+    // The link tool beside this one is asked first.
+    auto* overlay = dynamic_cast<LinkTool*>(m_view->GetOverlayTool());
+    if (overlay != nullptr) {
+        VLocation at = m_pressPoint;
+        if (MapShape* linkStart = overlay->FindShape(at, hit::kConnection, nullptr, true))
+            m_hitShape = linkStart;
+    }
     m_view->SetLastPressedShape(m_hitShape);
     if (m_hitShape != nullptr) {
         const int32_t part = m_hitShape->HitPart(m_pressPoint.GetX(), m_pressPoint.GetY());
+        if (part == hit::kConnection && StartLinkAt(m_hitShape, overlay)) {
+            ClosePort();
+            return true;
+        }
         // A connection point or a link's end with no link tool to take it
         // is pressed like the body.
         if (part != hit::kBody && part != hit::kConnection) {
@@ -136,6 +148,27 @@ bool MapTool::OnButtonDown(int32_t x, int32_t y, unsigned keys) {
         }
     }
     ClosePort();
+    return true;
+}
+
+// A press on a connection point: the link tool beside this one draws from
+// it; a selected link's target end is re-connected by a tool of its own
+// when there is none. True when the link tool took the press.
+bool MapTool::StartLinkAt(MapShape* shape, LinkTool* overlay) {
+    const bool isLink = dynamic_cast<MapLink*>(shape) != nullptr;
+    if (overlay != nullptr) {
+        if (overlay->StartLink(shape, m_pressPoint) == 0) return false;
+        m_view->ActivateOverlayTool();
+        return true;
+    }
+    if (!isLink) return false;
+    m_view->SetOverlayTool(std::make_unique<LinkTool>(m_view, LinkTool::kReconnecting));
+    auto* tool = static_cast<LinkTool*>(m_view->GetOverlayTool());
+    if (tool->StartLink(shape, m_pressPoint) == 0) {
+        m_view->SetOverlayTool(nullptr);
+        return false;
+    }
+    m_view->ActivateOverlayTool();
     return true;
 }
 

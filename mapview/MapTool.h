@@ -17,6 +17,7 @@
 #include "foundation/VLocation.h"
 #include "foundation/VObject.h"
 
+class LinkTool;
 class MapPort;
 class MapShape;
 class MapView;
@@ -94,6 +95,7 @@ protected:
     // The shapes a drag moves: links only when alone.
     bool Moves(MapShape* shape) const;
     void DrawBand();
+    bool StartLinkAt(MapShape* shape, LinkTool* overlay);
 
     int32_t m_shiftAtPress = 0;
     int32_t m_singleSelection = 0;

@@ -355,6 +355,35 @@ public:
     bool CreateToolBox(pf::Window* tabView, pf::Point pageOrigin);
     CToolBox* GetToolBox() const { return m_toolBox.get(); }
 
+    // ---- the link tool: kept beside the current tool as an overlay while a
+    // link command is on, and the tool the mouse and keys go to only while
+    // a link is being drawn or an end is being re-connected.
+    // Normal and exception links; the line styles of each (square,
+    // straight, curve).
+    static constexpr int kNormalLink = 33044;
+    static constexpr int kExceptionLink = 33045;
+    static constexpr int kNormalLinkStyles[3] = {32882, 32883, 32885};
+    static constexpr int kExceptionLinkStyles[3] = {32886, 32887, 32888};
+    // Null drops the overlay (the saved tool takes the mouse again).
+    void SetOverlayTool(std::unique_ptr<MapTool> tool);
+    MapTool* GetOverlayTool() const { return m_overlay.get(); }
+    bool IsOverlayActive() const { return m_overlay != nullptr && m_overlayActive; }
+    // The overlay takes the mouse and keys; the saved tool again.
+    void ActivateOverlayTool();
+    void RestoreTool();
+    // A drawn link has ended: the saved tool again, and unless Keep Tools
+    // is on the pointer alone. Deletes the overlay tool that calls it.
+    void EndLinkDrawing();
+    // The line style (0 square, 1 straight, 2 curve) and the kind of the
+    // links the link commands draw.
+    int32_t GetNewLinkStyle() const { return m_newLinkStyle; }
+    bool IsNewLinkException() const { return m_newLinkException; }
+    MapShape* FindShapeUnder(int32_t x, int32_t y, int32_t part, const MapShape* skip,
+                             bool anchorsOnly) override;
+    const pf::Cursor* GetCursorResource(int32_t id) override;
+    void SetDragCursor(const pf::Cursor* cursor) override;
+    void ApplyToolCursor() override;
+
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void OnSize(unsigned type, int cx, int cy) override;
@@ -374,6 +403,8 @@ protected:
 private:
     // The tool command's answer to the menu, or its effect.
     bool OnToolCommand(int id, pf::CmdUI* ui);
+    // The link commands: a pointer current and a new link tool beside it.
+    bool OnLinkCommand(int id, pf::CmdUI* ui);
     void OnToolKey(unsigned key);
     void PrepareMapping(MapPort* port) const;
     // The grid is kept while the view has a registry (which tells of every
@@ -442,4 +473,12 @@ private:
     MapShape* m_lastRightPressed = nullptr;
     std::unique_ptr<CToolBox> m_toolBox;
     ToolComponents* m_components = nullptr;
+    // The link tool beside the current one, whether it has the mouse, and
+    // what the link commands chose.
+    std::unique_ptr<MapTool> m_overlay;
+    bool m_overlayActive = false;
+    int32_t m_newLinkStyle = 0;
+    bool m_newLinkException = false;
+    // The tool the mouse and keys go to.
+    MapTool* InputTool() const { return IsOverlayActive() ? m_overlay.get() : m_tool.get(); }
 };

@@ -7,6 +7,7 @@
 
 #include "MODEL/AppOptions.h"
 #include "fsm/MolInterface.h"
+#include "mapview/LinkTool.h"
 #include "mapview/MapTool.h"
 #include "mapview/MapView.h"
 #include "mapview/PlacingTools.h"
@@ -79,6 +80,8 @@ bool MapView::CreateToolBox(pf::Window* tabView, pf::Point pageOrigin) {
 
 void MapView::RevertToPointer() {
     if (GetAppOptions().KeepTools != 0) return;
+    // The link mode ends with it.
+    SetOverlayTool(nullptr);
     SetCurrentTool(std::make_unique<MapTool>(this), kPointerTool);
 }
 
@@ -112,7 +115,13 @@ bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
         case kRendezvousTool:
         case kTextTool:
             break;
+        case kNormalLink:
+        case kExceptionLink:
+            return OnLinkCommand(id, ui);
         default:
+            for (int k = 0; k < 3; ++k)
+                if (id == kNormalLinkStyles[k] || id == kExceptionLinkStyles[k])
+                    return OnLinkCommand(id, ui);
             if (id >= kFirstComponentTool && id < kFirstComponentTool + kComponentTools &&
                 m_components != nullptr &&
                 id - kFirstComponentTool < m_components->GetComponentCount())
@@ -146,8 +155,69 @@ bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
             tool = std::make_unique<IconTool>(this, id - kFirstComponentTool);
             break;
     }
+    // Another tool ends the link mode.
+    SetOverlayTool(nullptr);
     SetCurrentTool(std::move(tool), id);
     return true;
+}
+
+// ---------------------------------------------------------------- the link tool
+
+bool MapView::OnLinkCommand(int id, pf::CmdUI* ui) {
+    if (ui != nullptr) {
+        ui->SetCheck(m_toolCommand == id ? 1 : 0);
+        return true;
+    }
+    int32_t style = m_newLinkStyle;
+    bool exception = id == kExceptionLink;
+    for (int k = 0; k < 3; ++k) {
+        if (id == kNormalLinkStyles[k]) style = k, exception = false;
+        if (id == kExceptionLinkStyles[k]) style = k, exception = true;
+    }
+    m_newLinkStyle = style;
+    m_newLinkException = exception;
+    SetOverlayTool(nullptr);
+    SetCurrentTool(std::make_unique<MapTool>(this), id);
+    SetOverlayTool(std::make_unique<LinkTool>(this, LinkTool::kDrawing));
+    return true;
+}
+
+void MapView::SetOverlayTool(std::unique_ptr<MapTool> tool) {
+    m_overlayActive = false;
+    m_overlay = std::move(tool);
+    if (m_tool) m_tool->SetToolCursor();
+}
+
+void MapView::ActivateOverlayTool() {
+    if (m_overlay) m_overlayActive = true;
+}
+
+void MapView::RestoreTool() {
+    m_overlayActive = false;
+    if (m_tool) m_tool->SetToolCursor();
+}
+
+void MapView::EndLinkDrawing() {
+    RestoreTool();
+    RevertToPointer();
+}
+
+MapShape* MapView::FindShapeUnder(int32_t x, int32_t y, int32_t part, const MapShape* skip,
+                                  bool anchorsOnly) {
+    return FindShapeAt(x, y, part, skip, anchorsOnly);
+}
+
+const pf::Cursor* MapView::GetCursorResource(int32_t id) {
+    const pf::Cursor* cursor = GetToolCursor(id);
+    return cursor != GetArrowCursor() ? cursor : nullptr;
+}
+
+void MapView::SetDragCursor(const pf::Cursor* cursor) {
+    SetCurrentCursor(cursor != nullptr ? cursor : GetArrowCursor(), true);
+}
+
+void MapView::ApplyToolCursor() {
+    if (MapTool* tool = InputTool()) tool->ApplyCursor();
 }
 
 // ---------------------------------------------------------------- cursors
@@ -205,48 +275,49 @@ void MapView::OnTimer(uintptr_t id) {
     }
     // One shot: the tool starts it again while the pointer stays out.
     KillTimer(kToolTimer);
-    if (m_tool) m_tool->OnScrollTimer();
+    if (MapTool* tool = InputTool()) tool->OnScrollTimer();
 }
 
 void MapView::OnLButtonDown(unsigned flags, pf::Point point) {
-    if (m_tool) m_tool->OnButtonDown(point.x, point.y, flags);
+    if (MapTool* tool = InputTool()) tool->OnButtonDown(point.x, point.y, flags);
 }
 
 void MapView::OnLButtonUp(unsigned flags, pf::Point point) {
-    if (m_tool) m_tool->OnButtonUp(point.x, point.y, flags, true);
+    if (MapTool* tool = InputTool()) tool->OnButtonUp(point.x, point.y, flags, true);
 }
 
 void MapView::OnLButtonDblClk(unsigned flags, pf::Point point) {
     (void)flags;
-    if (m_tool) m_tool->OnDoubleClick(point.x, point.y);
+    if (MapTool* tool = InputTool()) tool->OnDoubleClick(point.x, point.y);
 }
 
 void MapView::OnRButtonDown(unsigned flags, pf::Point point) {
-    if (m_tool) m_tool->OnRightButtonDown(point.x, point.y, flags);
+    if (MapTool* tool = InputTool()) tool->OnRightButtonDown(point.x, point.y, flags);
 }
 
 void MapView::OnRButtonUp(unsigned flags, pf::Point point) {
-    if (m_tool) m_tool->OnRightButtonUp(point.x, point.y, flags);
+    if (MapTool* tool = InputTool()) tool->OnRightButtonUp(point.x, point.y, flags);
 }
 
 void MapView::OnMouseMove(unsigned flags, pf::Point point) {
-    if (m_tool) m_tool->OnMouseMove(point.x, point.y, flags);
+    if (MapTool* tool = InputTool()) tool->OnMouseMove(point.x, point.y, flags);
 }
 
 void MapView::OnToolKey(unsigned key) {
-    if (!m_tool) return;
+    MapTool* tool = InputTool();
+    if (tool == nullptr) return;
     switch (key) {
         case pf::vk::kReturn:
-            m_tool->OnEnter();
+            tool->OnEnter();
             break;
         case pf::vk::kEscape:
-            m_tool->OnEscape();
+            tool->OnEscape();
             break;
         case pf::vk::kInsert:
-            m_tool->OnInsert();
+            tool->OnInsert();
             break;
         case pf::vk::kDelete:
-            if (CanDeleteSelection() != 0) m_tool->OnDelete();
+            if (CanDeleteSelection() != 0) tool->OnDelete();
             break;
         default:
             break;

@@ -24,9 +24,16 @@ void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) 
         known->second.y1 == entry.y1 && known->second.order == order)
         return;
     Erase(shape);
-    for (int32_t y = entry.y0; y <= entry.y1; ++y)
-        for (int32_t x = entry.x0; x <= entry.x1; ++x) Cell(x, y).push_back(shape);
-    m_entries[shape] = entry;
+    entry.places.reserve(
+        static_cast<size_t>((entry.y1 - entry.y0 + 1) * (entry.x1 - entry.x0 + 1)));
+    for (int32_t y = entry.y0; y <= entry.y1; ++y) {
+        for (int32_t x = entry.x0; x <= entry.x1; ++x) {
+            std::vector<MapShape*>& cell = Cell(x, y);
+            entry.places.push_back(static_cast<uint32_t>(cell.size()));
+            cell.push_back(shape);
+        }
+    }
+    m_entries[shape] = std::move(entry);
 }
 
 void ShapeGrid::Erase(MapShape* shape) {
@@ -36,11 +43,15 @@ void ShapeGrid::Erase(MapShape* shape) {
     for (int32_t y = entry.y0; y <= entry.y1; ++y) {
         for (int32_t x = entry.x0; x <= entry.x1; ++x) {
             std::vector<MapShape*>& cell = Cell(x, y);
-            const auto it = std::find(cell.begin(), cell.end(), shape);
-            if (it != cell.end()) {
-                *it = cell.back();
-                cell.pop_back();
+            const uint32_t place = entry.places[entry.PlaceOf(x, y)];
+            // The cell's last shape takes the freed place.
+            MapShape* last = cell.back();
+            if (last != shape) {
+                cell[place] = last;
+                Entry& moved = m_entries[last];
+                moved.places[moved.PlaceOf(x, y)] = place;
             }
+            cell.pop_back();
         }
     }
     m_entries.erase(at);

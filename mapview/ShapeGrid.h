@@ -32,6 +32,12 @@ private:
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive
         uint64_t order = 0;
         uint32_t stamp = 0;
+        // The shape's place in each of its cells, row by row, so that taking
+        // it out never searches a cell (a cell may hold thousands).
+        std::vector<uint32_t> places;
+        size_t PlaceOf(int32_t x, int32_t y) const {
+            return static_cast<size_t>((y - y0) * (x1 - x0 + 1) + (x - x0));
+        }
     };
     static int32_t CellOf(int32_t v);
     std::vector<MapShape*>& Cell(int32_t x, int32_t y) {

@@ -1,6 +1,7 @@
 #include "pages/ConditionalSheet.h"
 
 #include "pages/CndGeneralDlg.h"
+#include "pages/LinkSheet.h"
 #include "platform/PropertySheet.h"
 
 ConditionalSheet::ConditionalSheet(ShapeView* view, WfConditional* conditional)
@@ -24,6 +25,12 @@ bool ConditionalSheets::RunConditionalSheet(ShapeView* view, WfConditional* mode
                                             int32_t startPage) {
     if (model == nullptr) return false;
     ConditionalSheet sheet(view, model);
+    return sheet.Run(m_parent, startPage);
+}
+
+int ConditionalSheets::RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) {
+    if (shape == nullptr) return 0;
+    LinkSheet sheet(view, shape);
     return sheet.Run(m_parent, startPage);
 }
 

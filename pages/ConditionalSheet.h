@@ -46,6 +46,8 @@ public:
         : m_others(others), m_parent(parent) {}
 
     bool RunConditionalSheet(ShapeView* view, WfConditional* model, int32_t startPage) override;
+    // The link's sheet (LinkSheet) over the same parent.
+    int RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) override;
 
     void RunTextSheet(ShapeView* view, WfFreeText* model, MapFreeText* shape, int32_t startPage,
                       TextSheetAnswer& answer) override;

@@ -71,6 +71,10 @@ void WorkflowSheets::RunTextSheet(ShapeView* view, WfFreeText* model, MapFreeTex
         answer.confirmed = false;
 }
 
+int WorkflowSheets::RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) {
+    return m_others != nullptr ? m_others->RunLinkSheet(view, shape, startPage) : 0;
+}
+
 bool WorkflowSheets::RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
                                    TextStyles& styles) {
     return m_others != nullptr && m_others->RunLabelSheet(view, model, shape, styles);

@@ -79,6 +79,8 @@ public:
                        const std::vector<MapGroup*>& styled, int32_t startPage) override;
     bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type, uint8_t protocol,
                             int32_t translated, int32_t removed) override;
+    // Handed on to the other sheets.
+    int RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) override;
 
 private:
     ShapeSheets* m_others;             // not owned; may be null

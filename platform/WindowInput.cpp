@@ -17,6 +17,9 @@ QPointer<QWidget> g_capture;
 
 namespace {
 
+// Whether the window with the capture tracked the mouse before it took it.
+bool g_captureTracked = false;
+
 LParam KeyLParam(const QKeyEvent& e, bool up) {
     uint32_t flags = 1;                                         // repeat count
     if (e.modifiers() & Qt::KeypadModifier) flags |= 1u << 24;  // extended key
@@ -489,6 +492,10 @@ Window* Window::SetCapture() {
             h->Send(wm::kCaptureChanged, 0, reinterpret_cast<LParam>(this));
     }
     g_capture = w;
+    // The window with the capture hears every move, a button pressed or not
+    // (a rubber line follows the pointer between clicks).
+    g_captureTracked = w->hasMouseTracking();
+    w->setMouseTracking(true);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->grabMouse();
     return old;
 }
@@ -497,6 +504,7 @@ bool Window::ReleaseCapture() {
     if (!g_capture) return true;
     QPointer<QWidget> w = g_capture;
     g_capture = nullptr;
+    if (w && !g_captureTracked) w->setMouseTracking(false);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->releaseMouse();
     if (HostBase* h = OwnHostOf(w)) h->Send(wm::kCaptureChanged, 0, 0);
     return true;

@@ -26,6 +26,9 @@ class StorageSeq;
 class WfAnchor;
 class WfLink;
 class WfWorkflow;
+namespace pf {
+class Cursor;
+}
 
 // The protocol label of a moment name: tried as an act, a state, a status,
 // a relation and a schedule of the machine, in that order; the text of the
@@ -56,11 +59,12 @@ public:
     void CollectDeferred(std::vector<MapShape*>& list) override;
     void UndoMove() override;
     void UndoResize() override;
-    // Taking back a relink belongs to the link's editing.
-    void UndoRelink() override {}
+    // Swaps the link's model with the snapshot taken before the relink
+    // (MapLinkEditing.cpp); nothing without a snapshot.
+    void UndoRelink() override;
     int32_t IsVisible() override;
-    void ShowProperties(int32_t) override {}
-    void ShowContextMenu(int32_t, int32_t) override {}
+    void ShowProperties(int32_t page) override;
+    void ShowContextMenu(int32_t x, int32_t y) override;
     int32_t HitTest(int32_t x, int32_t y, int32_t part) override;
     int32_t Intersects(const VRectangle& rect) override;
     int32_t HitPart(int32_t x, int32_t y) override;
@@ -69,6 +73,11 @@ public:
     int32_t Erase(MapPort* port) override;
     bool IsLinkShape() const override { return true; }
     void RestoreLineStyle() override;
+    // Dragging a handle: an end (reconnected where it is dropped) or an
+    // inner point (MapLinkEditing.cpp).
+    int32_t BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle) override;
+    int32_t DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline) override;
+    int32_t EndDrag(int32_t x, int32_t y, MapPort* port) override;
 
     // ------------------------------------------------ AttachedLink, LabelLink
     MapShape* GetLinkShape() override { return this; }
@@ -118,6 +127,16 @@ public:
     // The end follows its node's phase after the loop's phases changed.
     void SnapEndToPhase(bool origin);
 
+    // ---- relinking: an end (linkend::kOrigin or kTarget) connected at the
+    // anchor's connection point nearest the point; the origin only moves
+    // between the points of its own anchor. 0 for a refusal, which changes
+    // nothing; 1 with undo 5640 recorded when something changed.
+    int32_t ConnectEnd(int32_t endCode, int32_t x, int32_t y, MapAnchor* anchor);
+    // The link model as it stands, kept for the undo of a relink.
+    void SnapshotModel();
+    bool HasRelinkSnapshot() const { return m_relinkSnapshot != nullptr; }
+    int32_t GetDraggedPoint() const { return m_draggedPoint; }
+
     // ------------------------------------------------ labels
     void UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
                       int32_t invalidateMask) override;
@@ -154,6 +173,7 @@ private:
     int32_t m_targetFollows = 0;
     int32_t m_originFollows = 0;
     std::unique_ptr<StorageSeq> m_relinkSnapshot;
+    const pf::Cursor* m_savedCursor = nullptr;
     std::unique_ptr<VPen> m_linePen;
     bool m_counted = false;
 };

@@ -20,6 +20,7 @@ class MapGroup;
 class MapLoop;
 class MapFreeText;
 class MapLabel;
+class MapLink;
 class MapPort;
 class MapShape;
 class ShapeRegistry;
@@ -171,6 +172,18 @@ public:
     // component icons and groups keep their composed bitmaps; null makes
     // each shape keep its own.
     virtual GdiResourceCache* GetResourceCache() { return nullptr; }
+
+    // ---- for the editing of a link's handles: the shape under a point (as
+    // the view's hit test: the first selected one, else the first), the
+    // tools' cursors by resource id (null when none is loaded), the cursor
+    // shown while dragging, and the current tool's own cursor again.
+    virtual MapShape* FindShapeUnder(int32_t /*x*/, int32_t /*y*/, int32_t /*part*/,
+                                     const MapShape* /*skip*/, bool /*anchorsOnly*/) {
+        return nullptr;
+    }
+    virtual const pf::Cursor* GetCursorResource(int32_t /*id*/) { return nullptr; }
+    virtual void SetDragCursor(const pf::Cursor* /*cursor*/) {}
+    virtual void ApplyToolCursor() {}
 };
 
 // The window a group is shown in on its own: a frame of the shell (a child
@@ -286,6 +299,14 @@ public:
     virtual bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type,
                                     uint8_t protocol, int32_t translated, int32_t removed) {
         return false;
+    }
+
+    // ---- the link's sheet ("Link Properties", "Origin Link Properties" or
+    // "Target Link Properties" by the kinds of its ends): start page 0 opens
+    // the page the shape remembers, n > 0 the page n - 1. The pages write
+    // themselves back on OK. Answers the sheet's result (0 when not shown).
+    virtual int RunLinkSheet(ShapeView* /*view*/, MapLink* /*shape*/, int32_t /*startPage*/) {
+        return 0;
     }
 };
 

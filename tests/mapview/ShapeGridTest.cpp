@@ -3,6 +3,9 @@
 // found only where it is.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "ViewDoubles.h"
 #include "mapview/ShapeGrid.h"
 
@@ -55,6 +58,64 @@ TEST(ShapeGrid, ShapesOffTheMapBelongToItsEdgeCells) {
     found.clear();
     grid.Query(pf::Rect{16380, 16380, 16383, 16383}, found);
     EXPECT_EQ(found, (std::vector<MapShape*>{&b}));
+}
+
+}  // namespace
+
+namespace {
+
+// Many shapes sharing cells, some over several, erased and moved in a
+// scrambled order: every query still gives exactly the shapes whose cells
+// meet it (the cells' places are kept when a shape leaves).
+TEST(ShapeGrid, SharedCellsStayExactWhileShapesLeaveInAnyOrder) {
+    constexpr int kCount = 60;
+    std::vector<std::unique_ptr<LoggingShape>> shapes;
+    std::vector<pf::Rect> where(kCount);
+    std::vector<bool> present(kCount, true);
+    ShapeGrid grid;
+    for (int i = 0; i < kCount; ++i) {
+        shapes.push_back(
+            std::make_unique<LoggingShape>(nullptr, nullptr, "s", pf::Rect{}, nullptr));
+        // A third span four cells, the rest sit in the first cell.
+        where[i] = i % 3 == 0 ? pf::Rect{200, 200, 300, 300} : pf::Rect{i, i, i + 5, i + 5};
+        grid.Insert(shapes[i].get(), where[i], static_cast<uint64_t>(i));
+    }
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const pf::Rect& area : {pf::Rect{0, 0, 10, 10}, pf::Rect{300, 300, 310, 310}}) {
+            std::vector<MapShape*> found;
+            grid.Query(area, found);
+            std::vector<MapShape*> expected;
+            const int32_t cx0 = area.left / ShapeGrid::kCellSize;
+            const int32_t cy0 = area.top / ShapeGrid::kCellSize;
+            for (int i = 0; i < kCount; ++i) {
+                if (!present[i]) continue;
+                const pf::Rect& r = where[i];
+                if (r.left / ShapeGrid::kCellSize <= cx0 && r.right / ShapeGrid::kCellSize >= cx0 &&
+                    r.top / ShapeGrid::kCellSize <= cy0 && r.bottom / ShapeGrid::kCellSize >= cy0)
+                    expected.push_back(shapes[i].get());
+            }
+            EXPECT_EQ(found, expected);
+        }
+    };
+    check("all in");
+    for (int k = 0; k < kCount; k += 2) {
+        const int i = (k * 17) % kCount;
+        grid.Erase(shapes[i].get());
+        present[i] = false;
+    }
+    check("half erased");
+    for (int i = 1; i < kCount; i += 4) {
+        if (!present[i]) continue;
+        where[i] = pf::Rect{700, 700, 705, 705};
+        grid.Insert(shapes[i].get(), where[i], static_cast<uint64_t>(i));
+    }
+    check("some moved away");
+    for (int i = 0; i < kCount; ++i) {
+        if (present[i]) grid.Erase(shapes[i].get());
+        present[i] = false;
+    }
+    check("all erased");
 }
 
 }  // namespace

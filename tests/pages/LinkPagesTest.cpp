@@ -9,11 +9,13 @@
 
 #include "LinkPageDoubles.h"
 #include "foundation/UndoOperations.h"
+#include "pages/ConditionalSheet.h"
 #include "pages/LinkSheet.h"
 #include "pages/LnkActDataDlg.h"
 #include "pages/LnkEndPages.h"
 #include "pages/LnkGeneralDlg.h"
 #include "pages/LnkStylesDlg.h"
+#include "pages/WorkflowSheet.h"
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
 #include "platform/Edit.h"
@@ -143,6 +145,27 @@ TEST_F(LinkPagesTest, TheShapeRemembersThePageLastShownAndCancelForgetsIt) {
         },
         0);
     EXPECT_EQ(shape->GetStartPage(), 0);
+}
+
+TEST_F(LinkPagesTest, TheApplicationsSheetsRunTheLinkSheetAtTheStartPage) {
+    MapLink* shape = map.Link(map.order, "A_SUBMIT", map.ship, "A_BEGIN");
+    for (MapShape* other : map.map.view.shapes) other->SetSelected(false, false);
+    map.map.view.AddShape(shape);
+    shape->SetSelected(true, false);
+    // As the shell hands them in: the workflow's sheets before the others.
+    ConditionalSheets others(nullptr);
+    WorkflowSheets sheets(&others, nullptr);
+    int active = -1;
+    pf::test::OnNextModal([&](pf::Dialog& dialog) {
+        auto& s = static_cast<pf::PropertySheet&>(dialog);
+        caption = s.GetWindowText();
+        active = s.GetActiveIndex();
+        s.PressButton(pf::psbtn::kCancel);
+    });
+    sheets.RunLinkSheet(&map.map.view, shape, 3);
+    EXPECT_EQ(caption, "Link Properties");
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
 }
 
 TEST_F(LinkPagesTest, NothingOpensWithoutTheLinkAloneSelected) {
