@@ -124,6 +124,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_resources = parts.resources;
     m_fontChooser = parts.fontChooser;
     m_components = parts.components;
+    m_options = parts.options;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 
@@ -611,6 +612,7 @@ void MapView::OnOriginalSize() {
 
 bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
     if (OnPrintCommand(id, ui)) return true;
+    if (OnOptionsCommand(id, ui)) return true;
     switch (id) {
         case kZoomIn:
             if (ui != nullptr)
