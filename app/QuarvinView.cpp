@@ -2,6 +2,8 @@
 
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
+#include "app/MainFrame.h"
+#include "app/OptionsSheet.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "dataforms/DataView.h"
@@ -81,6 +83,11 @@ void CQuarvinView::OnInitialUpdate() {
     m_conditionalSheets = std::make_unique<ConditionalSheets>(nullptr, mainWindow);
     m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), nullptr, mainWindow);
     parts.sheets = m_sheets.get();
+    // The display options' sheet and dialogs, and the map's font dialog.
+    m_optionsHost = std::make_unique<OptionsSheetHost>(dynamic_cast<CMainFrame*>(mainWindow));
+    m_fontChooser = std::make_unique<AppFontChooser>(mainWindow);
+    parts.options = m_optionsHost.get();
+    parts.fontChooser = m_fontChooser.get();
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();
         page->SetParts(parts);
