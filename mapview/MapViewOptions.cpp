@@ -18,6 +18,7 @@
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
 #include "platform/CmdTarget.h"
+#include "platform/Cursor.h"
 #include "platform/Resources.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapGroup.h"
@@ -357,6 +358,7 @@ void MapView::UpdateOptionsMenu(pf::MenuItem& submenu) {
 
 void MapView::OnRecalculate() {
     if (m_process == nullptr) return;
+    pf::WaitCursor wait;
     if (m_options != nullptr) m_options->ShowRecalculating(true);
     m_process->Recalculate();
     InvalidateShapeSizes(true);

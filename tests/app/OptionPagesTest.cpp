@@ -411,4 +411,23 @@ TEST_F(OptionPagesTest, TheNameFieldTakesSixtyFourCharacters) {
     EXPECT_EQ(dialog.GetName().size(), 64u);
 }
 
+TEST_F(OptionPagesTest, ApplyNowWithTheApplyCheckAppliesAndTurnsCancelIntoClose) {
+    process->SetModified(0, 0);
+    bool applyEnabled = false, closed = false;
+    OpenSheet(0, [&](pf::PropertySheet& sheet) {
+        auto& page = PageOf<GeneralOptionsPage>(sheet);
+        pf::test::Click(Item<pf::Window>(page, GeneralOptionsPage::kApplyCheck));
+        applyEnabled = sheet.IsApplyEnabled();
+        sheet.PressButton(pf::psbtn::kApplyNow);
+        closed = sheet.IsCancelToClose();
+        sheet.PressButton(pf::psbtn::kCancel);
+    });
+    EXPECT_TRUE(applyEnabled);
+    EXPECT_TRUE(closed);
+    // Unchanged values still mark the map modified and write the options.
+    EXPECT_EQ(process->IsModified(), 1);
+    EXPECT_EQ(MainKeys()["DefaultOption"], "0");
+    EXPECT_EQ(ReadSettings()["Current Map Default"].size(), 13u);
+}
+
 }  // namespace
