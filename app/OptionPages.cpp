@@ -8,8 +8,8 @@
 #include "MODEL/WfBusProcess.h"
 #include "app/OptionSetDialogs.h"
 #include "app/common/DialogHelpers.h"
-#include "foundation/TextCase.h"
 #include "app/common/FontSelect.h"
+#include "foundation/TextCase.h"
 #include "mapview/MapView.h"
 #include "platform/ComboBox.h"
 #include "platform/DDX.h"
@@ -77,49 +77,92 @@ const std::vector<Row>& Rows() {
 
 int FieldOf(const GeneralSettings& set, int row) {
     switch (row) {
-        case 0: return set.ShowCOS;
-        case 1: return set.ShowTitle;
-        case 2: return set.ShowCustomer;
-        case 3: return set.ShowPerformer;
-        case 4: return set.ShowObservers;
-        case 5: return set.ShowRoleNames;
-        case 6: return set.ShowLinkLabels;
-        case 7: return set.ShowNormalLinks;
-        case 8: return set.ShowExceptionLinks;
-        case 9: return set.CycleTimes;
-        case 10: return set.ShowTextObjects;
-        case 11: return set.PageBreaks;
-        case 12: return set.DataIndicator;
-        default: return 0;
+        case 0:
+            return set.ShowCOS;
+        case 1:
+            return set.ShowTitle;
+        case 2:
+            return set.ShowCustomer;
+        case 3:
+            return set.ShowPerformer;
+        case 4:
+            return set.ShowObservers;
+        case 5:
+            return set.ShowRoleNames;
+        case 6:
+            return set.ShowLinkLabels;
+        case 7:
+            return set.ShowNormalLinks;
+        case 8:
+            return set.ShowExceptionLinks;
+        case 9:
+            return set.CycleTimes;
+        case 10:
+            return set.ShowTextObjects;
+        case 11:
+            return set.PageBreaks;
+        case 12:
+            return set.DataIndicator;
+        default:
+            return 0;
     }
 }
 
 void SetField(GeneralSettings& set, int row, int value) {
     const auto small = static_cast<uint16_t>(value);
     switch (row) {
-        case 0: set.ShowCOS = value; break;
-        case 1: set.ShowTitle = small; break;
-        case 2: set.ShowCustomer = small; break;
-        case 3: set.ShowPerformer = small; break;
-        case 4: set.ShowObservers = small; break;
-        case 5: set.ShowRoleNames = small; break;
-        case 6: set.ShowLinkLabels = small; break;
-        case 7: set.ShowNormalLinks = value; break;
-        case 8: set.ShowExceptionLinks = value; break;
-        case 9: set.CycleTimes = small; break;
-        case 10: set.ShowTextObjects = value; break;
-        case 11: set.PageBreaks = value; break;
-        case 12: set.DataIndicator = small; break;
-        default: break;
+        case 0:
+            set.ShowCOS = value;
+            break;
+        case 1:
+            set.ShowTitle = small;
+            break;
+        case 2:
+            set.ShowCustomer = small;
+            break;
+        case 3:
+            set.ShowPerformer = small;
+            break;
+        case 4:
+            set.ShowObservers = small;
+            break;
+        case 5:
+            set.ShowRoleNames = small;
+            break;
+        case 6:
+            set.ShowLinkLabels = small;
+            break;
+        case 7:
+            set.ShowNormalLinks = value;
+            break;
+        case 8:
+            set.ShowExceptionLinks = value;
+            break;
+        case 9:
+            set.CycleTimes = small;
+            break;
+        case 10:
+            set.ShowTextObjects = value;
+            break;
+        case 11:
+            set.PageBreaks = value;
+            break;
+        case 12:
+            set.DataIndicator = small;
+            break;
+        default:
+            break;
     }
 }
 
 bool IsCheckRow(int row) {
-    return row >= 0 && row < GeneralOptionsPage::kRowCount && Rows()[static_cast<size_t>(row)].check;
+    return row >= 0 && row < GeneralOptionsPage::kRowCount &&
+           Rows()[static_cast<size_t>(row)].check;
 }
 
 bool IsListRow(int row) {
-    return row >= 0 && row < GeneralOptionsPage::kRowCount && !Rows()[static_cast<size_t>(row)].check;
+    return row >= 0 && row < GeneralOptionsPage::kRowCount &&
+           !Rows()[static_cast<size_t>(row)].check;
 }
 
 }  // namespace
@@ -163,7 +206,8 @@ bool GeneralOptionsPage::OnInitDialog() {
         // shows it.
         if (m_model != nullptr) {
             GeneralSettings stored(m_mapCurrent.name.Str().c_str());
-            if (m_model->LoadOptionSet(stored) == 0 || !GeneralSettings::Equals(stored, m_mapCurrent))
+            if (m_model->LoadOptionSet(stored) == 0 ||
+                !GeneralSettings::Equals(stored, m_mapCurrent))
                 m_model->SaveOptionSet(m_mapCurrent);
         }
         m_mapDefault.name.Assign(mapDefault.c_str());
@@ -279,7 +323,8 @@ void GeneralOptionsPage::OnSaveAs() {
     pf::ComboBox* options = OptionsCombo();
     if (options == nullptr || m_optionIndex < 0) return;
     NewSectionDlg dialog(this, options->GetLBText(m_optionIndex));
-    const std::string name = dialog.DoModal() == pf::IDOK ? Trimmed(dialog.GetName()) : std::string();
+    const std::string name =
+        dialog.DoModal() == pf::IDOK ? Trimmed(dialog.GetName()) : std::string();
     if (!name.empty()) {
         const std::string mapDefault = MapDefaultName();
         const std::string setName = IsMapDefault(name) ? mapDefault : name;
@@ -522,9 +567,9 @@ struct TextType {
     ShapeView::FontKind kind;
 };
 constexpr TextType kTypes[DefaultFontsPage::kTypeCount] = {
-    {3512, ShapeView::kTextFont},       {3503, ShapeView::kNamesFont},
-    {3531, ShapeView::kRolesFont},      {3502, ShapeView::kConditionsFont},
-    {3507, ShapeView::kLinkLabelFont},  {3513, ShapeView::kCycleFont},
+    {3512, ShapeView::kTextFont},      {3503, ShapeView::kNamesFont},
+    {3531, ShapeView::kRolesFont},     {3502, ShapeView::kConditionsFont},
+    {3507, ShapeView::kLinkLabelFont}, {3513, ShapeView::kCycleFont},
 };
 
 }  // namespace
@@ -559,7 +604,8 @@ bool DefaultFontsPage::OnInitDialog() {
                 current->CopyTo(m_fonts[at]);
         m_descriptions[at] = DescribeFont(*m_fonts[at]);
     }
-    if (m_type >= 0 && m_type < kTypeCount) m_description = m_descriptions[static_cast<size_t>(m_type)];
+    if (m_type >= 0 && m_type < kTypeCount)
+        m_description = m_descriptions[static_cast<size_t>(m_type)];
     UpdateData(false);
     m_initialised = 1;
     return true;
@@ -584,8 +630,7 @@ void DefaultFontsPage::OnSelectFont() {
         m_handedOver[at] = 0;
     }
     MapFont* font = m_fonts[at];
-    if (font == nullptr ||
-        !SelectFont(*font, this, 4, 72, static_cast<int32_t>(font->GetSize())))
+    if (font == nullptr || !SelectFont(*font, this, 4, 72, static_cast<int32_t>(font->GetSize())))
         return;
     m_descriptions[at] = DescribeFont(*m_fonts[at]);
     m_description = m_descriptions[at];
@@ -647,30 +692,55 @@ void DefaultFontsPage::Apply() {
         MapFont* font = m_fonts[at];
         if (m_model != nullptr) {
             switch (kTypes[i].kind) {
-                case ShapeView::kTextFont: m_model->SetDefaultTextFont(font); break;
-                case ShapeView::kNamesFont: m_model->SetDefaultFont(font); break;
-                case ShapeView::kRolesFont: m_model->SetDefaultRoleFont(font); break;
-                case ShapeView::kConditionsFont: m_model->SetDefaultCosFont(font); break;
-                case ShapeView::kLinkLabelFont: m_model->SetDefaultLabelFont(font); break;
-                case ShapeView::kCycleFont: m_model->SetDefaultCycleFont(font); break;
+                case ShapeView::kTextFont:
+                    m_model->SetDefaultTextFont(font);
+                    break;
+                case ShapeView::kNamesFont:
+                    m_model->SetDefaultFont(font);
+                    break;
+                case ShapeView::kRolesFont:
+                    m_model->SetDefaultRoleFont(font);
+                    break;
+                case ShapeView::kConditionsFont:
+                    m_model->SetDefaultCosFont(font);
+                    break;
+                case ShapeView::kLinkLabelFont:
+                    m_model->SetDefaultLabelFont(font);
+                    break;
+                case ShapeView::kCycleFont:
+                    m_model->SetDefaultCycleFont(font);
+                    break;
             }
         }
         if (m_changed[at] == 0 || m_view == nullptr) continue;
         // The view takes the font over; a second apply hands it the same
         // object again, which it keeps.
         switch (kTypes[i].kind) {
-            case ShapeView::kTextFont: m_view->SetAnnotationFont(font); break;
-            case ShapeView::kNamesFont: m_view->SetComponentNameFont(font); break;
-            case ShapeView::kRolesFont: m_view->SetWorkflowRoleFont(font); break;
-            case ShapeView::kConditionsFont: m_view->SetConditionFont(font); break;
-            case ShapeView::kLinkLabelFont: m_view->SetLinkLabelFont(font); break;
-            case ShapeView::kCycleFont: m_view->SetCycleTimeFont(font); break;
+            case ShapeView::kTextFont:
+                m_view->SetAnnotationFont(font);
+                break;
+            case ShapeView::kNamesFont:
+                m_view->SetComponentNameFont(font);
+                break;
+            case ShapeView::kRolesFont:
+                m_view->SetWorkflowRoleFont(font);
+                break;
+            case ShapeView::kConditionsFont:
+                m_view->SetConditionFont(font);
+                break;
+            case ShapeView::kLinkLabelFont:
+                m_view->SetLinkLabelFont(font);
+                break;
+            case ShapeView::kCycleFont:
+                m_view->SetCycleTimeFont(font);
+                break;
         }
         (void)m_owned[at].release();
         m_handedOver[at] = 1;
     }
     if (m_model != nullptr) m_model->SaveFonts();
-    if (m_view != nullptr && m_view->GetProcess() != nullptr) m_view->GetProcess()->SetModified(1, 0);
+    if (m_view != nullptr && m_view->GetProcess() != nullptr)
+        m_view->GetProcess()->SetModified(1, 0);
     if (m_apply != 0 && m_view != nullptr) m_view->ApplyDefaultFonts();
 }
 
@@ -770,7 +840,8 @@ void WorkflowDefaultsPage::OnOK() {
 void WorkflowDefaultsPage::Apply() {
     if (m_initialised == 0) return;
     const int16_t style = m_style == 0 ? 1 : 0;
-    const auto pw = static_cast<int16_t>(m_primaryWidth), ph = static_cast<int16_t>(m_primaryHeight);
+    const auto pw = static_cast<int16_t>(m_primaryWidth),
+               ph = static_cast<int16_t>(m_primaryHeight);
     const auto nw = static_cast<int16_t>(m_otherWidth), nh = static_cast<int16_t>(m_otherHeight);
     if (m_model != nullptr) {
         AppOptions& app = m_model->Options();

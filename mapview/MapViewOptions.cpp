@@ -162,8 +162,7 @@ void MapView::ApplyDisplayOptions(GeneralSettings oldSet, bool applyToExisting) 
                 ShowAs(link->GetTargetLabel(), labels);
             }
         } else if (dynamic_cast<MapFreeText*>(shape) != nullptr) {
-            if (now.ShowTextObjects != oldSet.ShowTextObjects)
-                ShowAs(shape, now.ShowTextObjects);
+            if (now.ShowTextObjects != oldSet.ShowTextObjects) ShowAs(shape, now.ShowTextObjects);
         }
     }
     UpdateAllViews(0);

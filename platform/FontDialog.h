@@ -56,8 +56,8 @@ public:
     // the flags of `font` (its height is not read).
     FontDialogScript& Answer(const LogFont& font, int32_t pointSizeTenths);
     // Queues OK with a face, a size and a weight, the other fields plain.
-    FontDialogScript& Answer(const std::string& face, int32_t pointSizeTenths,
-                             int32_t weight = 400, bool italic = false);
+    FontDialogScript& Answer(const std::string& face, int32_t pointSizeTenths, int32_t weight = 400,
+                             bool italic = false);
     FontDialogScript& Cancel();
 
     struct Record {

@@ -27,9 +27,7 @@ public:
     int32_t GetColour(int32_t phase) const {
         return phase >= 0 && phase < 4 ? m_colour[phase] : -1;
     }
-    int16_t GetValue(int32_t phase) const {
-        return phase >= 0 && phase < 4 ? m_value[phase] : 0;
-    }
+    int16_t GetValue(int32_t phase) const { return phase >= 0 && phase < 4 ? m_value[phase] : 0; }
 
     void DrawItem(pf::DrawItemInfo* info) override;
 

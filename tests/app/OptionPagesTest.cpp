@@ -71,9 +71,8 @@ protected:
     }
     // The sheet on the page, driven by `act` while it runs.
     void OpenSheet(int page, const std::function<void(pf::PropertySheet&)>& act) {
-        pf::test::OnNextModal([act](pf::Dialog& dialog) {
-            act(dynamic_cast<pf::PropertySheet&>(dialog));
-        });
+        pf::test::OnNextModal(
+            [act](pf::Dialog& dialog) { act(dynamic_cast<pf::PropertySheet&>(dialog)); });
         view.ShowOptionsSheet(page);
         EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
     }
@@ -92,7 +91,8 @@ protected:
     static std::vector<std::pair<std::string, uintptr_t>> Entries(pf::Window& page) {
         auto& list = Item<pf::ComboBox>(page, GeneralOptionsPage::kOptions);
         std::vector<std::pair<std::string, uintptr_t>> out;
-        for (int i = 0; i < list.GetCount(); ++i) out.emplace_back(list.GetLBText(i), list.GetItemData(i));
+        for (int i = 0; i < list.GetCount(); ++i)
+            out.emplace_back(list.GetLBText(i), list.GetItemData(i));
         return out;
     }
     // Save As with the name typed into "New Option Name".
@@ -130,9 +130,13 @@ TEST_F(OptionPagesTest, TheOptionListStartsWithTheMapsSetAndListsEachNameOnce) {
         std::vector<Entry> entries;
     };
     const std::vector<Case> cases = {
-        {"a map on its own set", "", false,
+        {"a map on its own set",
+         "",
+         false,
          {{"Current Map Default", 2}, {"Print", 0}, {"Review", 0}}},
-        {"a named set and a private one", "Review", true,
+        {"a named set and a private one",
+         "Review",
+         true,
          {{"Review", 2}, {"Current Map Default", 1}, {"Print", 0}}},
     };
     for (const Case& c : cases) {
@@ -166,10 +170,8 @@ TEST_F(OptionPagesTest, ChoosingANamedSetAndOkMovesItToTheTopAndWritesTheKeys) {
         after = Entries(page);
         sheet.PressButton(pf::psbtn::kOk);
     });
-    EXPECT_EQ(after, (std::vector<Entry>{{"Review", 2},
-                                         {"Current Map Default", 1},
-                                         {"Print", 0},
-                                         {"Draft", 0}}));
+    EXPECT_EQ(after, (std::vector<Entry>{
+                         {"Review", 2}, {"Current Map Default", 1}, {"Print", 0}, {"Draft", 0}}));
     EXPECT_EQ(process->GetDisplaySetName().Str(), "Review");
     auto keys = MainKeys();
     EXPECT_EQ(keys["DefaultOption"], "1");
@@ -245,8 +247,8 @@ TEST_F(OptionPagesTest, SaveAsTrimsTheNameAsksBeforeReplacingAndDeleteSelectsThe
         auto& page = PageOf<GeneralOptionsPage>(sheet);
         SaveAs(page, "  Weekly\t");
         SaveAs(page, "current map default");
-        SaveAs(page, "REVIEW");               // entry 0: asks 3522, No
-        SaveAs(page, "print");                // another entry: asks 3523, Yes
+        SaveAs(page, "REVIEW");  // entry 0: asks 3522, No
+        SaveAs(page, "print");   // another entry: asks 3523, Yes
         afterSaves = Entries(page);
         auto& list = Item<pf::ComboBox>(page, GeneralOptionsPage::kOptions);
         ASSERT_TRUE(pf::test::ChooseEntry(list, "Weekly"));
@@ -256,13 +258,11 @@ TEST_F(OptionPagesTest, SaveAsTrimsTheNameAsksBeforeReplacingAndDeleteSelectsThe
         EXPECT_TRUE(sheet.IsCancelToClose()) << "a replaced set cannot be cancelled";
         sheet.PressButton(pf::psbtn::kCancel);
     });
-    EXPECT_EQ(afterSaves, (std::vector<Entry>{{"Review", 2},
-                                              {"print", 0},
-                                              {"Weekly", 0},
-                                              {"Current Map Default", 1}}));
-    EXPECT_EQ(afterDelete, (std::vector<Entry>{{"Review", 2},
-                                               {"print", 0},
-                                               {"Current Map Default", 1}}));
+    EXPECT_EQ(afterSaves,
+              (std::vector<Entry>{
+                  {"Review", 2}, {"print", 0}, {"Weekly", 0}, {"Current Map Default", 1}}));
+    EXPECT_EQ(afterDelete,
+              (std::vector<Entry>{{"Review", 2}, {"print", 0}, {"Current Map Default", 1}}));
     EXPECT_EQ(selectedAfterDelete, 1);
     ASSERT_EQ(prompts.Boxes().size(), 2u);
     EXPECT_EQ(prompts.Boxes()[0].request.text,

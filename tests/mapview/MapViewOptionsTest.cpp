@@ -170,10 +170,11 @@ TEST_F(MapOptionsTest, TheNamesStartWithTheMapsSetAndListEachNameOnce) {
     GeneralSettings own("Current Map Default");
     process->SetGeneralSettings(own);
     Name({"Print", "Review", "Lost"});
-    WriteSettings("[Print]\nShowCOS=OFF\nShowTitle=None\nShowCustomer=None\nShowPerformer=None\n"
-                  "ShowObservers=None\nShowRoleNames=Short\nShowLinkLabels=None\n"
-                  "ShowNormalLinks=ON\nShowExceptionLinks=ON\nCycleTimes=None\n"
-                  "ShowTextObjects=OFF\nPageBreaks=OFF\nDataIndicator=None\n");
+    WriteSettings(
+        "[Print]\nShowCOS=OFF\nShowTitle=None\nShowCustomer=None\nShowPerformer=None\n"
+        "ShowObservers=None\nShowRoleNames=Short\nShowLinkLabels=None\n"
+        "ShowNormalLinks=ON\nShowExceptionLinks=ON\nCycleTimes=None\n"
+        "ShowTextObjects=OFF\nPageBreaks=OFF\nDataIndicator=None\n");
     EXPECT_EQ(Names(),
               (std::vector<std::string>{"Review", "Current Map Default", "Print", "Lost"}));
     auto file = ReadSettings();

@@ -46,10 +46,8 @@ TEST(FontDialog, ProblemsAreReportedAndAnsweredWithCancel) {
         bool ok;
     };
     const Case cases[] = {
-        {"no answer queued", 0, false},
-        {"a size below the limits", 35, false},
-        {"a size above the limits", 725, false},
-        {"the smallest size", 40, true},
+        {"no answer queued", 0, false},          {"a size below the limits", 35, false},
+        {"a size above the limits", 725, false}, {"the smallest size", 40, true},
         {"the largest size", 720, true},
     };
     for (const Case& c : cases) {

@@ -137,12 +137,13 @@ TEST_F(CheckListTest, ClicksOutsideACheckImageOnlySelect) {
         int row;
         bool onText;
     };
-    for (const Case& c : {Case{"the text of a check row", 0, true},
-                          Case{"the grey box of a list row", 1, false}}) {
+    for (const Case& c :
+         {Case{"the text of a check row", 0, true}, Case{"the grey box of a list row", 1, false}}) {
         const std::uintptr_t before = list.GetItemData(c.row);
         pf::Rect r;
         list.GetItemRect(c.row, r);
-        const pf::Point at = c.onText ? pf::Point{r.left + 20, (r.top + r.bottom) / 2} : CheckOf(c.row);
+        const pf::Point at =
+            c.onText ? pf::Point{r.left + 20, (r.top + r.bottom) / 2} : CheckOf(c.row);
         ASSERT_TRUE(pf::test::ClickAt(list, at)) << c.what;
         EXPECT_EQ(list.GetItemData(c.row), before) << c.what;
         EXPECT_EQ(list.GetCurSel(), c.row) << c.what;
@@ -212,8 +213,10 @@ TEST(StylePreviewButton, HighlightsFollowThePhaseNumber) {
         int16_t n;
         bool lit[4];
     };
-    const Case cases[] = {{4, {false, true, true, false}},  {0, {true, false, false, false}},
-                          {3, {false, false, false, true}}, {-1, {false, false, false, false}},
+    const Case cases[] = {{4, {false, true, true, false}},
+                          {0, {true, false, false, false}},
+                          {3, {false, false, false, true}},
+                          {-1, {false, false, false, false}},
                           {5, {false, false, false, false}}};
     StylePreviewButton preview;
     for (const Case& c : cases) {
