@@ -318,6 +318,9 @@ public:
     int32_t GetGeneralSettingsPresent() const { return m_generalSettingsPresent; }
     void SetGeneralSettingsPresent(int32_t present) { m_generalSettingsPresent = present; }
     DisplayOptions& GetGeneralSettings() { return m_generalSettings; }
+    // The name of the display option set the map shows now; empty for the
+    // map's own set ("Current Map Default"). Kept for the run, not stored.
+    VString& GetDisplaySetName() { return m_displaySetName; }
     int16_t GetPWfWidth() const { return m_pWfWidth; }
     int16_t GetPWfHeight() const { return m_pWfHeight; }
     int16_t GetNWfWidth() const { return m_nWfWidth; }
@@ -476,6 +479,8 @@ private:
     DisplayOptions m_display;
     int32_t m_generalSettingsPresent = 0;
     DisplayOptions m_generalSettings;
+    // The name of the display option set shown (GetDisplaySetName).
+    VString m_displaySetName;
     int16_t m_pWfWidth = 160;
     int16_t m_pWfHeight = 80;
     int16_t m_nWfWidth = 120;

@@ -3,6 +3,8 @@
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
 #include "app/GroupWindow.h"
+#include "app/MainFrame.h"
+#include "app/OptionsSheet.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/WorkflowServices.h"
@@ -102,6 +104,12 @@ void CQuarvinView::OnInitialUpdate() {
     m_groupWindows = std::make_unique<GroupWindows>(this);
     parts.groupWindows = m_groupWindows.get();
     parts.pageHost = this;
+    // The display options' sheet and dialogs, and the map's font dialog.
+    m_optionsHost = std::make_unique<OptionsSheetHost>(dynamic_cast<CMainFrame*>(mainWindow));
+    m_fontChooser = std::make_unique<AppFontChooser>(mainWindow);
+    parts.options = m_optionsHost.get();
+    parts.fontChooser = m_fontChooser.get();
+    // A group window's page shares what the document's map page was handed.
     m_mapParts = parts;
     const PageMaker makeMap = [parts] {
         auto page = std::make_unique<MapView>();

@@ -171,6 +171,9 @@ private:
     std::unique_ptr<ComponentSheets> m_componentSheets;
     std::unique_ptr<ConditionalSheets> m_conditionalSheets;
     std::unique_ptr<WorkflowSheets> m_sheets;
+    // The display options' sheet and the map's font dialog.
+    std::unique_ptr<class OptionsSheetHost> m_optionsHost;
+    std::unique_ptr<class AppFontChooser> m_fontChooser;
     int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;
     // Group windows.

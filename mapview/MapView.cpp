@@ -134,6 +134,7 @@ void MapView::SetParts(const MapViewParts& parts) {
     m_components = parts.components;
     m_groupWindows = parts.groupWindows;
     m_pageHost = parts.pageHost;
+    m_options = parts.options;
     if (m_registry != nullptr && m_groupWindowId == 0) m_registry->SetMapView(this);
 }
 
@@ -629,6 +630,7 @@ void MapView::OnOriginalSize() {
 
 bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
     if (OnPrintCommand(id, ui)) return true;
+    if (OnOptionsCommand(id, ui)) return true;
     switch (id) {
         case kZoomIn:
             if (ui != nullptr)

@@ -19,6 +19,7 @@
 #include "shapes/MapPort.h"
 #include "shapes/ShapeHost.h"
 #include "MODEL/DosMapFileDI.h"
+#include "MODEL/GeneralSettings.h"
 
 class GdiResourceCache;
 class MapMetafile;
@@ -29,6 +30,7 @@ class CToolBox;
 class MolInterface;
 namespace pf {
 class Cursor;
+struct MenuItem;
 }
 class MapShape;
 class MapShapeRegistry;
@@ -91,6 +93,10 @@ struct MapViewParts {
     // The tabbed view the page stands in, for the map's own properties;
     // null: Properties with nothing to show does nothing.
     class MapPageHost* pageHost = nullptr;
+    // The display options: the sheet, the "Select Option" dialog and the
+    // recalculation's status text (MapViewOptions.h); null: the sheet and
+    // More Options do nothing.
+    class MapOptionsHost* options = nullptr;
 };
 
 // What the map page asks of the tabbed view it stands in.
@@ -383,6 +389,43 @@ public:
     const pf::Cursor* GetCursorResource(int32_t id) override;
     void SetDragCursor(const pf::Cursor* cursor) override;
     void ApplyToolCursor() override;
+    // ------------------------------------------------ view fonts, display
+    // options and option sets (MapViewOptions.cpp)
+    static constexpr int kDisplayOptions = 32792;
+    static constexpr int kDefaultFonts = 32969;
+    static constexpr int kWorkflowDefaults = 32968;
+    static constexpr int kFirstOptionSet = 32975;  // "&1" .. "&9": 32975 .. 32983
+    static constexpr int kMoreOptions = 32984;
+    static constexpr int kRecalculate = 32853;
+    // The six font setters: nothing for null; otherwise the view takes the
+    // font over (the previous one of the kind is deleted unless it is the
+    // same object), the process stores it as its default font of the kind
+    // and is marked modified.
+    void SetComponentNameFont(MapFont* font);
+    void SetAnnotationFont(MapFont* font);
+    void SetConditionFont(MapFont* font);
+    void SetWorkflowRoleFont(MapFont* font);
+    void SetLinkLabelFont(MapFont* font);
+    void SetCycleTimeFont(MapFont* font);
+    // The "Display Options" sheet on the page (0 General, 1 Default Fonts,
+    // 2 Workflow Defaults).
+    void ShowOptionsSheet(int32_t page);
+    // The process already holds the new values; the old ones come by value.
+    void ApplyDisplayOptions(GeneralSettings oldSet, bool applyToExisting);
+    void ApplyDefaultFonts();
+    void ApplyWorkflowDefaults(bool applySize, bool applyStyle);
+    // The set names in the order of the General page's list: the map's
+    // current set first, "Current Map Default" when the map has its own
+    // set, then the model's names.
+    void GetOptionSetNames(std::vector<std::string>& names);
+    void ApplyOptionSet(int32_t index);
+    void OnMoreOptions();
+    // Rebuilds the "O&ptions" submenu: "&1  name" .. "&9  name", a tenth
+    // item "Mo&re Options..." beyond nine names, the first item checked.
+    void UpdateOptionsMenu(pf::MenuItem& submenu);
+    void OnRecalculate();
+    // The commands above; false for any other.
+    bool OnOptionsCommand(int id, pf::CmdUI* ui);
 
 protected:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
@@ -481,4 +524,7 @@ private:
     bool m_newLinkException = false;
     // The tool the mouse and keys go to.
     MapTool* InputTool() const { return IsOverlayActive() ? m_overlay.get() : m_tool.get(); }
+    // The display options' sheet and dialogs.
+    class MapOptionsHost* m_options = nullptr;
+    void SetFontOfKind(int kind, MapFont* font);
 };

@@ -9,7 +9,7 @@
 #include "app/common/SpinBox.h"
 #include "fsm/WfFSM.h"
 #include "pages/WorkflowGeneralPage.h"
-#include "pages/WorkflowPhasePreview.h"
+#include "app/common/StylePreviewButton.h"
 #include "platform/Edit.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -118,7 +118,7 @@ void WfCycleDlg::Load() {
 }
 
 bool WfCycleDlg::OnInitDialog() {
-    m_preview = std::make_unique<PhasePreview>();
+    m_preview = std::make_unique<StylePreviewButton>();
     m_preview->SubclassDlgItem(kPreview, this);
     for (int group = 0; group < kGroups; ++group) {
         m_checks[group] = std::make_unique<NotifyButton>();

@@ -13,7 +13,7 @@
 
 class MapLoop;
 class NotifyButton;
-class PhasePreview;
+class StylePreviewButton;
 class SpinBox;
 class WfBusProcess;
 class WfGeneralDlg;
@@ -49,7 +49,7 @@ public:
     bool IsNegotiationPresent() const { return m_negotiation; }
     bool IsAcceptancePresent() const { return m_acceptance; }
     const WfCycleTime& GetStoredDurations() const { return m_stored; }
-    PhasePreview* GetPreview() const { return m_preview.get(); }
+    StylePreviewButton* GetPreview() const { return m_preview.get(); }
 
     void DoDataExchange(pf::DataExchange* dx) override;
     bool OnInitDialog() override;
@@ -87,7 +87,7 @@ private:
     std::string m_explanation;
     bool m_negotiation = true;
     bool m_acceptance = true;
-    std::unique_ptr<PhasePreview> m_preview;
+    std::unique_ptr<StylePreviewButton> m_preview;
     std::unique_ptr<SpinBox> m_spins[kGroups];
     std::unique_ptr<NotifyButton> m_checks[kGroups];
 };

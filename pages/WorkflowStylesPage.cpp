@@ -6,7 +6,7 @@
 #include "app/common/IconListBox.h"
 #include "pages/WorkflowNameChecks.h"
 #include "pages/WorkflowPageServices.h"
-#include "pages/WorkflowPhasePreview.h"
+#include "app/common/StylePreviewButton.h"
 #include "platform/ComboBox.h"
 #include "platform/ListBox.h"
 #include "platform/Resources.h"
@@ -61,7 +61,7 @@ WfStylesDlg::WfStylesDlg(MapLoop* loop, WfWorkflow* workflow, WorkflowPageServic
 WfStylesDlg::~WfStylesDlg() = default;
 
 bool WfStylesDlg::OnInitDialog() {
-    m_preview = std::make_unique<PhasePreview>();
+    m_preview = std::make_unique<StylePreviewButton>();
     m_preview->SubclassDlgItem(kPreview, this);
     m_iconPicture = std::make_unique<IconButton>();
     m_iconPicture->SubclassDlgItem(kIconPicture, this);

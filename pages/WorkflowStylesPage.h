@@ -15,7 +15,7 @@ class IconButton;
 class IconListBox;
 class MapFont;
 class MapLoop;
-class PhasePreview;
+class StylePreviewButton;
 class ProcessIcons;
 class WfTemplate;
 class WfWorkflow;
@@ -55,7 +55,7 @@ public:
     bool IsStyleForced() const { return m_forced; }
     int GetIconNumber() const { return m_iconNumber; }
     const std::string& GetIconFileText() const { return m_iconFile; }
-    PhasePreview* GetPreview() const { return m_preview.get(); }
+    StylePreviewButton* GetPreview() const { return m_preview.get(); }
 
     void DoDataExchange(pf::DataExchange* dx) override;
     bool OnInitDialog() override;
@@ -92,7 +92,7 @@ private:
     int m_style = 0;  // 0 iconic, 1 phased
     int m_iconNumber = 0;
     std::string m_iconFile;
-    std::unique_ptr<PhasePreview> m_preview;
+    std::unique_ptr<StylePreviewButton> m_preview;
     std::unique_ptr<IconListBox> m_iconList;
     std::unique_ptr<IconButton> m_iconPicture;
 };

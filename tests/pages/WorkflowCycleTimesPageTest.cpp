@@ -6,7 +6,7 @@
 #include "MODEL/TemplateObject.h"
 #include "WorkflowPagesFixture.h"
 #include "pages/WorkflowCycleTimesPage.h"
-#include "pages/WorkflowPhasePreview.h"
+#include "app/common/StylePreviewButton.h"
 
 namespace pagestest {
 namespace {

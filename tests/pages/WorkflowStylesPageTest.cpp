@@ -4,7 +4,7 @@
 #include <string>
 
 #include "WorkflowPagesFixture.h"
-#include "pages/WorkflowPhasePreview.h"
+#include "app/common/StylePreviewButton.h"
 #include "pages/WorkflowStylesPage.h"
 #include "platform/ComboBox.h"
 #include "platform/ListBox.h"

@@ -103,4 +103,39 @@ TEST_F(StylePickersTest, TheEntryHeightIsMeasuredOnce) {
     EXPECT_EQ(second.itemHeight, first.itemHeight);
 }
 
+TEST_F(StylePickersTest, SolidFillIsAFramedWindowBoxAndHatchesAreBlackOnTheWindowColour) {
+    FillPatternCombo patterns;
+    Make(patterns);
+    const pf::ColorRef window = pf::GetSysColor(pf::sys::kWindow);
+    for (int32_t index = 0; index < FillPatternCombo::kCount; ++index) {
+        std::unique_ptr<pf::DC> dc = pf::DC::CreateImage(120, 20);
+        pf::DrawItemInfo info;
+        info.dc = dc.get();
+        info.rcItem = pf::Rect{0, 0, 120, 20};
+        info.itemId = index;
+        patterns.DrawItem(&info);
+        EXPECT_EQ(dc->GetPixel(2, 10) & 0xFFFFFF, pf::Rgb(0, 0, 0)) << index << ": the frame";
+        int black = 0, ground = 0, other = 0;
+        for (int y = 4; y < 16; ++y) {
+            for (int x = 4; x < 16; ++x) {
+                const pf::ColorRef c = dc->GetPixel(x, y) & 0xFFFFFF;
+                if (c == pf::Rgb(0, 0, 0)) {
+                    ++black;
+                } else if (c == window) {
+                    ++ground;
+                } else {
+                    ++other;
+                }
+            }
+        }
+        EXPECT_EQ(other, 0) << index;
+        EXPECT_GT(ground, 0) << index;
+        if (index == 0) {
+            EXPECT_EQ(black, 0) << "Solid is the window colour";
+        } else {
+            EXPECT_GT(black, 0) << index << ": the hatching";
+        }
+    }
+}
+
 }  // namespace
