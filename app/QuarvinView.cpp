@@ -19,6 +19,7 @@
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "protocol/SettingsView.h"
+#include "shapes/MapLoop.h"
 #include "script/views/ScriptView.h"
 
 namespace {
@@ -136,6 +137,34 @@ void CQuarvinView::RefreshLinkLabels(WfWorkflow* workflow) {
     (void)workflow;
     // The map draws the links' labels from the workflow's names.
     if (m_mapPage != nullptr) m_mapPage->Invalidate(true);
+}
+
+// The protocol page's protocol changes and template styles: the loop of
+// the workflow on the map carries them out.
+void CQuarvinView::EmptySettingsUndo() {
+    if (m_protocolPage != nullptr) m_protocolPage->EmptyUndoSnapshot();
+}
+
+int32_t CQuarvinView::ApplyProtocol(WfWorkflow& workflow, int32_t type, uint8_t protocol,
+                                    WfFSM& machine, int32_t templateEdit) {
+    (void)templateEdit;
+    auto* loop = m_registry ? dynamic_cast<MapLoop*>(m_registry->Find(&workflow)) : nullptr;
+    return loop != nullptr ? loop->ApplyProtocolChange(type, protocol, &machine) : 0;
+}
+
+void CQuarvinView::RefreshWorkflowStyle(WfWorkflow& workflow, bool layout) {
+    auto* loop = m_registry ? dynamic_cast<MapLoop*>(m_registry->Find(&workflow)) : nullptr;
+    if (loop == nullptr) return;
+    MapPort* port = loop->GetMapPort();
+    loop->Invalidate(false, true);
+    loop->InvalidateSize();
+    loop->Invalidate(false, true);
+    if (layout && port != nullptr) {
+        loop->LayoutLabels(port, 0, -1, 0, -1);
+        // Phased loops put their link labels back at the ends.
+        const WfTemplate* base = workflow.GetTemplate().GetBaseTemplate();
+        loop->UpdateLinkLabelPositions(port, base != nullptr && base->GetStyle() == 0 ? 1 : 0);
+    }
 }
 
 void CQuarvinView::RefuseSave() {
