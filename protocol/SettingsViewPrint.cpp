@@ -70,6 +70,9 @@ public:
         const int stops[] = {kFirstColumn, kSecondColumn, kThirdColumn};
         for (int i = 0; i < 3; ++i) {
             m_writer.TabToColumn(stops[i]);
+            // A bold heading wider than its column pushes the next one to a
+            // later stop; the lines' names follow it there.
+            if (i == 2) m_thirdX = m_writer.GetX();
             Bold(true);
             m_writer.Write(Text(ids[i]).c_str(), false);
             Bold(false);
@@ -83,6 +86,8 @@ public:
         m_writer.TabToColumn(kSecondColumn);
         m_writer.Write(Text(yes ? kYesText : kNoText).c_str(), false);
         m_writer.TabToColumn(kThirdColumn);
+        for (int guard = 0; m_writer.GetX() < m_thirdX && guard < 400; ++guard)
+            if (m_writer.Write(" ", false) <= 0) break;
         m_writer.Write(substitute, false);
         m_writer.NewLine();
     }
@@ -138,6 +143,7 @@ public:
 private:
     TTY& m_writer;
     VPort* m_port;
+    int32_t m_thirdX = 0;
 };
 
 std::string DisplayName(WfWorkflow& workflow) {
