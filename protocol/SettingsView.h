@@ -176,6 +176,8 @@ public:
 
     // ---- printing (SettingsViewPrint.cpp)
     void SetPrintOptions(const SettingsPrintOptions& options) { m_printOptions = options; }
+    // The application's printer, which the Print command prints on.
+    void SetPrinter(MapPrinter* printer) { m_printer = printer; }
     // Prints the selected node's tables, or every workflow's, on the
     // printer's choice: 1 printed, -1 the printer could not be opened.
     int32_t PrintSettings(MapPrinter& printer, const SettingsPrintOptions& options);
@@ -289,6 +291,7 @@ private:
     WfWorkflow* m_undoWorkflow = nullptr;
     int m_lastMenuItem = 0;
     SettingsPrintOptions m_printOptions;
+    MapPrinter* m_printer = nullptr;
     VPort* m_printPort = nullptr;
     // Find.
     std::unique_ptr<FindReplaceDlg> m_findDialog;

@@ -679,6 +679,13 @@ bool SettingsView::OnCmdMsg(int id, pf::CmdUI* ui) {
                 m_tree->Expand(item, expand ? pf::tve::kExpand : pf::tve::kCollapse);
             });
         }
+        case kCmdPrint:
+            return run(m_printer != nullptr && m_selectedNode != nullptr, [&] {
+                if (PrintSettings(*m_printer, m_printOptions) < 0)
+                    pf::MessageBox(this, "The printer could not be opened.",
+                                   LoadedString(kErrorCaption).Str(),
+                                   pf::kMbOk | pf::kMbIconExclamation);
+            });
         case kCmdFind:
         case kCmdReplace:
             return run(true, [&] { OnFindCommand(id == kCmdFind); });

@@ -13,6 +13,7 @@
 #include "mapview/MapPrinter.h"
 #include "platform/DC.h"
 #include "platform/Printer.h"
+#include "platform/Prompt.h"
 
 namespace {
 
@@ -130,6 +131,13 @@ TEST_F(SettingsPrintTest, APrinterThatCannotBeOpenedIsAFailure) {
     Choose("none.pdf", "No Such Printer Anywhere");
     EXPECT_EQ(view->PrintSettings(printer, SettingsPrintOptions{}), -1);
     EXPECT_TRUE(printer.GetPrinterSettings()->landscape);
+    // The Print command tells the user.
+    view->SetPrinter(&printer);
+    pf::PromptScript prompts;
+    prompts.Answer(pf::IDOK);
+    view->OnCmdMsg(SettingsView::kCmdPrint, nullptr);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].request.text, "The printer could not be opened.");
 }
 
 TEST_F(SettingsPrintTest, TheReportsTemplatesSectionListsEveryTemplate) {
