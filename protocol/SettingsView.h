@@ -130,6 +130,7 @@ public:
     static constexpr int kCmdDeleteException = 33043;
     static constexpr int kCmdTest = 33055;
     static constexpr int kCmdDelete = 32810;
+    static constexpr int kCmdSelectObject = 32824;
     static constexpr int kCmdExpandBranch = 32985;
     static constexpr int kCmdExpandAll = 32986;
     static constexpr int kCmdCollapseBranch = 32987;
@@ -160,6 +161,8 @@ public:
     void OnInherit();
     void OnWizard();
     void OnTest();
+    // Select Object...: a workflow chosen from a list becomes the selection.
+    void OnSelectObject();
     void OnCopy();
     void OnCut();
     void OnPaste();

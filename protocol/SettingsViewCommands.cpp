@@ -13,6 +13,7 @@
 #include "MODEL/WfWorkflow.h"
 #include "foundation/UndoMgr.h"
 #include "foundation/VString.h"
+#include "app/common/SelectObjectDlg.h"
 #include "fsm/FSM.h"
 #include "fsm/WfFSM.h"
 #include "platform/Clipboard.h"
@@ -342,6 +343,26 @@ void SettingsView::OnTest() {
     walker->Walk(this, m_workflow, m_workflow->GetMachine(), &m_workflow->GetTemplate());
 }
 
+void SettingsView::OnSelectObject() {
+    if (!m_tree) return;
+    // The workflows of the tree, in its order.
+    std::vector<SelectableObject> objects;
+    for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;
+         item = GetTreeNextPreorder(*m_tree, item)) {
+        const ProtocolTreeNode* node = NodeOf(item);
+        if (node == nullptr || node->kind != ProtocolTreeNode::kWorkflow) continue;
+        VString name;
+        node->workflow->GetDisplayName(name, 1);
+        objects.push_back(SelectableObject{name.GetText(), node->workflow, 1});
+    }
+    SettingsSelectObjectDlg dialog(this, objects,
+                                   m_selectedNode != nullptr ? m_selectedNode->workflow : nullptr);
+    if (dialog.DoModal() != pf::IDOK) return;
+    auto* chosen = static_cast<WfWorkflow*>(dialog.GetResult());
+    if (const pf::TreeItem item = FindNode(chosen, ProtocolTreeNode::kWorkflow, 0))
+        m_tree->SelectItem(item);
+}
+
 // ------------------------------------------------------------ clipboard
 
 void SettingsView::OnCopy() {
@@ -662,6 +683,8 @@ bool SettingsView::OnCmdMsg(int id, pf::CmdUI* ui) {
             }
             return run(CanUndoSettings(), [&] { OnUndo(); });
         }
+        case kCmdSelectObject:
+            return run(true, [&] { OnSelectObject(); });
         case kCmdExpandAll:
             return run(m_tree != nullptr, [&] {
                 for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;

@@ -6,6 +6,8 @@
 
 #include "ProtocolFixture.h"
 #include "platform/Clipboard.h"
+#include "app/common/SelectObjectDlg.h"
+#include "platform/ListBox.h"
 #include "platform/ComboBox.h"
 #include "platform/Message.h"
 #include "platform/PopupMenu.h"
@@ -384,6 +386,26 @@ TEST_F(SettingsCommandsTest, TheContextMenuOffersInheritFromTheListOnly) {
         Tree(), view->FindNode(order, ProtocolTreeNode::kStates, 0), true));
     ASSERT_EQ(pf::test::ShownPopups().size(), 1u);
     EXPECT_NE(flags(pf::test::ShownPopups()[0], SettingsView::kCmdInherit) & pf::kMenuGrayed, 0u);
+}
+
+TEST_F(SettingsCommandsTest, SelectObjectSelectsTheChosenWorkflow) {
+    Open();
+    Select(order, ProtocolTreeNode::kStates);
+    std::vector<std::string> offered;
+    pf::test::OnNextModal([&](pf::Dialog& dialog) {
+        auto* list = dynamic_cast<pf::ListBox*>(pf::test::FindControl(dialog, SelectObjectDlg::kList));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->GetCount(); ++i) offered.push_back(list->GetText(i));
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetText(i) == "Claim") ASSERT_TRUE(pf::test::ChooseEntry(*list, i));
+        ASSERT_TRUE(pf::test::Click(*pf::test::FindControl(dialog, pf::dlgid::kOk)));
+    });
+    Command(SettingsView::kCmdSelectObject);
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Claim", "Order", "Quote"}));
+    ASSERT_NE(view->GetSelectedNode(), nullptr);
+    EXPECT_EQ(view->GetSelectedNode()->workflow, claim);
+    EXPECT_EQ(view->GetSelectedNode()->kind, ProtocolTreeNode::kWorkflow);
 }
 
 TEST_F(SettingsCommandsTest, TheHighlightedMenuItemGivesTheHelpContext) {
