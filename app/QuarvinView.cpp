@@ -19,8 +19,8 @@
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "protocol/SettingsView.h"
-#include "shapes/MapLoop.h"
 #include "script/views/ScriptView.h"
+#include "shapes/MapLoop.h"
 
 namespace {
 // Labels (string ids) and help ids of the five pages, in tab order.
@@ -115,7 +115,8 @@ void CQuarvinView::OnInitialUpdate() {
         static_cast<SettingsView*>(add(MakerOf<SettingsView>(), kProtocolLabel, kProtocolHelp, 0));
     if (m_protocolPage != nullptr) m_protocolPage->SetOwners(this, m_undo.get());
     // The protocol page prints on the application's printer.
-    if (m_protocolPage != nullptr && m_app != nullptr) m_protocolPage->SetPrinter(m_app->GetPrinter());
+    if (m_protocolPage != nullptr && m_app != nullptr)
+        m_protocolPage->SetPrinter(m_app->GetPrinter());
     m_fieldsPage = static_cast<FormsView*>(add(MakerOf<FormsView>(), kFieldsLabel, kFieldsHelp, 0));
     m_definitionPage = 0;
     // The map page makes the shapes of the process and counts itself as

@@ -152,8 +152,8 @@ public:
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
     // The one path by which a workflow takes a new protocol here: 1 applied
     // or nothing to change, 0 declined or failed.
-    int32_t TranslateProtocol(WfWorkflow* workflow, int32_t type, uint8_t protocol,
-                              WfFSM* machine, int32_t templateEdit);
+    int32_t TranslateProtocol(WfWorkflow* workflow, int32_t type, uint8_t protocol, WfFSM* machine,
+                              int32_t templateEdit);
     void OnTemplateChanged();
     void OnEditTemplate();
     void OnDeleteException();
@@ -184,6 +184,8 @@ public:
     // Prints the selected node's tables, or every workflow's, on the
     // printer's choice: 1 printed, -1 the printer could not be opened.
     int32_t PrintSettings(MapPrinter& printer, const SettingsPrintOptions& options);
+    // The process report's "Templates:" section of the page's process.
+    void WriteTemplatesToReport(PagePrinter& printer, TTY& writer);
     // The tables of one node; a workflow node without heading when asked.
     void PrintNode(TTY& writer, const ProtocolTreeNode& node, bool noHeading);
 

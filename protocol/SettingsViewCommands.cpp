@@ -11,9 +11,9 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/SelectObjectDlg.h"
 #include "foundation/UndoMgr.h"
 #include "foundation/VString.h"
-#include "app/common/SelectObjectDlg.h"
 #include "fsm/FSM.h"
 #include "fsm/WfFSM.h"
 #include "platform/Clipboard.h"
@@ -136,10 +136,9 @@ void SettingsView::OnTemplateChanged() {
     ResetUndo();
     const int selection = combo->GetCurSel();
     if (selection == m_comboIndex) return;
-    if (m_comboIndex != 0 &&
-        pf::MessageBox(this, LoadedString(kAskChangeBase).Str(),
-                       LoadedString(kWarningCaption).Str(),
-                       pf::kMbYesNo | pf::kMbIconQuestion) != pf::IDYES) {
+    if (m_comboIndex != 0 && pf::MessageBox(this, LoadedString(kAskChangeBase).Str(),
+                                            LoadedString(kWarningCaption).Str(),
+                                            pf::kMbYesNo | pf::kMbIconQuestion) != pf::IDYES) {
         combo->SetCurSel(m_comboIndex);
         return;
     }
@@ -204,8 +203,8 @@ void SettingsView::OnEditTemplate() {
         if (workflow->GetTemplate().GetBaseTemplate() != old) continue;
         users.push_back(workflow);
         workflow->GetTemplate().SetBaseTemplate(copy.get());
-        TranslateProtocol(workflow, copy->GetType(), copy->GetProtocol(),
-                          &copy->GetStateMachine(), 1);
+        TranslateProtocol(workflow, copy->GetType(), copy->GetProtocol(), &copy->GetStateMachine(),
+                          1);
     }
     // Templates based on the old one read through the edited one.
     bool referred = false;
@@ -219,11 +218,10 @@ void SettingsView::OnEditTemplate() {
     if (m_undoSnapshot && m_undoSnapshot->GetBaseTemplate() == old)
         m_undoSnapshot->SetBaseTemplate(copy.get());
 
-    const bool styleChanged =
-        copy->GetForceStyle() != force ||
-        (copy->GetForceStyle() == 1 &&
-         (copy->GetStyle() != style || copy->GetIconIndex() != icon ||
-          std::string(copy->GetIconFile().GetText()) != file.GetText()));
+    const bool styleChanged = copy->GetForceStyle() != force ||
+                              (copy->GetForceStyle() == 1 &&
+                               (copy->GetStyle() != style || copy->GetIconIndex() != icon ||
+                                std::string(copy->GetIconFile().GetText()) != file.GetText()));
     if (styleChanged && m_host != nullptr) {
         copy->GetIcon();
         const bool layout = copy->GetIconWidth() != width || copy->GetIconHeight() != height ||
@@ -417,11 +415,11 @@ void SettingsView::CopySettings() {
         for (uint16_t i = 0; i < stateCount; ++i) {
             const uint8_t s = states[i];
             scratch.SetEntryValue(kException,
-                                  local.GetEntryValue(kException, s, kState, 0, kInherit, where),
-                                  s, kState, 0);
+                                  local.GetEntryValue(kException, s, kState, 0, kInherit, where), s,
+                                  kState, 0);
             scratch.SetEntryValue(kAutomatic,
-                                  local.GetEntryValue(kAutomatic, s, kState, 0, kInherit, where),
-                                  s, kState, 0);
+                                  local.GetEntryValue(kAutomatic, s, kState, 0, kInherit, where), s,
+                                  kState, 0);
             scratch.SetEntryText(VString(TextOf(local.GetEntryText(s, kState, 0, kInherit, where))),
                                  s, kState, 0);
         }
@@ -431,8 +429,8 @@ void SettingsView::CopySettings() {
             if (!m_machine->HasSelectableAct(g)) continue;
             for (uint16_t i = 0; i < stateCount; ++i) {
                 const uint8_t s = states[i];
-                const int32_t value = local.GetEntryValue(kException, g, kActGroup, s, kInherit,
-                                                          where);
+                const int32_t value =
+                    local.GetEntryValue(kException, g, kActGroup, s, kInherit, where);
                 if (value != scratch.GetEntryValue(kException, g, kActGroup, s, kInherit, where))
                     scratch.SetEntryValue(kException, value, g, kActGroup, s);
             }
@@ -443,8 +441,8 @@ void SettingsView::CopySettings() {
                                   local.GetEntryValue(kDisabled, g, kActGroup, 0, kInherit, where),
                                   g, kActGroup, 0);
             scratch.SetEntryText(
-                VString(TextOf(local.GetEntryText(g, kActGroup, 0, kInherit, where))), g,
-                kActGroup, 0);
+                VString(TextOf(local.GetEntryText(g, kActGroup, 0, kInherit, where))), g, kActGroup,
+                0);
         }
     }
     if (kind == ProtocolTreeNode::kExceptionState) {
@@ -458,8 +456,8 @@ void SettingsView::CopySettings() {
                                   local.GetEntryValue(kDisabled, g, kActGroup, s, kInherit, where),
                                   g, kActGroup, s);
             scratch.SetEntryText(
-                VString(TextOf(local.GetEntryText(g, kActGroup, s, kInherit, where))), g,
-                kActGroup, s);
+                VString(TextOf(local.GetEntryText(g, kActGroup, s, kInherit, where))), g, kActGroup,
+                s);
         }
     }
     std::vector<const TemplateObject*> entries;
@@ -566,8 +564,8 @@ void SettingsView::UndoSettings() {
     auto redo = std::make_unique<WfTemplate>(local);
     if (op == kOpPasteProtocol) {
         WfFSM machine(m_undoSnapshot->GetStateMachine());
-        if (TranslateProtocol(workflow, m_undoSnapshot->GetType(), machine.GetProtocol(),
-                              &machine, 0) != 1) {
+        if (TranslateProtocol(workflow, m_undoSnapshot->GetType(), machine.GetProtocol(), &machine,
+                              0) != 1) {
             // Declined: the settings stay as they are, and so does the entry.
             m_undo->ToggleSettingsUndo();
             return;
@@ -662,8 +660,7 @@ bool SettingsView::OnCmdMsg(int id, pf::CmdUI* ui) {
                 });
             return run(exception, [&] { OnDeleteException(); });
         case kCmdCopy:
-            return run(NameEditor() != nullptr ? EditorHasSelection() : !root,
-                       [&] { OnCopy(); });
+            return run(NameEditor() != nullptr ? EditorHasSelection() : !root, [&] { OnCopy(); });
         case kCmdCut:
             return run(NameEditor() != nullptr && EditorHasSelection(), [&] { OnCut(); });
         case kCmdPaste: {

@@ -70,8 +70,8 @@ void SettingsView::OnFindCommand(bool findOnly) {
         if (end > start) {
             const std::string shown = edit->GetWindowText();
             if (static_cast<size_t>(end) <= shown.size())
-                offered = shown.substr(static_cast<size_t>(start),
-                                       static_cast<size_t>(end - start));
+                offered =
+                    shown.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
         }
     }
     // Replace at "States" or "Acts" searches the shown protocol only.
@@ -136,8 +136,8 @@ int SettingsView::SearchShownRows(int from, int to, const std::string& text, boo
     return -1;
 }
 
-int SettingsView::SearchNode(const ProtocolTreeNode& node, const std::string& text,
-                             bool matchCase, const std::vector<EntryKey>* skip) {
+int SettingsView::SearchNode(const ProtocolTreeNode& node, const std::string& text, bool matchCase,
+                             const std::vector<EntryKey>* skip) {
     WfWorkflow* workflow = node.workflow;
     FSM* machine = workflow != nullptr ? workflow->GetMachine() : nullptr;
     if (machine == nullptr) return -1;
@@ -203,8 +203,7 @@ bool SettingsView::SearchStep(const std::string& text, bool matchCase,
             if (m_searchScope == findreplace::kCurrentObject) return node->workflow == workflow;
             // All protocols: workflows and exception states, not the
             // "States" and "Acts" that repeat a workflow's rows.
-            return node->kind != ProtocolTreeNode::kStates &&
-                   node->kind != ProtocolTreeNode::kActs;
+            return node->kind != ProtocolTreeNode::kStates && node->kind != ProtocolTreeNode::kActs;
         };
         // After the selected item to the end, then from the top through
         // every item, the selected one included.
@@ -249,8 +248,7 @@ bool SettingsView::CurrentCellMatches(const std::string& text, bool matchCase) {
     if (column != kSubstituteColumn || row < 0 ||
         row >= static_cast<int>(m_list.GetRowCount() & 0xFFFF))
         return false;
-    return FindIn(m_list.GetCellText(kSubstituteColumn, row), text, matchCase) !=
-           std::string::npos;
+    return FindIn(m_list.GetCellText(kSubstituteColumn, row), text, matchCase) != std::string::npos;
 }
 
 // ------------------------------------------------------------ replacing

@@ -99,14 +99,12 @@ public:
 
     // The act groups that offer an act, each once; in the state's scope
     // only those available in the exception state.
-    void ActGroups(const std::string& heading, FSM& machine, WfTemplate& pattern,
-                   uint8_t scope) {
+    void ActGroups(const std::string& heading, FSM& machine, WfTemplate& pattern, uint8_t scope) {
         Heading(heading);
         Headings(kActNameText, kEnabledText);
         std::vector<uint8_t> seen;
         int32_t where = 0;
-        for (uint8_t group = machine.FirstActGroup(); group != 0;
-             group = machine.NextActGroup()) {
+        for (uint8_t group = machine.FirstActGroup(); group != 0; group = machine.NextActGroup()) {
             if (!machine.HasSelectableAct(group) ||
                 std::find(seen.begin(), seen.end(), group) != seen.end())
                 continue;
@@ -240,6 +238,10 @@ int32_t SettingsView::PrintSettings(MapPrinter& printer, const SettingsPrintOpti
         return 1;
     });
     return wrapped == 1 ? result : -1;
+}
+
+void SettingsView::WriteTemplatesToReport(PagePrinter& printer, TTY& writer) {
+    if (m_process != nullptr) ::WriteTemplatesToReport(printer, *m_process, writer);
 }
 
 void WriteTemplatesToReport(PagePrinter& printer, WfBusProcess& process, TTY& writer) {

@@ -96,37 +96,37 @@ TEST(SettingsClipboard, ADamagedBlockReadsAsNothing) {
         {"cut short", sound.substr(0, sound.size() / 2)},
         {"type 3", Block([](StorageSeq& s, StorageSeq&) { SetShort(s, 4905, 3); })},
         {"no type", Block([](StorageSeq& s, StorageSeq&) { Drop(s, 4905); })},
-        {"protocol as text",
-         Block([](StorageSeq& s, StorageSeq&) {
+        {"protocol as text", Block([](StorageSeq& s, StorageSeq&) {
              Drop(s, 4904);
              s.PutText("128", 4904);
          })},
-        {"protocol beyond a byte", Block([](StorageSeq& s, StorageSeq&) { SetShort(s, 4904, 300); })},
+        {"protocol beyond a byte",
+         Block([](StorageSeq& s, StorageSeq&) { SetShort(s, 4904, 300); })},
         {"no state machine", Block([](StorageSeq& s, StorageSeq&) { Drop(s, 6100); })},
-        {"state machine as a number",
-         Block([](StorageSeq& s, StorageSeq&) {
+        {"state machine as a number", Block([](StorageSeq& s, StorageSeq&) {
              Drop(s, 6100);
              s.PutLong(1, 6100);
          })},
-        {"an entry that is no record", Block([](StorageSeq& s, StorageSeq&) { s.PutShort(1, 8301); })},
+        {"an entry that is no record",
+         Block([](StorageSeq& s, StorageSeq&) { s.PutShort(1, 8301); })},
         {"entry kind 2", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8306, 2); })},
         {"entry code 0", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8305, 0); })},
-        {"entry code beyond a byte", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8305, 0x134); })},
+        {"entry code beyond a byte",
+         Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8305, 0x134); })},
         {"entry without its code", Block([](StorageSeq&, StorageSeq& e) { Drop(e, 8305); })},
-        {"state scope without a state", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8312, 0); })},
+        {"state scope without a state",
+         Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8312, 0); })},
         {"scope kind 7", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8311, 7); })},
         {"general scope naming a state",
          Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8311, 0xFFFF); })},
         {"value 1 of 5", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8307, 5); })},
         {"value 3 of 0xFFFF", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8314, 0xFFFF); })},
         {"text state 0", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8310, 0); })},
-        {"name as a number",
-         Block([](StorageSeq&, StorageSeq& e) {
+        {"name as a number", Block([](StorageSeq&, StorageSeq& e) {
              Drop(e, 8302);
              e.PutLong(5, 8302);
          })},
-        {"name longer than a cell",
-         Block([](StorageSeq&, StorageSeq& e) {
+        {"name longer than a cell", Block([](StorageSeq&, StorageSeq& e) {
              Drop(e, 8302);
              e.PutCString(std::string(200, 'n'), 8302);
          })},

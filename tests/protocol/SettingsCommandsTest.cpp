@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "ProtocolFixture.h"
-#include "platform/Clipboard.h"
 #include "app/common/SelectObjectDlg.h"
-#include "platform/ListBox.h"
+#include "platform/Clipboard.h"
 #include "platform/ComboBox.h"
+#include "platform/ListBox.h"
 #include "platform/Message.h"
 #include "platform/PopupMenu.h"
-#include "platform/PropertySheet.h"
 #include "platform/Prompt.h"
+#include "platform/PropertySheet.h"
 #include "protocol/SettingsClipboard.h"
 
 namespace {
@@ -49,14 +49,14 @@ protected:
         return ui;
     }
     static std::string Text(WfWorkflow* workflow, int kind, uint8_t code, uint8_t scope = 0) {
-        const TemplateObject* entry = workflow->GetTemplate().FindExactEntry(
-            scope != 0 ? 1 : 0xFFFF, scope, kind, code);
+        const TemplateObject* entry =
+            workflow->GetTemplate().FindExactEntry(scope != 0 ? 1 : 0xFFFF, scope, kind, code);
         return entry != nullptr && entry->GetValue(0) == 1 ? entry->GetText().GetText() : "";
     }
     static int32_t Value(WfWorkflow* workflow, int index, int kind, uint8_t code,
                          uint8_t scope = 0) {
-        const TemplateObject* entry = workflow->GetTemplate().FindExactEntry(
-            scope != 0 ? 1 : 0xFFFF, scope, kind, code);
+        const TemplateObject* entry =
+            workflow->GetTemplate().FindExactEntry(scope != 0 ? 1 : 0xFFFF, scope, kind, code);
         return entry != nullptr ? entry->GetValue(index) : -1;
     }
     // The next Protocol Paste dialog answers with that button.
@@ -76,8 +76,8 @@ TEST_F(SettingsCommandsTest, PasteNamesTakesTheNamedEntriesAndUndoAlternates) {
     Select(order, ProtocolTreeNode::kActs);
     ASSERT_TRUE(State(SettingsView::kCmdCopy).IsEnabled());
     Command(SettingsView::kCmdCopy);
-    ASSERT_TRUE(pf::clipboard::IsFormatAvailable(
-        pf::clipboard::RegisterFormat(settingsclip::kFormatName)));
+    ASSERT_TRUE(
+        pf::clipboard::IsFormatAvailable(pf::clipboard::RegisterFormat(settingsclip::kFormatName)));
 
     Select(claim, ProtocolTreeNode::kWorkflow);
     ASSERT_TRUE(State(SettingsView::kCmdPaste).IsEnabled());
@@ -382,8 +382,8 @@ TEST_F(SettingsCommandsTest, TheContextMenuOffersInheritFromTheListOnly) {
     // From the tree Inherit is greyed, and a greyed choice does nothing.
     pf::test::ClearPopups();
     pf::test::AnswerPopup(0);
-    ASSERT_TRUE(pf::test::ClickItem(
-        Tree(), view->FindNode(order, ProtocolTreeNode::kStates, 0), true));
+    ASSERT_TRUE(
+        pf::test::ClickItem(Tree(), view->FindNode(order, ProtocolTreeNode::kStates, 0), true));
     ASSERT_EQ(pf::test::ShownPopups().size(), 1u);
     EXPECT_NE(flags(pf::test::ShownPopups()[0], SettingsView::kCmdInherit) & pf::kMenuGrayed, 0u);
 }
@@ -393,7 +393,8 @@ TEST_F(SettingsCommandsTest, SelectObjectSelectsTheChosenWorkflow) {
     Select(order, ProtocolTreeNode::kStates);
     std::vector<std::string> offered;
     pf::test::OnNextModal([&](pf::Dialog& dialog) {
-        auto* list = dynamic_cast<pf::ListBox*>(pf::test::FindControl(dialog, SelectObjectDlg::kList));
+        auto* list =
+            dynamic_cast<pf::ListBox*>(pf::test::FindControl(dialog, SelectObjectDlg::kList));
         ASSERT_NE(list, nullptr);
         for (int i = 0; i < list->GetCount(); ++i) offered.push_back(list->GetText(i));
         for (int i = 0; i < list->GetCount(); ++i)

@@ -99,8 +99,7 @@ TEST_F(SettingsPrintTest, AllProtocolsPrintEachWorkflowAndEveryCopy) {
     order->GetMachine()->SetOption(kCommentsOption, 1);
     order->GetTemplate().SetEntryValue(2, 1, kNegotiation, kState, 0);
     order->GetTemplate().SetEntryValue(2, 1, kCustomerComment, kActGroup, kNegotiation);
-    order->GetTemplate().SetEntryText(VString("Remark"), kCustomerComment, kActGroup,
-                                      kNegotiation);
+    order->GetTemplate().SetEntryText(VString("Remark"), kCustomerComment, kActGroup, kNegotiation);
     Open();
     Select(order, ProtocolTreeNode::kStates);
     Choose("all.pdf");
@@ -142,6 +141,7 @@ TEST_F(SettingsPrintTest, APrinterThatCannotBeOpenedIsAFailure) {
 
 TEST_F(SettingsPrintTest, TheReportsTemplatesSectionListsEveryTemplate) {
     quickOffer->SetEntryValue(2, 1, kOfferPreparation, kState, 0);
+    Open();
     Choose("report.pdf");
     {
         pf::PrinterSettings job = *printer.GetPrinterSettings();
@@ -150,7 +150,7 @@ TEST_F(SettingsPrintTest, TheReportsTemplatesSectionListsEveryTemplate) {
         ASSERT_GT(dc->StartDoc("Report"), 0);
         printer.AttachDC(dc.get());
         TTY writer(&printer, nullptr);
-        WriteTemplatesToReport(printer, *process, writer);
+        view->WriteTemplatesToReport(printer, writer);
         writer.EndPage(true);
         printer.AttachDC(nullptr);
         dc->EndDoc();
