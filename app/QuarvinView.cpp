@@ -144,6 +144,9 @@ void CQuarvinView::OnInitialUpdate() {
     m_protocolPage =
         static_cast<SettingsView*>(add(MakerOf<SettingsView>(), kProtocolLabel, kProtocolHelp, 0));
     if (m_protocolPage != nullptr) m_protocolPage->SetOwners(this, m_undo.get());
+    // The protocol page prints on the application's printer.
+    if (m_protocolPage != nullptr && m_app != nullptr)
+        m_protocolPage->SetPrinter(m_app->GetPrinter());
     m_fieldsPage = static_cast<FormsView*>(add(MakerOf<FormsView>(), kFieldsLabel, kFieldsHelp, 0));
     m_definitionPage = 0;
     // The map page makes the shapes of the process and counts itself as
@@ -167,6 +170,34 @@ void CQuarvinView::RefreshLinkLabels(WfWorkflow* workflow) {
     (void)workflow;
     // The map draws the links' labels from the workflow's names.
     if (m_mapPage != nullptr) m_mapPage->Invalidate(true);
+}
+
+// The protocol page's protocol changes and template styles: the loop of
+// the workflow on the map carries them out.
+void CQuarvinView::EmptySettingsUndo() {
+    if (m_protocolPage != nullptr) m_protocolPage->EmptyUndoSnapshot();
+}
+
+int32_t CQuarvinView::ApplyProtocol(WfWorkflow& workflow, int32_t type, uint8_t protocol,
+                                    WfFSM& machine, int32_t templateEdit) {
+    (void)templateEdit;
+    auto* loop = m_registry ? dynamic_cast<MapLoop*>(m_registry->Find(&workflow)) : nullptr;
+    return loop != nullptr ? loop->ApplyProtocolChange(type, protocol, &machine) : 0;
+}
+
+void CQuarvinView::RefreshWorkflowStyle(WfWorkflow& workflow, bool layout) {
+    auto* loop = m_registry ? dynamic_cast<MapLoop*>(m_registry->Find(&workflow)) : nullptr;
+    if (loop == nullptr) return;
+    MapPort* port = loop->GetMapPort();
+    loop->Invalidate(false, true);
+    loop->InvalidateSize();
+    loop->Invalidate(false, true);
+    if (layout && port != nullptr) {
+        loop->LayoutLabels(port, 0, -1, 0, -1);
+        // Phased loops put their link labels back at the ends.
+        const WfTemplate* base = workflow.GetTemplate().GetBaseTemplate();
+        loop->UpdateLinkLabelPositions(port, base != nullptr && base->GetStyle() == 0 ? 1 : 0);
+    }
 }
 
 void CQuarvinView::RefuseSave() {

@@ -61,7 +61,8 @@ public:
     UndoMapView* GetUndoMapView() override;
     void DiscardDataUndo(int32_t operation) override;
     void EmptyFormsUndo() override {}
-    void EmptySettingsUndo() override {}
+    // The protocol page's undo snapshot goes with the settings undo.
+    void EmptySettingsUndo() override;
     // The data page refused its pending rows: the tab stays, the save waits.
     void RefuseTabSwitch() override { RefuseSwitch(); }
     void RefuseSave() override;
@@ -100,6 +101,11 @@ public:
     // What the protocol page asks of its tabbed view.
     WfBusProcess* GetSettingsProcess() override;
     void RefreshLinkLabels(WfWorkflow* workflow) override;
+    // The protocol page's protocol changes and template styles, through the
+    // workflow's loop on the map.
+    int32_t ApplyProtocol(WfWorkflow& workflow, int32_t type, uint8_t protocol, WfFSM& machine,
+                          int32_t templateEdit) override;
+    void RefreshWorkflowStyle(WfWorkflow& workflow, bool layout) override;
     // Update hint to the map page: select and show the shape of the model
     // object handed with it (Go to Object of the error list).
     static constexpr pf::LParam kHintShowObject = MapView::kHintShowObject;

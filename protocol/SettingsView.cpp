@@ -71,6 +71,12 @@ protected:
         if (m_view.OnFormNotify(wParam, lParam, result)) return true;
         return pf::Dialog::OnNotify(wParam, lParam, result);
     }
+    // The tree hands its right button up here too; the list has its own
+    // notification.
+    void OnRButtonUp(unsigned flags, pf::Point point) override {
+        (void)flags;
+        m_view.OnFormRButtonUp(point);
+    }
     // The form is part of the page: Enter and Escape end nothing.
     void OnOK() override {}
     void OnCancel() override {}
@@ -768,9 +774,36 @@ bool SettingsView::OnFormCommand(pf::WParam wParam, pf::LParam lParam) {
         case kExceptionButton:
             if (code == pf::bn::kClicked) OnException();
             return true;
+        case kTemplateCombo:
+            if (code == pf::cbn::kSelChange) OnTemplateChanged();
+            return true;
+        default:
+            break;
+    }
+    if (code != pf::bn::kClicked) return false;
+    // The buttons run as their commands do, with the same enabling.
+    int command = 0;
+    switch (id) {
+        case kEditButton:
+            OnEditTemplate();
+            return true;
+        case kDeleteButton:
+            command = kCmdDeleteException;
+            break;
+        case kRemoveButton:
+            command = kCmdRemove;
+            break;
+        case kWizardButton:
+            command = kCmdWizard;
+            break;
+        case kTestButton:
+            command = kCmdTest;
+            break;
         default:
             return false;
     }
+    OnCmdMsg(command, nullptr);
+    return true;
 }
 
 void SettingsView::OnListNotify(unsigned code) {
@@ -782,6 +815,12 @@ void SettingsView::OnListNotify(unsigned code) {
         case rdx::notify::kEditBegun:
             m_nameCellActive = column == kSubstituteColumn ? 1 : 0;
             break;
+        case rdx::notify::kRightClick: {
+            pf::Point point = pf::GetCursorPos();
+            ScreenToClient(point);
+            ShowContextMenu(point, true);
+            break;
+        }
         case rdx::notify::kCellChanged:
             m_listEdited = 1;
             if (column == kCheckColumn) {
@@ -866,7 +905,31 @@ void SettingsView::OnSetFocus(pf::Window* oldWindow) {
     if (main != nullptr && main->MDIGetActive() != frame) frame->MDIActivate();
 }
 
+void SettingsView::OnRButtonUp(unsigned flags, pf::Point point) {
+    (void)flags;
+    // The form covers the page and shows the menu for its background.
+    if (!m_form) ShowContextMenu(point, false);
+}
+
+void SettingsView::OnFormRButtonUp(pf::Point point) {
+    if (!m_form) return;
+    // A release over the list has had its menu from the list.
+    if (pf::Window* list = m_list.GetWindow()) {
+        pf::Rect rect = list->GetWindowRect();
+        m_form->ScreenToClient(rect);
+        if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+            point.y < rect.bottom)
+            return;
+    }
+    m_form->ClientToScreen(point);
+    ScreenToClient(point);
+    ShowContextMenu(point, false);
+}
+
 void SettingsView::OnDestroy() {
+    if (m_findDialog) m_findDialog->DestroyWindow();
+    m_findDialog.reset();
+    m_closedDialog.reset();
     FreeAllNodes();
     pf::View::OnDestroy();
 }

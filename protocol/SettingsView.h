@@ -11,17 +11,24 @@
 // the page; the form hands every notification to the page.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/common/CTreeView.h"
+#include "app/common/FindReplaceDlg.h"
 #include "app/common/RListBox.h"
 #include "platform/Dialog.h"
 #include "platform/View.h"
 #include "protocol/ProtocolTreeNode.h"
 
 class FSM;
+class MapPrinter;
+class PagePrinter;
 class SplitterBar;
+class TTY;
+class WfFSM;
 class UndoMgr;
+class VPort;
 class VString;
 class WfAppModel;
 class WfBusProcess;
@@ -43,9 +50,24 @@ public:
     // The workflow's shape on the map refreshes the texts of its links'
     // labels (a substitution name changed).
     virtual void RefreshLinkLabels(WfWorkflow* workflow) = 0;
+    // The workflow takes the new protocol on the map, as its loop takes
+    // one (the question or the Protocol Changes dialog, the link ends
+    // following): 1 applied or nothing to change, 0 declined or failed.
+    virtual int32_t ApplyProtocol(WfWorkflow& workflow, int32_t type, uint8_t protocol,
+                                  WfFSM& machine, int32_t templateEdit) = 0;
+    // The workflow's shape measures itself again after its template's
+    // style changed; with layout also its labels and link label positions.
+    virtual void RefreshWorkflowStyle(WfWorkflow& workflow, bool layout) = 0;
 };
 
-class SettingsView : public pf::View {
+// What the Print command prints on (the application printer's choice).
+struct SettingsPrintOptions {
+    // Every workflow's protocol, not only the selected node's.
+    bool all = false;
+    int copies = 1;
+};
+
+class SettingsView : public pf::View, public FindReplaceOwner {
 public:
     // Ids of the form and its controls.
     static constexpr int kFormId = 316;
@@ -100,6 +122,88 @@ public:
     // Exception...: the Add Exception States page for the current workflow.
     void OnException();
 
+    // ---- commands (SettingsViewCommands.cpp)
+    static constexpr int kCmdInherit = 33012;
+    static constexpr int kCmdException = 33013;
+    static constexpr int kCmdWizard = 33028;
+    static constexpr int kCmdRemove = 33030;
+    static constexpr int kCmdDeleteException = 33043;
+    static constexpr int kCmdTest = 33055;
+    static constexpr int kCmdDelete = 32810;
+    static constexpr int kCmdSelectObject = 32824;
+    static constexpr int kCmdExpandBranch = 32985;
+    static constexpr int kCmdExpandAll = 32986;
+    static constexpr int kCmdCollapseBranch = 32987;
+    static constexpr int kCmdPrint = 57607;
+    static constexpr int kCmdCopy = 57634;
+    static constexpr int kCmdCut = 57635;
+    static constexpr int kCmdPaste = 57637;
+    static constexpr int kCmdUndo = 57643;
+    static constexpr int kCmdFind = 57636;
+    static constexpr int kCmdReplace = 57641;
+    static constexpr int kCmdFindNext = 32825;
+    static constexpr int kContextMenu = 350;
+    // Undo operations (also the ids of their Undo texts).
+    static constexpr int32_t kOpPasteProtocol = 5667;
+    static constexpr int32_t kOpPasteNames = 5668;
+    // The help of the form when no menu item is highlighted.
+    static constexpr unsigned kFormHelp = 0x20000 + kFormId;
+
+    bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+    // The one path by which a workflow takes a new protocol here: 1 applied
+    // or nothing to change, 0 declined or failed.
+    int32_t TranslateProtocol(WfWorkflow* workflow, int32_t type, uint8_t protocol, WfFSM* machine,
+                              int32_t templateEdit);
+    void OnTemplateChanged();
+    void OnEditTemplate();
+    void OnDeleteException();
+    void OnRemove();
+    void OnInherit();
+    void OnWizard();
+    void OnTest();
+    // Select Object...: a workflow chosen from a list becomes the selection.
+    void OnSelectObject();
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    void OnUndo();
+    // The context menu at a point of the view's client area; from the list
+    // Inherit is offered.
+    void ShowContextMenu(pf::Point client, bool fromList);
+    // The menu item highlighted (0 none); the help context asked for.
+    void OnMenuSelect(int id, unsigned flags);
+    unsigned GetHelpContext() const;
+    // The undo snapshot's entries go (the document's settings undo reset).
+    void EmptyUndoSnapshot();
+    const WfTemplate* GetUndoSnapshot() const { return m_undoSnapshot.get(); }
+
+    // ---- printing (SettingsViewPrint.cpp)
+    void SetPrintOptions(const SettingsPrintOptions& options) { m_printOptions = options; }
+    // The application's printer, which the Print command prints on.
+    void SetPrinter(MapPrinter* printer) { m_printer = printer; }
+    // Prints the selected node's tables, or every workflow's, on the
+    // printer's choice: 1 printed, -1 the printer could not be opened.
+    int32_t PrintSettings(MapPrinter& printer, const SettingsPrintOptions& options);
+    // The process report's "Templates:" section of the page's process.
+    void WriteTemplatesToReport(PagePrinter& printer, TTY& writer);
+    // The tables of one node; a workflow node without heading when asked.
+    void PrintNode(TTY& writer, const ProtocolTreeNode& node, bool noHeading);
+
+    // ---- find and replace (SettingsViewFind.cpp)
+    // A name searched: the workflow's entry of a row in a scope.
+    struct EntryKey {
+        WfWorkflow* workflow;
+        uint32_t row;  // the row's value: state code, or act group << 16
+        uint8_t scope;
+        bool operator==(const EntryKey&) const = default;
+    };
+    // Find... (find only) and Replace...: the one dialog of the page.
+    void OnFindCommand(bool findOnly);
+    void OnFindNextCommand();
+    void OnFindReplace(FindReplaceDlg& dialog, findreplace::Request request) override;
+    FindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+    int IsFindNextEnabled() const { return m_findNextEnabled; }
+
     // For the owner and tests: the form and its parts.
     pf::Dialog* GetForm() const { return m_form.get(); }
     CTreeView* GetTree() const { return m_tree.get(); }
@@ -115,13 +219,39 @@ public:
     // The form's notifications.
     bool OnFormCommand(pf::WParam wParam, pf::LParam lParam);
     bool OnFormNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result);
+    // The right button released over the form (the tree's included).
+    void OnFormRButtonUp(pf::Point point);
 
 protected:
     void OnSize(unsigned type, int cx, int cy) override;
     void OnSetFocus(pf::Window* oldWindow) override;
     void OnDestroy() override;
+    void OnRButtonUp(unsigned flags, pf::Point point) override;
 
 private:
+    // Commands.
+    bool CanUndoSettings() const;
+    pf::Window* NameEditor();
+    bool EditorHasSelection();
+    void CopySettings();
+    void PasteSettings();
+    void UndoSettings();
+    void ResetUndo();
+    // Find. A search step goes from the row after the current one through
+    // the scope; `skip` passes over rows (Replace All's rows done).
+    bool SearchProtocols(const std::string& text, bool matchCase);
+    bool SearchStep(const std::string& text, bool matchCase, const std::vector<EntryKey>* skip);
+    int SearchNode(const ProtocolTreeNode& node, const std::string& text, bool matchCase,
+                   const std::vector<EntryKey>* skip);
+    int SearchShownRows(int from, int to, const std::string& text, bool matchCase,
+                        const std::vector<EntryKey>* skip);
+    EntryKey KeyOfRow(int row) const;
+    bool FindNext(const std::string& text, bool matchCase);
+    void ReplaceCurrent(const std::string& text, const std::string& replacement, bool matchCase);
+    void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase);
+    bool CurrentCellMatches(const std::string& text, bool matchCase);
+    void ReportSearchFinished(const std::string& text);
+
     // A refill that keeps what the user typed: pending list edits are
     // written back before the list is filled again.
     void RefillList();
@@ -162,4 +292,25 @@ private:
     // Set when the user changed a cell since the list was last filled.
     int m_listEdited = 0;
     std::vector<std::unique_ptr<ProtocolTreeNode>> m_nodes;
+    // The workflow the undo snapshot was taken of.
+    WfWorkflow* m_undoWorkflow = nullptr;
+    int m_lastMenuItem = 0;
+    SettingsPrintOptions m_printOptions;
+    MapPrinter* m_printer = nullptr;
+    VPort* m_printPort = nullptr;
+    // Find.
+    std::unique_ptr<FindReplaceDlg> m_findDialog;
+    std::unique_ptr<FindReplaceDlg> m_closedDialog;
+    bool m_findDialogIsFind = true;
+    std::string m_lastFind;
+    std::string m_lastReplace;
+    bool m_matchCase = false;
+    int m_searchScope = 0;
+    int m_includeInherited = 1;
+    int m_findNextEnabled = 0;
 };
+
+// The process report's "Templates:" section: every template of the
+// process with its act-group, state and exception-state tables; nothing
+// when the process has no templates.
+void WriteTemplatesToReport(PagePrinter& printer, WfBusProcess& process, TTY& writer);

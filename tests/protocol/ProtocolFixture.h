@@ -6,18 +6,22 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfProtocolChanges.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
 #include "extlib/rdx/RdxGrid.h"
 #include "foundation/UndoMgr.h"
 #include "fsm/FSM.h"
+#include "fsm/WfFSM.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "protocol/SettingsView.h"
@@ -29,6 +33,32 @@ public:
     int labelRefreshes = 0;
     WfBusProcess* GetSettingsProcess() override { return process; }
     void RefreshLinkLabels(WfWorkflow*) override { ++labelRefreshes; }
+    // The map's side of a protocol change: the workflow takes the machine
+    // (as a loop does once the user agreed), or the user declines.
+    struct Applied {
+        WfWorkflow* workflow;
+        int32_t type;
+        uint8_t protocol;
+        int32_t flag;
+    };
+    std::vector<Applied> applied;
+    int32_t answer = 1;
+    // What the map does meanwhile (a link removed records its own undo).
+    std::function<void()> duringApply;
+    std::vector<WfWorkflow*> restyled;
+    int32_t ApplyProtocol(WfWorkflow& workflow, int32_t type, uint8_t protocol, WfFSM& machine,
+                          int32_t flag) override {
+        applied.push_back(Applied{&workflow, type, protocol, flag});
+        if (duringApply) duringApply();
+        if (answer != 1) return 0;
+        machine.SetType(type);
+        machine.SetProtocol(protocol);
+        ComputeProtocolChanges(workflow, machine, 1, 1, 1, 1, 1, 1);
+        return ApplyProtocolChanges(workflow, machine, 1, 0);
+    }
+    void RefreshWorkflowStyle(WfWorkflow& workflow, bool) override {
+        restyled.push_back(&workflow);
+    }
 };
 
 class ProtocolFixture : public ::testing::Test {

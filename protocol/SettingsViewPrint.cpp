@@ -1,0 +1,272 @@
+// Printing the protocol settings, and the process report's "Templates:"
+// section: plain text tables through the printed-text writer, with the
+// columns at the writer's tab stops 1, 6 and 8.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "MODEL/TemplateObject.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfTemplate.h"
+#include "MODEL/WfWorkflow.h"
+#include "foundation/TTY.h"
+#include "foundation/VFont.h"
+#include "foundation/VPort.h"
+#include "foundation/VString.h"
+#include "fsm/FSM.h"
+#include "mapview/MapPrinter.h"
+#include "platform/Cursor.h"
+#include "platform/DC.h"
+#include "platform/Printer.h"
+#include "protocol/SettingsView.h"
+
+namespace {
+
+constexpr int kState = TemplateObject::kStateEntry;
+constexpr int kActGroup = TemplateObject::kActGroupEntry;
+constexpr int kInherit = 2;
+constexpr int kAutomatic = 1;
+constexpr int kException = 2;
+constexpr int kDisabled = 3;
+constexpr int kDisplayForm = 3;
+
+constexpr int kStateNameText = 196;
+constexpr int kSubstitutionNameText = 197;
+constexpr int kEnabledText = 198;
+constexpr int kActNameText = 199;
+constexpr int kAutomaticText = 268;
+constexpr int kYesText = 276;
+constexpr int kNoText = 277;
+constexpr int kTemplatesText = 5077;
+
+// Tab stops of the three columns, in widths of "WWWW".
+constexpr int kFirstColumn = 1;
+constexpr int kSecondColumn = 6;
+constexpr int kThirdColumn = 8;
+
+std::string Text(int id) {
+    return LoadedString(id).GetText();
+}
+
+const char* TextOf(const VString* text) {
+    return text != nullptr ? text->GetText() : "";
+}
+
+// The tables of one template and state machine; the writer's font is
+// switched to bold and back on the port it draws on.
+class SettingsTables {
+public:
+    SettingsTables(TTY& writer, VPort* port) : m_writer(writer), m_port(port) {}
+
+    void Bold(bool bold) {
+        VFont* font = m_writer.GetFont();
+        if (font == nullptr) return;
+        font->SetBold(bold);
+        if (m_port != nullptr) m_port->SetFont(font);
+    }
+
+    void Headings(int first, int second) {
+        const int ids[] = {first, second, kSubstitutionNameText};
+        const int stops[] = {kFirstColumn, kSecondColumn, kThirdColumn};
+        for (int i = 0; i < 3; ++i) {
+            m_writer.TabToColumn(stops[i]);
+            // A bold heading wider than its column pushes the next one to a
+            // later stop; the lines' names follow it there.
+            if (i == 2) m_thirdX = m_writer.GetX();
+            Bold(true);
+            m_writer.Write(Text(ids[i]).c_str(), false);
+            Bold(false);
+        }
+        m_writer.NewLine();
+    }
+
+    void Line(const char* name, bool yes, const char* substitute) {
+        m_writer.TabToColumn(kFirstColumn);
+        m_writer.Write(name, false);
+        m_writer.TabToColumn(kSecondColumn);
+        m_writer.Write(Text(yes ? kYesText : kNoText).c_str(), false);
+        m_writer.TabToColumn(kThirdColumn);
+        for (int guard = 0; m_writer.GetX() < m_thirdX && guard < 400; ++guard)
+            if (m_writer.Write(" ", false) <= 0) break;
+        m_writer.Write(substitute, false);
+        m_writer.NewLine();
+    }
+
+    void Heading(const std::string& heading) {
+        m_writer.Write(heading.c_str(), false);
+        m_writer.NewLine();
+    }
+
+    // The act groups that offer an act, each once; in the state's scope
+    // only those available in the exception state.
+    void ActGroups(const std::string& heading, FSM& machine, WfTemplate& pattern, uint8_t scope) {
+        Heading(heading);
+        Headings(kActNameText, kEnabledText);
+        std::vector<uint8_t> seen;
+        int32_t where = 0;
+        for (uint8_t group = machine.FirstActGroup(); group != 0; group = machine.NextActGroup()) {
+            if (!machine.HasSelectableAct(group) ||
+                std::find(seen.begin(), seen.end(), group) != seen.end())
+                continue;
+            seen.push_back(group);
+            if (scope != 0 &&
+                pattern.GetEntryValue(kException, group, kActGroup, scope, kInherit, where) != 1)
+                continue;
+            const bool disabled =
+                pattern.GetEntryValue(kDisabled, group, kActGroup, scope, kInherit, where) == 1;
+            Line(machine.GetActGroupText(group, kDisplayForm), !disabled,
+                 TextOf(pattern.GetEntryText(group, kActGroup, scope, kInherit, where)));
+        }
+    }
+
+    void States(const std::string& heading, FSM& machine, WfTemplate& pattern) {
+        Heading(heading);
+        Headings(kStateNameText, kAutomaticText);
+        uint16_t count = 0;
+        CodeList states = machine.GetStates(count);
+        int32_t where = 0;
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint8_t state = states[i];
+            const bool automatic =
+                pattern.GetEntryValue(kAutomatic, state, kState, 0, kInherit, where) == 1;
+            Line(machine.GetStateText(state, kDisplayForm), automatic,
+                 TextOf(pattern.GetEntryText(state, kState, 0, kInherit, where)));
+        }
+    }
+
+    std::string ExceptionHeading(const std::string& heading, FSM& machine, uint8_t state) {
+        return heading + " @ " + machine.GetStateText(state, kDisplayForm);
+    }
+
+private:
+    TTY& m_writer;
+    VPort* m_port;
+    int32_t m_thirdX = 0;
+};
+
+std::string DisplayName(WfWorkflow& workflow) {
+    VString name;
+    workflow.GetDisplayName(name, 1);
+    return name.GetText();
+}
+
+}  // namespace
+
+void SettingsView::PrintNode(TTY& writer, const ProtocolTreeNode& node, bool noHeading) {
+    WfWorkflow* workflow = node.workflow;
+    FSM* machine = workflow != nullptr ? workflow->GetMachine() : nullptr;
+    if (machine == nullptr || node.kind == ProtocolTreeNode::kRoot) return;
+    WfTemplate& local = workflow->GetTemplate();
+    SettingsTables tables(writer, m_printPort);
+    tables.Bold(true);
+    const std::string heading = DisplayName(*workflow);
+    switch (node.kind) {
+        case ProtocolTreeNode::kWorkflow: {
+            const std::string shown = noHeading ? std::string() : heading;
+            tables.ActGroups(shown, *machine, local, 0);
+            writer.NewLine();
+            writer.WriteText("", 0, 0, true, 0);
+            tables.States(shown, *machine, local);
+            break;
+        }
+        case ProtocolTreeNode::kStates:
+            tables.States(heading, *machine, local);
+            break;
+        case ProtocolTreeNode::kActs:
+            tables.ActGroups(heading, *machine, local, 0);
+            break;
+        case ProtocolTreeNode::kExceptionState:
+            tables.ActGroups(tables.ExceptionHeading(heading, *machine, node.stateCode), *machine,
+                             local, node.stateCode);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t SettingsView::PrintSettings(MapPrinter& printer, const SettingsPrintOptions& options) {
+    CommitEdits(0);
+    int32_t result = -1;
+    const int32_t wrapped = printer.PrintWrapped(m_process, [&]() -> int32_t {
+        const pf::PrinterSettings* chosen = printer.GetPrinterSettings();
+        if (chosen == nullptr) return -1;
+        // The tables print upright on a copy of the application's choice:
+        // the map keeps its own orientation.
+        auto upright = std::make_unique<pf::PrinterSettings>(*chosen);
+        upright->landscape = false;
+        upright->copies = 1;
+        const pf::PrinterSettings job = *upright;
+        printer.SetPrinterSettings(std::move(upright));
+        printer.ReadPrinterCaps(1);
+        std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(job);
+        if (!dc) return -1;
+        pf::WaitCursor wait;
+        std::string name = "Protocol";
+        if (dc->StartDoc(name.c_str()) <= 0) return -1;
+        dc->SetMapMode(pf::mm::kText);
+        dc->SetTextColor(pf::Rgb(0, 0, 0));
+        printer.AttachDC(dc.get());
+        VPort* port = printer.GetPort();
+        if (port == nullptr || !port->IsOpen()) {
+            dc->AbortDoc();
+            return -1;
+        }
+        m_printPort = port;
+        printer.ComputeMarginPixels();
+        const int copies = std::max(1, options.copies);
+        const bool all = options.all || m_selectedNode == nullptr ||
+                         m_selectedNode->kind == ProtocolTreeNode::kRoot;
+        // Every copy is a whole set, one after the other.
+        for (int copy = 0; copy < copies; ++copy) {
+            TTY writer(&printer, nullptr);
+            if (all) {
+                for (pf::TreeItem item = m_tree ? GetTreeRoot(*m_tree) : 0; item != 0;
+                     item = GetTreeNextPreorder(*m_tree, item)) {
+                    const ProtocolTreeNode* node = NodeOf(item);
+                    if (node != nullptr && node->kind != ProtocolTreeNode::kWorkflow)
+                        PrintNode(writer, *node, false);
+                }
+            } else {
+                PrintNode(writer, *m_selectedNode, false);
+            }
+            writer.EndPage(copy + 1 == copies);
+        }
+        m_printPort = nullptr;
+        printer.AttachDC(nullptr);
+        dc->EndDoc();
+        result = 1;
+        return 1;
+    });
+    return wrapped == 1 ? result : -1;
+}
+
+void SettingsView::WriteTemplatesToReport(PagePrinter& printer, TTY& writer) {
+    if (m_process != nullptr) ::WriteTemplatesToReport(printer, *m_process, writer);
+}
+
+void WriteTemplatesToReport(PagePrinter& printer, WfBusProcess& process, TTY& writer) {
+    auto& templates = process.GetTemplates();
+    if (templates.GetCount() == 0) return;
+    SettingsTables tables(writer, printer.GetPort());
+    writer.WriteText(Text(kTemplatesText).c_str(), 0, 0, true, 0);
+    for (int32_t i = 0; i < templates.GetCount(); ++i) {
+        WfTemplate* pattern = templates.At(i);
+        if (pattern == nullptr) continue;
+        FSM& machine = pattern->GetStateMachine();
+        const std::string heading = pattern->GetName().GetText();
+        tables.ActGroups(heading, machine, *pattern, 0);
+        writer.NewLine();
+        tables.States(heading, machine, *pattern);
+        writer.NewLine();
+        uint16_t count = 0;
+        CodeList states = machine.GetStates(count);
+        int32_t where = 0;
+        for (uint16_t s = 0; s < count; ++s) {
+            if (pattern->GetEntryValue(kException, states[s], kState, 0, kInherit, where) != 1)
+                continue;
+            tables.ActGroups(tables.ExceptionHeading(heading, machine, states[s]), machine,
+                             *pattern, states[s]);
+            writer.NewLine();
+        }
+    }
+}

@@ -1,0 +1,178 @@
+// Printing the protocol settings to PDF and the report's "Templates:"
+// section, read back with pdftotext.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "ProtocolFixture.h"
+#include "foundation/TTY.h"
+#include "mapview/MapPrinter.h"
+#include "platform/DC.h"
+#include "platform/Printer.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+constexpr int kState = TemplateObject::kStateEntry;
+constexpr int kActGroup = TemplateObject::kActGroupEntry;
+
+std::string PdfText(const std::string& path) {
+    const std::string txt = path + ".txt";
+    std::remove(txt.c_str());
+    const std::string command = "pdftotext -layout '" + path + "' '" + txt + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(txt);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string PdfPages(const std::string& path) {
+    const std::string out = path + ".info";
+    const std::string command = "pdfinfo '" + path + "' | grep '^Pages' > '" + out + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+bool HasLine(const std::string& text, const std::string& pattern) {
+    return std::regex_search(text, std::regex(pattern));
+}
+
+class SettingsPrintTest : public ProtocolFixture {
+protected:
+    void SetUp() override {
+        ProtocolFixture::SetUp();
+        WfTemplate& local = order->GetTemplate();
+        local.SetEntryText(VString("Ask"), kRequest, kActGroup, 0);
+        local.SetEntryValue(3, 1, kAgree, kActGroup, 0);
+        local.SetEntryValue(1, 1, kNegotiation, kState, 0);
+    }
+    // The application's printer: the PDF printer, landscape as for maps.
+    void Choose(const std::string& file, const char* device = nullptr) {
+        path = m_dir + "/" + file;
+        auto settings = std::make_unique<pf::PrinterSettings>();
+        if (device != nullptr) settings->device = device;
+        settings->outputFile = path;
+        settings->landscape = true;
+        printer.SetPrinterSettings(std::move(settings));
+        printer.ReadPrinterCaps(1);
+    }
+    MapPrinter printer;
+    std::string path;
+};
+
+TEST_F(SettingsPrintTest, AWorkflowPrintsItsActGroupsAndStatesInThreeColumns) {
+    Open();
+    Select(order, ProtocolTreeNode::kWorkflow);
+    Choose("order.pdf");
+    ASSERT_EQ(view->PrintSettings(printer, SettingsPrintOptions{}), 1);
+    const std::string text = PdfText(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(HasLine(text, "Act Name +Enabled +Substitution Name")) << text;
+    EXPECT_TRUE(HasLine(text, "State Name +Automatic +Substitution Name")) << text;
+    EXPECT_TRUE(HasLine(text, "\\n *Order *\\n")) << "the heading is the workflow's name";
+    EXPECT_TRUE(HasLine(text, "Request +Yes +Ask")) << text;
+    EXPECT_TRUE(HasLine(text, "Agree +No")) << "a disabled act group is not enabled";
+    EXPECT_TRUE(HasLine(text, "Negotiation +Yes")) << "Automatic set here";
+    EXPECT_TRUE(HasLine(text, "Preparation +No")) << text;
+    // The columns start at the same place on every line.
+    const size_t header = text.find("Act Name");
+    const size_t line = text.rfind('\n', header) + 1;
+    const size_t request = text.find("Request");
+    const size_t requestLine = text.rfind('\n', request) + 1;
+    EXPECT_EQ(text.find("Enabled", header) - line, text.find("Yes", request) - requestLine);
+    EXPECT_EQ(PdfPages(path), "Pages:           1");
+    // The map's printer keeps its orientation.
+    ASSERT_NE(printer.GetPrinterSettings(), nullptr);
+    EXPECT_TRUE(printer.GetPrinterSettings()->landscape);
+    EXPECT_GT(printer.GetPageWidth(), printer.GetPageHeight());
+}
+
+TEST_F(SettingsPrintTest, AllProtocolsPrintEachWorkflowAndEveryCopy) {
+    order->GetMachine()->SetOption(kCommentsOption, 1);
+    order->GetTemplate().SetEntryValue(2, 1, kNegotiation, kState, 0);
+    order->GetTemplate().SetEntryValue(2, 1, kCustomerComment, kActGroup, kNegotiation);
+    order->GetTemplate().SetEntryText(VString("Remark"), kCustomerComment, kActGroup, kNegotiation);
+    Open();
+    Select(order, ProtocolTreeNode::kStates);
+    Choose("all.pdf");
+    SettingsPrintOptions options;
+    options.all = true;
+    options.copies = 2;
+    ASSERT_EQ(view->PrintSettings(printer, options), 1);
+    const std::string text = PdfText(path);
+    EXPECT_TRUE(HasLine(text, "Order @ Negotiation")) << text;
+    EXPECT_TRUE(HasLine(text, "Customer Comment +Yes +Remark")) << text;
+    EXPECT_TRUE(HasLine(text, "Preparation +No +Drafting")) << "Quote reads its template";
+    // Order's act groups, its exception state, its states; then Quote's.
+    const size_t acts = text.find("Request");
+    const size_t exception = text.find("Order @ Negotiation");
+    const size_t states = text.find("Preparation");
+    const size_t quote = text.find("Quote");
+    EXPECT_LT(acts, exception);
+    EXPECT_LT(exception, states);
+    EXPECT_LT(states, quote);
+    const std::string pages = PdfPages(path);
+    EXPECT_NE(pages, "Pages:           1") << "two copies, each a whole set";
+    EXPECT_EQ(text.find("Order @ Negotiation", exception + 1) != std::string::npos, true);
+}
+
+TEST_F(SettingsPrintTest, APrinterThatCannotBeOpenedIsAFailure) {
+    Open();
+    Select(order, ProtocolTreeNode::kWorkflow);
+    Choose("none.pdf", "No Such Printer Anywhere");
+    EXPECT_EQ(view->PrintSettings(printer, SettingsPrintOptions{}), -1);
+    EXPECT_TRUE(printer.GetPrinterSettings()->landscape);
+    // The Print command tells the user.
+    view->SetPrinter(&printer);
+    pf::PromptScript prompts;
+    prompts.Answer(pf::IDOK);
+    view->OnCmdMsg(SettingsView::kCmdPrint, nullptr);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].request.text, "The printer could not be opened.");
+}
+
+TEST_F(SettingsPrintTest, TheReportsTemplatesSectionListsEveryTemplate) {
+    quickOffer->SetEntryValue(2, 1, kOfferPreparation, kState, 0);
+    Open();
+    Choose("report.pdf");
+    {
+        pf::PrinterSettings job = *printer.GetPrinterSettings();
+        std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(job);
+        ASSERT_NE(dc, nullptr);
+        ASSERT_GT(dc->StartDoc("Report"), 0);
+        printer.AttachDC(dc.get());
+        TTY writer(&printer, nullptr);
+        view->WriteTemplatesToReport(printer, writer);
+        writer.EndPage(true);
+        printer.AttachDC(nullptr);
+        dc->EndDoc();
+    }
+    const std::string text = PdfText(path);
+    EXPECT_TRUE(HasLine(text, "Templates:")) << text;
+    EXPECT_TRUE(HasLine(text, "\\n *Quick Offer *\\n")) << text;
+    EXPECT_TRUE(HasLine(text, "Preparation +No +Drafting")) << text;
+    EXPECT_TRUE(HasLine(text, "Quick Offer @ Preparation")) << text;
+    // The names stand under their heading in the state table too.
+    const size_t heading = text.find("Substitution Name", text.find("State Name"));
+    const size_t headingLine = text.rfind('\n', heading) + 1;
+    const size_t name = text.find("Drafting");
+    EXPECT_EQ(heading - headingLine, name - (text.rfind('\n', name) + 1)) << text;
+    EXPECT_TRUE(HasLine(text, "\\n *Quick Request *\\n")) << text;
+
+    // A process without templates writes nothing at all.
+    WfBusProcess empty(nullptr, model.get());
+    TTY writer(&printer, nullptr);
+    WriteTemplatesToReport(printer, empty, writer);
+    EXPECT_EQ(writer.GetY(), 0);
+    EXPECT_EQ(writer.GetX(), 0);
+}
+
+}  // namespace
