@@ -8,13 +8,14 @@
 #include "app/QuarvinView.h"
 #include "foundation/UndoMgr.h"
 #include "mapview/MapReport.h"
+#include "protocol/SettingsView.h"
 #include "script/views/ScriptView.h"
 
 namespace {
 
-// The report's sections over the pages of one tabbed view. The data, the
-// protocol settings and the form field specifications pages have no report
-// section of their own yet; their sections stay empty until they do.
+// The report's sections over the pages of one tabbed view. The data and
+// the form field specifications pages have no report section of their own
+// yet; their sections stay empty until they do.
 class TabReportSections : public ReportSections {
 public:
     explicit TabReportSections(CQuarvinView& view) : m_view(view) {}
@@ -24,7 +25,11 @@ public:
         if (ScriptView* page = m_view.GetScriptsPage())
             page->WriteScriptsToReport(printer, object, writer, kind);
     }
-    void PrintProtocolSection(PagePrinter&, WfWorkflow*, TTY&, int32_t) override {}
+    void PrintProtocolSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                              int32_t templates) override {
+        if (SettingsView* page = m_view.GetProtocolPage())
+            page->PrintReportSection(printer, workflow, writer, templates);
+    }
     void PrintFormsSection(PagePrinter&, WfWorkflow*, TTY&, int32_t) override {}
 
 private:

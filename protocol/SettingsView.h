@@ -186,6 +186,11 @@ public:
     int32_t PrintSettings(MapPrinter& printer, const SettingsPrintOptions& options);
     // The process report's "Templates:" section of the page's process.
     void WriteTemplatesToReport(PagePrinter& printer, TTY& writer);
+    // The page's section of the process report: the templates (flag set;
+    // the workflow is not used) or the workflow's protocol under
+    // "Protocol:".
+    void PrintReportSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                            int32_t templates);
     // The tables of one node; a workflow node without heading when asked.
     void PrintNode(TTY& writer, const ProtocolTreeNode& node, bool noHeading);
 

@@ -38,6 +38,7 @@ constexpr int kAutomaticText = 268;
 constexpr int kYesText = 276;
 constexpr int kNoText = 277;
 constexpr int kTemplatesText = 5077;
+constexpr int kProtocolText = 5095;
 
 // Tab stops of the three columns, in widths of "WWWW".
 constexpr int kFirstColumn = 1;
@@ -242,6 +243,23 @@ int32_t SettingsView::PrintSettings(MapPrinter& printer, const SettingsPrintOpti
 
 void SettingsView::WriteTemplatesToReport(PagePrinter& printer, TTY& writer) {
     if (m_process != nullptr) ::WriteTemplatesToReport(printer, *m_process, writer);
+}
+
+void SettingsView::PrintReportSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                                      int32_t templates) {
+    if (templates != 0) {
+        WriteTemplatesToReport(printer, writer);
+        return;
+    }
+    if (workflow == nullptr) return;
+    writer.WriteText(Text(kProtocolText).c_str(), 0, 0, true, 0);
+    VPort* const kept = m_printPort;
+    m_printPort = printer.GetPort();
+    ProtocolTreeNode node;
+    node.kind = ProtocolTreeNode::kWorkflow;
+    node.workflow = workflow;
+    PrintNode(writer, node, true);
+    m_printPort = kept;
 }
 
 void WriteTemplatesToReport(PagePrinter& printer, WfBusProcess& process, TTY& writer) {

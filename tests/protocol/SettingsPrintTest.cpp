@@ -175,4 +175,31 @@ TEST_F(SettingsPrintTest, TheReportsTemplatesSectionListsEveryTemplate) {
     EXPECT_EQ(writer.GetX(), 0);
 }
 
+TEST_F(SettingsPrintTest, TheReportsWorkflowSectionIsItsProtocolWithoutHeading) {
+    Open();
+    Choose("report-workflow.pdf");
+    {
+        pf::PrinterSettings job = *printer.GetPrinterSettings();
+        std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(job);
+        ASSERT_NE(dc, nullptr);
+        ASSERT_GT(dc->StartDoc("Report"), 0);
+        printer.AttachDC(dc.get());
+        TTY writer(&printer, nullptr);
+        view->PrintReportSection(printer, order, writer, 0);
+        // No workflow and no templates flag: nothing.
+        const int32_t y = writer.GetY();
+        view->PrintReportSection(printer, nullptr, writer, 0);
+        EXPECT_EQ(writer.GetY(), y);
+        writer.EndPage(true);
+        printer.AttachDC(nullptr);
+        dc->EndDoc();
+    }
+    const std::string text = PdfText(path);
+    EXPECT_TRUE(HasLine(text, "Protocol:")) << text;
+    EXPECT_TRUE(HasLine(text, "Act Name +Enabled +Substitution Name")) << text;
+    EXPECT_TRUE(HasLine(text, "State Name +Automatic +Substitution Name")) << text;
+    EXPECT_TRUE(HasLine(text, "Request +Yes +Ask")) << text;
+    EXPECT_FALSE(HasLine(text, "\\n *Order *\\n")) << "the report's section has no heading";
+}
+
 }  // namespace
