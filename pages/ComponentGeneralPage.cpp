@@ -266,9 +266,17 @@ void PCGeneralPP::ShowMenu(pf::Point point) {
 }
 
 void PCGeneralPP::OpenAssistant(int32_t page) {
-    // The Script Assistant window is not built yet; the request is kept for
-    // it (the target is the script field, the process the component's).
     m_assistantRequest = page;
+    if (m_scriptField == nullptr) return;
+    m_assistant.Attach(this, m_scriptField.get(), m_process);
+    m_assistant.Open(page);
+}
+
+void PCGeneralPP::OnDestroy() {
+    // The Assistant is the page's window's; it goes with it.
+    m_assistant.Destroy();
+    DestroySample();
+    pf::PropertyPage::OnDestroy();
 }
 
 void PCGeneralPP::ValidateScript() {

@@ -14,6 +14,7 @@
 
 #include "pages/WorkflowNameChecks.h"
 #include "platform/PropertySheet.h"
+#include "script/views/Assistant.h"
 
 class LinkError;
 class MapIcon;
@@ -97,9 +98,9 @@ public:
     bool IsDirty() const { return m_dirty; }
     PCSampleDlg* GetSampleWindow() const { return m_sampleWindow.get(); }
     ScriptEdit* GetScriptField() const { return m_scriptField.get(); }
-    // The page the Assistant was last asked for (the merge with the
-    // Assistant opens it there); -2 when never asked.
+    // The page the Assistant was last asked for; -2 when never asked.
     int32_t GetAssistantRequest() const { return m_assistantRequest; }
+    const AssistantOpener& GetAssistant() const { return m_assistant; }
 
     void DoDataExchange(pf::DataExchange* dx) override;
     bool OnInitDialog() override;
@@ -112,6 +113,7 @@ public:
 protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
     void OnRButtonUp(unsigned flags, pf::Point point) override;
+    void OnDestroy() override;
 
 private:
     // Puts the caret at the start of the 0-based line of the script field
@@ -135,6 +137,8 @@ private:
     std::unique_ptr<pf::Font> m_scriptFont;
     std::unique_ptr<ScriptEdit> m_scriptField;
     std::unique_ptr<PCSampleDlg> m_sampleWindow;
+    // The Script Assistant on the script field; it goes before the field.
+    AssistantOpener m_assistant;
     bool m_started = false;
     bool m_dirty = false;
     bool m_focusedError = false;

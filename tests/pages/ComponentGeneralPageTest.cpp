@@ -232,6 +232,10 @@ TEST_F(ComponentGeneralTest, AssistAndTheRightClickMenuAskForTheAssistantsPages)
         auto& page = PageOf<PCGeneralPP>(sheet);
         t::Click(Control(page, PCGeneralPP::kAssist));
         EXPECT_EQ(page.GetAssistantRequest(), -1);
+        // The Assistant shows on the script field, on its Objects page.
+        ASSERT_NE(page.GetAssistant().GetFrame(), nullptr);
+        EXPECT_TRUE(page.GetAssistant().IsVisible());
+        EXPECT_EQ(page.GetAssistant().GetFrame()->GetActiveIndex(), AssistantFrame::kObjects);
         // The script field hands its right-button release on to the page
         // (given here as the field's message: the test driver's clicks do
         // not reach a multi-line field's window procedure).
@@ -246,7 +250,10 @@ TEST_F(ComponentGeneralTest, AssistAndTheRightClickMenuAskForTheAssistantsPages)
                        pf::Point{page.GetClientRect().right - 10, page.GetClientRect().bottom - 10},
                        0, true);
             EXPECT_EQ(page.GetAssistantRequest(), asked[i]);
+            ASSERT_NE(page.GetAssistant().GetFrame(), nullptr);
+            EXPECT_EQ(page.GetAssistant().GetFrame()->GetActiveIndex(), asked[i]);
         }
+        // The sheet closes with the Assistant open: it goes with the page.
         sheet.PressButton(pf::psbtn::kCancel);
     });
     ASSERT_EQ(pf::test::ShownPopups().size(), std::size(commands) + 1);
