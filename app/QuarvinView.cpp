@@ -7,6 +7,7 @@
 #include "app/OptionsSheet.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
+#include "app/ShellSheets.h"
 #include "app/WorkflowServices.h"
 #include "dataforms/DataView.h"
 #include "dataforms/FormsView.h"
@@ -87,12 +88,12 @@ void CQuarvinView::OnInitialUpdate() {
     parts.resources = m_app != nullptr ? m_app->GetResourceCache() : nullptr;
     parts.components = m_app;
     parts.printer = m_app != nullptr ? m_app->GetPrinter() : nullptr;
-    // The sheets of the shapes: the workflow's, which hands the others on to
-    // the conditional's.
-    // The conditional's hand theirs on to the component icon's and the
-    // rendezvous's.
+    // The sheets of the shapes, a chain: the workflow's, the conditional's
+    // and the link's, the component icon's and the rendezvous's, then the
+    // protocol floor's dialogs; each hands the others on to the next.
     pf::Window* mainWindow = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
-    m_componentSheets = std::make_unique<ComponentSheets>(nullptr, mainWindow);
+    m_protocolSheets = std::make_unique<ProtocolSheets>(nullptr, mainWindow);
+    m_componentSheets = std::make_unique<ComponentSheets>(m_protocolSheets.get(), mainWindow);
     m_conditionalSheets = std::make_unique<ConditionalSheets>(m_componentSheets.get(), mainWindow);
     // The workflow sheets' services: the application's.
     m_workflowServices =

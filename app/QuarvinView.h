@@ -174,6 +174,7 @@ private:
     // The property sheets the map page's shapes open.
     // The component icon's and the rendezvous's sheets, asked by the
     // conditional's sheets for what is not theirs.
+    std::unique_ptr<class ProtocolSheets> m_protocolSheets;
     std::unique_ptr<ComponentSheets> m_componentSheets;
     std::unique_ptr<ConditionalSheets> m_conditionalSheets;
     std::unique_ptr<WorkflowSheets> m_sheets;

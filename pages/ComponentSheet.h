@@ -66,32 +66,18 @@ private:
     std::unique_ptr<ReturnLinkDlg> m_flow;
 };
 
-class ComponentSheets : public ShapeSheets {
+class ComponentSheets : public ChainedSheets {
 public:
     // others: the application's other sheets (not owned; may be null, and
     // then they are not offered). parent: the sheets' parent window.
     explicit ComponentSheets(ShapeSheets* others, pf::Window* parent = nullptr)
-        : m_others(others), m_parent(parent) {}
+        : ChainedSheets(others), m_parent(parent) {}
 
     bool RunComponentSheet(ShapeView* view, MapIcon* shape, const VString& caption,
                            int32_t startPage) override;
     bool RunRendezvousSheet(ShapeView* view, MapRendezvous* shape,
                             const std::vector<MapRendezvous*>& list, int32_t& trigger) override;
 
-    void RunTextSheet(ShapeView* view, WfFreeText* model, MapFreeText* shape, int32_t startPage,
-                      TextSheetAnswer& answer) override;
-    bool RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
-                       TextStyles& styles) override;
-    bool RunConditionalSheet(ShapeView* view, WfConditional* model, int32_t startPage) override;
-    bool RunGroupSheet(ShapeView* view, MapGroup* group, bool withGeneral,
-                       const std::vector<MapGroup*>& styled, int32_t startPage) override;
-    std::unique_ptr<WorkflowSheet> MakeWorkflowSheet(ShapeView* view, WfWorkflow* workflow,
-                                                     MapLoop* loop, int32_t startPage,
-                                                     bool withFlowPage) override;
-    bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type, uint8_t protocol,
-                            int32_t translated, int32_t removed) override;
-
 private:
-    ShapeSheets* m_others;
     pf::Window* m_parent;
 };

@@ -38,34 +38,17 @@ private:
     std::vector<pf::PropertyPage*> m_more;
 };
 
-class ConditionalSheets : public ShapeSheets {
+class ConditionalSheets : public ChainedSheets {
 public:
     // others: the application's other sheets (not owned; may be null, and
     // then they are not offered). parent: the sheets' parent window.
     explicit ConditionalSheets(ShapeSheets* others, pf::Window* parent = nullptr)
-        : m_others(others), m_parent(parent) {}
+        : ChainedSheets(others), m_parent(parent) {}
 
     bool RunConditionalSheet(ShapeView* view, WfConditional* model, int32_t startPage) override;
     // The link's sheet (LinkSheet) over the same parent.
     int RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) override;
 
-    void RunTextSheet(ShapeView* view, WfFreeText* model, MapFreeText* shape, int32_t startPage,
-                      TextSheetAnswer& answer) override;
-    bool RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
-                       TextStyles& styles) override;
-    bool RunRendezvousSheet(ShapeView* view, MapRendezvous* shape,
-                            const std::vector<MapRendezvous*>& list, int32_t& trigger) override;
-    bool RunComponentSheet(ShapeView* view, MapIcon* shape, const VString& caption,
-                           int32_t startPage) override;
-    bool RunGroupSheet(ShapeView* view, MapGroup* group, bool withGeneral,
-                       const std::vector<MapGroup*>& styled, int32_t startPage) override;
-    std::unique_ptr<WorkflowSheet> MakeWorkflowSheet(ShapeView* view, WfWorkflow* workflow,
-                                                     MapLoop* loop, int32_t startPage,
-                                                     bool withFlowPage) override;
-    bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type, uint8_t protocol,
-                            int32_t translated, int32_t removed) override;
-
 private:
-    ShapeSheets* m_others;
     pf::Window* m_parent;
 };

@@ -56,34 +56,17 @@ private:
 // Makes the "Workflow Definition" sheets for the map views; every other
 // sheet is asked of `others` (the application's sheets), and is not
 // offered without them.
-class WorkflowSheets : public ShapeSheets {
+class WorkflowSheets : public ChainedSheets {
 public:
     WorkflowSheets(ShapeSheets* others, WorkflowPageServices* services,
                    pf::Window* parent = nullptr)
-        : m_others(others), m_services(services), m_parent(parent) {}
+        : ChainedSheets(others), m_services(services), m_parent(parent) {}
 
     std::unique_ptr<WorkflowSheet> MakeWorkflowSheet(ShapeView* view, WfWorkflow* workflow,
                                                      MapLoop* loop, int32_t startPage,
                                                      bool withFlowPage) override;
 
-    void RunTextSheet(ShapeView* view, WfFreeText* model, MapFreeText* shape, int32_t startPage,
-                      TextSheetAnswer& answer) override;
-    bool RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
-                       TextStyles& styles) override;
-    bool RunConditionalSheet(ShapeView* view, WfConditional* model, int32_t startPage) override;
-    bool RunRendezvousSheet(ShapeView* view, MapRendezvous* shape,
-                            const std::vector<MapRendezvous*>& list, int32_t& trigger) override;
-    bool RunComponentSheet(ShapeView* view, MapIcon* shape, const VString& caption,
-                           int32_t startPage) override;
-    bool RunGroupSheet(ShapeView* view, MapGroup* group, bool withGeneral,
-                       const std::vector<MapGroup*>& styled, int32_t startPage) override;
-    bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type, uint8_t protocol,
-                            int32_t translated, int32_t removed) override;
-    // Handed on to the other sheets.
-    int RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) override;
-
 private:
-    ShapeSheets* m_others;             // not owned; may be null
     WorkflowPageServices* m_services;  // not owned; may be null
     pf::Window* m_parent;              // not owned; may be null
 };

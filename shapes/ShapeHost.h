@@ -310,6 +310,62 @@ public:
     }
 };
 
+// One link of a chain of sheets: it runs the sheets it overrides and hands
+// every other to the next link (none: that sheet is not offered). The
+// program's sheets are such a chain, one link per floor of pages.
+class ChainedSheets : public ShapeSheets {
+public:
+    explicit ChainedSheets(ShapeSheets* next) : m_next(next) {}
+
+    void RunTextSheet(ShapeView* view, WfFreeText* model, MapFreeText* shape, int32_t startPage,
+                      TextSheetAnswer& answer) override {
+        if (m_next != nullptr)
+            m_next->RunTextSheet(view, model, shape, startPage, answer);
+        else
+            answer.confirmed = false;
+    }
+    bool RunLabelSheet(ShapeView* view, WfLabel* model, MapLabel* shape,
+                       TextStyles& styles) override {
+        return m_next != nullptr && m_next->RunLabelSheet(view, model, shape, styles);
+    }
+    bool RunConditionalSheet(ShapeView* view, WfConditional* model, int32_t startPage) override {
+        return m_next != nullptr && m_next->RunConditionalSheet(view, model, startPage);
+    }
+    bool RunRendezvousSheet(ShapeView* view, MapRendezvous* shape,
+                            const std::vector<MapRendezvous*>& list, int32_t& trigger) override {
+        return m_next != nullptr && m_next->RunRendezvousSheet(view, shape, list, trigger);
+    }
+    bool RunComponentSheet(ShapeView* view, MapIcon* shape, const VString& caption,
+                           int32_t startPage) override {
+        return m_next != nullptr && m_next->RunComponentSheet(view, shape, caption, startPage);
+    }
+    bool RunGroupSheet(ShapeView* view, MapGroup* group, bool withGeneral,
+                       const std::vector<MapGroup*>& styled, int32_t startPage) override {
+        return m_next != nullptr &&
+               m_next->RunGroupSheet(view, group, withGeneral, styled, startPage);
+    }
+    std::unique_ptr<WorkflowSheet> MakeWorkflowSheet(ShapeView* view, WfWorkflow* workflow,
+                                                     MapLoop* loop, int32_t startPage,
+                                                     bool withFlowPage) override {
+        if (m_next == nullptr) return nullptr;
+        return m_next->MakeWorkflowSheet(view, workflow, loop, startPage, withFlowPage);
+    }
+    bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type, uint8_t protocol,
+                            int32_t translated, int32_t removed) override {
+        return m_next != nullptr &&
+               m_next->RunProtocolChanges(view, loop, type, protocol, translated, removed);
+    }
+    int RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) override {
+        return m_next != nullptr ? m_next->RunLinkSheet(view, shape, startPage) : 0;
+    }
+
+protected:
+    ShapeSheets* Next() const { return m_next; }
+
+private:
+    ShapeSheets* m_next;  // not owned; may be null
+};
+
 // The "Workflow Definition" sheet of one loop, made by ShapeSheets.
 class WorkflowSheet {
 public:

@@ -32,8 +32,10 @@
 #include "pages/WorkflowGeneralPage.h"
 #include "platform/Printer.h"
 #include "platform/PropertySheet.h"
+#include "protocol/ProtocolChangesDlg.h"
 #include "protocol/ProtocolWizard.h"
 #include "protocol/TemplatesDlg.h"
+#include "shapes/MapLoop.h"
 #include "shapes/MapShape.h"
 
 namespace {
@@ -281,6 +283,30 @@ TEST_F(ProcessCommandsTest, AnErrorOfTheWholeProcessOpensTheDefinitionAtItsGener
     Tabs().GoToError(&error);
     EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
     EXPECT_EQ(shownPage, 0);  // General
+}
+
+// The map page's sheets reach the protocol floor's dialog: a loop whose
+// protocol change needs the user's decision shows the Protocol Changes
+// dialog, and only its OK lets the change go on.
+TEST_F(ProcessCommandsTest, TheSheetsOfTheMapPageAskTheProtocolChangesDialog) {
+    MapView* map = Tabs().GetMapPage();
+    ASSERT_NE(map, nullptr);
+    WfComponent* primary = Process().FindComponent(Process().GetPrimaryWorkflowId());
+    auto* loop = dynamic_cast<MapLoop*>(Tabs().FindShape(primary));
+    ASSERT_NE(loop, nullptr);
+    ShapeSheets* sheets = map->GetSheets();
+    ASSERT_NE(sheets, nullptr);
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        bool shown = false;
+        pf::test::OnNextModal([&](pf::Dialog& dialog) {
+            shown = dynamic_cast<ProtocolChangesDlg*>(&dialog) != nullptr;
+            ASSERT_TRUE(pf::test::Click(*pf::test::FindControl(dialog, ok ? pf::IDOK : pf::IDCANCEL)));
+        });
+        EXPECT_EQ(sheets->RunProtocolChanges(map, loop, 2, 0, 1, 0), ok);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+    }
 }
 
 }  // namespace
