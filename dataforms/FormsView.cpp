@@ -889,6 +889,8 @@ bool FormsView::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             OnNew();
             return true;
         case kWizardButton:
+            OnWizard();
+            return true;
         case kTestButton:
             return true;
         default:

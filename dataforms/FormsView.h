@@ -206,6 +206,9 @@ public:
     void OnDelete();
     void OnModify();
     void OnNew();
+    // The form field attribute wizard for the current place; Finish writes
+    // the table it set up, Cancel changes nothing.
+    void OnWizard();
     void OnSelectObject();
     void HideSelectedFields(bool undoRecorded);
     void OnCopy();
@@ -299,6 +302,7 @@ private:
     void Error(const std::string& text);
     pf::Edit* EditTarget();
     void SetModified();
+    void FinishWizard(FieldAttrTable& table, int32_t choice, WfWorkflow* workflow);
     int Ask(int textId);
     void OnTreeSelChanged(pf::TreeItem oldItem, pf::TreeItem newItem);
     void OnNameChanged(bool resource);

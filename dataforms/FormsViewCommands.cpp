@@ -661,6 +661,8 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
         }
         case kCmdNew:
             return run(true, [&] { OnNew(); });
+        case kCmdWizard:
+            return run(true, [&] { OnWizard(); });
         case kCmdPrint:
             return run(true, [&] { OnPrint(); });
         case kCmdFind:
