@@ -847,6 +847,15 @@ bool FormsView::OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* resu
         return true;
     }
     if (header != nullptr && static_cast<int>(wParam) == kList &&
+        header->code == pf::nm::kRClick) {
+        pf::Point at = reinterpret_cast<pf::NotifyListView*>(lParam)->ptAction;
+        m_list.ClientToScreen(at);
+        ScreenToClient(at);
+        ShowContextMenu(at);
+        *result = 0;
+        return true;
+    }
+    if (header != nullptr && static_cast<int>(wParam) == kList &&
         header->code == pf::lvn::kItemChanged) {
         UpdateAttributeButtons();
         *result = 0;

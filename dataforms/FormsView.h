@@ -144,6 +144,8 @@ public:
     static constexpr int kCmdInherited = 32956;
     static constexpr int kCmdHide = 32957;
     static constexpr int kCmdTest = 33056;
+    static constexpr int kCmdMenuCancel = 32989;  // closes the right-button menu
+    static constexpr int kContextMenu = 331;
     // Undo operations (also the Undo menu texts).
     static constexpr int32_t kOpDelete = 5659;
     static constexpr int32_t kOpCut = 5660;
@@ -210,6 +212,9 @@ public:
     // the table it set up, Cancel changes nothing.
     void OnWizard();
     void OnSelectObject();
+    // The right-button menu at a point of the view; a point on one of the
+    // two name edits makes Inherited act on that name.
+    void ShowContextMenu(pf::Point client);
     void HideSelectedFields(bool undoRecorded);
     void OnCopy();
     void OnCut();
@@ -272,8 +277,10 @@ protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
     bool OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result) override;
     void OnSize(unsigned type, int cx, int cy) override;
+    void OnRButtonUp(unsigned flags, pf::Point point) override;
 
 private:
+    bool InheritedAllowed(bool nameEdit) const;
     void InitControls();
     void RecalcLayout();
     FieldAttrTable* NodeTable(const FormsTreeNode& node) const;

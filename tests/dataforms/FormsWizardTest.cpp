@@ -539,3 +539,71 @@ TEST(FormsWizard, SummaryTreeShowsOnlyWhereParticipantsAndMomentsAreSpecified) {
     }
     frame.DestroyWindow();
 }
+
+// ---------------------------------------------------------------- right-button menu
+
+#include "platform/PopupMenu.h"
+
+namespace {
+
+std::vector<int> GrayedItems(const pf::MenuItem& popup) {
+    std::vector<int> ids;
+    for (const pf::MenuItem& item : popup.items)
+        if (!item.separator && (item.flags & pf::kMenuGrayed) != 0) ids.push_back(item.id);
+    return ids;
+}
+
+}  // namespace
+
+TEST(FormsViewMenu, OffersTheCommandsOfThePlaceAndRunsTheChosenOne) {
+    struct Row {
+        const char* name;
+        int32_t kind;
+        bool orders;
+        const char* row;  // selected before the click; "" none
+        std::vector<int> grayed;
+    };
+    const Row rows[] = {
+        {"a row of Orders", K::kWorkflow, true, "Orders.OrderNo", {}},
+        {"the root",
+         K::kRoot,
+         false,
+         "",
+         {FormsView::kCmdDelete, FormsView::kCmdModify, FormsView::kCmdEditable,
+          FormsView::kCmdMustFill, FormsView::kCmdReadOnly, FormsView::kCmdInherited,
+          FormsView::kCmdHide}},
+        {"a row of the Base form", K::kBase, false, "Customer", {FormsView::kCmdInherited}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        f.Select(row.kind, row.orders ? f.orders : nullptr);
+        if (*row.row != '\0') f.ClickRow(row.row);
+        pf::test::ClearPopups();
+        pf::test::AnswerPopup(FormsView::kCmdMenuCancel);
+        if (*row.row != '\0')
+            pf::test::ClickRow(f.view.FieldList(), f.RowOf(row.row), true);
+        else  // below the rows
+            pf::test::ClickAt(f.view.FieldList(), pf::Point{30, 60}, 0, true);
+        ASSERT_EQ(pf::test::ShownPopups().size(), 1u);
+        EXPECT_EQ(GrayedItems(pf::test::ShownPopups()[0]), row.grayed);
+    }
+    // A command chosen runs on the selected rows.
+    Fixture f;
+    f.Select(K::kWorkflow, f.orders);
+    f.ClickRow("Orders.OrderNo");
+    pf::test::AnswerPopup(FormsView::kCmdReadOnly);
+    pf::test::ClickRow(f.view.FieldList(), f.RowOf("Orders.OrderNo"), true);
+    EXPECT_EQ(f.ValueOf("Orders.OrderNo"), "Read Only");
+    EXPECT_TRUE(f.Enabled(FormsView::kCmdUndo));
+    // Wizard... from the menu starts the wizard.
+    bool started = false;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        started = d.GetTemplateId() == FormFieldWizardStartDlg::kTemplate;
+        Press(d, pf::dlgid::kCancel);
+    });
+    pf::test::AnswerPopup(FormsView::kCmdWizard);
+    pf::test::ClickRow(f.view.FieldList(), 0, true);
+    EXPECT_TRUE(started);
+    pf::test::ClearPopups();
+}
