@@ -211,6 +211,11 @@ public:
     // The form field attribute wizard for the current place; Finish writes
     // the table it set up, Cancel changes nothing.
     void OnWizard();
+    // Test: the protocol walker walks a copy of the current workflow's
+    // state machine (only with the walker library; else there is no Test
+    // button).
+    void OnTest();
+    bool WalkerAvailable() const { return m_walkerLoaded; }
     void OnSelectObject();
     // The right-button menu at a point of the view; a point on one of the
     // two name edits makes Inherited act on that name.
@@ -281,6 +286,7 @@ protected:
 
 private:
     bool InheritedAllowed(bool nameEdit) const;
+    void FindWalker();
     void InitControls();
     void RecalcLayout();
     FieldAttrTable* NodeTable(const FormsTreeNode& node) const;
