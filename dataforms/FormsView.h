@@ -28,6 +28,7 @@
 #include "platform/View.h"
 
 class BDFieldAttrib;
+class DataViewHost;
 class FieldAttrTable;
 class UndoMgr;
 class VString;
@@ -179,6 +180,10 @@ public:
     // What the tabbed view hands in before the first update.
     void SetBusinessProcess(WfBusProcess* process) { m_process = process; }
     void SetUndoManager(UndoMgr* undo) { m_undo = undo; }
+    // Properties opens its sheets through the tabbed view (the same host as
+    // the data page's: the workflow shape's sheet, or the process's
+    // definition sheet).
+    void SetHost(DataViewHost* host) { m_host = host; }
 
     void OnInitialUpdate() override;
     void OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) override;
@@ -215,6 +220,7 @@ public:
     // state machine (only with the walker library; else there is no Test
     // button).
     void OnTest();
+    void OnProperties();
     bool WalkerAvailable() const { return m_walkerLoaded; }
     void OnSelectObject();
     // The right-button menu at a point of the view; a point on one of the
@@ -323,6 +329,7 @@ private:
 
     WfBusProcess* m_process = nullptr;  // not owned
     UndoMgr* m_undo = nullptr;          // not owned
+    DataViewHost* m_host = nullptr;     // not owned
 
     CTreeView m_tree;
     FormsFieldList m_list{*this};

@@ -662,6 +662,8 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
             return run(true, [&] { OnNew(); });
         case kCmdWizard:
             return run(true, [&] { OnWizard(); });
+        case kCmdProperties:
+            return run(true, [&] { OnProperties(); });
         case kCmdTest:
             return run(m_walkerLoaded && m_currentWorkflow != nullptr, [&] { OnTest(); });
         case kCmdPrint:

@@ -607,3 +607,21 @@ TEST(FormsViewMenu, OffersTheCommandsOfThePlaceAndRunsTheChosenOne) {
     EXPECT_TRUE(started);
     pf::test::ClearPopups();
 }
+
+// ---------------------------------------------------------------- Properties
+
+#include "FormsHostDouble.h"
+
+TEST(FormsViewProperties, OpensTheWorkflowsSheetOrTheDefinitionSheet) {
+    Fixture f;
+    formstest::SheetHost host;
+    f.view.SetHost(&host);
+    f.Command(FormsView::kCmdViewAll);
+    f.Select(K::kParticipant, f.billing, 3);
+    EXPECT_TRUE(f.Enabled(FormsView::kCmdProperties));
+    f.Command(FormsView::kCmdProperties);
+    f.Select(K::kBase);
+    f.Command(FormsView::kCmdProperties);
+    EXPECT_EQ(host.asked, (std::vector<WfWorkflow*>{f.billing, nullptr}));
+    f.view.SetHost(nullptr);
+}

@@ -1,8 +1,10 @@
-// The Test command of the form field view: the protocol walker.
+// The Test and Properties commands of the form field view: the protocol
+// walker and the sheets of the tabbed view.
 #include "MODEL/DllModule.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "dataforms/DataView.h"
 #include "dataforms/FormsView.h"
 #include "fsm/WfFSM.h"
 
@@ -32,4 +34,10 @@ void FormsView::OnTest() {
     // workflow's machine where it was.
     WfFSM trial(*machine);
     walker->Walk(this, m_currentWorkflow, &trial, &m_currentWorkflow->GetTemplate());
+}
+
+// Properties: the current workflow's shape sheet; without a workflow the
+// process's definition sheet.
+void FormsView::OnProperties() {
+    if (m_host != nullptr) m_host->ShowProperties(m_currentWorkflow);
 }
