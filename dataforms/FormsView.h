@@ -29,6 +29,9 @@
 
 class BDFieldAttrib;
 class DataViewHost;
+class FormsLineWriter;
+class PagePrinter;
+class TTY;
 class FieldAttrTable;
 class UndoMgr;
 class VString;
@@ -241,6 +244,11 @@ public:
     int32_t PrintSpecs(const FormsPrintOptions& options);
     void SetPrintOptions(const FormsPrintOptions& options) { m_printOptions = options; }
     void OnPrint();
+    // The form field section of the process report: the Base and Initial
+    // places (`processSection`), or the places of one workflow; what the
+    // tree shows now, through the report's writer on its printer.
+    void PrintReportSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                            bool processSection);
     // Find: the dialog (scopes 5 current place, 1 current workflow, 6 all)
     // and its requests; a match becomes the only selected row.
     void OpenFind();
@@ -293,6 +301,9 @@ protected:
 private:
     bool InheritedAllowed(bool nameEdit) const;
     void FindWalker();
+    void PrintNode(FormsLineWriter& writer, const FormsTreeNode& node, bool levels, bool report,
+                   const std::function<bool()>& stop);
+    std::string ReportTitle(const FormsTreeNode& node) const;
     void InitControls();
     void RecalcLayout();
     FieldAttrTable* NodeTable(const FormsTreeNode& node) const;
