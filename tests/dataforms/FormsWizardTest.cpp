@@ -625,3 +625,36 @@ TEST(FormsViewProperties, OpensTheWorkflowsSheetOrTheDefinitionSheet) {
     EXPECT_EQ(host.asked, (std::vector<WfWorkflow*>{f.billing, nullptr}));
     f.view.SetHost(nullptr);
 }
+
+// ---------------------------------------------------------------- line heights
+
+#include "platform/DC.h"
+#include "platform/Font.h"
+
+TEST(FormsWizard, ListAndMomentLinesAreAsHighAsABoldX) {
+    std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
+    pf::LogFont lf;
+    lf.height = -pf::MulDiv(8, 96, 72);
+    lf.weight = 700;
+    lf.SetFace("Helv");
+    pf::Font bold(lf);
+    dc->SelectFont(&bold);
+    const int x = dc->GetTextExtent("X").cy;
+    ASSERT_GT(x, 0);
+    Fixture f;
+    f.Select(K::kWorkflow, f.orders);
+    pf::test::OnNextModal([&](pf::Dialog& d) { Press(d, wz::kNextButton); });
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        auto& page = dynamic_cast<FormFieldWizardBaseDlg&>(d);
+        ASSERT_GT(page.List()->GetCount(), 0);
+        EXPECT_EQ(page.List()->GetItemHeight(0), x);
+        Press(page, wz::kNextButton);
+    });
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        auto& page = dynamic_cast<FormFieldWizardParticipantDlg&>(d);
+        EXPECT_EQ(page.Moments()->GetItemHeight(0), x);
+        EXPECT_EQ(page.List()->GetItemHeight(0), x);
+        Press(page, pf::dlgid::kCancel);
+    });
+    f.Command(FormsView::kCmdWizard);
+}
