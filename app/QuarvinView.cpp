@@ -149,6 +149,14 @@ void CQuarvinView::OnInitialUpdate() {
     if (m_protocolPage != nullptr && m_app != nullptr)
         m_protocolPage->SetPrinter(m_app->GetPrinter());
     m_fieldsPage = static_cast<FormsView*>(add(MakerOf<FormsView>(), kFieldsLabel, kFieldsHelp, 0));
+    // The fields page edits the document's process, keeps its undo here and
+    // opens the sheets of its Properties command through this view.
+    if (m_fieldsPage != nullptr) {
+        if (auto* quarvinDoc = dynamic_cast<CQuarvinDoc*>(doc))
+            m_fieldsPage->SetBusinessProcess(quarvinDoc->GetProcess());
+        m_fieldsPage->SetUndoManager(m_undo.get());
+        m_fieldsPage->SetHost(this);
+    }
     m_definitionPage = 0;
     // The map page makes the shapes of the process and counts itself as
     // the document's map view.

@@ -36,7 +36,13 @@ constexpr const char* kLetters[4] = {"", "R ", "E ", "M "};
 FormFieldAttrDlg::FormFieldAttrDlg(pf::Window* parent, WfBusProcess* process, WfWorkflow* workflow,
                                    int32_t participant, int32_t code, int32_t actFlag,
                                    int32_t initialFlag)
-    : pf::Dialog(kTemplate, parent),
+    : FormFieldAttrDlg(kTemplate, parent, process, workflow, participant, code, actFlag,
+                       initialFlag) {}
+
+FormFieldAttrDlg::FormFieldAttrDlg(int templateId, pf::Window* parent, WfBusProcess* process,
+                                   WfWorkflow* workflow, int32_t participant, int32_t code,
+                                   int32_t actFlag, int32_t initialFlag)
+    : pf::Dialog(templateId, parent),
       m_process(process),
       m_workflow(workflow),
       m_participant(participant),
@@ -44,13 +50,25 @@ FormFieldAttrDlg::FormFieldAttrDlg(pf::Window* parent, WfBusProcess* process, Wf
       m_actFlag(actFlag),
       m_initialFlag(initialFlag) {
     m_base = &process->GetBaseForm();
+    BuildEditTable(participant, initialFlag);
+    MakeFonts();
+}
+
+FormFieldAttrDlg::FormFieldAttrDlg(int templateId, pf::Window* parent, WfBusProcess* process,
+                                   WfWorkflow* workflow)
+    : pf::Dialog(templateId, parent), m_process(process), m_workflow(workflow) {
+    m_base = &process->GetBaseForm();
+    MakeFonts();
+}
+
+void FormFieldAttrDlg::BuildEditTable(int32_t participant, int32_t initialFlag) {
     m_inheritance = !m_base->IsEmpty();
     auto inheritedCopy = [&]() {
         m_edit.AppendCopies(*m_base);
         for (int32_t i = 0; i < m_edit.GetCount(); ++i) m_edit.GetSpec(i)->SetCellDefined(0, 0);
     };
-    if (workflow != nullptr) {
-        FieldAttrTable& own = workflow->GetFieldSpecs();
+    if (m_workflow != nullptr) {
+        FieldAttrTable& own = m_workflow->GetFieldSpecs();
         if (!own.IsEmpty()) {
             m_edit.CopyFrom(own);
             if (participant > 0) m_inheritance = true;
@@ -58,7 +76,7 @@ FormFieldAttrDlg::FormFieldAttrDlg(pf::Window* parent, WfBusProcess* process, Wf
             inheritedCopy();
         }
     } else if (initialFlag != 0) {
-        FieldAttrTable& initial = process->GetInitialForm();
+        FieldAttrTable& initial = m_process->GetInitialForm();
         if (!initial.IsEmpty())
             m_edit.CopyFrom(initial);
         else
@@ -67,6 +85,9 @@ FormFieldAttrDlg::FormFieldAttrDlg(pf::Window* parent, WfBusProcess* process, Wf
         m_edit.CopyFrom(*m_base);
         m_inheritance = false;
     }
+}
+
+void FormFieldAttrDlg::MakeFonts() {
     pf::LogFont lf;
     lf.height = -pf::MulDiv(8, 96, 72);
     lf.weight = 400;
@@ -261,6 +282,13 @@ void FormFieldAttrDlg::FillTree() {
     if (pf::Window* all = GetDlgItem(kShowAll)) all->EnableWindow(HasHiddenField());
 }
 
+void FormFieldAttrDlg::Refill() {
+    if (pf::TreeView* tree = Tree()) tree->DeleteAllItems();
+    m_hidden.DeleteAll();
+    FillTree();
+    FillList();
+}
+
 bool FormFieldAttrDlg::HasHiddenField() const {
     for (HiddenFieldNode* node : m_hidden)
         if (!node->IsGroup()) return true;
@@ -340,6 +368,7 @@ void FormFieldAttrDlg::OnShow() {
     for (int id : {kShow, kShowAll})
         if (pf::Window* b = GetDlgItem(id)) b->EnableWindow(more);
     FillList();
+    OnCellsChanged();
 }
 
 void FormFieldAttrDlg::OnShowAll() {
@@ -354,6 +383,7 @@ void FormFieldAttrDlg::OnShowAll() {
     for (int id : {kShow, kShowAll})
         if (pf::Window* b = GetDlgItem(id)) b->EnableWindow(false);
     FillList();
+    OnCellsChanged();
 }
 
 void FormFieldAttrDlg::HideSpec(BDFieldAttrib* spec) {
@@ -411,6 +441,7 @@ void FormFieldAttrDlg::SetAttribute(int32_t value, bool inherit) {
     for (int line : lines)
         if (line < list->GetCount()) list->SetSel(line, true);
     EnableAttributeButtons(list->GetSelCount() > 0);
+    OnCellsChanged();
 }
 
 // ---------------------------------------------------------------- messages
@@ -473,17 +504,20 @@ bool FormFieldAttrDlg::OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResul
     return pf::Dialog::OnNotify(wParam, lParam, result);
 }
 
-void FormFieldAttrDlg::OnMeasureItem(int id, pf::MeasureItemInfo* info) {
-    if (id != kList || info == nullptr) return pf::Dialog::OnMeasureItem(id, info);
-    info->itemHeight = 14;
+int FormFieldAttrDlg::LineHeight() const {
+    std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
+    if (dc == nullptr) return 14;
+    dc->SelectFont(m_boldFont.get());
+    const int height = dc->GetTextExtent("X").cy;
+    return height > 0 ? height : 14;
 }
 
-void FormFieldAttrDlg::OnDrawItem(int id, pf::DrawItemInfo* info) {
-    if (id != kList || info == nullptr || info->dc == nullptr)
-        return pf::Dialog::OnDrawItem(id, info);
-    pf::ListBox* list = List();
-    if (list->GetCount() == 0) return;
-    const int line = std::max(info->itemId, 0);
+void FormFieldAttrDlg::OnMeasureItem(int id, pf::MeasureItemInfo* info) {
+    if (id != kList || info == nullptr) return pf::Dialog::OnMeasureItem(id, info);
+    info->itemHeight = LineHeight();
+}
+
+void FormFieldAttrDlg::DrawLine(pf::DrawItemInfo* info, const std::string& line, bool bold) const {
     const bool selected = (info->itemState & pf::ods::kSelected) != 0;
     const bool disabled = (info->itemState & pf::ods::kDisabled) != 0;
     pf::ColorRef text = pf::GetSysColor(disabled   ? pf::sys::kGrayText
@@ -499,8 +533,17 @@ void FormFieldAttrDlg::OnDrawItem(int id, pf::DrawItemInfo* info) {
     dc.FillRect(r, &brush);
     dc.SetTextColor(text);
     dc.SetBkMode(pf::kTransparent);
-    const auto* spec = reinterpret_cast<const BDFieldAttrib*>(list->GetItemData(line));
-    dc.SelectFont(spec != nullptr && DefinesHere(*spec) ? m_boldFont.get() : m_font.get());
-    dc.DrawText(list->GetText(line), r, pf::dt::kSingleLine | pf::dt::kNoPrefix);
+    dc.SelectFont(bold ? m_boldFont.get() : m_font.get());
+    dc.DrawText(line, r, pf::dt::kSingleLine | pf::dt::kNoPrefix);
     dc.RestoreDC(saved);
+}
+
+void FormFieldAttrDlg::OnDrawItem(int id, pf::DrawItemInfo* info) {
+    if (id != kList || info == nullptr || info->dc == nullptr)
+        return pf::Dialog::OnDrawItem(id, info);
+    pf::ListBox* list = List();
+    if (list->GetCount() == 0) return;
+    const int line = std::max(info->itemId, 0);
+    const auto* spec = reinterpret_cast<const BDFieldAttrib*>(list->GetItemData(line));
+    DrawLine(info, list->GetText(line), spec != nullptr && DefinesHere(*spec));
 }

@@ -66,6 +66,8 @@ public:
     FormFieldAttrDlg(pf::Window* parent, WfBusProcess* process, WfWorkflow* workflow,
                      int32_t participant, int32_t code, int32_t actFlag, int32_t initialFlag);
     ~FormFieldAttrDlg() override;
+    FormFieldAttrDlg(const FormFieldAttrDlg&) = delete;
+    FormFieldAttrDlg& operator=(const FormFieldAttrDlg&) = delete;
 
     bool OnInitDialog() override;
 
@@ -88,12 +90,28 @@ public:
     void SetAttribute(int32_t value, bool inherit);
 
 protected:
+    // The wizard's pages edit the same way on templates of their own. The
+    // first form builds the table as the dialog does; the second leaves it
+    // empty for the page to fill.
+    FormFieldAttrDlg(int templateId, pf::Window* parent, WfBusProcess* process,
+                     WfWorkflow* workflow, int32_t participant, int32_t code, int32_t actFlag,
+                     int32_t initialFlag);
+    FormFieldAttrDlg(int templateId, pf::Window* parent, WfBusProcess* process,
+                     WfWorkflow* workflow);
+    // The fields' places of the two sides after a change of the place
+    // edited: the tree and the list are filled again.
+    void Refill();
+    // After Show, Show All and the attribute buttons (not Hide).
+    virtual void OnCellsChanged() {}
+    // The height of a line: that of "X" in the bold font.
+    int LineHeight() const;
+    void DrawLine(pf::DrawItemInfo* info, const std::string& text, bool bold) const;
+
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
     bool OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result) override;
     void OnDrawItem(int id, pf::DrawItemInfo* info) override;
     void OnMeasureItem(int id, pf::MeasureItemInfo* info) override;
 
-private:
     void FillTree();
     void FillList();
     HiddenFieldNode* AddHidden(int32_t kind, WfWorkflow* workflow, BoundData* item, BPRole* role,
@@ -106,6 +124,8 @@ private:
     bool HasHiddenField() const;
     void EnableAttributeButtons(bool rows);
     void DeleteNode(HiddenFieldNode* node);
+    void MakeFonts();
+    void BuildEditTable(int32_t participant, int32_t initialFlag);
 
     WfBusProcess* m_process = nullptr;  // not owned
     WfWorkflow* m_workflow = nullptr;   // not owned

@@ -132,6 +132,7 @@ pf::Button& FormsView::Button(int id) {
 
 void FormsView::OnInitialUpdate() {
     InitControls();
+    FindWalker();
     RecalcLayout();
     BuildTree();
     pf::View::OnInitialUpdate();
@@ -846,6 +847,14 @@ bool FormsView::OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* resu
         *result = 0;
         return true;
     }
+    if (header != nullptr && static_cast<int>(wParam) == kList && header->code == pf::nm::kRClick) {
+        pf::Point at = reinterpret_cast<pf::NotifyListView*>(lParam)->ptAction;
+        m_list.ClientToScreen(at);
+        ScreenToClient(at);
+        ShowContextMenu(at);
+        *result = 0;
+        return true;
+    }
     if (header != nullptr && static_cast<int>(wParam) == kList &&
         header->code == pf::lvn::kItemChanged) {
         UpdateAttributeButtons();
@@ -889,7 +898,10 @@ bool FormsView::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             OnNew();
             return true;
         case kWizardButton:
+            OnWizard();
+            return true;
         case kTestButton:
+            OnTest();
             return true;
         default:
             return pf::View::OnCommand(wParam, lParam);

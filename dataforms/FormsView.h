@@ -28,6 +28,10 @@
 #include "platform/View.h"
 
 class BDFieldAttrib;
+class DataViewHost;
+class FormsLineWriter;
+class PagePrinter;
+class TTY;
 class FieldAttrTable;
 class UndoMgr;
 class VString;
@@ -144,6 +148,8 @@ public:
     static constexpr int kCmdInherited = 32956;
     static constexpr int kCmdHide = 32957;
     static constexpr int kCmdTest = 33056;
+    static constexpr int kCmdMenuCancel = 32989;  // closes the right-button menu
+    static constexpr int kContextMenu = 331;
     // Undo operations (also the Undo menu texts).
     static constexpr int32_t kOpDelete = 5659;
     static constexpr int32_t kOpCut = 5660;
@@ -177,6 +183,10 @@ public:
     // What the tabbed view hands in before the first update.
     void SetBusinessProcess(WfBusProcess* process) { m_process = process; }
     void SetUndoManager(UndoMgr* undo) { m_undo = undo; }
+    // Properties opens its sheets through the tabbed view (the same host as
+    // the data page's: the workflow shape's sheet, or the process's
+    // definition sheet).
+    void SetHost(DataViewHost* host) { m_host = host; }
 
     void OnInitialUpdate() override;
     void OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) override;
@@ -206,7 +216,19 @@ public:
     void OnDelete();
     void OnModify();
     void OnNew();
+    // The form field attribute wizard for the current place; Finish writes
+    // the table it set up, Cancel changes nothing.
+    void OnWizard();
+    // Test: the protocol walker walks a copy of the current workflow's
+    // state machine (only with the walker library; else there is no Test
+    // button).
+    void OnTest();
+    void OnProperties();
+    bool WalkerAvailable() const { return m_walkerLoaded; }
     void OnSelectObject();
+    // The right-button menu at a point of the view; a point on one of the
+    // two name edits makes Inherited act on that name.
+    void ShowContextMenu(pf::Point client);
     void HideSelectedFields(bool undoRecorded);
     void OnCopy();
     void OnCut();
@@ -222,6 +244,11 @@ public:
     int32_t PrintSpecs(const FormsPrintOptions& options);
     void SetPrintOptions(const FormsPrintOptions& options) { m_printOptions = options; }
     void OnPrint();
+    // The form field section of the process report: the Base and Initial
+    // places (`processSection`), or the places of one workflow; what the
+    // tree shows now, through the report's writer on its printer.
+    void PrintReportSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                            bool processSection);
     // Find: the dialog (scopes 5 current place, 1 current workflow, 6 all)
     // and its requests; a match becomes the only selected row.
     void OpenFind();
@@ -269,8 +296,14 @@ protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
     bool OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result) override;
     void OnSize(unsigned type, int cx, int cy) override;
+    void OnRButtonUp(unsigned flags, pf::Point point) override;
 
 private:
+    bool InheritedAllowed(bool nameEdit) const;
+    void FindWalker();
+    void PrintNode(FormsLineWriter& writer, const FormsTreeNode& node, bool levels, bool report,
+                   const std::function<bool()>& stop);
+    std::string ReportTitle(const FormsTreeNode& node) const;
     void InitControls();
     void RecalcLayout();
     FieldAttrTable* NodeTable(const FormsTreeNode& node) const;
@@ -299,6 +332,7 @@ private:
     void Error(const std::string& text);
     pf::Edit* EditTarget();
     void SetModified();
+    void FinishWizard(FieldAttrTable& table, int32_t choice, WfWorkflow* workflow);
     int Ask(int textId);
     void OnTreeSelChanged(pf::TreeItem oldItem, pf::TreeItem newItem);
     void OnNameChanged(bool resource);
@@ -306,6 +340,7 @@ private:
 
     WfBusProcess* m_process = nullptr;  // not owned
     UndoMgr* m_undo = nullptr;          // not owned
+    DataViewHost* m_host = nullptr;     // not owned
 
     CTreeView m_tree;
     FormsFieldList m_list{*this};

@@ -562,6 +562,19 @@ void FormsView::OnViewDefinedOnly() {
     RefreshTree();
 }
 
+bool FormsView::InheritedAllowed(bool nameEdit) const {
+    const FormsTreeNode* node = m_currentNode;
+    const bool rows = m_controlsReady && m_list.GetSelectedCount() > 0;
+    if (rows && node != nullptr) {
+        if (node->kind == FormsTreeNode::kBase) return false;
+        if (node->kind == FormsTreeNode::kInitial || node->kind == FormsTreeNode::kWorkflow)
+            return !BaseTable().IsEmpty() || nameEdit;
+        return true;
+    }
+    return nameEdit && node != nullptr && node->kind != FormsTreeNode::kRoot &&
+           node->kind != FormsTreeNode::kBase;
+}
+
 bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
     pf::Edit* edit = m_controlsReady ? EditTarget() : nullptr;
     const bool rows = m_controlsReady && m_list.GetSelectedCount() > 0;
@@ -643,24 +656,16 @@ bool FormsView::OnCmdMsg(int id, pf::CmdUI* ui) {
             return run(rows, [&] { OnReadOnly(); });
         case kCmdHide:
             return run(rows, [&] { OnHide(); });
-        case kCmdInherited: {
-            bool can = false;
-            const bool e = edit != nullptr;
-            if (rows && node != nullptr) {
-                if (node->kind == FormsTreeNode::kBase)
-                    can = false;
-                else if (node->kind == FormsTreeNode::kInitial ||
-                         node->kind == FormsTreeNode::kWorkflow)
-                    can = !m_process->GetBaseForm().IsEmpty() || e;
-                else
-                    can = true;
-            } else {
-                can = e && !atRoot && node->kind != FormsTreeNode::kBase;
-            }
-            return run(can, [&] { OnInherited(); });
-        }
+        case kCmdInherited:
+            return run(InheritedAllowed(edit != nullptr), [&] { OnInherited(); });
         case kCmdNew:
             return run(true, [&] { OnNew(); });
+        case kCmdWizard:
+            return run(true, [&] { OnWizard(); });
+        case kCmdProperties:
+            return run(true, [&] { OnProperties(); });
+        case kCmdTest:
+            return run(m_walkerLoaded && m_currentWorkflow != nullptr, [&] { OnTest(); });
         case kCmdPrint:
             return run(true, [&] { OnPrint(); });
         case kCmdFind:
