@@ -322,6 +322,10 @@ void CQuarvinView::LanguageHelp(unsigned command) {
     pf::WinHelp(request);
 }
 
+void CQuarvinView::EmptyFormsUndo() {
+    if (m_fieldsPage != nullptr) m_fieldsPage->EmptyUndoCopies();
+}
+
 void CQuarvinView::DiscardDataUndo(int32_t operation) {
     // The undo manager dropped an entry of the data page's: its copies go.
     if (m_dataPage != nullptr) m_dataPage->DiscardUndoData(operation);

@@ -60,7 +60,7 @@ public:
     // What the undo manager reaches through the tabbed view.
     UndoMapView* GetUndoMapView() override;
     void DiscardDataUndo(int32_t operation) override;
-    void EmptyFormsUndo() override {}
+    void EmptyFormsUndo() override;
     // The protocol page's undo snapshot goes with the settings undo.
     void EmptySettingsUndo() override;
     // The data page refused its pending rows: the tab stays, the save waits.

@@ -6,6 +6,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "dataforms/FormsView.h"
 #include "foundation/UndoMgr.h"
 #include "mapview/MapReport.h"
 #include "protocol/SettingsView.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-// The report's sections over the pages of one tabbed view. The data and
-// the form field specifications pages have no report section of their own
-// yet; their sections stay empty until they do.
+// The report's sections over the pages of one tabbed view. The data page
+// has no report section of its own yet; its section stays empty until it
+// does.
 class TabReportSections : public ReportSections {
 public:
     explicit TabReportSections(CQuarvinView& view) : m_view(view) {}
@@ -30,7 +31,11 @@ public:
         if (SettingsView* page = m_view.GetProtocolPage())
             page->PrintReportSection(printer, workflow, writer, templates);
     }
-    void PrintFormsSection(PagePrinter&, WfWorkflow*, TTY&, int32_t) override {}
+    void PrintFormsSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                           int32_t all) override {
+        if (FormsView* page = m_view.GetFieldsPage())
+            page->PrintReportSection(printer, workflow, writer, all != 0);
+    }
 
 private:
     CQuarvinView& m_view;

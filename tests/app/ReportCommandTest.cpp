@@ -98,6 +98,11 @@ TEST_F(ReportCommandTest, PrintReportPrintsTheProcessWithItsScripts) {
         EXPECT_TRUE(pf::test::ClickAt(*d.GetDlgItem(ReportPrintDialog::kScriptsBox), {6, 6}));
         EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kScriptsBox), 1);
         pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kComponents));
+        // The protocol and form field sections are written by their pages.
+        pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kProtocol));
+        pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kFormFields));
+        EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kProtocol), 1);
+        EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kFormFields), 1);
         pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
     });
     EXPECT_TRUE(Main().ExecuteCommand(CQuarvinView::kPrintReport));
@@ -108,6 +113,9 @@ TEST_F(ReportCommandTest, PrintReportPrintsTheProcessWithItsScripts) {
     EXPECT_NE(text.find("Business Process\nName: Orders"), std::string::npos) << text;
     EXPECT_NE(text.find("Dim Total As Integer"), std::string::npos) << text;
     EXPECT_NE(text.find("Workflow\nName:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Protocol:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Act Name"), std::string::npos) << text;
+    EXPECT_NE(text.find("Field Specifications:"), std::string::npos) << text;
     ASSERT_NE(printer->GetPrinterSettings(), nullptr);
     EXPECT_TRUE(printer->GetPrinterSettings()->landscape);
 }
