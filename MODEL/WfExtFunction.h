@@ -18,6 +18,8 @@
 
 class WfBusProcess;
 
+class LinkError;
+
 class WfExtFunction : public WfMolecule {
     QUARVIN_DECLARE_CLASS(WfExtFunction)
 
@@ -53,6 +55,11 @@ public:
     // completion event, "Done" for a description), or 0.
     uint8_t GetTriggerAct();
 
+    // The error the error navigation shows while the node's sheet is open
+    // (not stored; not owned): the sheet opens with the caret on its line.
+    void SetShownError(const LinkError* error) { m_shownError = error; }
+    const LinkError* GetShownError() const { return m_shownError; }
+
     const VString& GetModelText() const { return m_modelText; }
     void SetModelText(const char* text) { m_modelText.Assign(text); }
     // The identifiers the property data items were given, in property order.
@@ -63,5 +70,6 @@ public:
 
 private:
     VString m_modelText;
+    const LinkError* m_shownError = nullptr;
     std::vector<int16_t> m_itemIds;
 };

@@ -142,7 +142,10 @@ void CQuarvinView::GoToError(LinkError* error) {
         MapShape* shape = FindShape(function);
         if (shape != nullptr && m_mapPage != nullptr) {
             m_mapPage->SelectAndScrollTo(shape);
+            // The sheet opens on the error's line while it is attached.
+            function->SetShownError(error);
             shape->ShowProperties(1);
+            function->SetShownError(nullptr);
         }
         return;
     }

@@ -1,5 +1,7 @@
 #include "pages/ComponentSheet.h"
 
+#include "MODEL/WfExtFunction.h"
+
 #include "pages/ComponentGeneralPage.h"
 #include "pages/ComponentStylesPage.h"
 #include "pages/RendezvousPage.h"
@@ -63,6 +65,9 @@ bool ComponentSheets::RunComponentSheet(ShapeView* view, MapIcon* shape, const V
                                         int32_t startPage) {
     if (shape == nullptr) return false;
     ComponentSheet sheet(view, shape, caption);
+    // The error navigation attaches the error it shows to the node.
+    if (auto* function = dynamic_cast<WfExtFunction*>(shape->GetNode()))
+        if (const LinkError* error = function->GetShownError()) sheet.SetShownError(error);
     return sheet.Run(m_parent, startPage);
 }
 

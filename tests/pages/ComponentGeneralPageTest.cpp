@@ -268,24 +268,37 @@ TEST_F(ComponentGeneralTest, AnErrorOfTheComponentOpensTheSheetWithTheCaretOnIts
     node->SetModelText("Dim n As Integer\r\nn = 1\r\nn = 2\r\nn = 3\r\nn = bad\r\nn = 6\r\n");
     LinkError error(24, node, LinkError::kFatal, 1);
     error.SetLine(5);
-    icon->SetSheetPage(1);  // the sheet was left on Styles last time
-    ComponentSheet sheet(&view, icon.get(), VString("Ledger Properties"));
-    sheet.SetShownError(&error);
-    int active = -1, caret = -1;
-    bool focused = false;
-    t::OnNextModal([&](pf::Dialog& dialog) {
-        auto& shown = dynamic_cast<pf::PropertySheet&>(dialog);
-        active = shown.GetActiveIndex();
-        auto& page = PageOf<PCGeneralPP>(shown);
-        focused = t::Focus() == page.GetScriptField();
-        caret = CaretLine(page);
-        EXPECT_EQ(CaretOffset(page), page.GetScriptField()->LineIndex(4));
-        shown.PressButton(pf::psbtn::kCancel);
-    });
-    EXPECT_FALSE(sheet.Run(nullptr, icon->GetSheetPage()));
-    EXPECT_EQ(active, 0);
-    EXPECT_TRUE(focused);
-    EXPECT_EQ(caret, 4);
+    // The sheet told of the error, and the sheets of the map asked while the
+    // error navigation holds the error at the node.
+    for (const bool throughTheNode : {false, true}) {
+        SCOPED_TRACE(throughTheNode);
+        icon->SetSheetPage(1);  // the sheet was left on Styles last time
+        int active = -1, caret = -1;
+        bool focused = false;
+        t::OnNextModal([&](pf::Dialog& dialog) {
+            auto& shown = dynamic_cast<pf::PropertySheet&>(dialog);
+            active = shown.GetActiveIndex();
+            auto& page = PageOf<PCGeneralPP>(shown);
+            focused = t::Focus() == page.GetScriptField();
+            caret = CaretLine(page);
+            EXPECT_EQ(CaretOffset(page), page.GetScriptField()->LineIndex(4));
+            shown.PressButton(pf::psbtn::kCancel);
+        });
+        if (throughTheNode) {
+            ComponentSheets sheets(nullptr);
+            node->SetShownError(&error);
+            EXPECT_FALSE(sheets.RunComponentSheet(&view, icon.get(), VString("Ledger Properties"),
+                                                  icon->GetSheetPage()));
+            node->SetShownError(nullptr);
+        } else {
+            ComponentSheet sheet(&view, icon.get(), VString("Ledger Properties"));
+            sheet.SetShownError(&error);
+            EXPECT_FALSE(sheet.Run(nullptr, icon->GetSheetPage()));
+        }
+        EXPECT_EQ(active, 0);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(caret, 4);
+    }
 }
 
 TEST_F(ComponentGeneralTest, TheSheetOpensOnThePageLastLeftWithOk) {
