@@ -1,5 +1,6 @@
 #include "app/QuarvinView.h"
 
+#include "MODEL/BoundData.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/WfBusProcess.h"
 #include "app/GroupWindow.h"
@@ -20,6 +21,7 @@
 #include "pages/BusinessProcessSheets.h"
 #include "pages/ComponentSheet.h"
 #include "pages/ConditionalSheet.h"
+#include "pages/ParticipantPages.h"
 #include "pages/WorkflowSheet.h"
 #include "platform/Cursor.h"
 #include "platform/Document.h"
@@ -367,6 +369,19 @@ void CQuarvinView::ShowRolesSheet() {
     if (m_dataPage != nullptr && GetCurrentPage() == m_dataPage) m_dataPage->OnRolesChanged();
     RoleNamesRefresh refresh(m_registry.get(), m_dataPage);
     RunRolesSheet(m_app != nullptr ? m_app->GetMainWnd() : nullptr, process, &refresh);
+}
+
+bool CQuarvinView::RunParticipantSheet(WfBusProcess* process, BoundData* item,
+                                       const std::string& sourceText) {
+    if (process == nullptr || item == nullptr) return false;
+    IdentityTarget target;
+    target.kind = IdentityTarget::kDataItem;
+    target.object = item;
+    target.multiple = item->GetMultiple();
+    target.sourceText = sourceText;
+    target.fieldText = item->GetName().Str();
+    return RunParticipantSelectionSheet(m_app != nullptr ? m_app->GetMainWnd() : nullptr, process,
+                                        target);
 }
 
 void CQuarvinView::ShowProperties(WfWorkflow* workflow) {

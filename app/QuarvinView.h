@@ -92,6 +92,10 @@ public:
     // The data page's Properties: the workflow's shape sheet, or (null) the
     // definition sheet.
     void ShowProperties(WfWorkflow* workflow) override;
+    // The data page's Participants: the "Participant Selection" sheet on an
+    // Identity item.
+    bool RunParticipantSheet(WfBusProcess* process, BoundData* item,
+                             const std::string& sourceText) override;
     // Process > Print Report (always enabled): the process report through
     // the application's printer, the pages writing their own sections
     // (QuarvinViewReport.cpp). True for that command.

@@ -1,6 +1,8 @@
 #include "app/WorkflowServices.h"
 
+#include "MODEL/Participant.h"
 #include "MODEL/WfAppModel.h"
+#include "pages/ParticipantPages.h"
 #include "platform/Dialog.h"
 #include "protocol/ProtocolWizard.h"
 
@@ -13,13 +15,24 @@ bool ShellWorkflowServices::RunProtocolWizard(pf::Window* parent, WfWorkflow* wo
     return wizard.DoModal() == pf::dlgid::kOk;
 }
 
-// The three below are not offered yet (Offers): their pages' buttons stay
-// disabled, so nothing asks for them, and an ask changes nothing.
-bool ShellWorkflowServices::RunParticipantSheet(pf::Window*, WfBusProcess*, Participant*, int32_t,
-                                                const std::string&, const std::string&) {
-    return false;
+// The "Participant Selection" sheet on the General page's copy of a
+// participant.
+bool ShellWorkflowServices::RunParticipantSheet(pf::Window* parent, WfBusProcess* process,
+                                                Participant* participant, int32_t multiple,
+                                                const std::string& sourceText,
+                                                const std::string& title) {
+    if (participant == nullptr) return false;
+    IdentityTarget target;
+    target.kind = IdentityTarget::kParticipant;
+    target.object = participant;
+    target.multiple = multiple;
+    target.sourceText = sourceText;
+    target.fieldText = title;
+    return RunParticipantSelectionSheet(parent, process, target);
 }
 
+// The two below are not offered yet (Offers): their pages' buttons stay
+// disabled, so nothing asks for them, and an ask changes nothing.
 bool ShellWorkflowServices::EditNotes(pf::Window*, int32_t, VString&) {
     return false;
 }
@@ -29,5 +42,5 @@ bool ShellWorkflowServices::ChooseFont(pf::Window*, MapFont&, int32_t, int32_t) 
 }
 
 bool ShellWorkflowServices::Offers(Service service) const {
-    return service == kProtocolWizard;
+    return service == kProtocolWizard || service == kParticipantSheet;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the pages of the "Workflow Definition" sheet ask of the application:
-// the Protocol Wizard now. The "Participant Selection" sheet, the notes
+// the Protocol Wizard and the "Participant Selection" sheet now. The notes
 // dialog and the font dialog come from other parts of the shell; until
 // they are here the services say they lack them and the pages leave those
 // buttons disabled.

@@ -584,6 +584,7 @@ bool DataView::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             OnRemove();
             return true;
         case kParticipantsButton:
+            OnParticipants();
             return true;
         default:
             return pf::View::OnCommand(wParam, lParam);

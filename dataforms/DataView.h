@@ -69,6 +69,15 @@ public:
     // process's definition sheet at the page last shown. A host without
     // sheets offers none.
     virtual void ShowProperties(WfWorkflow* workflow) { (void)workflow; }
+    // Participants: the "Participant Selection" sheet on the Identity item
+    // (sourceText: the workflow's name, empty for the process's own items),
+    // parented to the view's parent; true after OK. A host without the sheet
+    // answers false.
+    virtual bool RunParticipantSheet(WfBusProcess* process, BoundData* item,
+                                     const std::string& sourceText) {
+        (void)process, (void)item, (void)sourceText;
+        return false;
+    }
 
 protected:
     ~DataViewHost() = default;
@@ -167,6 +176,8 @@ public:
     void OnNew();
     void OnSelectObject();
     void OnProperties();
+    // Participants: the role access of the current row's Identity item.
+    void OnParticipants();
     void OnCopy();
     void OnCut();
     void OnPaste();

@@ -90,6 +90,8 @@ bool DataView::OnCmdMsg(int id, pf::CmdUI* ui) {
             return run(true, [&] { OnSelectObject(); });
         case kCmdProperties:
             return run(true, [&] { OnProperties(); });
+        case kCmdParticipants:
+            return run(m_participantsButton.IsWindowEnabled(), [&] { OnParticipants(); });
         case kCmdCopy:
             return run(copyEnabled(), [&] { OnCopy(); });
         case kCmdCut:
@@ -361,9 +363,11 @@ void DataView::DiscardUndoData(int32_t operation) {
 
 void DataView::OnProperties() {
     // With the list focused and Participants offered, Properties is the
-    // Participants command, which comes with the participant selection
-    // sheet.
-    if (m_listFocus && m_participantsButton.IsWindowEnabled()) return;
+    // Participants command.
+    if (m_listFocus && m_participantsButton.IsWindowEnabled()) {
+        OnParticipants();
+        return;
+    }
     DataTreeNode* node = GetSelectedNode();
     if (node == nullptr || m_host == nullptr) return;
     if (node->workflow == nullptr) {

@@ -29,6 +29,7 @@
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "platform/View.h"
+#include "pages/ParticipantPages.h"
 #include "pages/WorkflowGeneralPage.h"
 #include "platform/Printer.h"
 #include "platform/PropertySheet.h"
@@ -153,7 +154,8 @@ TEST_F(ProcessCommandsTest, ViewLastErrorsShowsTheListOfTheLastCheck) {
     EXPECT_EQ(Tabs().GetCurrentTab(), CQuarvinView::kMapTab);
 }
 
-TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServicesDisabled) {
+TEST_F(ProcessCommandsTest,
+       TheWorkflowSheetOffersTheWizardAndParticipantsAndLeavesTheOtherServicesDisabled) {
     WfBusProcess& process = Process();
     MapShape* loop = Tabs().FindShape(process.FindComponent(process.GetPrimaryWorkflowId()));
     ASSERT_NE(loop, nullptr);
@@ -164,10 +166,11 @@ TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServ
     const Row rows[] = {{WfGeneralDlg::kWizard, true},
                         {WfGeneralDlg::kConditions, false},
                         {WfGeneralDlg::kNotes, false},
-                        {WfGeneralDlg::kCustomerButton, false},
-                        {WfGeneralDlg::kPerformerButton, false},
-                        {WfGeneralDlg::kObserversButton, false}};
+                        {WfGeneralDlg::kCustomerButton, true},
+                        {WfGeneralDlg::kPerformerButton, true},
+                        {WfGeneralDlg::kObserversButton, true}};
     int wizard = 0;
+    std::string participantField;
     pf::test::OnNextModal([&](pf::Dialog& dialog) {
         auto& sheet = dynamic_cast<pf::PropertySheet&>(dialog);
         auto* page = dynamic_cast<WfGeneralDlg*>(sheet.GetActivePage());
@@ -182,10 +185,18 @@ TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServ
             d.EndDialog(pf::dlgid::kCancel);
         });
         pf::test::Click(*pf::test::FindControl(*page, WfGeneralDlg::kWizard));
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            auto& inner = dynamic_cast<pf::PropertySheet&>(d);
+            if (auto* selection = dynamic_cast<ParticipantSelDlg*>(inner.GetActivePage()))
+                participantField = selection->GetDlgItemText(ParticipantSelDlg::kText2);
+            inner.PressButton(pf::psbtn::kCancel);
+        });
+        pf::test::Click(*pf::test::FindControl(*page, WfGeneralDlg::kPerformerButton));
         sheet.PressButton(pf::psbtn::kCancel);
     });
     loop->ShowProperties(1);
     EXPECT_EQ(wizard, 1) << "the Wizard button opens the protocol wizard";
+    EXPECT_EQ(participantField, "Performer") << "the participant buttons open their sheet";
     EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
 }
 
