@@ -15,6 +15,7 @@
 #include "mapview/ProcessUndo.h"
 #include "pages/BPRolePages.h"
 #include "pages/BusinessProcessSheets.h"
+#include "pages/TextSheets.h"
 #include "pages/ComponentSheet.h"
 #include "pages/ConditionalSheet.h"
 #include "pages/WorkflowSheet.h"
@@ -86,11 +87,15 @@ void CQuarvinView::OnInitialUpdate() {
     // The conditional's hand theirs on to the component icon's and the
     // rendezvous's.
     pf::Window* mainWindow = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
-    m_componentSheets = std::make_unique<ComponentSheets>(nullptr, mainWindow);
-    m_conditionalSheets = std::make_unique<ConditionalSheets>(m_componentSheets.get(), mainWindow);
     // The workflow sheets' services: the application's.
     m_workflowServices =
         std::make_unique<ShellWorkflowServices>(m_app != nullptr ? m_app->GetModel() : nullptr);
+    // The component's hand theirs on to the sheets of the annotated texts,
+    // the labels and the groups (their Font... buttons use the services'
+    // font dialog).
+    m_textSheets = std::make_unique<TextSheets>(nullptr, m_workflowServices.get(), mainWindow);
+    m_componentSheets = std::make_unique<ComponentSheets>(m_textSheets.get(), mainWindow);
+    m_conditionalSheets = std::make_unique<ConditionalSheets>(m_componentSheets.get(), mainWindow);
     m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), m_workflowServices.get(),
                                                 mainWindow);
     parts.sheets = m_sheets.get();

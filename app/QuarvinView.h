@@ -22,6 +22,7 @@ class MapShapeRegistry;
 class ComponentSheets;
 class ConditionalSheets;
 class WorkflowSheets;
+class TextSheets;
 class MapShape;
 class MapView;
 class ProcessUndo;
@@ -152,6 +153,9 @@ private:
     std::unique_ptr<ComponentSheets> m_componentSheets;
     std::unique_ptr<ConditionalSheets> m_conditionalSheets;
     std::unique_ptr<WorkflowSheets> m_sheets;
+    // The annotated texts', the labels' and the groups' sheets, asked by the
+    // component's sheets for what is not theirs.
+    std::unique_ptr<TextSheets> m_textSheets;
     int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;
     // Group windows.

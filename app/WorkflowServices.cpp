@@ -1,6 +1,7 @@
 #include "app/WorkflowServices.h"
 
 #include "MODEL/WfAppModel.h"
+#include "pages/WfNotesDlg.h"
 #include "platform/Dialog.h"
 #include "protocol/ProtocolWizard.h"
 
@@ -13,14 +14,15 @@ bool ShellWorkflowServices::RunProtocolWizard(pf::Window* parent, WfWorkflow* wo
     return wizard.DoModal() == pf::dlgid::kOk;
 }
 
-// The three below are not offered yet (Offers): their pages' buttons stay
+// The notes dialog on the page's text: OK writes it back in place.
+bool ShellWorkflowServices::EditNotes(pf::Window* parent, int32_t selector, VString& text) {
+    return RunNotesDialog(parent, selector, text);
+}
+
+// The two below are not offered yet (Offers): their pages' buttons stay
 // disabled, so nothing asks for them, and an ask changes nothing.
 bool ShellWorkflowServices::RunParticipantSheet(pf::Window*, WfBusProcess*, Participant*, int32_t,
                                                 const std::string&, const std::string&) {
-    return false;
-}
-
-bool ShellWorkflowServices::EditNotes(pf::Window*, int32_t, VString&) {
     return false;
 }
 
@@ -29,5 +31,5 @@ bool ShellWorkflowServices::ChooseFont(pf::Window*, MapFont&, int32_t, int32_t) 
 }
 
 bool ShellWorkflowServices::Offers(Service service) const {
-    return service == kProtocolWizard;
+    return service == kProtocolWizard || service == kNotes;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the pages of the "Workflow Definition" sheet ask of the application:
-// the Protocol Wizard now. The "Participant Selection" sheet, the notes
-// dialog and the font dialog come from other parts of the shell; until
-// they are here the services say they lack them and the pages leave those
-// buttons disabled.
+// the Protocol Wizard and the notes dialog now. The "Participant
+// Selection" sheet and the font dialog come from other parts of the shell;
+// until they are here the services say they lack them and the pages leave
+// those buttons disabled.
 #include "pages/WorkflowPageServices.h"
 
 class WfAppModel;

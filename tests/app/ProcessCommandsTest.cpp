@@ -29,6 +29,7 @@
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "platform/View.h"
+#include "pages/WfNotesDlg.h"
 #include "pages/WorkflowGeneralPage.h"
 #include "platform/Printer.h"
 #include "platform/PropertySheet.h"
@@ -151,7 +152,7 @@ TEST_F(ProcessCommandsTest, ViewLastErrorsShowsTheListOfTheLastCheck) {
     EXPECT_EQ(Tabs().GetCurrentTab(), CQuarvinView::kMapTab);
 }
 
-TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServicesDisabled) {
+TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndTheNotesAndLeavesTheOthersDisabled) {
     WfBusProcess& process = Process();
     MapShape* loop = Tabs().FindShape(process.FindComponent(process.GetPrimaryWorkflowId()));
     ASSERT_NE(loop, nullptr);
@@ -160,8 +161,8 @@ TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServ
         bool enabled;
     };
     const Row rows[] = {{WfGeneralDlg::kWizard, true},
-                        {WfGeneralDlg::kConditions, false},
-                        {WfGeneralDlg::kNotes, false},
+                        {WfGeneralDlg::kConditions, true},
+                        {WfGeneralDlg::kNotes, true},
                         {WfGeneralDlg::kCustomerButton, false},
                         {WfGeneralDlg::kPerformerButton, false},
                         {WfGeneralDlg::kObserversButton, false}};
@@ -184,6 +185,29 @@ TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersTheWizardAndLeavesTheOtherServ
     });
     loop->ShowProperties(1);
     EXPECT_EQ(wizard, 1) << "the Wizard button opens the protocol wizard";
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+
+    // Notes... opens the notes dialog over the page; its OK reaches the
+    // workflow with the sheet's.
+    std::string caption;
+    pf::test::OnNextModal([&](pf::Dialog& dialog) {
+        auto& sheet = dynamic_cast<pf::PropertySheet&>(dialog);
+        auto* page = dynamic_cast<WfGeneralDlg*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            caption = d.GetWindowText();
+            EXPECT_EQ(d.GetTemplateId(), WfNotesDlg::kTemplateId);
+            pf::test::SetText(*pf::test::FindControl(d, WfNotesDlg::kText), "Ask the buyer");
+            pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+        });
+        pf::test::Click(*pf::test::FindControl(*page, WfGeneralDlg::kNotes));
+        sheet.PressButton(pf::psbtn::kOk);
+    });
+    loop->ShowProperties(1);
+    EXPECT_EQ(caption, "Notes");
+    auto* workflow = dynamic_cast<WfWorkflow*>(process.FindComponent(process.GetPrimaryWorkflowId()));
+    ASSERT_NE(workflow, nullptr);
+    EXPECT_EQ(workflow->GetNotes().Str(), "Ask the buyer");
     EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
 }
 
