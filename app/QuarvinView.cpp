@@ -19,6 +19,7 @@
 #include "mapview/ProcessUndo.h"
 #include "pages/BPRolePages.h"
 #include "pages/BusinessProcessSheets.h"
+#include "pages/TextSheets.h"
 #include "pages/ComponentSheet.h"
 #include "pages/ConditionalSheet.h"
 #include "pages/ParticipantPages.h"
@@ -91,15 +92,21 @@ void CQuarvinView::OnInitialUpdate() {
     parts.components = m_app;
     parts.printer = m_app != nullptr ? m_app->GetPrinter() : nullptr;
     // The sheets of the shapes, a chain: the workflow's, the conditional's
-    // and the link's, the component icon's and the rendezvous's, then the
-    // protocol floor's dialogs; each hands the others on to the next.
+    // and the link's, the component icon's and the rendezvous's, the texts',
+    // labels' and groups', then the protocol floor's dialogs; each hands
+    // the others on to the next.
     pf::Window* mainWindow = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
-    m_protocolSheets = std::make_unique<ProtocolSheets>(nullptr, mainWindow);
-    m_componentSheets = std::make_unique<ComponentSheets>(m_protocolSheets.get(), mainWindow);
-    m_conditionalSheets = std::make_unique<ConditionalSheets>(m_componentSheets.get(), mainWindow);
     // The workflow sheets' services: the application's.
     m_workflowServices =
         std::make_unique<ShellWorkflowServices>(m_app != nullptr ? m_app->GetModel() : nullptr);
+    // The component's hand theirs on to the sheets of the annotated texts,
+    // the labels and the groups (their Font... buttons use the services'
+    // font dialog).
+    m_protocolSheets = std::make_unique<ProtocolSheets>(nullptr, mainWindow);
+    m_textSheets =
+        std::make_unique<TextSheets>(m_protocolSheets.get(), m_workflowServices.get(), mainWindow);
+    m_componentSheets = std::make_unique<ComponentSheets>(m_textSheets.get(), mainWindow);
+    m_conditionalSheets = std::make_unique<ConditionalSheets>(m_componentSheets.get(), mainWindow);
     m_sheets = std::make_unique<WorkflowSheets>(m_conditionalSheets.get(), m_workflowServices.get(),
                                                 mainWindow);
     parts.sheets = m_sheets.get();

@@ -24,6 +24,7 @@ class MapShapeRegistry;
 class ComponentSheets;
 class ConditionalSheets;
 class WorkflowSheets;
+class TextSheets;
 class MapShape;
 class MapView;
 class ProcessUndo;
@@ -185,6 +186,8 @@ private:
     // The display options' sheet and the map's font dialog.
     std::unique_ptr<class OptionsSheetHost> m_optionsHost;
     std::unique_ptr<class AppFontChooser> m_fontChooser;
+    // The annotated texts', the labels' and the groups' sheets.
+    std::unique_ptr<TextSheets> m_textSheets;
     int m_definitionPage = 0;
     CQuarvinApp* m_app = nullptr;
     // Group windows.

@@ -2,7 +2,9 @@
 
 #include "MODEL/Participant.h"
 #include "MODEL/WfAppModel.h"
+#include "app/common/FontSelect.h"
 #include "pages/ParticipantPages.h"
+#include "pages/WfNotesDlg.h"
 #include "platform/Dialog.h"
 #include "protocol/ProtocolWizard.h"
 
@@ -31,16 +33,17 @@ bool ShellWorkflowServices::RunParticipantSheet(pf::Window* parent, WfBusProcess
     return RunParticipantSelectionSheet(parent, process, target);
 }
 
-// The two below are not offered yet (Offers): their pages' buttons stay
-// disabled, so nothing asks for them, and an ask changes nothing.
-bool ShellWorkflowServices::EditNotes(pf::Window*, int32_t, VString&) {
-    return false;
+// The notes dialog on the page's text: OK writes it back in place.
+bool ShellWorkflowServices::EditNotes(pf::Window* parent, int32_t selector, VString& text) {
+    return RunNotesDialog(parent, selector, text);
 }
 
-bool ShellWorkflowServices::ChooseFont(pf::Window*, MapFont&, int32_t, int32_t) {
-    return false;
+// The platform's font dialog on the page's font, sizes within the range.
+bool ShellWorkflowServices::ChooseFont(pf::Window* parent, MapFont& font, int32_t minSize,
+                                       int32_t maxSize) {
+    return SelectFont(font, parent, minSize, maxSize, font.GetSize());
 }
 
-bool ShellWorkflowServices::Offers(Service service) const {
-    return service == kProtocolWizard || service == kParticipantSheet;
+bool ShellWorkflowServices::Offers(Service) const {
+    return true;
 }

@@ -1,9 +1,7 @@
 #pragma once
 // What the pages of the "Workflow Definition" sheet ask of the application:
-// the Protocol Wizard and the "Participant Selection" sheet now. The notes
-// dialog and the font dialog come from other parts of the shell; until
-// they are here the services say they lack them and the pages leave those
-// buttons disabled.
+// the Protocol Wizard, the "Participant Selection" sheet, the notes dialog
+// and the font dialog.
 #include "pages/WorkflowPageServices.h"
 
 class WfAppModel;
@@ -21,6 +19,7 @@ public:
                              const std::string& title) override;
     bool EditNotes(pf::Window* parent, int32_t selector, VString& text) override;
     bool ChooseFont(pf::Window* parent, MapFont& font, int32_t minSize, int32_t maxSize) override;
+    // Every service is there.
     bool Offers(Service service) const override;
 
 private:

@@ -1,5 +1,6 @@
 #include "pages/ConditionalSheet.h"
 
+#include "pages/CndDescriptDlg.h"
 #include "pages/CndGeneralDlg.h"
 #include "pages/LinkSheet.h"
 #include "platform/PropertySheet.h"
@@ -25,7 +26,13 @@ bool ConditionalSheets::RunConditionalSheet(ShapeView* view, WfConditional* mode
                                             int32_t startPage) {
     if (model == nullptr) return false;
     ConditionalSheet sheet(view, model);
-    return sheet.Run(m_parent, startPage);
+    // "Description" follows "General"; it writes itself when it is the
+    // active page at OK, else here.
+    CndDescriptDlg description(model);
+    sheet.AddPage(&description);
+    if (!sheet.Run(m_parent, startPage)) return false;
+    if (description.IsInitialised()) description.ApplyChanges();
+    return true;
 }
 
 int ConditionalSheets::RunLinkSheet(ShapeView* view, MapLink* shape, int32_t startPage) {

@@ -52,6 +52,8 @@ public:
     WfFreeText* GetText() const;
     bool IsResizing() const { return m_resizing != 0; }
     int32_t GetPropertyPage() const { return m_propertyPage; }
+    // For the sheet's pages: the page shown last, where the sheet reopens.
+    void SetPropertyPage(int32_t page) { m_propertyPage = page; }
     int32_t GetFittedWidth() const { return m_fittedWidth; }
     int32_t GetFittedHeight() const { return m_fittedHeight; }
 

@@ -105,6 +105,9 @@ public:
     int32_t GetCollapsedHeight() const { return m_collapsedHeight; }
     // True while a group shown in this shape's view encloses it.
     bool IsInShownGroup() { return IsGroupedIn(nullptr) != 0; }
+    // For the sheet's pages: the page where the group's sheet reopens.
+    int32_t GetSheetPage() const { return m_sheetPage; }
+    void SetSheetPage(int32_t page) { m_sheetPage = page; }
 
 private:
     void DrawGroup(MapPort* port, bool trackingOnly);

@@ -30,6 +30,7 @@
 #include "platform/TestDriver.h"
 #include "platform/View.h"
 #include "pages/ParticipantPages.h"
+#include "pages/WfNotesDlg.h"
 #include "pages/WorkflowGeneralPage.h"
 #include "platform/Printer.h"
 #include "platform/PropertySheet.h"
@@ -154,8 +155,7 @@ TEST_F(ProcessCommandsTest, ViewLastErrorsShowsTheListOfTheLastCheck) {
     EXPECT_EQ(Tabs().GetCurrentTab(), CQuarvinView::kMapTab);
 }
 
-TEST_F(ProcessCommandsTest,
-       TheWorkflowSheetOffersTheWizardAndParticipantsAndLeavesTheOtherServicesDisabled) {
+TEST_F(ProcessCommandsTest, TheWorkflowSheetOffersEveryServiceOfTheShell) {
     WfBusProcess& process = Process();
     MapShape* loop = Tabs().FindShape(process.FindComponent(process.GetPrimaryWorkflowId()));
     ASSERT_NE(loop, nullptr);
@@ -164,8 +164,8 @@ TEST_F(ProcessCommandsTest,
         bool enabled;
     };
     const Row rows[] = {{WfGeneralDlg::kWizard, true},
-                        {WfGeneralDlg::kConditions, false},
-                        {WfGeneralDlg::kNotes, false},
+                        {WfGeneralDlg::kConditions, true},
+                        {WfGeneralDlg::kNotes, true},
                         {WfGeneralDlg::kCustomerButton, true},
                         {WfGeneralDlg::kPerformerButton, true},
                         {WfGeneralDlg::kObserversButton, true}};
@@ -197,6 +197,29 @@ TEST_F(ProcessCommandsTest,
     loop->ShowProperties(1);
     EXPECT_EQ(wizard, 1) << "the Wizard button opens the protocol wizard";
     EXPECT_EQ(participantField, "Performer") << "the participant buttons open their sheet";
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
+
+    // Notes... opens the notes dialog over the page; its OK reaches the
+    // workflow with the sheet's.
+    std::string caption;
+    pf::test::OnNextModal([&](pf::Dialog& dialog) {
+        auto& sheet = dynamic_cast<pf::PropertySheet&>(dialog);
+        auto* page = dynamic_cast<WfGeneralDlg*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            caption = d.GetWindowText();
+            EXPECT_EQ(d.GetTemplateId(), WfNotesDlg::kTemplateId);
+            pf::test::SetText(*pf::test::FindControl(d, WfNotesDlg::kText), "Ask the buyer");
+            pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+        });
+        pf::test::Click(*pf::test::FindControl(*page, WfGeneralDlg::kNotes));
+        sheet.PressButton(pf::psbtn::kOk);
+    });
+    loop->ShowProperties(1);
+    EXPECT_EQ(caption, "Notes");
+    auto* workflow = dynamic_cast<WfWorkflow*>(process.FindComponent(process.GetPrimaryWorkflowId()));
+    ASSERT_NE(workflow, nullptr);
+    EXPECT_EQ(workflow->GetNotes().Str(), "Ask the buyer");
     EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
 }
 
