@@ -7,6 +7,7 @@
 #include "pages/WfNotesDlg.h"
 #include "platform/Dialog.h"
 #include "protocol/ProtocolWizard.h"
+#include "shapes/MapFont.h"
 
 bool ShellWorkflowServices::RunProtocolWizard(pf::Window* parent, WfWorkflow* workflow,
                                               WfFSM* machine, WfTemplate* ownTemplate,

@@ -18,6 +18,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "app/WorkflowServices.h"
 #include "check/ErrorListDlg.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/MapView.h"
@@ -25,6 +26,7 @@
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
+#include "platform/FontDialog.h"
 #include "platform/MdiFrame.h"
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
@@ -37,6 +39,7 @@
 #include "protocol/ProtocolChangesDlg.h"
 #include "protocol/ProtocolWizard.h"
 #include "protocol/TemplatesDlg.h"
+#include "shapes/MapFont.h"
 #include "shapes/MapLoop.h"
 #include "shapes/MapShape.h"
 
@@ -341,6 +344,31 @@ TEST_F(ProcessCommandsTest, TheSheetsOfTheMapPageAskTheProtocolChangesDialog) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(pf::test::PendingModalHooks(), 0u);
     }
+}
+
+// The shell's font service runs the platform's font dialog within the
+// page's sizes; Cancel leaves the font as it was.
+TEST_F(ProcessCommandsTest, TheShellsFontServiceChoosesWithinThePagesSizes) {
+    ShellWorkflowServices services(nullptr);
+    MapFont font("Arial", 10);
+    {
+        pf::FontDialogScript script;
+        script.Answer("Times New Roman", 125, 700);
+        EXPECT_TRUE(services.ChooseFont(&Main(), font, 4, 72));
+        ASSERT_EQ(script.Requests().size(), 1u);
+        EXPECT_EQ(script.Requests()[0].request.minPoints, 4);
+        EXPECT_EQ(script.Requests()[0].request.maxPoints, 72);
+        EXPECT_EQ(script.Requests()[0].request.pointSize, 10);
+    }
+    EXPECT_EQ(font.GetFaceName(), "Times New Roman");
+    EXPECT_EQ(font.GetSize(), 12);  // whole points
+    EXPECT_TRUE(font.IsBold());
+    {
+        pf::FontDialogScript script;
+        script.Cancel();
+        EXPECT_FALSE(services.ChooseFont(&Main(), font, 4, 72));
+    }
+    EXPECT_EQ(font.GetFaceName(), "Times New Roman");
 }
 
 }  // namespace
