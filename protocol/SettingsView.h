@@ -58,6 +58,8 @@ public:
     // The workflow's shape measures itself again after its template's
     // style changed; with layout also its labels and link label positions.
     virtual void RefreshWorkflowStyle(WfWorkflow& workflow, bool layout) = 0;
+    // The workflow's property sheet, opened from its shape on the map.
+    virtual void ShowProperties(WfWorkflow* workflow) { (void)workflow; }
 };
 
 // What the Print command prints on (the application printer's choice).
@@ -111,6 +113,9 @@ public:
     void RefreshWorkflowNames();
     pf::TreeItem FindNode(WfWorkflow* workflow, int kind, uint8_t stateCode) const;
     void RefreshWorkflowItems(WfWorkflow* workflow);
+    // Properties: the current workflow's sheet, then the list and the
+    // workflow's tree items shown again.
+    void OnProperties();
     void RemoveWorkflowItems(WfWorkflow* workflow);
     void FillList();
     int FillStateRows(bool automaticColumn);
@@ -131,6 +136,7 @@ public:
     static constexpr int kCmdTest = 33055;
     static constexpr int kCmdDelete = 32810;
     static constexpr int kCmdSelectObject = 32824;
+    static constexpr int kCmdProperties = 32822;
     static constexpr int kCmdExpandBranch = 32985;
     static constexpr int kCmdExpandAll = 32986;
     static constexpr int kCmdCollapseBranch = 32987;

@@ -627,6 +627,14 @@ unsigned SettingsView::GetHelpContext() const {
 
 // ------------------------------------------------------------ routing
 
+void SettingsView::OnProperties() {
+    WfWorkflow* workflow = m_workflow;
+    if (workflow == nullptr || m_host == nullptr) return;
+    m_host->ShowProperties(workflow);
+    FillList();
+    RefreshWorkflowItems(workflow);
+}
+
 bool SettingsView::OnCmdMsg(int id, pf::CmdUI* ui) {
     const bool root = m_selectedNode == nullptr || m_selectedNode->kind == ProtocolTreeNode::kRoot;
     const bool exception =
@@ -682,6 +690,8 @@ bool SettingsView::OnCmdMsg(int id, pf::CmdUI* ui) {
         }
         case kCmdSelectObject:
             return run(true, [&] { OnSelectObject(); });
+        case kCmdProperties:
+            return run(!root, [&] { OnProperties(); });
         case kCmdExpandAll:
             return run(m_tree != nullptr, [&] {
                 for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;

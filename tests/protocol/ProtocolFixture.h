@@ -56,6 +56,8 @@ public:
         ComputeProtocolChanges(workflow, machine, 1, 1, 1, 1, 1, 1);
         return ApplyProtocolChanges(workflow, machine, 1, 0);
     }
+    std::vector<WfWorkflow*> propertiesShown;
+    void ShowProperties(WfWorkflow* workflow) override { propertiesShown.push_back(workflow); }
     void RefreshWorkflowStyle(WfWorkflow& workflow, bool) override {
         restyled.push_back(&workflow);
     }

@@ -194,6 +194,17 @@ TEST_F(SettingsCommandsTest, AtTheRootPasteAndUndoAreOff) {
     EXPECT_FALSE(State(SettingsView::kCmdCopy).IsEnabled());
 }
 
+TEST_F(SettingsCommandsTest, PropertiesOpensTheCurrentWorkflowsSheetBelowTheRoot) {
+    Open();
+    ASSERT_TRUE(pf::test::ClickItem(Tree(), GetTreeRoot(Tree())));
+    EXPECT_FALSE(State(SettingsView::kCmdProperties).IsEnabled());
+    Select(claim, ProtocolTreeNode::kStates);
+    EXPECT_TRUE(State(SettingsView::kCmdProperties).IsEnabled());
+    Command(SettingsView::kCmdProperties);
+    ASSERT_EQ(host.propertiesShown.size(), 1u);
+    EXPECT_EQ(host.propertiesShown[0], claim);
+}
+
 TEST_F(SettingsCommandsTest, ADamagedBlockOnTheClipboardChangesNothing) {
     Open();
     Select(claim, ProtocolTreeNode::kWorkflow);
