@@ -146,6 +146,7 @@ public:
     static constexpr int kAssistProtocol = 32998;
     bool ChooseNewScript(WfBusProcess& process, NewScriptChoice& choice) override;
     bool ChooseNewProcedure(WfBusProcess& process, std::string& name, std::string& text) override;
+    bool OnAssistCommand(int id, pf::CmdUI* ui) override { return OnScriptAssistCommand(id, ui); }
     void ShowProperties(WfAnchor* object) override;
     void SelectTab(int index) override;
     const AssistantOpener& GetScriptAssistant() const { return m_scriptAssistant; }

@@ -93,6 +93,13 @@ public:
     // The property sheet of the object's shape; null: the process's
     // definition sheet.
     virtual void ShowProperties(WfAnchor* object) = 0;
+    // The Script Assistant's page commands of the view's popup menu (32997,
+    // 33011, 32996, 32998): their state with a CmdUI, else the command;
+    // false for a command that is not one of them.
+    virtual bool OnAssistCommand(int id, pf::CmdUI* ui) {
+        (void)id, (void)ui;
+        return false;
+    }
 
 protected:
     ~ScriptViewHost() = default;
@@ -223,6 +230,9 @@ protected:
     bool OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result) override;
     void OnSize(unsigned type, int cx, int cy) override;
     void OnRButtonUp(unsigned flags, pf::Point point) override;
+    // The popup menu 332 at a point of the view, its items set by their
+    // update rules; the chosen command runs.
+    void ShowContextMenu(pf::Point client);
     void OnDestroy() override;
     pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 

@@ -18,7 +18,9 @@
 #include "platform/Dialog.h"
 #include "platform/Help.h"
 #include "platform/Message.h"
+#include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "script/views/ScriptView.h"
 
 namespace {
@@ -307,8 +309,35 @@ void ScriptView::OnSelectObject() {
 
 void ScriptView::OnRButtonUp(unsigned flags, pf::Point point) {
     (void)flags;
-    (void)point;
     StoreNodeText(GetSelectedNode());
+    ShowContextMenu(point);
+}
+
+void ScriptView::ShowContextMenu(pf::Point client) {
+    constexpr int kContextMenu = 332;
+    constexpr int kCancelMenu = 32994;
+    const pf::Menu* menu = pf::FindMenu(pf::ResId(kContextMenu));
+    if (menu == nullptr) return;
+    pf::MenuItem popup;
+    for (const pf::MenuItem& item : menu->items)
+        if (item.IsPopup()) {
+            popup = item;
+            break;
+        }
+    if (!popup.IsPopup()) return;
+    // Each item by its own update rule: the editor's commands and the
+    // view's here, the Assistant's pages by the host that keeps it.
+    for (const pf::MenuItem& item : popup.items) {
+        if (item.separator || item.IsPopup() || item.id == kCancelMenu) continue;
+        pf::CmdUI ui(item.id);
+        const bool answered = (m_host != nullptr && m_host->OnAssistCommand(item.id, &ui)) ||
+                              OnCmdMsg(item.id, &ui);
+        pf::SetPopupItemFlag(popup, item.id, pf::kMenuGrayed, !answered || !ui.IsEnabled());
+    }
+    const int chosen = pf::TrackPopupMenu(this, popup, client);
+    if (chosen <= 0 || chosen == kCancelMenu) return;
+    if (m_host != nullptr && m_host->OnAssistCommand(chosen, nullptr)) return;
+    OnCmdMsg(chosen, nullptr);
 }
 
 // ---------------------------------------------------------------- help

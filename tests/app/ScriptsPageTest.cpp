@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/FileSystem.h"
 #include "platform/Message.h"
+#include "platform/PopupMenu.h"
 #include "platform/View.h"
 #include "script/views/Assistant.h"
 #include "script/views/ScriptView.h"
@@ -99,6 +100,38 @@ TEST_F(ScriptsPageTest, F6ShowsTheAssistantOnTheScriptsTabAndClosingTheMapTakesI
     m_app->OnIdle();
     pf::PumpEvents();
     EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
+// The right button released on the Scripts page shows its popup menu: the
+// Assistant's pages offered while it does not show, and a chosen page
+// opens it there.
+TEST_F(ScriptsPageTest, ThePagesPopupMenuOpensTheAssistantOnTheChosenPage) {
+    CQuarvinView& tabs = Tabs();
+    tabs.SelectTab(CQuarvinView::kScriptsTab);
+    ScriptView* scripts = tabs.GetScriptsPage();
+    ASSERT_NE(scripts, nullptr);
+    pf::test::ClearPopups();
+    pf::test::AnswerPopup(32996);  // Properties...
+    scripts->SendMessage(pf::wm::kRButtonUp, 0, pf::MakePointLParam(5, 5));
+    ASSERT_EQ(pf::test::ShownPopups().size(), 1u);
+    const pf::MenuItem& shown = pf::test::ShownPopups()[0];
+    auto grayed = [&](int id) {
+        for (const pf::MenuItem& item : shown.items)
+            if (item.id == id) return (item.flags & pf::kMenuGrayed) != 0;
+        ADD_FAILURE() << "no item " << id;
+        return true;
+    };
+    EXPECT_FALSE(grayed(32996)) << "the Assistant's pages while it does not show";
+    EXPECT_FALSE(grayed(32840)) << "New is always there";
+    EXPECT_FALSE(grayed(32994)) << "Cancel";
+    ASSERT_TRUE(tabs.GetScriptAssistant().IsVisible());
+    EXPECT_EQ(tabs.GetScriptAssistant().GetFrame()->GetActiveIndex(), AssistantFrame::kProperties);
+    // While it shows, its pages are not offered.
+    pf::test::AnswerPopup(32994);
+    scripts->SendMessage(pf::wm::kRButtonUp, 0, pf::MakePointLParam(5, 5));
+    ASSERT_EQ(pf::test::ShownPopups().size(), 2u);
+    for (const pf::MenuItem& item : pf::test::ShownPopups()[1].items)
+        if (item.id == 32997) EXPECT_NE(item.flags & pf::kMenuGrayed, 0u);
 }
 
 }  // namespace
