@@ -461,8 +461,11 @@ bool MapTool::OnRightButtonUp(int32_t x, int32_t y, unsigned keys) {
     ClosePort();
     if (std::abs(p.GetX() - press.GetX()) < kClickSlack &&
         std::abs(p.GetY() - press.GetY()) < kClickSlack) {
-        // The map's own popup (on empty map) comes with its commands.
-        if (hit != nullptr) hit->ShowContextMenu(x, y);
+        if (hit != nullptr) {
+            hit->ShowContextMenu(x, y);
+        } else {
+            m_view->ShowMapContextMenu(x, y);
+        }
     }
     return true;
 }

@@ -423,6 +423,16 @@ public:
     // Rebuilds the "O&ptions" submenu: "&1  name" .. "&9  name", a tenth
     // item "Mo&re Options..." beyond nine names, the first item checked.
     void UpdateOptionsMenu(pf::MenuItem& submenu);
+    // The map's own menus (MapViewMenus.cpp): the popup of the empty map at
+    // a client point, as the pointer tool's right-button release opens it,
+    // and the main menu's "O&ptions" submenu, rebuilt whenever its item
+    // 32975 is updated.
+    void ShowMapContextMenu(int32_t x, int32_t y);
+    void UpdateMainOptionsMenu();
+    static constexpr int kMapPopupMenu = 254;
+    static constexpr size_t kPopupOptionsPosition = 15;
+    static constexpr size_t kViewMenuPosition = 2;
+    static constexpr size_t kViewOptionsPosition = 4;
     void OnRecalculate();
     // The commands above; false for any other.
     bool OnOptionsCommand(int id, pf::CmdUI* ui);

@@ -374,6 +374,8 @@ bool MapView::OnOptionsCommand(int id, pf::CmdUI* ui) {
         id != kMoreOptions && id != kRecalculate)
         return false;
     if (ui != nullptr) {
+        // The first set's item stands for the whole submenu.
+        if (id == kFirstOptionSet) UpdateMainOptionsMenu();
         ui->Enable(true);
         return true;
     }

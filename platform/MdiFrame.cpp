@@ -1,16 +1,21 @@
 #include "platform/MdiFrame.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPixmap>
 #include <QUrl>
 #include <algorithm>
@@ -127,12 +132,55 @@ bool MdiFrame::TranslateAccelerator(unsigned virtualKey, unsigned modifiers) {
     return false;
 }
 
+namespace {
+// A field the user types text into: its editing keys are its own.
+bool EditsText(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) != nullptr) return true;
+    if (qobject_cast<const QPlainTextEdit*>(w) != nullptr) return true;
+    if (qobject_cast<const QTextEdit*>(w) != nullptr) return true;
+    if (qobject_cast<const QAbstractSpinBox*>(w) != nullptr) return true;
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo != nullptr && combo->isEditable();
+}
+
+// The keys that edit a text: typing, moving the caret, deleting, and the
+// clipboard and undo keys.
+bool IsTextEditingKey(const QKeyEvent& e, unsigned key) {
+    const Qt::KeyboardModifiers m = e.modifiers();
+    if (m & Qt::AltModifier) return false;
+    switch (key) {
+        case vk::kBack:
+        case vk::kDelete:
+        case vk::kInsert:
+        case vk::kHome:
+        case vk::kEnd:
+        case vk::kLeft:
+        case vk::kRight:
+        case vk::kUp:
+        case vk::kDown:
+        case vk::kPrior:
+        case vk::kNext:
+            return true;
+        default:
+            break;
+    }
+    if (m & Qt::ControlModifier) {
+        return key == 'Z' || key == 'Y' || key == 'X' || key == 'C' || key == 'V' || key == 'A';
+    }
+    const QString text = e.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+}  // namespace
+
 bool FrameAcceleratorKey(HostBase& host, QKeyEvent& e) {
     QWidget* w = host.Widget();
     auto* top = w != nullptr ? dynamic_cast<FrameWidget*>(w->window()) : nullptr;
     if (top == nullptr || top->m_frame == nullptr) return false;
     const unsigned key = VirtualKeyOf(e);
     if (key == 0) return false;
+    // A text field keeps the keys that edit its text (the menus' Ctrl+Z,
+    // Ctrl+C and the like act on the page's own selection elsewhere).
+    if (EditsText(w) && IsTextEditingKey(e, key)) return false;
     unsigned modifiers = 0;
     if (e.modifiers() & Qt::ShiftModifier) modifiers |= mk::kShift;
     if (e.modifiers() & Qt::ControlModifier) modifiers |= mk::kControl;
@@ -356,7 +404,9 @@ void MdiFrame::UpdateMenuItems() {
         RebuildMenuBar();
         return;
     }
-    for (auto& [id, action] : m_frameImpl->actions) {
+    // A handler may rebuild a popup (SetPopupItems) while the pass runs.
+    const auto actions = m_frameImpl->actions;
+    for (auto& [id, action] : actions) {
         if (!action) continue;
         if (id == cmd::kFileMruFirst && (recent == nullptr || recent->GetCount() == 0)) continue;
         CmdUI ui(id);
@@ -367,6 +417,70 @@ void MdiFrame::UpdateMenuItems() {
         if (ui.HasText()) action->setText(ToQString(ui.Text()));
     }
     OnUpdateBars();
+}
+
+namespace {
+// The submenu of the n-th popup item among the actions (the bar's or a
+// menu's): popups stand in the same order as in the menu resource.
+QMenu* NthSubmenu(const QList<QAction*>& actions, int n) {
+    for (QAction* a : actions) {
+        if (a->menu() == nullptr) continue;
+        if (n-- == 0) return a->menu();
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool MdiFrame::SetPopupItems(const std::vector<int>& path, const std::vector<MenuItem>& items) {
+    if (!m_frameImpl->menu || path.empty()) return false;
+    std::vector<MenuItem>* level = &m_frameImpl->menu->items;
+    MenuItem* popup = nullptr;
+    std::vector<int> ordinals;
+    for (int pos : path) {
+        if (pos < 0 || pos >= static_cast<int>(level->size()) || !(*level)[pos].IsPopup()) {
+            return false;
+        }
+        int ordinal = 0;
+        for (int i = 0; i < pos; ++i) ordinal += (*level)[i].IsPopup() ? 1 : 0;
+        ordinals.push_back(ordinal);
+        popup = &(*level)[pos];
+        level = &popup->items;
+    }
+    if (popup->items == items) return true;
+    popup->items = items;
+    FrameWidget* w = m_frameImpl->widget;
+    if (w == nullptr) return true;
+    QMenu* menu = NthSubmenu(w->menuBar()->actions(), ordinals[0]);
+    for (size_t i = 1; menu != nullptr && i < ordinals.size(); ++i) {
+        menu = NthSubmenu(menu->actions(), ordinals[i]);
+    }
+    if (menu == nullptr) return true;
+    // The old actions go later: the popup may be opening, and an update
+    // pass may hold them.
+    for (QAction* a : menu->actions()) {
+        for (auto it = m_frameImpl->actions.begin(); it != m_frameImpl->actions.end();) {
+            it = it->second == a ? m_frameImpl->actions.erase(it) : std::next(it);
+        }
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    for (const MenuItem& item : items) {
+        if (item.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(MenuText(item.text));
+        a->setEnabled((item.flags & kMenuGrayed) == 0);
+        if (item.flags & kMenuChecked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        const int id = item.id;
+        QObject::connect(a, &QAction::triggered, &m_frameImpl->context,
+                         [this, id] { ExecuteCommand(id); });
+        m_frameImpl->actions[id] = a;
+    }
+    return true;
 }
 
 void MdiFrame::DragAcceptFiles(bool accept) {

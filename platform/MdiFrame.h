@@ -20,6 +20,7 @@ class MdiChild;
 class View;
 class WinApp;
 struct Menu;
+struct MenuItem;
 struct MdiFrameImpl;
 
 // How a menu item looks now (for the program's tests and its own checks).
@@ -67,6 +68,12 @@ public:
     MenuItemState GetMenuItemState(int id) const;
     // The recent-file entries shown in the File menu (their texts).
     std::vector<std::string> GetRecentFileMenuTexts() const;
+    // Menus that change while they open (a view's list of named sets): the
+    // popup at `path` (positions from the bar down, separators counted) of
+    // the menu shown now gets these items (plain items and separators), in
+    // the bar too. Safe while that popup is opening. False when the menu
+    // shown has no popup there.
+    bool SetPopupItems(const std::vector<int>& path, const std::vector<MenuItem>& items);
 
     // The command along the route; true when some object handled it.
     bool RouteCommand(int id, CmdUI* ui);

@@ -6,6 +6,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTabBar>
@@ -406,6 +410,42 @@ bool SaveImage(Window& window, const std::string& path) {
     QCoreApplication::processEvents();
     const QPixmap pixmap = w->grab();
     return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");
+}
+
+bool SaveMenusImage(Window& mainWindow, const std::string& path) {
+    auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
+    if (main == nullptr || main->menuBar() == nullptr) return false;
+    QMenuBar* bar = main->menuBar();
+    std::vector<QPixmap> menus;
+    for (QAction* a : bar->actions()) {
+        QMenu* menu = a->menu();
+        if (menu == nullptr) continue;
+        // The items look as they would when the menu opens.
+        emit menu->aboutToShow();
+        menu->ensurePolished();
+        menu->adjustSize();
+        menus.push_back(menu->grab());
+    }
+    if (menus.empty()) return false;
+    bar->adjustSize();
+    const QPixmap barPicture = bar->grab();
+    int width = 0, height = 0;
+    for (const QPixmap& m : menus) {
+        width += m.width() + 8;
+        height = std::max(height, m.height());
+    }
+    width = std::max(width, barPicture.width());
+    QImage image(width, barPicture.height() + 8 + height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, barPicture);
+    int x = 0;
+    for (const QPixmap& m : menus) {
+        painter.drawPixmap(x, barPicture.height() + 8, m);
+        x += m.width() + 8;
+    }
+    painter.end();
+    return image.save(QString::fromStdString(path), "PNG");
 }
 
 }  // namespace pf::test

@@ -92,6 +92,9 @@ Window* Focus();
 
 // Renders a window (and its children) into a PNG file; false on failure.
 bool SaveImage(Window& window, const std::string& path);
+// Renders a main window's menu bar with every one of its menus open below
+// it, side by side, into a PNG file; false when the window has no menus.
+bool SaveMenusImage(Window& mainWindow, const std::string& path);
 
 }  // namespace test
 }  // namespace pf
