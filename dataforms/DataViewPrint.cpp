@@ -2,6 +2,7 @@
 // of the printed process report.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "MODEL/BoundData.h"
 #include "MODEL/WfBusProcess.h"
@@ -75,7 +76,8 @@ private:
 
 class ReportRows : public RowWriter {
 public:
-    ReportRows(PagePrinter& printer, TTY& writer) : m_printer(printer), m_writer(writer) {}
+    ReportRows(PagePrinter& printer, TTY& writer)
+        : m_printer(printer), m_writer(writer), m_pair(Width("WW")) {}
     int Printable() const override {
         int32_t width = 0, height = 0, left = 0, right = 0, top = 0, bottom = 0;
         m_printer.GetPageSizePixels(&width, &height);
@@ -92,14 +94,41 @@ public:
         if (font == nullptr) return;
         font->SetBold(bold);
         if (VPort* port = m_printer.GetPort()) port->SetFont(font);
+        m_bold = bold;
     }
-    void TabTo(int stop) override { m_writer.TabTo(stop); }
+    // The columns stand where the page's own print puts them, measured in
+    // the regular face (the writer measures its stops in the present one):
+    // a line short of the column moves to it; one already past it goes on
+    // after a blank (the writer's next stop would lie a whole column width
+    // further on). A bold heading wider than its column pushes the next
+    // heading on; the rows' texts follow their heading there.
+    void TabTo(int stop) override {
+        const bool bold = m_bold;
+        if (m_writer.GetX() >= stop * m_pair) {
+            m_writer.Write(" ", false);
+        } else {
+            if (bold) Bold(false);
+            m_writer.TabTo(stop);
+            if (bold) Bold(true);
+        }
+        const size_t column = static_cast<size_t>(stop);
+        if (column >= m_headingX.size()) m_headingX.resize(column + 1, 0);
+        if (bold) {
+            m_headingX[column] = m_writer.GetX();
+            return;
+        }
+        for (int guard = 0; m_writer.GetX() < m_headingX[column] && guard < 400; ++guard)
+            if (m_writer.Write(" ", false) <= 0) break;
+    }
     void Write(const std::string& text) override { m_writer.Write(text.c_str(), false); }
     void NewLine() override { m_writer.NewLine(); }
 
 private:
     PagePrinter& m_printer;
     TTY& m_writer;
+    int m_pair;                       // the W-width of 2 in the regular face
+    std::vector<int32_t> m_headingX;  // where each column's heading began
+    bool m_bold = false;
 };
 
 // Splits the text where it reaches the width; the value column breaks at

@@ -185,7 +185,13 @@ TEST(DataReportSection, TheProcessAndWorkflowTablesUnderTheirReportHeadings) {
     EXPECT_LT(global, customer);
     EXPECT_LT(customer, workflow);
     EXPECT_LT(workflow, order);
-    EXPECT_NE(text.find("Initial Value / Role Access"), std::string::npos) << text;
+    // The values stand under their heading, as on the page's own print.
+    const size_t heading = text.find("Initial Value / Role Access");
+    ASSERT_NE(heading, std::string::npos) << text;
+    const size_t value = text.find("Cust A");
+    ASSERT_NE(value, std::string::npos) << text;
+    const auto column = [&](size_t at) { return at - (text.rfind('\n', at) + 1); };
+    EXPECT_EQ(column(heading), column(value)) << text;
     EXPECT_NE(text.find("77"), std::string::npos) << "the list's text: " << text;
     EXPECT_EQ(text.find("Business Process"), std::string::npos) << "report headings only";
     EXPECT_EQ(text.find("Orders"), std::string::npos) << text;
