@@ -9,9 +9,11 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/PrintAbortDlg.h"
 #include "app/common/ReportPrintDialog.h"
 #include "foundation/TTY.h"
 #include "foundation/VFont.h"
+#include "foundation/VPathString.h"
 #include "foundation/VPort.h"
 #include "foundation/VString.h"
 #include "fsm/FSM.h"
@@ -21,6 +23,7 @@
 #include "platform/DC.h"
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
+#include "platform/Window.h"
 #include "protocol/SettingsView.h"
 
 namespace {
@@ -265,7 +268,24 @@ int32_t SettingsView::DoPrintDialog(MapPrinter& printer) {
 }
 
 int32_t SettingsView::Print(MapPrinter& printer) {
+    // The progress window over the disabled main window while printing.
+    VString document;
+    if (m_process != nullptr) m_process->GetPath().GetFileName(document);
+    const pf::PrinterSettings* chosen = printer.GetPrinterSettings();
+    const std::string device = chosen != nullptr ? chosen->device : std::string();
+    const std::string port =
+        chosen != nullptr && !chosen->outputFile.empty() ? chosen->outputFile : device;
+    pf::Window* main = pf::GetMainWindow();
+    auto progress = std::make_unique<PrintAbortDlg>(main, document.Str(), device, port);
+    if (main != nullptr) main->EnableWindow(false);
     const int32_t result = PrintOnChosenPrinter(printer, m_printOptions);
+    if (main != nullptr) {
+        main->EnableWindow(true);
+        main->BringWindowToTop();
+    }
+    progress->DestroyWindow();
+    progress.reset();
+    if (main != nullptr) main->SetFocus();
     if (result < 0)
         pf::MessageBox(this, "The printer could not be opened.", Text(kErrorCaption),
                        pf::kMbOk | pf::kMbIconExclamation);
