@@ -142,6 +142,8 @@ void CQuarvinView::OnInitialUpdate() {
         m_dataPage->SetUndoManager(m_undo.get());
         m_dataPage->SetHost(this);
     }
+    // The data page's Print command prints through the application's printer.
+    if (m_dataPage != nullptr && m_app != nullptr) m_dataPage->SetPrinter(m_app->GetPrinter());
     m_scriptsPage =
         static_cast<ScriptView*>(add(MakerOf<ScriptView>(), kScriptsLabel, kScriptsHelp, 0));
     // The scripts page edits the document's process.
@@ -151,6 +153,9 @@ void CQuarvinView::OnInitialUpdate() {
         if (m_app != nullptr) m_scriptsPage->SetHelpFolder(m_app->GetProgramDirectory());
         m_scriptsPage->SetHost(this);
     }
+    // The scripts page's Print command prints through the application's printer.
+    if (m_scriptsPage != nullptr && m_app != nullptr)
+        m_scriptsPage->SetPrinter(m_app->GetPrinter());
     m_protocolPage =
         static_cast<SettingsView*>(add(MakerOf<SettingsView>(), kProtocolLabel, kProtocolHelp, 0));
     if (m_protocolPage != nullptr) m_protocolPage->SetOwners(this, m_undo.get());

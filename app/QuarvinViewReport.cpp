@@ -6,6 +6,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "dataforms/DataView.h"
 #include "dataforms/FormsView.h"
 #include "foundation/UndoMgr.h"
 #include "mapview/MapReport.h"
@@ -14,13 +15,16 @@
 
 namespace {
 
-// The report's sections over the pages of one tabbed view. The data page
-// has no report section of its own yet; its section stays empty until it
-// does.
+// The report's sections over the pages of one tabbed view, each written by
+// its page.
 class TabReportSections : public ReportSections {
 public:
     explicit TabReportSections(CQuarvinView& view) : m_view(view) {}
-    void PrintDataSection(PagePrinter&, WfWorkflow*, TTY&, int32_t) override {}
+    void PrintDataSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                          int32_t process) override {
+        if (DataView* page = m_view.GetDataPage())
+            page->PrintReportSection(printer, workflow, writer, process);
+    }
     void PrintScriptsSection(PagePrinter& printer, WfComponent* object, TTY& writer,
                              int32_t kind) override {
         if (ScriptView* page = m_view.GetScriptsPage())

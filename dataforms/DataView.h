@@ -9,6 +9,7 @@
 // control's rows, and the blank row's item as its own (it joins the table
 // with the row's first change).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,15 @@
 #include "app/common/RListBox.h"
 #include "foundation/VObject.h"
 #include "foundation/VOwnedCollect.h"
+#include "mapview/MapPrinter.h"
 #include "platform/Button.h"
 #include "platform/Controls.h"
 #include "platform/View.h"
 
 class BoundData;
 class BoundDataTable;
+class PagePrinter;
+class TTY;
 class UndoMgr;
 class WfBusProcess;
 class WfWorkflow;
@@ -57,6 +61,9 @@ struct DataPrintOptions {
     int rightMargin = 75;
     int topMargin = 75;
     int bottomMargin = 75;
+    // Asked between lines when given: false stops the print (the progress
+    // window's Cancel).
+    std::function<bool()> goOn;
 };
 
 // What the page asks of the tabbed view that holds it.
@@ -83,7 +90,7 @@ protected:
     ~DataViewHost() = default;
 };
 
-class DataView : public pf::View, public FindReplaceOwner {
+class DataView : public pf::View, public FindReplaceOwner, public PrintedPage {
 public:
     // Control ids.
     static constexpr int kNewButton = 1005;
@@ -201,6 +208,19 @@ public:
     int32_t PrintTables(const DataPrintOptions& options);
     // The printer and the choices the Print command uses.
     void SetPrintOptions(const DataPrintOptions& options) { m_printOptions = options; }
+    const DataPrintOptions& GetPrintOptions() const { return m_printOptions; }
+    // The application's printer: the Print command goes through its print
+    // dialog and prints on what that chose.
+    void SetPrinter(MapPrinter* printer) { m_printer = printer; }
+    // The print dialog "Print Data": true on OK, with the printer, the
+    // copies and the current or all tables taken into the print options.
+    bool PrintSetup(MapPrinter& printer) override;
+    // Prints what the dialog chose, with the progress window; answers 1.
+    int32_t Print(MapPrinter& printer) override;
+    // The process's table (process flag set) or the workflow's as a section
+    // of the printed report, on the report's writer.
+    void PrintReportSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                            int32_t process);
 
     // For tests and the owner.
     CTreeView& Tree() { return m_tree; }
@@ -334,4 +354,5 @@ private:
 
     unsigned m_dataFormat = 0;
     DataPrintOptions m_printOptions;
+    MapPrinter* m_printer = nullptr;  // not owned
 };

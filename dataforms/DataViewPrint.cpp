@@ -1,21 +1,35 @@
-// Printing the data tables as text in five columns.
+// Printing the data tables as text in five columns, alone or as a section
+// of the printed process report.
 #include <algorithm>
-#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "MODEL/BoundData.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/PrintAbortDlg.h"
+#include "app/common/ReportPrintDialog.h"
 #include "dataforms/DataClipboard.h"
 #include "dataforms/DataView.h"
+#include "foundation/TTY.h"
+#include "foundation/VFont.h"
+#include "foundation/VPathString.h"
+#include "foundation/VPort.h"
 #include "foundation/VString.h"
+#include "mapview/MapPrinterPages.h"
 #include "platform/Cursor.h"
 #include "platform/DC.h"
-#include "platform/Font.h"
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
+#include "platform/Window.h"
 
 namespace {
+
+constexpr const char* kDialogTemplate = "ZTSPRINTDATADLG";
+constexpr int kTooNarrow = 7116;
+constexpr int kWarningCaption = 7008;
+constexpr int kGlobalData = 5040;
+constexpr int kWorkflowData = 5045;
 
 std::string Text(int id) {
     return LoadedString(id).GetText();
@@ -30,73 +44,96 @@ struct PrintedRow {
     std::string value;
 };
 
-}  // namespace
-
-// The text writer of one print: lines, tab stops in W-widths, page breaks.
-class DataPrintWriter {
+// What the rows are written on: the page's own writer, or the report's.
+// Tab stops are in units of the W-width of 2.
+class RowWriter {
 public:
-    DataPrintWriter(pf::DC& dc, int left, int right, int top, int bottom)
-        : m_dc(dc), m_left(left), m_right(right), m_top(top), m_bottom(bottom), m_y(top) {
-        pf::LogFont record;
-        record.height = -dc.GetDeviceCaps(pf::caps::kLogPixelsY) * 10 / 72;
-        std::strncpy(record.faceName, "Arial", sizeof record.faceName - 1);
-        m_regular = std::make_unique<pf::Font>(record);
-        record.weight = 700;
-        m_bold = std::make_unique<pf::Font>(record);
-        m_dc.SelectFont(m_regular.get());
-        m_lineHeight = m_dc.GetTextExtent("Wy").cy + 2;
-    }
-    ~DataPrintWriter() { m_dc.SelectFont(nullptr); }
-    DataPrintWriter(const DataPrintWriter&) = delete;
-    DataPrintWriter& operator=(const DataPrintWriter&) = delete;
-
-    int Printable() const { return m_right - m_left; }
-    int WWidth(int n) const {
-        return m_dc.GetTextExtent(std::string(static_cast<size_t>(n), 'W')).cx;
-    }
-    int Width(const std::string& text) const { return m_dc.GetTextExtent(text).cx; }
-    void Bold(bool bold) { m_dc.SelectFont(bold ? m_bold.get() : m_regular.get()); }
-    // Tab stops are in units of the W-width of 2.
-    void TabTo(int stop) { m_x = std::max(m_x, stop * WWidth(2)); }
-    void Write(const std::string& text) {
-        if (m_y + m_lineHeight > m_bottom) NewPage();
-        m_dc.TextOut(m_left + m_x, m_y, text);
-        m_x += Width(text);
-    }
-    void NewLine() {
-        m_y += m_lineHeight;
-        m_x = 0;
-        if (m_y + m_lineHeight > m_bottom) NewPage();
-    }
-    void Rule() {
-        if (m_y + m_lineHeight > m_bottom) NewPage();
-        m_dc.MoveTo(m_left, m_y + m_lineHeight / 2);
-        m_dc.LineTo(m_right, m_y + m_lineHeight / 2);
-        NewLine();
-    }
-    void NewPage() {
-        m_dc.EndPage();
-        m_dc.StartPage();
-        m_dc.SelectFont(m_regular.get());
-        m_y = m_top;
-        m_x = 0;
-    }
-
-private:
-    pf::DC& m_dc;
-    int m_left, m_right, m_top, m_bottom;
-    int m_y;
-    int m_x = 0;
-    int m_lineHeight = 0;
-    std::unique_ptr<pf::Font> m_regular;
-    std::unique_ptr<pf::Font> m_bold;
+    virtual ~RowWriter() = default;
+    virtual int Printable() const = 0;
+    virtual int Width(const std::string& text) const = 0;
+    int WWidth(int n) const { return Width(std::string(static_cast<size_t>(n), 'W')); }
+    virtual void Bold(bool bold) = 0;
+    virtual void TabTo(int stop) = 0;
+    virtual void Write(const std::string& text) = 0;
+    virtual void NewLine() = 0;
+    virtual bool Stopped() { return false; }
 };
 
-namespace {
+class PageRows : public RowWriter {
+public:
+    explicit PageRows(PageTextWriter& writer) : m_writer(writer) {}
+    int Printable() const override { return m_writer.Printable(); }
+    int Width(const std::string& text) const override { return m_writer.Width(text); }
+    void Bold(bool bold) override { m_writer.Bold(bold); }
+    void TabTo(int stop) override { m_writer.MoveTo(stop * m_writer.WWidth(2)); }
+    void Write(const std::string& text) override { m_writer.Write(text); }
+    void NewLine() override { m_writer.NewLine(); }
+    bool Stopped() override { return m_writer.Stopped(); }
+
+private:
+    PageTextWriter& m_writer;
+};
+
+class ReportRows : public RowWriter {
+public:
+    ReportRows(PagePrinter& printer, TTY& writer)
+        : m_printer(printer), m_writer(writer), m_pair(Width("WW")) {}
+    int Printable() const override {
+        int32_t width = 0, height = 0, left = 0, right = 0, top = 0, bottom = 0;
+        m_printer.GetPageSizePixels(&width, &height);
+        m_printer.GetMarginPixels(&left, &right, &top, &bottom);
+        return width - left - right;
+    }
+    int Width(const std::string& text) const override {
+        int32_t width = 0;
+        if (VPort* port = m_printer.GetPort()) port->GetTextSize(text.c_str(), &width, nullptr);
+        return width;
+    }
+    void Bold(bool bold) override {
+        VFont* font = m_writer.GetFont();
+        if (font == nullptr) return;
+        font->SetBold(bold);
+        if (VPort* port = m_printer.GetPort()) port->SetFont(font);
+        m_bold = bold;
+    }
+    // The columns stand where the page's own print puts them, measured in
+    // the regular face (the writer measures its stops in the present one):
+    // a line short of the column moves to it; one already past it goes on
+    // after a blank (the writer's next stop would lie a whole column width
+    // further on). A bold heading wider than its column pushes the next
+    // heading on; the rows' texts follow their heading there.
+    void TabTo(int stop) override {
+        const bool bold = m_bold;
+        if (m_writer.GetX() >= stop * m_pair) {
+            m_writer.Write(" ", false);
+        } else {
+            if (bold) Bold(false);
+            m_writer.TabTo(stop);
+            if (bold) Bold(true);
+        }
+        const size_t column = static_cast<size_t>(stop);
+        if (column >= m_headingX.size()) m_headingX.resize(column + 1, 0);
+        if (bold) {
+            m_headingX[column] = m_writer.GetX();
+            return;
+        }
+        for (int guard = 0; m_writer.GetX() < m_headingX[column] && guard < 400; ++guard)
+            if (m_writer.Write(" ", false) <= 0) break;
+    }
+    void Write(const std::string& text) override { m_writer.Write(text.c_str(), false); }
+    void NewLine() override { m_writer.NewLine(); }
+
+private:
+    PagePrinter& m_printer;
+    TTY& m_writer;
+    int m_pair;                       // the W-width of 2 in the regular face
+    std::vector<int32_t> m_headingX;  // where each column's heading began
+    bool m_bold = false;
+};
 
 // Splits the text where it reaches the width; the value column breaks at
 // the last blank of the head.
-void SplitToWidth(const DataPrintWriter& writer, const std::string& text, std::string& head,
+void SplitToWidth(const RowWriter& writer, const std::string& text, std::string& head,
                   std::string& rest, bool valueColumn, int width) {
     size_t i = 1;
     head = text;
@@ -121,7 +158,7 @@ void SplitToWidth(const DataPrintWriter& writer, const std::string& text, std::s
     }
 }
 
-bool PrintRow(DataPrintWriter& writer, const PrintedRow& row) {
+bool PrintRow(RowWriter& writer, const PrintedRow& row) {
     std::string nameHead = row.name, nameRest;
     bool nameSplit = false;
     if (writer.Width(row.name) > writer.WWidth(16)) {
@@ -143,14 +180,13 @@ bool PrintRow(DataPrintWriter& writer, const PrintedRow& row) {
     if (writer.Printable() <= writer.WWidth(34)) return false;
     const int room = writer.Printable() - writer.WWidth(34);
     std::string valueHead = row.value, valueRest;
-    std::string remaining = row.value;
     writer.Write(
         writer.Width(row.value) > room
             ? (SplitToWidth(writer, row.value, valueHead, valueRest, true, room), valueHead)
             : row.value);
     writer.NewLine();
     // The rest of a long value goes on at the value column, line by line.
-    while (!valueRest.empty()) {
+    while (!valueRest.empty() && !writer.Stopped()) {
         if (nameSplit) {
             writer.Write(nameRest);
             nameSplit = false;
@@ -174,7 +210,65 @@ bool PrintRow(DataPrintWriter& writer, const PrintedRow& row) {
     return true;
 }
 
+// The five column headings in bold, then an empty line.
+void PrintColumnHeadings(RowWriter& writer) {
+    writer.Bold(true);
+    writer.Write(Text(7100));
+    writer.TabTo(8);
+    writer.Write(Text(7104));
+    writer.TabTo(11);
+    writer.Write(Text(7114));
+    writer.TabTo(14);
+    writer.Write(Text(7112));
+    writer.TabTo(17);
+    writer.Write(Text(7113));
+    writer.NewLine();
+    writer.Bold(false);
+    writer.NewLine();
+}
+
+// The rows of a table; false when the page is too narrow for one.
+bool PrintRows(RowWriter& writer, const std::vector<PrintedRow>& rows) {
+    for (const PrintedRow& row : rows) {
+        if (writer.Stopped()) return true;
+        if (!PrintRow(writer, row)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// A table's rows: as the list shows them (edited values not yet stored
+// too) for the shown table, from the items for the others.
+static std::vector<PrintedRow> RowsOf(CRListBox& list, int rowCount, BoundDataTable* items,
+                                      bool fromList) {
+    std::vector<PrintedRow> rows;
+    if (fromList) {
+        for (int row = 0; row < rowCount - 1; ++row) {
+            PrintedRow printed;
+            printed.name = list.GetCellText(DataView::kColName, row).substr(0, 30);
+            printed.type = list.GetCellChoice(DataView::kColType, row) + 1;
+            printed.indexed = list.IsCellChecked(DataView::kColIndexed, row);
+            printed.multiple = list.IsCellChecked(DataView::kColMultiple, row);
+            printed.value = list.GetCellText(DataView::kColValue, row);
+            rows.push_back(printed);
+        }
+        return rows;
+    }
+    if (items == nullptr) return rows;
+    for (BoundData* item : *items) {
+        PrintedRow printed;
+        printed.name = item->GetName().GetText();
+        printed.type = item->GetType();
+        printed.indexed = item->GetIndexed() != 0;
+        printed.multiple = item->GetMultiple() != 0;
+        printed.value = item->GetType() == BoundData::kIdentity
+                            ? item->GetRoles().JoinNames()
+                            : std::string(item->GetInitialValue().GetText());
+        rows.push_back(printed);
+    }
+    return rows;
+}
 
 int32_t DataView::PrintTables(const std::string& outputFile, bool allTables, int copies,
                               bool landscape) {
@@ -190,50 +284,23 @@ int32_t DataView::PrintTables(const DataPrintOptions& options) {
     if (m_process == nullptr) return -1;
     DiscardPendingUndo();
     DataTreeNode* selected = GetSelectedNode();
-    // What each table prints, read before the printer is asked: the shown
-    // table as the list shows it, the others from their items.
+    // What each table prints, read before the printer is asked.
     struct Table {
         std::string title;
         std::vector<PrintedRow> rows;
     };
     std::vector<Table> tables;
-    auto fromList = [&](DataTreeNode* node) {
-        Table table{NodeCaption(node), {}};
-        for (int row = 0; row < RowCount() - 1; ++row) {
-            PrintedRow printed;
-            printed.name = m_list.GetCellText(kColName, row).substr(0, 30);
-            printed.type = m_list.GetCellChoice(kColType, row) + 1;
-            printed.indexed = m_list.IsCellChecked(kColIndexed, row);
-            printed.multiple = m_list.IsCellChecked(kColMultiple, row);
-            printed.value = m_list.GetCellText(kColValue, row);
-            table.rows.push_back(printed);
-        }
-        return table;
-    };
-    auto fromModel = [&](DataTreeNode* node) {
-        Table table{NodeCaption(node), {}};
-        if (BoundDataTable* items = GetNodeTable(node)) {
-            for (BoundData* item : *items) {
-                PrintedRow printed;
-                printed.name = item->GetName().GetText();
-                printed.type = item->GetType();
-                printed.indexed = item->GetIndexed() != 0;
-                printed.multiple = item->GetMultiple() != 0;
-                printed.value = item->GetType() == BoundData::kIdentity
-                                    ? item->GetRoles().JoinNames()
-                                    : std::string(item->GetInitialValue().GetText());
-                table.rows.push_back(printed);
-            }
-        }
-        return table;
+    auto add = [&](DataTreeNode* node, bool fromList) {
+        tables.push_back(
+            {NodeCaption(node), RowsOf(m_list, RowCount(), GetNodeTable(node), fromList)});
     };
     if (options.allTables) {
         for (DataTreeNode* node : m_nodes) {
             if (node->workflow != nullptr && node->item == 0) continue;
-            tables.push_back(node == selected ? fromList(node) : fromModel(node));
+            add(node, node == selected);
         }
     } else if (selected != nullptr) {
-        tables.push_back(fromList(selected));
+        add(selected, true);
     }
 
     pf::PrinterSettings settings;
@@ -242,68 +309,110 @@ int32_t DataView::PrintTables(const DataPrintOptions& options) {
     settings.landscape = options.landscape;
     settings.copies = std::max(options.copies, 1);
     pf::WaitCursor wait;
-    std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(settings);
-    if (!dc || dc->StartDoc(std::string()) <= 0) {
+    PagePrintJob job(settings, std::string());
+    if (!job.IsOpen()) {
         Error("The printer \"" + settings.device + "\" refused to print.");
         return -1;
     }
-    const int dpi = std::max(dc->GetDeviceCaps(pf::caps::kLogPixelsX), 1);
-    const int width = dc->GetDeviceCaps(pf::caps::kHorzRes);
-    const int height = dc->GetDeviceCaps(pf::caps::kVertRes);
-    const int left = options.leftMargin * dpi / 100;
-    const int right = width - options.rightMargin * dpi / 100;
-    const int top = options.topMargin * dpi / 100;
-    const int bottom = height - options.bottomMargin * dpi / 100;
+    job.SetMargins(options.leftMargin, options.rightMargin, options.topMargin,
+                   options.bottomMargin);
     bool failed = false;
+    bool stopped = false;
     // Uncollated copies are not asked of the printer: every copy is printed.
-    for (int copy = 0; copy < settings.copies && !failed; ++copy) {
-        if (copy > 0) {
-            dc->EndPage();
-            dc->StartPage();
-        }
-        DataPrintWriter writer(*dc, left, std::max(right, left), top, std::max(bottom, top + 1));
+    for (int copy = 0; copy < settings.copies && !failed && !stopped; ++copy) {
+        job.StartCopy(copy);
+        PageTextWriter page(job, options.goOn);
+        PageRows writer(page);
         for (const Table& table : tables) {
             if (table.rows.empty()) continue;
-            if (writer.Width(table.title) > writer.Printable() ||
-                writer.WWidth(42) > writer.Printable()) {
+            if (page.Width(table.title) > page.Printable() || page.WWidth(42) > page.Printable()) {
                 failed = true;
                 break;
             }
-            writer.Bold(true);
-            writer.Write(table.title);
-            writer.NewLine();
-            writer.Write(Text(7100));
-            writer.TabTo(8);
-            writer.Write(Text(7104));
-            writer.TabTo(11);
-            writer.Write(Text(7114));
-            writer.TabTo(14);
-            writer.Write(Text(7112));
-            writer.TabTo(17);
-            writer.Write(Text(7113));
-            writer.NewLine();
-            writer.Bold(false);
-            writer.NewLine();
-            bool ok = true;
-            for (const PrintedRow& row : table.rows)
-                if (!(ok = PrintRow(writer, row))) break;
-            if (!ok) {
+            page.Bold(true);
+            page.Write(table.title);
+            page.NewLine();
+            PrintColumnHeadings(writer);
+            if (!PrintRows(writer, table.rows)) {
                 failed = true;
                 break;
             }
-            writer.Rule();
+            if ((stopped = page.Stopped())) break;
+            page.Rule();
         }
     }
-    dc->EndPage();
-    dc->EndDoc();
+    job.Finish(stopped);
     Invalidate(true);
     if (failed) {
-        pf::MessageBox(this, Text(7116), Text(7008), pf::kMbOk | pf::kMbIconExclamation);
+        pf::MessageBox(this, Text(kTooNarrow), Text(kWarningCaption),
+                       pf::kMbOk | pf::kMbIconExclamation);
         return 0;
     }
     return 1;
 }
 
+bool DataView::PrintSetup(MapPrinter& printer) {
+    PagePrintChoice choice;
+    if (!RunPagePrintDialog(printer, kDialogTemplate, ReportPrintDialog::kDataTables, 0, choice))
+        return false;
+    m_printOptions.device = choice.printer.device;
+    m_printOptions.outputFile = choice.printer.outputFile;
+    m_printOptions.landscape = false;
+    m_printOptions.copies = choice.copies;
+    m_printOptions.allTables = choice.allItems != 0;
+    return true;
+}
+
+int32_t DataView::Print(MapPrinter& printer) {
+    (void)printer;
+    DataPrintOptions options = m_printOptions;
+    // The process's own margins, in hundredths of an inch.
+    if (m_process != nullptr) {
+        int* margins[] = {&options.topMargin, &options.leftMargin, &options.bottomMargin,
+                          &options.rightMargin};
+        for (int i = 0; i < 4; ++i)
+            if (const float inches = m_process->GetMargin(i); inches > 0.0f)
+                *margins[i] = static_cast<int>(inches * 100.0f + 0.5f);
+    }
+    VString document;
+    if (m_process != nullptr) m_process->GetPath().GetFileName(document);
+    pf::Window* main = pf::GetMainWindow();
+    const std::string port = options.outputFile.empty() ? options.device : options.outputFile;
+    auto progress = std::make_unique<PrintAbortDlg>(main, document.Str(), options.device, port);
+    if (main != nullptr) main->EnableWindow(false);
+    options.goOn = [] { return PrintAbortProc(); };
+    PrintTables(options);
+    if (main != nullptr) {
+        main->EnableWindow(true);
+        main->BringWindowToTop();
+    }
+    progress->DestroyWindow();
+    progress.reset();
+    if (main != nullptr) main->SetFocus();
+    return 1;
+}
+
+void DataView::PrintReportSection(PagePrinter& printer, WfWorkflow* workflow, TTY& writer,
+                                  int32_t process) {
+    if (m_process == nullptr || (process == 0 && workflow == nullptr)) return;
+    DataTreeNode node(process != 0 ? nullptr : workflow, true);
+    DiscardPendingUndo();
+    DataTreeNode* selected = GetSelectedNode();
+    const bool fromList = selected != nullptr && selected->workflow == node.workflow;
+    const std::vector<PrintedRow> rows = RowsOf(m_list, RowCount(), GetNodeTable(&node), fromList);
+    if (rows.empty()) return;
+    ReportRows rowWriter(printer, writer);
+    writer.Write(Text(node.workflow != nullptr ? kWorkflowData : kGlobalData).c_str(), true);
+    PrintColumnHeadings(rowWriter);
+    if (!PrintRows(rowWriter, rows))
+        pf::MessageBox(this, Text(kTooNarrow), Text(kWarningCaption),
+                       pf::kMbOk | pf::kMbIconExclamation);
+}
+
 void DataView::OnPrint() {
+    if (m_printer != nullptr) {
+        m_printer->PrintDataView(m_process, *this);
+        return;
+    }
     PrintTables(m_printOptions);
 }

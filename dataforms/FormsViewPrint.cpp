@@ -1,6 +1,5 @@
 // Printing the form field specifications: one block of text lines per place.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "MODEL/BDFieldAttrib.h"
@@ -14,10 +13,8 @@
 #include "foundation/VFont.h"
 #include "foundation/VPort.h"
 #include "foundation/VString.h"
+#include "mapview/MapPrinterPages.h"
 #include "platform/Cursor.h"
-#include "platform/DC.h"
-#include "platform/Font.h"
-#include "platform/Pen.h"
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
 
@@ -44,70 +41,20 @@ public:
 
 namespace {
 
-// The text writer of one print: lines, tab stops in widths of "WW" (levels)
-// and "WWWW" (columns), page breaks.
+// The print's own writer over the shared page writer. Levels indent by
+// stops of the width of "WW", columns by stops of the width of "WWWW".
 class SpecPrintWriter : public FormsLineWriter {
 public:
-    SpecPrintWriter(pf::DC& dc, int left, int right, int top, int bottom)
-        : m_dc(dc), m_left(left), m_right(right), m_top(top), m_bottom(bottom), m_y(top) {
-        pf::LogFont record;
-        record.height = -dc.GetDeviceCaps(pf::caps::kLogPixelsY) * 10 / 72;
-        std::strncpy(record.faceName, "Arial", sizeof record.faceName - 1);
-        m_regular = std::make_unique<pf::Font>(record);
-        record.weight = 700;
-        m_bold = std::make_unique<pf::Font>(record);
-        m_dc.SelectFont(m_regular.get());
-        m_lineHeight = m_dc.GetTextExtent("Wy").cy + 2;
-    }
-    ~SpecPrintWriter() override { m_dc.SelectFont(nullptr); }
-    SpecPrintWriter(const SpecPrintWriter&) = delete;
-    SpecPrintWriter& operator=(const SpecPrintWriter&) = delete;
-
-    void Bold(bool bold) override { m_dc.SelectFont(bold ? m_bold.get() : m_regular.get()); }
-    void TabTo(int n) override { Tab(n * m_dc.GetTextExtent("WW").cx); }
-    void TabToColumn(int n) override { Tab(n * m_dc.GetTextExtent("WWWW").cx); }
-    void Write(const std::string& text) override {
-        if (m_y + m_lineHeight > m_bottom) NewPage();
-        m_dc.TextOut(m_left + m_x, m_y, text);
-        m_x += m_dc.GetTextExtent(text).cx;
-    }
-    void NewLine() override {
-        m_y += m_lineHeight;
-        m_x = 0;
-        if (m_y + m_lineHeight > m_bottom) NewPage();
-    }
-    void Rule() override {
-        if (m_y + m_lineHeight > m_bottom) NewPage();
-        pf::Pen grey(pf::ps::kSolid, 1, 0x808080);
-        const pf::Pen* old = m_dc.SelectPen(&grey);
-        m_dc.MoveTo(m_left, m_y + m_lineHeight / 2);
-        m_dc.LineTo(m_right, m_y + m_lineHeight / 2);
-        m_dc.SelectPen(old);
-        NewLine();
-    }
-    void NewPage() {
-        m_dc.EndPage();
-        m_dc.StartPage();
-        m_dc.SelectFont(m_regular.get());
-        m_y = m_top;
-        m_x = 0;
-    }
+    explicit SpecPrintWriter(PageTextWriter& page) : m_page(page) {}
+    void Bold(bool bold) override { m_page.Bold(bold); }
+    void TabTo(int n) override { m_page.TabNext(n * m_page.Width("WW")); }
+    void TabToColumn(int n) override { m_page.TabNext(n * m_page.Width("WWWW")); }
+    void Write(const std::string& text) override { m_page.Write(text); }
+    void NewLine() override { m_page.NewLine(); }
+    void Rule() override { m_page.Rule(); }
 
 private:
-    // The next multiple of the stop after the present position (a line's
-    // start moves to the first stop, so levels and columns indent).
-    void Tab(int stop) {
-        if (stop <= 0) return;
-        m_x = (m_x / stop + 1) * stop;
-    }
-
-    pf::DC& m_dc;
-    int m_left, m_right, m_top, m_bottom;
-    int m_y;
-    int m_x = 0;
-    int m_lineHeight = 0;
-    std::unique_ptr<pf::Font> m_regular;
-    std::unique_ptr<pf::Font> m_bold;
+    PageTextWriter& m_page;
 };
 
 // The report's writer: bold on the port's current font.
@@ -152,38 +99,30 @@ int32_t FormsView::PrintSpecs(const FormsPrintOptions& options) {
     settings.landscape = options.landscape;
     settings.copies = std::max(options.copies, 1);
     pf::WaitCursor wait;
-    std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(settings);
-    if (!dc || dc->StartDoc(std::string()) <= 0) {
+    PagePrintJob job(settings, std::string());
+    if (!job.IsOpen()) {
         pf::MessageBox(this, "The printer \"" + settings.device + "\" refused to print.",
                        Text(7002), pf::kMbOk | pf::kMbIconExclamation);
         return -1;
     }
     if (m_undo != nullptr) m_undo->ResetFormsUndo();
     EmptyUndoCopies();
-    const int dpi = std::max(dc->GetDeviceCaps(pf::caps::kLogPixelsX), 1);
-    const int width = dc->GetDeviceCaps(pf::caps::kHorzRes);
-    const int height = dc->GetDeviceCaps(pf::caps::kVertRes);
-    const int left = options.leftMargin * dpi / 100;
-    const int right = std::max(width - options.rightMargin * dpi / 100, left);
-    const int top = options.topMargin * dpi / 100;
-    const int bottom = std::max(height - options.bottomMargin * dpi / 100, top + 1);
+    job.SetMargins(options.leftMargin, options.rightMargin, options.topMargin,
+                   options.bottomMargin);
     const bool levels = options.allSpecifications;
     bool stopped = false;
     auto stop = [&]() { return stopped = stopped || (options.aborted && options.aborted()); };
     // Every copy is printed here, collated or not.
     for (int copy = 0; copy < settings.copies && !stop(); ++copy) {
-        if (copy > 0) dc->EndPage(), dc->StartPage();
-        SpecPrintWriter writer(*dc, left, right, top, bottom);
+        job.StartCopy(copy);
+        PageTextWriter page(job);
+        SpecPrintWriter writer(page);
         for (FormsTreeNode* node : nodes) {
             PrintNode(writer, *node, levels, false, stop);
             if (stopped) break;
         }
     }
-    dc->EndPage();
-    if (stopped)
-        dc->AbortDoc();
-    else
-        dc->EndDoc();
+    job.Finish(stopped);
     return stopped ? 0 : 1;
 }
 

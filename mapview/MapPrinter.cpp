@@ -300,6 +300,32 @@ int32_t MapPrinter::PrintWrapped(const WfBusProcess* process,
     return result;
 }
 
+namespace {
+
+int32_t PrintThePage(MapPrinter& printer, const WfBusProcess* process, PrintedPage& page) {
+    return printer.PrintWrapped(process, [&]() -> int32_t {
+        return page.PrintSetup(printer) ? page.Print(printer) : 0;
+    });
+}
+
+}  // namespace
+
+int32_t MapPrinter::PrintDataView(const WfBusProcess* process, PrintedPage& page) {
+    return PrintThePage(*this, process, page);
+}
+
+int32_t MapPrinter::PrintFormsView(const WfBusProcess* process, PrintedPage& page) {
+    return PrintThePage(*this, process, page);
+}
+
+int32_t MapPrinter::PrintSettingsView(const WfBusProcess* process, PrintedPage& page) {
+    return PrintThePage(*this, process, page);
+}
+
+int32_t MapPrinter::PrintScriptView(const WfBusProcess* process, PrintedPage& page) {
+    return PrintThePage(*this, process, page);
+}
+
 // ---------------------------------------------------------------- map
 
 void MapPrinter::ScreenDpi(int32_t* sx, int32_t* sy) const {

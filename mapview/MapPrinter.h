@@ -30,6 +30,22 @@ class DC;
 class Window;
 }  // namespace pf
 
+class MapPrinter;
+
+// A page of a document that prints itself through the application's
+// printer (the data, form fields, protocol and scripts pages): its print
+// dialog and its printout.
+class PrintedPage {
+public:
+    // The page's print dialog: true on OK, the choices kept by the page.
+    virtual bool PrintSetup(MapPrinter& printer) = 0;
+    // Prints what the dialog chose.
+    virtual int32_t Print(MapPrinter& printer) = 0;
+
+protected:
+    ~PrintedPage() = default;
+};
+
 class MapPrinter : public PagePrinter, public pf::PrintJobClient {
 public:
     // Without a printer: a landscape letter page of 11 by 8.5 inches at 10
@@ -109,6 +125,14 @@ public:
     // A view's print through its own dialog and printing, with the page
     // settings of the process and the printer restored afterwards.
     int32_t PrintWrapped(const WfBusProcess* process, const std::function<int32_t()>& print);
+    // ---- the pages' Print commands: the page settings of the process, the
+    // page's print dialog and, on OK, its printout; the chosen printer (and
+    // with it the map's orientation) is put back afterwards. 0 without a
+    // printer or on Cancel, else the printout's answer.
+    int32_t PrintDataView(const WfBusProcess* process, PrintedPage& page);
+    int32_t PrintFormsView(const WfBusProcess* process, PrintedPage& page);
+    int32_t PrintSettingsView(const WfBusProcess* process, PrintedPage& page);
+    int32_t PrintScriptView(const WfBusProcess* process, PrintedPage& page);
 
     // ------------------------------------------------ map printing
     // Fills the list with the pages of the view's map; 0 without a printer.

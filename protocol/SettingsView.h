@@ -17,6 +17,7 @@
 #include "app/common/CTreeView.h"
 #include "app/common/FindReplaceDlg.h"
 #include "app/common/RListBox.h"
+#include "mapview/MapPrinter.h"
 #include "platform/Dialog.h"
 #include "platform/View.h"
 #include "protocol/ProtocolTreeNode.h"
@@ -69,7 +70,7 @@ struct SettingsPrintOptions {
     int copies = 1;
 };
 
-class SettingsView : public pf::View, public FindReplaceOwner {
+class SettingsView : public pf::View, public FindReplaceOwner, public PrintedPage {
 public:
     // Ids of the form and its controls.
     static constexpr int kFormId = 316;
@@ -190,6 +191,18 @@ public:
     // Prints the selected node's tables, or every workflow's, on the
     // printer's choice: 1 printed, -1 the printer could not be opened.
     int32_t PrintSettings(MapPrinter& printer, const SettingsPrintOptions& options);
+    // The print dialog "Print Protocol" ("&All Protocols" only with the
+    // process root selected): 1 on OK, with the choices in the print
+    // options, else 0.
+    int32_t DoPrintDialog(MapPrinter& printer);
+    // The Print command's steps, through the printer's PrintSettingsView:
+    // the dialog, then the print of its choices (a printer that cannot be
+    // opened is told).
+    bool PrintSetup(MapPrinter& printer) override { return DoPrintDialog(printer) == 1; }
+    int32_t Print(MapPrinter& printer) override;
+    // The print itself, on the printer's present choice (the caller keeps
+    // and puts back the printer's settings).
+    int32_t PrintOnChosenPrinter(MapPrinter& printer, const SettingsPrintOptions& options);
     // The process report's "Templates:" section of the page's process.
     void WriteTemplatesToReport(PagePrinter& printer, TTY& writer);
     // The page's section of the process report: the templates (flag set;

@@ -710,12 +710,8 @@ bool SettingsView::OnCmdMsg(int id, pf::CmdUI* ui) {
             });
         }
         case kCmdPrint:
-            return run(m_printer != nullptr && m_selectedNode != nullptr, [&] {
-                if (PrintSettings(*m_printer, m_printOptions) < 0)
-                    pf::MessageBox(this, "The printer could not be opened.",
-                                   LoadedString(kErrorCaption).Str(),
-                                   pf::kMbOk | pf::kMbIconExclamation);
-            });
+            return run(m_printer != nullptr && m_selectedNode != nullptr,
+                       [&] { m_printer->PrintSettingsView(m_process, *this); });
         case kCmdFind:
         case kCmdReplace:
             return run(true, [&] { OnFindCommand(id == kCmdFind); });

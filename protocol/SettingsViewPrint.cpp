@@ -9,15 +9,21 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/PrintAbortDlg.h"
+#include "app/common/ReportPrintDialog.h"
 #include "foundation/TTY.h"
 #include "foundation/VFont.h"
+#include "foundation/VPathString.h"
 #include "foundation/VPort.h"
 #include "foundation/VString.h"
 #include "fsm/FSM.h"
 #include "mapview/MapPrinter.h"
+#include "mapview/MapPrinterPages.h"
 #include "platform/Cursor.h"
 #include "platform/DC.h"
 #include "platform/Printer.h"
+#include "platform/Prompt.h"
+#include "platform/Window.h"
 #include "protocol/SettingsView.h"
 
 namespace {
@@ -39,6 +45,7 @@ constexpr int kYesText = 276;
 constexpr int kNoText = 277;
 constexpr int kTemplatesText = 5077;
 constexpr int kProtocolText = 5095;
+constexpr int kErrorCaption = 7002;
 
 // Tab stops of the three columns, in widths of "WWWW".
 constexpr int kFirstColumn = 1;
@@ -186,9 +193,18 @@ void SettingsView::PrintNode(TTY& writer, const ProtocolTreeNode& node, bool noH
 }
 
 int32_t SettingsView::PrintSettings(MapPrinter& printer, const SettingsPrintOptions& options) {
-    CommitEdits(0);
     int32_t result = -1;
     const int32_t wrapped = printer.PrintWrapped(m_process, [&]() -> int32_t {
+        result = PrintOnChosenPrinter(printer, options);
+        return result == 1 ? 1 : -1;
+    });
+    return wrapped == 1 ? result : -1;
+}
+
+int32_t SettingsView::PrintOnChosenPrinter(MapPrinter& printer,
+                                           const SettingsPrintOptions& options) {
+    CommitEdits(0);
+    {
         const pf::PrinterSettings* chosen = printer.GetPrinterSettings();
         if (chosen == nullptr) return -1;
         // The tables print upright on a copy of the application's choice:
@@ -235,10 +251,45 @@ int32_t SettingsView::PrintSettings(MapPrinter& printer, const SettingsPrintOpti
         m_printPort = nullptr;
         printer.AttachDC(nullptr);
         dc->EndDoc();
-        result = 1;
         return 1;
-    });
-    return wrapped == 1 ? result : -1;
+    }
+}
+
+int32_t SettingsView::DoPrintDialog(MapPrinter& printer) {
+    const int32_t allOnly =
+        m_selectedNode == nullptr || m_selectedNode->kind == ProtocolTreeNode::kRoot ? 1 : 0;
+    PagePrintChoice choice;
+    if (!RunPagePrintDialog(printer, "ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs,
+                            allOnly, choice))
+        return 0;
+    m_printOptions.all = choice.allItems != 0;
+    m_printOptions.copies = choice.copies;
+    return 1;
+}
+
+int32_t SettingsView::Print(MapPrinter& printer) {
+    // The progress window over the disabled main window while printing.
+    VString document;
+    if (m_process != nullptr) m_process->GetPath().GetFileName(document);
+    const pf::PrinterSettings* chosen = printer.GetPrinterSettings();
+    const std::string device = chosen != nullptr ? chosen->device : std::string();
+    const std::string port =
+        chosen != nullptr && !chosen->outputFile.empty() ? chosen->outputFile : device;
+    pf::Window* main = pf::GetMainWindow();
+    auto progress = std::make_unique<PrintAbortDlg>(main, document.Str(), device, port);
+    if (main != nullptr) main->EnableWindow(false);
+    const int32_t result = PrintOnChosenPrinter(printer, m_printOptions);
+    if (main != nullptr) {
+        main->EnableWindow(true);
+        main->BringWindowToTop();
+    }
+    progress->DestroyWindow();
+    progress.reset();
+    if (main != nullptr) main->SetFocus();
+    if (result < 0)
+        pf::MessageBox(this, "The printer could not be opened.", Text(kErrorCaption),
+                       pf::kMbOk | pf::kMbIconExclamation);
+    return result;
 }
 
 void SettingsView::WriteTemplatesToReport(PagePrinter& printer, TTY& writer) {

@@ -19,6 +19,7 @@
 #include "foundation/VObject.h"
 #include "foundation/VOwnedCollect.h"
 #include "foundation/VString.h"
+#include "mapview/MapPrinter.h"
 #include "platform/Button.h"
 #include "platform/Controls.h"
 #include "platform/View.h"
@@ -114,7 +115,7 @@ struct ScriptPrintOptions {
     int copies = 1;
 };
 
-class ScriptView : public pf::View, public FindReplaceOwner {
+class ScriptView : public pf::View, public FindReplaceOwner, public PrintedPage {
 public:
     // Control ids.
     static constexpr int kNewButton = 1005;
@@ -203,6 +204,16 @@ public:
     // Printing and the report.
     bool PrintScripts(const ScriptPrintOptions& options);
     void SetPrintOptions(const ScriptPrintOptions& options) { m_printOptions = options; }
+    const ScriptPrintOptions& GetPrintOptions() const { return m_printOptions; }
+    // The application's printer: the Print command goes through its print
+    // dialog and prints on what that chose.
+    void SetPrinter(MapPrinter* printer) { m_printer = printer; }
+    // The print dialog "Print Script": true on OK, with the printer, the
+    // copies and the selected or all scripts taken into the print options.
+    bool DoPrintDialog(MapPrinter& printer);
+    bool PrintSetup(MapPrinter& printer) override { return DoPrintDialog(printer); }
+    // Prints the dialog's choices with the progress window; answers 1.
+    int32_t Print(MapPrinter& printer) override;
     // Kind 0 the process's own section, 1 a workflow's, 2 a component's.
     // The writer writes on the printer's port; the view ends no page.
     void WriteScriptsToReport(PagePrinter& printer, WfComponent* object, TTY& writer,
@@ -325,5 +336,6 @@ private:
     FindOrigin m_findOrigin;
 
     ScriptPrintOptions m_printOptions;
+    MapPrinter* m_printer = nullptr;  // not owned
     VPort* m_printPort = nullptr;  // while printing: the port titles switch bold on
 };

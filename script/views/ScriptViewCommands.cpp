@@ -485,7 +485,10 @@ bool ScriptView::OnCmdMsg(int id, pf::CmdUI* ui) {
         }
         case kCmdPrint:
             if (ui != nullptr) return false;  // the tab view enables it
-            PrintScripts(m_printOptions);
+            if (m_printer != nullptr)
+                m_printer->PrintScriptView(m_process, *this);
+            else
+                PrintScripts(m_printOptions);
             return true;
         default:
             return pf::View::OnCmdMsg(id, ui);

@@ -8,16 +8,21 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfMolecule.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/PrintAbortDlg.h"
+#include "app/common/ReportPrintDialog.h"
 #include "foundation/TTY.h"
 #include "foundation/TextCase.h"
 #include "foundation/VFont.h"
+#include "foundation/VPathString.h"
 #include "foundation/VPort.h"
 #include "foundation/VString.h"
+#include "mapview/MapPrinterPages.h"
 #include "platform/Cursor.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
+#include "platform/Window.h"
 #include "script/views/ScriptView.h"
 
 namespace {
@@ -25,54 +30,6 @@ namespace {
 std::string Text(int id) {
     return LoadedString(id).GetText();
 }
-
-// The page of one print job: the printer's page less the process's
-// margins; no header, footer or frame.
-class ScriptPagePrinter : public PagePrinter {
-public:
-    ScriptPagePrinter(VPort* port, pf::DC& dc, const WfBusProcess* process)
-        : m_port(port), m_dc(dc), m_process(process) {
-        ComputeMarginPixels();
-    }
-    VPort* GetPort() override { return m_port; }
-    void GetMarginPixels(int32_t* left, int32_t* right, int32_t* top,
-                         int32_t* bottom) const override {
-        *left = m_left;
-        *right = m_right;
-        *top = m_top;
-        *bottom = m_bottom;
-    }
-    void GetPageSizePixels(int32_t* width, int32_t* height) const override {
-        *width = m_dc.GetDeviceCaps(pf::caps::kHorzRes);
-        *height = m_dc.GetDeviceCaps(pf::caps::kVertRes);
-    }
-    // Font sizes are for the 96 dpi screen.
-    void ScaleFont(VFont* font) override {
-        const int dpi = m_dc.GetDeviceCaps(pf::caps::kLogPixelsY);
-        if (font != nullptr && dpi > 96) font->SetSize(std::max(1, font->GetSize() * dpi / 96));
-    }
-    int32_t PrintHeader(pf::DC*) override { return 0; }
-    int32_t PrintFooter(pf::DC*) override { return 0; }
-    void DrawPageFrame(int32_t, int32_t, int32_t) override {}
-    void ComputeMarginPixels() override {
-        const int dpiX = m_dc.GetDeviceCaps(pf::caps::kLogPixelsX);
-        const int dpiY = m_dc.GetDeviceCaps(pf::caps::kLogPixelsY);
-        auto margin = [this](int index) {
-            const float inches = m_process != nullptr ? m_process->GetMargin(index) : 0.0f;
-            return inches > 0.0f ? inches : 0.5f;
-        };
-        m_top = static_cast<int32_t>(margin(0) * static_cast<float>(dpiY));
-        m_left = static_cast<int32_t>(margin(1) * static_cast<float>(dpiX));
-        m_bottom = static_cast<int32_t>(margin(2) * static_cast<float>(dpiY));
-        m_right = static_cast<int32_t>(margin(3) * static_cast<float>(dpiX));
-    }
-
-private:
-    VPort* m_port;
-    pf::DC& m_dc;
-    const WfBusProcess* m_process;
-    int32_t m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
-};
 
 }  // namespace
 
@@ -155,19 +112,15 @@ bool ScriptView::PrintScripts(const ScriptPrintOptions& options) {
     settings.device = options.device;
     settings.outputFile = options.outputFile;
     settings.copies = options.copies;
-    std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(settings);
-    // A printer that refuses the job prints nothing.
-    if (!dc) return true;
     pf::WaitCursor wait;
-    if (dc->StartDoc("Scripts") <= 0) return true;
-    dc->SetMapMode(pf::mm::kText);
-    VPort port(dc.get());
-    if (!port.Open()) {
-        dc->AbortDoc();
-        return true;
-    }
+    // A printer that refuses the job prints nothing.
+    PagePrintJob job(settings, "Scripts");
+    if (!job.IsOpen()) return true;
+    job.GetDC().SetMapMode(pf::mm::kText);
+    VPort port(&job.GetDC());
+    if (!port.Open()) return true;
     m_printPort = &port;
-    ScriptPagePrinter printer(&port, *dc, m_process);
+    JobPagePrinter printer(&port, job.GetDC(), m_process);
     {
         TTY writer(&printer, nullptr);
         ScriptTreeItem* node = GetSelectedNode();
@@ -215,8 +168,40 @@ bool ScriptView::PrintScripts(const ScriptPrintOptions& options) {
         writer.NewPage(true);
     }
     m_printPort = nullptr;
-    dc->EndDoc();
+    job.Finish(false);
     return true;
+}
+
+bool ScriptView::DoPrintDialog(MapPrinter& printer) {
+    PagePrintChoice choice;
+    if (!RunPagePrintDialog(printer, "ZTSPRINTSCRIPTDLG", ReportPrintDialog::kScripts, 0, choice))
+        return false;
+    m_printOptions.device = choice.printer.device;
+    m_printOptions.outputFile = choice.printer.outputFile;
+    m_printOptions.copies = choice.copies;
+    m_printOptions.allScripts = choice.allScripts != 0;
+    return true;
+}
+
+int32_t ScriptView::Print(MapPrinter& printer) {
+    (void)printer;
+    VString document;
+    if (m_process != nullptr) m_process->GetPath().GetFileName(document);
+    pf::Window* main = pf::GetMainWindow();
+    const std::string port =
+        m_printOptions.outputFile.empty() ? m_printOptions.device : m_printOptions.outputFile;
+    auto progress =
+        std::make_unique<PrintAbortDlg>(main, document.Str(), m_printOptions.device, port);
+    if (main != nullptr) main->EnableWindow(false);
+    PrintScripts(m_printOptions);
+    if (main != nullptr) {
+        main->EnableWindow(true);
+        main->BringWindowToTop();
+    }
+    progress->DestroyWindow();
+    progress.reset();
+    if (main != nullptr) main->SetFocus();
+    return 1;
 }
 
 void ScriptView::WriteScriptsToReport(PagePrinter& printer, WfComponent* object, TTY& writer,

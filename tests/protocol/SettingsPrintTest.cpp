@@ -2,6 +2,7 @@
 // section, read back with pdftotext.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -9,11 +10,14 @@
 #include <string>
 
 #include "ProtocolFixture.h"
+#include "app/common/ReportPrintDialog.h"
 #include "foundation/TTY.h"
 #include "mapview/MapPrinter.h"
 #include "platform/DC.h"
+#include "platform/PrintDialog.h"
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
+#include "platform/TestDriver.h"
 
 namespace {
 
@@ -130,11 +134,12 @@ TEST_F(SettingsPrintTest, APrinterThatCannotBeOpenedIsAFailure) {
     Choose("none.pdf", "No Such Printer Anywhere");
     EXPECT_EQ(view->PrintSettings(printer, SettingsPrintOptions{}), -1);
     EXPECT_TRUE(printer.GetPrinterSettings()->landscape);
-    // The Print command tells the user.
+    // The Print command's printout after its dialog tells the user (the
+    // dialog itself offers only printers that are there).
     view->SetPrinter(&printer);
     pf::PromptScript prompts;
     prompts.Answer(pf::IDOK);
-    view->OnCmdMsg(SettingsView::kCmdPrint, nullptr);
+    EXPECT_EQ(view->Print(printer), -1);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].request.text, "The printer could not be opened.");
 }
@@ -200,6 +205,58 @@ TEST_F(SettingsPrintTest, TheReportsWorkflowSectionIsItsProtocolWithoutHeading) 
     EXPECT_TRUE(HasLine(text, "State Name +Automatic +Substitution Name")) << text;
     EXPECT_TRUE(HasLine(text, "Request +Yes +Ask")) << text;
     EXPECT_FALSE(HasLine(text, "\\n *Order *\\n")) << "the report's section has no heading";
+}
+
+// The Print command: the dialog "Print Protocol" over the application's
+// printer, then its choices printed upright; the map keeps its orientation.
+TEST_F(SettingsPrintTest, ThePrintCommandGoesThroughItsDialog) {
+    Open();
+    view->SetPrinter(&printer);
+    struct Case {
+        const char* name;
+        bool root;        // the process root selected: only "All Protocols"
+        int button;       // the button that ends the dialog
+        bool printed;
+    };
+    const Case cases[] = {
+        {"a workflow node, OK", false, pf::dlgid::kOk, true},
+        {"a workflow node, Cancel", false, pf::dlgid::kCancel, false},
+        {"the root, OK", true, pf::dlgid::kOk, true},
+    };
+    for (const Case& c : cases) {
+        if (c.root)
+            ASSERT_TRUE(pf::test::ClickItem(Tree(), GetTreeRoot(Tree())));
+        else
+            Select(order, ProtocolTreeNode::kStates);
+        Choose(std::string("command-") + (c.root ? "root" : "node") + ".pdf");
+        std::remove(path.c_str());
+        bool shown = false;
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            shown = d.GetWindowText() == "Print Protocol";
+            EXPECT_EQ(d.GetDlgItem(ReportPrintDialog::kCurrentItem)->IsWindowEnabled(), !c.root)
+                << c.name;
+            EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kAllItems), c.root ? 1 : 0) << c.name;
+            if (c.root) {
+                pf::test::SetText(*d.GetDlgItem(pf::PrintDialog::kCopies), "2");
+                EXPECT_TRUE(pf::test::SaveImage(d, "print-protocol-command.png"));
+            }
+            pf::test::Click(*d.GetDlgItem(c.button));
+        });
+        view->OnCmdMsg(SettingsView::kCmdPrint, nullptr);
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_EQ(std::filesystem::exists(path), c.printed) << c.name;
+        EXPECT_TRUE(printer.GetPrinterSettings()->landscape) << c.name;
+        if (!c.printed) continue;
+        const std::string text = PdfText(path);
+        EXPECT_TRUE(HasLine(text, "State Name +Automatic +Substitution Name")) << c.name << text;
+        if (c.root) {
+            EXPECT_TRUE(HasLine(text, "Act Name +Enabled +Substitution Name")) << text;
+            EXPECT_NE(text.find("Quote"), std::string::npos) << "every workflow: " << text;
+            EXPECT_NE(PdfPages(path), "Pages:           1") << "two copies";
+        } else {
+            EXPECT_FALSE(HasLine(text, "Act Name +Enabled")) << "the States node only: " << text;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The pages' printing in the running program: the report's Application
+// Data section is written by the Data page.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "MODEL/BoundData.h"
+#include "MODEL/WfBusProcess.h"
+#include "app/MainFrame.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "app/common/ReportPrintDialog.h"
+#include "mapview/MapPrinter.h"
+#include "platform/CmdTarget.h"
+#include "platform/Dialog.h"
+#include "platform/FileSystem.h"
+#include "platform/Printer.h"
+#include "platform/TestDriver.h"
+#include "platform/View.h"
+
+namespace {
+
+std::string PdfText(const std::string& pdf) {
+    std::string out;
+    FILE* pipe = ::popen(("pdftotext -raw '" + pdf + "' -").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+class PagesPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quarvin-report-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
+        pf::SetProgramFolder(QUARVIN_TEST_PROGRAM);
+        m_app = std::make_unique<CQuarvinApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+    }
+    void TearDown() override {
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        pf::SetMainWindow(nullptr);
+        unsetenv("QUARVIN");
+        pf::SetProgramFolder("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    CMainFrame& Main() { return *dynamic_cast<CMainFrame*>(m_app->GetMainWnd()); }
+    CQuarvinView& Tabs() {
+        pf::View* page = Main().MDIGetActive()->GetActiveView();
+        auto* tabs = dynamic_cast<CQuarvinView*>(page->GetParent());
+        return tabs != nullptr ? *tabs : *dynamic_cast<CQuarvinView*>(page);
+    }
+    WfBusProcess& Process() {
+        return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument())->GetProcess();
+    }
+
+    std::string m_dir;
+    std::unique_ptr<CQuarvinApp> m_app;
+};
+
+TEST_F(PagesPrintTest, TheReportsApplicationDataIsTheDataPagesSection) {
+    WfBusProcess& process = Process();
+    process.SetName("Orders");
+    auto* item = new BoundData;
+    item->SetName("Customer");
+    item->SetType(BoundData::kCharacter);
+    item->SetInitialValue("Cust A");
+    item->SetId(static_cast<int16_t>(process.GetLastDataItemId() + 1));
+    process.SetLastDataItemId(static_cast<uint16_t>(process.GetLastDataItemId() + 1));
+    item->GetRoles().Attach(process.GetRoleTable());
+    process.GetDataItems()->Add(item);
+    const std::string pdf = m_dir + "/report-data.pdf";
+    auto settings = std::make_unique<pf::PrinterSettings>();
+    settings->outputFile = pdf;
+    settings->resolution = 150;
+    MapPrinter* printer = m_app->GetPrinter();
+    printer->SetPrinterSettings(std::move(settings));
+    printer->ReadPrinterCaps(0);
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kApplicationData));
+        pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));
+    });
+    EXPECT_TRUE(Main().ExecuteCommand(CQuarvinView::kPrintReport));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = PdfText(pdf);
+    const size_t global = text.find("Global Data:");
+    ASSERT_NE(global, std::string::npos) << text;
+    EXPECT_NE(text.find("Customer", global), std::string::npos) << text;
+    EXPECT_NE(text.find("Cust A", global), std::string::npos) << text;
+}
+
+}  // namespace
