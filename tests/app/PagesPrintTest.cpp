@@ -23,18 +23,12 @@
 #include "platform/Printer.h"
 #include "platform/TestDriver.h"
 #include "platform/View.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
 std::string PdfText(const std::string& pdf) {
-    std::string out;
-    FILE* pipe = ::popen(("pdftotext -raw '" + pdf + "' -").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    return testpdf::PdfText(pdf, testpdf::Reading::kRaw);
 }
 
 class PagesPrintTest : public ::testing::Test {

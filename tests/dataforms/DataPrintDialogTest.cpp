@@ -19,20 +19,14 @@
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
+#include "tests/support/PdfText.h"
 
 using datatest::Fixture;
 
 namespace {
 
-std::string PdfText(const std::string& path) {
-    const std::string txt = path + ".txt";
-    std::remove(txt.c_str());
-    const std::string command = "pdftotext -layout '" + path + "' '" + txt + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(txt);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string PdfText(const std::string& pdf) {
+    return testpdf::PdfText(pdf, testpdf::Reading::kLayout);
 }
 
 // "Pages:" and "Page size:" of pdfinfo.

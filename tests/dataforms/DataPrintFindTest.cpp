@@ -11,6 +11,7 @@
 #include "app/common/FindReplaceDlg.h"
 #include "platform/Button.h"
 #include "platform/Prompt.h"
+#include "tests/support/PdfText.h"
 
 using datatest::Fixture;
 
@@ -21,15 +22,8 @@ std::string Pdf(const std::string& name) {
     return name;
 }
 
-std::string PdfText(const std::string& path) {
-    const std::string txt = path + ".txt";
-    std::remove(txt.c_str());
-    const std::string command = "pdftotext -layout '" + path + "' '" + txt + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(txt);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string PdfText(const std::string& pdf) {
+    return testpdf::PdfText(pdf, testpdf::Reading::kLayout);
 }
 
 int PdfPages(const std::string& path) {

@@ -8,21 +8,15 @@
 
 #include "FormsViewFixture.h"
 #include "platform/Prompt.h"
+#include "tests/support/PdfText.h"
 
 using formstest::Fixture;
 using K = FormsTreeNode;
 
 namespace {
 
-std::string PdfText(const std::string& path) {
-    const std::string txt = path + ".txt";
-    std::remove(txt.c_str());
-    const std::string command = "pdftotext -layout '" + path + "' '" + txt + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(txt);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string PdfText(const std::string& pdf) {
+    return testpdf::PdfText(pdf, testpdf::Reading::kLayout);
 }
 
 std::string PdfInfo(const std::string& path, const std::string& key) {

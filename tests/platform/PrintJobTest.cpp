@@ -14,6 +14,7 @@
 #include "platform/PrintDialog.h"
 #include "platform/PrintJob.h"
 #include "platform/TestDriver.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
@@ -25,15 +26,8 @@ pf::PrintInfo PdfJob(const std::string& file) {
     return info;
 }
 
-std::string PdfText(const std::string& file) {
-    std::string out;
-    FILE* pipe = ::popen(("pdftotext '" + file + "' -").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+std::string PdfText(const std::string& pdf) {
+    return testpdf::PdfText(pdf, testpdf::Reading::kDefault);
 }
 
 TEST(PrintJob, HooksRunForEveryPageOfTheRange) {

@@ -18,21 +18,15 @@
 #include "platform/Printer.h"
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
 constexpr int kState = TemplateObject::kStateEntry;
 constexpr int kActGroup = TemplateObject::kActGroupEntry;
 
-std::string PdfText(const std::string& path) {
-    const std::string txt = path + ".txt";
-    std::remove(txt.c_str());
-    const std::string command = "pdftotext -layout '" + path + "' '" + txt + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(txt);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string PdfText(const std::string& pdf) {
+    return testpdf::PdfText(pdf, testpdf::Reading::kLayout);
 }
 
 std::string PdfPages(const std::string& path) {

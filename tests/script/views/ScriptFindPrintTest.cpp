@@ -17,23 +17,15 @@
 #include "foundation/VPort.h"
 #include "platform/DC.h"
 #include "platform/Printer.h"
+#include "tests/support/PdfText.h"
 
 using scripttest::Fixture;
 using Kind = ScriptTreeItem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The text of a PDF file, as pdftotext reads it.
 std::string PdfText(const std::string& pdf) {
-    const std::string txt = pdf + ".txt";
-    const std::string command = "pdftotext -layout '" + pdf + "' '" + txt + "'";
-    if (std::system(command.c_str()) != 0) return "(pdftotext failed)";
-    return ReadFile(txt);
+    return testpdf::PdfText(pdf, testpdf::Reading::kLayout);
 }
 
 // pdftotext reads narrow blanks as none: texts are compared without them.

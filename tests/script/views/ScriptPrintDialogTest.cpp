@@ -16,6 +16,7 @@
 #include "platform/PrintDialog.h"
 #include "platform/Printer.h"
 #include "platform/TestDriver.h"
+#include "tests/support/PdfText.h"
 
 using scripttest::Fixture;
 using Kind = ScriptTreeItem;
@@ -23,13 +24,7 @@ using Kind = ScriptTreeItem;
 namespace {
 
 std::string PdfText(const std::string& pdf) {
-    const std::string txt = pdf + ".txt";
-    const std::string command = "pdftotext -layout '" + pdf + "' '" + txt + "'";
-    if (std::system(command.c_str()) != 0) return "(pdftotext failed)";
-    std::ifstream in(txt, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::erase(text, ' ');  // narrow blanks read as none
-    return text;
+    return testpdf::PdfText(pdf, testpdf::Reading::kLayout);
 }
 
 TEST(ScriptPrintCommand, TheDialogsChoiceIsPrintedAndCancelPrintsNothing) {
