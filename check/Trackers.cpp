@@ -313,7 +313,7 @@ void ContinueIntoComponent(AnchorTracker& target, CheckRun& run, WfLink* link, u
             if (!made) text = NameOf(component), made = true;
             return text.GetText();
         }
-    } startName{start}, ownName{self};
+    } startName{start, VString(), false}, ownName{self, VString(), false};
     if (run.LinkOf(link).targetException) {
         if (run.LinkOf(link).toIsAct) {
             if (source != nullptr) source->SetCountIntoFlow(0);

@@ -15,7 +15,6 @@ namespace {
 constexpr int kAskToSave = 61697;     // "Save changes to %1?"
 constexpr int kUntitled = 61698;      // "Untitled"
 constexpr int kSaveAsTitle = 61441;   // "Save As"
-constexpr int kAllFilesName = 61442;  // "All Files (*.*)"
 
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');

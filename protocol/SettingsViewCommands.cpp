@@ -38,7 +38,6 @@ constexpr int kInherit = 2;
 constexpr int kAutomatic = 1;
 constexpr int kException = 2;
 constexpr int kDisabled = 3;
-constexpr int kDisplayForm = 3;
 
 constexpr int kAskChangeBase = 282;
 constexpr int kWarningCaption = 7008;

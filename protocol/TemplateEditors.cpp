@@ -26,7 +26,7 @@ constexpr int16_t kNoIcon = 2;
 // ------------------------------------------------------------ style page
 
 // The icons the list offers, from the template's process.
-class TemplateStylePage::Icons : public IconSource {
+class TemplateStylePage::Icons final : public IconSource {
 public:
     explicit Icons(WfBusProcess* process) : m_process(process) {}
     VBitMap* GetBuiltInIcon(int number) override {

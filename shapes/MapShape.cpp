@@ -19,7 +19,6 @@ constexpr pf::ColorRef kColorTable[16] = {
 };
 constexpr int32_t kHatchTable[6] = {pf::hs::kHorizontal, pf::hs::kVertical, pf::hs::kFDiagonal,
                                     pf::hs::kBDiagonal,  pf::hs::kCross,    pf::hs::kDiagCross};
-constexpr pf::ColorRef kGround = 0xC0C0C0;
 
 std::unique_ptr<MapFont> CopyOf(const VFont& font) {
     return std::make_unique<MapFont>(font.GetFaceName().c_str(), font.GetSize(), font.IsBold(),

@@ -150,7 +150,9 @@ TEST_F(OptionPagesTest, TheOptionListStartsWithTheMapsSetAndListsEachNameOnce) {
             auto& page = PageOf<GeneralOptionsPage>(sheet);
             shown = Entries(page);
             deleteEnabled = Item<pf::Window>(page, GeneralOptionsPage::kDelete).IsWindowEnabled();
-            if (c.privateSet) EXPECT_TRUE(pf::test::SaveImage(sheet, "options-general.png"));
+            if (c.privateSet) {
+                EXPECT_TRUE(pf::test::SaveImage(sheet, "options-general.png"));
+            }
             sheet.PressButton(pf::psbtn::kCancel);
         });
         EXPECT_EQ(shown, c.entries) << c.what;
@@ -391,7 +393,9 @@ TEST_F(OptionPagesTest, SelectOptionOpensOnTheTenthEntryWhenThereIsOne) {
         EXPECT_EQ(dialog.DoModal(), pf::IDCANCEL);
         EXPECT_EQ(selected, c.selected) << c.names;
         EXPECT_EQ(ok, c.ok) << c.names;
-        if (!c.ok) EXPECT_EQ(beeps, 1u) << "double-clicking the first entry only beeps";
+        if (!c.ok) {
+            EXPECT_EQ(beeps, 1u) << "double-clicking the first entry only beeps";
+        }
     }
 }
 

@@ -131,7 +131,9 @@ TEST_F(ScriptsPageTest, ThePagesPopupMenuOpensTheAssistantOnTheChosenPage) {
     scripts->SendMessage(pf::wm::kRButtonUp, 0, pf::MakePointLParam(5, 5));
     ASSERT_EQ(pf::test::ShownPopups().size(), 2u);
     for (const pf::MenuItem& item : pf::test::ShownPopups()[1].items)
-        if (item.id == 32997) EXPECT_NE(item.flags & pf::kMenuGrayed, 0u);
+        if (item.id == 32997) {
+            EXPECT_NE(item.flags & pf::kMenuGrayed, 0u);
+        }
 }
 
 }  // namespace

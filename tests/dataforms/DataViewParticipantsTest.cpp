@@ -73,7 +73,9 @@ TEST(DataViewParticipantsTest, TheSheetEditsTheCurrentIdentityRow) {
         EXPECT_EQ(host.askedProcess, &f.process);
         EXPECT_EQ(host.askedSource, r.source);
         EXPECT_EQ(f.Cell(DataView::kColValue, row), r.shown);
-        if (*r.answer != 0) EXPECT_EQ(f.process.IsModified(), 1);
+        if (*r.answer != 0) {
+            EXPECT_EQ(f.process.IsModified(), 1);
+        }
         EXPECT_EQ(approver->GetRoles().JoinNames(), r.shown);
         f.view.SetHost(&f.host);
     }

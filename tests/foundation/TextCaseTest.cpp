@@ -74,7 +74,9 @@ TEST(TextCase, EveryByteFoldsAsThePlatformDoesAndRoundTrips) {
                   pf::FoldCp1252(static_cast<unsigned char>(b)))
             << b;
         EXPECT_EQ(FoldCase(UpperCase(c)), FoldCase(c)) << b;
-        if (FoldCase(c) != c) EXPECT_EQ(UpperCase(FoldCase(c)), c) << b;
+        if (FoldCase(c) != c) {
+            EXPECT_EQ(UpperCase(FoldCase(c)), c) << b;
+        }
     }
 }
 

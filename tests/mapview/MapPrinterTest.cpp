@@ -30,6 +30,7 @@
 #include "shapes/MapCurve.h"
 #include "shapes/MapFont.h"
 #include "shapes/MapShape.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
@@ -47,14 +48,7 @@ std::unique_ptr<pf::PrinterSettings> PdfPrinter(const std::string& file, int dpi
 }
 
 std::string RunTool(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    return testpdf::RunTool(command);
 }
 
 // A map view of a process in a window of its own.

@@ -39,6 +39,7 @@
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "shapes/MapFont.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
@@ -398,7 +399,9 @@ TEST_F(MapReportTest, EveryWorkflowButThePrimaryAndEveryComponentHasAFlowLine) {
         for (const std::string& line : section)
             if (line.rfind("Flow:", 0) == 0) ++flows;
         EXPECT_EQ(flows, c.flow != nullptr ? 1 : 0) << c.name;
-        if (c.flow != nullptr) EXPECT_TRUE(Has(section, c.flow)) << c.name;
+        if (c.flow != nullptr) {
+            EXPECT_TRUE(Has(section, c.flow)) << c.name;
+        }
     }
 }
 
@@ -694,14 +697,7 @@ std::unique_ptr<pf::PrinterSettings> PdfPrinter(const std::string& file, bool la
 }
 
 std::string RunTool(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    return testpdf::RunTool(command);
 }
 
 size_t Occurrences(const std::string& text, const std::string& word) {

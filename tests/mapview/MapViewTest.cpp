@@ -150,7 +150,9 @@ TEST_F(MapViewTest, ZoomScalesTheScrollAreaAndASmallMapGetsNoScrolling) {
     view.GetMapExtent(&extent);
     const pf::Size total{extent.GetRect().Width() / 10, extent.GetRect().Height() / 10};
     EXPECT_EQ(view.GetTotalSize(), total);
-    if (total.cx < kClientW || total.cy < kClientH) EXPECT_EQ(view.GetScrollPageSize(), total);
+    if (total.cx < kClientW || total.cy < kClientH) {
+        EXPECT_EQ(view.GetScrollPageSize(), total);
+    }
 }
 
 // The printable page of no printer (11 by 8.5 inches at 10 pixels per inch)

@@ -66,7 +66,9 @@ TEST(PagePrint, EveryEntryRunsTheDialogThenThePrintoutAndPutsThePrinterBack) {
             EXPECT_EQ((printer.*e.entry)(&process, page), ok ? -1 : 0) << e.name;
             EXPECT_EQ(page.setups, 1) << e.name;
             EXPECT_EQ(page.prints, ok ? 1 : 0) << e.name << " Cancel prints nothing";
-            if (ok) EXPECT_NE(page.printedOn.find("page-chosen.pdf"), std::string::npos);
+            if (ok) {
+                EXPECT_NE(page.printedOn.find("page-chosen.pdf"), std::string::npos);
+            }
             ASSERT_NE(printer.GetPrinterSettings(), nullptr);
             EXPECT_TRUE(printer.GetPrinterSettings()->landscape) << e.name;
             EXPECT_NE(printer.GetPrinterSettings()->outputFile.find("page-map.pdf"),

@@ -369,9 +369,10 @@ TEST_F(ActDataPageTest, ValidateTellsTheFailuresTopDownAndFocusesTheTopmost) {
         EXPECT_EQ(prompts.Boxes()[0].request.caption, pf::LoadString(128));
         const size_t compiled = c.body.empty() ? 2u : 3u;
         ASSERT_EQ(engine.compiled.size(), compiled);
-        if (!c.body.empty())
+        if (!c.body.empty()) {
             EXPECT_EQ(engine.compiled[0],
                       "Sub foo\r\nDim a as actdata\r\na.body = \"b\"\r\nEnd Sub\r\n");
+        }
         EXPECT_EQ(engine.compiled.back(),
                   "Sub foo\r\nDim a as actdata\r\na.completeby = " + kZeroDate + "\r\nEnd Sub\r\n");
         map.map.process.SetServices(ModelServices());

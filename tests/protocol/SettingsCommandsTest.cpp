@@ -409,7 +409,9 @@ TEST_F(SettingsCommandsTest, SelectObjectSelectsTheChosenWorkflow) {
         ASSERT_NE(list, nullptr);
         for (int i = 0; i < list->GetCount(); ++i) offered.push_back(list->GetText(i));
         for (int i = 0; i < list->GetCount(); ++i)
-            if (list->GetText(i) == "Claim") ASSERT_TRUE(pf::test::ChooseEntry(*list, i));
+            if (list->GetText(i) == "Claim") {
+                ASSERT_TRUE(pf::test::ChooseEntry(*list, i));
+            }
         ASSERT_TRUE(pf::test::Click(*pf::test::FindControl(dialog, pf::dlgid::kOk)));
     });
     Command(SettingsView::kCmdSelectObject);

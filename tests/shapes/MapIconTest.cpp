@@ -621,7 +621,9 @@ TEST_F(MapIconMenus, AtMostNineCommandsAndNoneWithoutALibrarysText) {
         for (const pf::MenuItem& item : view.popups[0].items)
             if (item.id >= 33031 && item.id <= 33039) ++commands;
         EXPECT_EQ(commands, row.commands);
-        if (row.commands == 9) EXPECT_EQ(view.popups[0].items[13].id, 33039);
+        if (row.commands == 9) {
+            EXPECT_EQ(view.popups[0].items[13].id, 33039);
+        }
     }
 }
 

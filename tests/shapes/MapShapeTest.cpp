@@ -259,7 +259,9 @@ TEST_P(MetafileLayout, LinesArePlacedAsTheFlagsAsk) {
     const VRectangle rect(2, 10, 20, c.width * tm.aveCharWidth, c.height * tm.height);
     const auto lines = MapShape::LayoutText(measure.get(), c.text, rect, c.flags);
     ASSERT_EQ(lines.size(), c.lines);
-    if (c.fromTop) EXPECT_EQ(lines[0].y, 20);
+    if (c.fromTop) {
+        EXPECT_EQ(lines[0].y, 20);
+    }
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].y - lines[i - 1].y, tm.height);
 }
 
