@@ -61,23 +61,11 @@ bool PCStylesPP::OnInitDialog() {
 }
 
 void PCStylesPP::ShowIconName() {
-    if (m_iconNumber != 0) {
-        VString text;
-        text.Format(LoadedString(kInternalBitmap).Str().c_str(), m_iconNumber);
-        SetDlgItemText(kIconName, text.Str());
-    } else {
-        SetDlgItemText(kIconName, m_iconFile);
-    }
+    SetDlgItemText(kIconName, IconListBox::DescribeIcon(m_iconNumber, m_iconFile));
 }
 
 void PCStylesPP::Changed() {
-    if (m_iconList != nullptr && m_iconList->GetCurSel() >= 0) {
-        int number = 0;
-        std::string name;
-        m_iconList->GetSelectedIcon(number, name);
-        m_iconNumber = number;
-        m_iconFile = number != 0 ? std::string() : name;
-    }
+    if (m_iconList != nullptr) m_iconList->TakeSelection(m_iconNumber, m_iconFile);
     ShowIconName();
     UpdateData(true);
     m_dirty = true;

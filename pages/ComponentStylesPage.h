@@ -29,7 +29,6 @@ public:
         kColour = 1029,
         kShowTitle = 1019,
     };
-    static constexpr int kInternalBitmap = 306;  // "Internal Bitmap # %d"
 
     explicit PCStylesPP(MapIcon* shape);
     ~PCStylesPP() override;

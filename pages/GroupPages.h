@@ -83,7 +83,6 @@ public:
         kShowTitle = 1017,
         kFont = 1039,
     };
-    static constexpr int kInternalBitmap = 306;  // "Internal Bitmap # %d"
     static constexpr int32_t kFontMin = 4;
     static constexpr int32_t kFontMax = 72;
 

@@ -154,13 +154,7 @@ void WfStylesDlg::ReadIcon() {
         m_iconNumber = number;
         m_iconFile = number != 0 ? std::string() : name;
     }
-    if (m_iconNumber != 0) {
-        VString text;
-        text.Format(LoadedString(kInternalBitmap).Str().c_str(), m_iconNumber);
-        SetDlgItemText(kIconName, text.Str());
-    } else {
-        SetDlgItemText(kIconName, m_iconFile);
-    }
+    SetDlgItemText(kIconName, IconListBox::DescribeIcon(m_iconNumber, m_iconFile));
 }
 
 void WfStylesDlg::DoDataExchange(pf::DataExchange* dx) {

@@ -46,7 +46,6 @@ public:
     static constexpr int kColourLists[4] = {1041, 1045, 1018, 1016};
     // The display checks, in label order.
     static constexpr int kLabelChecks[5] = {1216, 1019, 1217, 1218, 1219};
-    static constexpr int kInternalBitmap = 306;
 
     WfStylesDlg(MapLoop* loop, WfWorkflow* workflow, WorkflowPageServices* services);
     ~WfStylesDlg() override;

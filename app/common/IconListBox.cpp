@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/VBitMap.h"
+#include "foundation/VString.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/FileSystem.h"
@@ -94,6 +95,24 @@ VBitMap* IconListBox::GetSelectedIcon(int& number, std::string& name) const {
         name = GetText(sel);
     }
     return reinterpret_cast<VBitMap*>(GetItemData(sel));
+}
+
+bool IconListBox::TakeSelection(int& number, std::string& file) const {
+    if (GetCurSel() < 0) return false;
+    int chosen = 0;
+    std::string name;
+    GetSelectedIcon(chosen, name);
+    number = chosen;
+    file = chosen != 0 ? std::string() : name;
+    return true;
+}
+
+std::string IconListBox::DescribeIcon(int number, const std::string& file) {
+    constexpr int kInternalBitmap = 306;  // "Internal Bitmap # %d"
+    if (number == 0) return file;
+    VString text;
+    text.Format(LoadedString(kInternalBitmap).Str().c_str(), number);
+    return text.Str();
 }
 
 void IconListBox::DrawPreview(int number, const std::string& name) {

@@ -47,6 +47,13 @@ public:
     // The selected entry's bitmap, or null; number 1..7 for a built-in icon,
     // else 0 with the entry's name.
     VBitMap* GetSelectedIcon(int& number, std::string& name) const;
+    // The selected entry as a page keeps an icon: its number 1..7 and no
+    // file, or 0 and the entry's name. False, and nothing changed, while
+    // no entry is selected.
+    bool TakeSelection(int& number, std::string& file) const;
+    // What a page shows of the icon it keeps: "Internal Bitmap # n" (string
+    // 306) for a built-in icon, else the file's name.
+    static std::string DescribeIcon(int number, const std::string& file);
     // Shows an icon (by number 1..7 or name; else the selection) in the
     // preview window: the window repaints through its owner drawing.
     void DrawPreview(int number, const std::string& name);
