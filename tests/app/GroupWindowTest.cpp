@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppFixture.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
@@ -35,42 +36,8 @@
 
 namespace {
 
-class GroupWindowTest : public ::testing::Test {
+class GroupWindowTest : public apptest::AppFixture {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quarvin-groupwin-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
-        pf::SetProgramFolder(QUARVIN_TEST_PROGRAM);
-    }
-    void TearDown() override {
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
-        pf::SetMainWindow(nullptr);
-        unsetenv("QUARVIN");
-        pf::SetProgramFolder("");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    void Start(const std::string& commandLine) {
-        if (m_app) m_app->ExitInstance();
-        m_app = std::make_unique<CQuarvinApp>();
-        m_app->SetCommandLine(commandLine);
-        ASSERT_TRUE(m_app->InitInstance());
-    }
-    CQuarvinDoc* FirstDoc() const {
-        return m_app->GetDocuments().empty()
-                   ? nullptr
-                   : static_cast<CQuarvinDoc*>(m_app->GetDocuments().front());
-    }
-    static CQuarvinView* TabsOf(CQuarvinDoc* doc) {
-        for (pf::View* v : doc->GetViews())
-            if (auto* tabs = dynamic_cast<CQuarvinView*>(v)) return tabs;
-        return nullptr;
-    }
     std::vector<GroupFrame*> GroupFrames() const {
         std::vector<GroupFrame*> frames;
         for (pf::MdiChild* child : m_app->GetMainWnd()->GetChildFrames())
@@ -162,8 +129,6 @@ protected:
         for (MapShape* member : m_members) EXPECT_EQ(member->GetView(), innermost);
     }
 
-    std::string m_dir;
-    std::unique_ptr<CQuarvinApp> m_app;
     MapView* m_map = nullptr;
     MapGroup* m_group = nullptr;
     std::vector<MapShape*> m_members;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "AppFixture.h"
 #include "MODEL/WfFreeText.h"
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
@@ -21,47 +22,7 @@
 
 namespace {
 
-class MapPageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quarvin-mappage-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
-        pf::SetProgramFolder(QUARVIN_TEST_PROGRAM);
-    }
-    void TearDown() override {
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
-        pf::SetMainWindow(nullptr);
-        unsetenv("QUARVIN");
-        pf::SetProgramFolder("");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    CQuarvinApp& Start(const std::string& commandLine) {
-        if (m_app) m_app->ExitInstance();
-        m_app = std::make_unique<CQuarvinApp>();
-        m_app->SetCommandLine(commandLine);
-        EXPECT_TRUE(m_app->InitInstance());
-        return *m_app;
-    }
-    CQuarvinDoc* FirstDoc() const {
-        return m_app->GetDocuments().empty()
-                   ? nullptr
-                   : static_cast<CQuarvinDoc*>(m_app->GetDocuments().front());
-    }
-    static CQuarvinView* TabsOf(CQuarvinDoc* doc) {
-        for (pf::View* v : doc->GetViews())
-            if (auto* tabs = dynamic_cast<CQuarvinView*>(v)) return tabs;
-        return nullptr;
-    }
-
-    std::string m_dir;
-    std::unique_ptr<CQuarvinApp> m_app;
-};
+class MapPageTest : public apptest::AppFixture {};
 
 TEST_F(MapPageTest, AnOpenedMapShowsItsShapesOnTheMapPage) {
     Start("");

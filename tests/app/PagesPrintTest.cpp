@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "AppFixture.h"
 #include "MODEL/BoundData.h"
 #include "MODEL/WfBusProcess.h"
 #include "app/MainFrame.h"
@@ -31,40 +32,12 @@ std::string PdfText(const std::string& pdf) {
     return testpdf::PdfText(pdf, testpdf::Reading::kRaw);
 }
 
-class PagesPrintTest : public ::testing::Test {
+class PagesPrintTest : public apptest::AppFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quarvin-report-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
-        pf::SetProgramFolder(QUARVIN_TEST_PROGRAM);
-        m_app = std::make_unique<CQuarvinApp>();
-        ASSERT_TRUE(m_app->InitInstance());
+        AppFixture::SetUp();
+        Start();
     }
-    void TearDown() override {
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
-        pf::SetMainWindow(nullptr);
-        unsetenv("QUARVIN");
-        pf::SetProgramFolder("");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    CMainFrame& Main() { return *dynamic_cast<CMainFrame*>(m_app->GetMainWnd()); }
-    CQuarvinView& Tabs() {
-        pf::View* page = Main().MDIGetActive()->GetActiveView();
-        auto* tabs = dynamic_cast<CQuarvinView*>(page->GetParent());
-        return tabs != nullptr ? *tabs : *dynamic_cast<CQuarvinView*>(page);
-    }
-    WfBusProcess& Process() {
-        return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument())->GetProcess();
-    }
-
-    std::string m_dir;
-    std::unique_ptr<CQuarvinApp> m_app;
 };
 
 TEST_F(PagesPrintTest, TheReportsApplicationDataIsTheDataPagesSection) {
