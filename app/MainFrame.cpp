@@ -143,12 +143,12 @@ int CMainFrame::ActiveViewBar() const {
 }
 
 void CMainFrame::FloatAt(int index, int offset) {
+    (void)offset;
     pf::ToolBar* bar = GetToolBar(index);
     if (bar == nullptr || m_placed[static_cast<size_t>(index)] != 0) return;
-    // Below the frame's caption and menu bar, at its left edge.
-    const int top =
-        pf::GetSystemMetrics(pf::sm::kCyCaption) + pf::GetSystemMetrics(pf::sm::kCyMenu);
-    bar->Float(pf::Point{offset, top + offset});
+    // A bar shown for the first time is docked at the top in a row of its
+    // own: a floating bar would stand over the page's tabs and tool box.
+    if (bar->IsFloating()) bar->Dock(pf::DockSide::kTop);
     m_placed[static_cast<size_t>(index)] = 1;
 }
 
@@ -242,8 +242,14 @@ void CMainFrame::SaveToolbarState(const std::string& name) {
 }
 
 void CMainFrame::OnClose() {
+    // Once the frame is going, a later close (the toolkit closes every
+    // window as the program quits) must not store the bars again: they are
+    // hidden by then, and would be kept as switched off.
+    if (!IsWindow() || m_closing) return;
+    m_closing = true;
     SaveToolbarState(pf::LoadString(kBarStateName));
     pf::MdiFrame::OnClose();
+    m_closing = false;
     if (!IsWindow()) return;
     // The close was cancelled: the bars come back as they were.
     if (m_model != nullptr) {

@@ -73,4 +73,5 @@ private:
     std::unique_ptr<pf::StatusBar> m_statusBar;
     std::array<std::unique_ptr<pf::ToolBar>, kBarCount> m_bars;
     std::array<int, kBarCount> m_placed{};
+    bool m_closing = false;
 };
