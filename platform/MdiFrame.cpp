@@ -28,6 +28,7 @@
 #include "platform/Document.h"
 #include "platform/Resources.h"
 #include "platform/StatusBar.h"
+#include "platform/TestDriver.h"
 #include "platform/Text_qt.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -283,6 +284,7 @@ MenuItemState MdiFrame::GetMenuItemState(int id) const {
     state.exists = true;
     state.enabled = it->second->isEnabled();
     state.check = it->second->isChecked() ? 1 : 0;
+    state.checkable = it->second->isCheckable();
     state.text = FromQString(it->second->text());
     return state;
 }
@@ -354,10 +356,11 @@ void MdiFrame::RebuildMenuBar() {
             for (const auto& [command, action] : m_frameImpl->actions) {
                 if (action == a) id = command;
             }
-            for (size_t i = 0; id == 0 && i < m_frameImpl->windowActions.size(); ++i) {
+            // The window list: a separator, then the windows.
+            for (size_t i = 1; id == 0 && i < m_frameImpl->windowActions.size(); ++i) {
                 if (m_frameImpl->windowActions[i] == a) {
-                    id = i < kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i)
-                                               : kMoreWindows;
+                    id = i <= kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i) - 1
+                                                : kMoreWindows;
                 }
             }
             SendMessage(wm::kMenuSelect, MakeWParam(static_cast<unsigned>(id), 0), 0);
@@ -942,3 +945,52 @@ void MdiChild::OnSize(unsigned type, int cx, int cy) {
 }
 
 }  // namespace pf
+
+namespace pf::test {
+
+namespace {
+// The bar's popup that holds the action, the outermost one.
+QMenu* TopMenuOf(QMenuBar* bar, QAction* action) {
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (menu == nullptr) continue;
+        if (menu->actions().contains(action)) return menu;
+        for (QMenu* sub : menu->findChildren<QMenu*>()) {
+            if (sub->actions().contains(action)) return menu;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool HoverMenuItem(MdiFrame& frame, int id) {
+    FrameWidget* w = frame.Impl()->widget;
+    if (w == nullptr) return false;
+    QAction* action = nullptr;
+    auto it = frame.Impl()->actions.find(id);
+    if (it != frame.Impl()->actions.end()) action = it->second;
+    for (size_t i = 0; action == nullptr && i < frame.Impl()->windowActions.size(); ++i) {
+        const int listed = i == 0 ? 0
+                           : i <= MdiFrame::kMaxListedWindows
+                               ? MdiFrame::kFirstChildWindow + static_cast<int>(i) - 1
+                               : MdiFrame::kMoreWindows;
+        if (listed == id) action = frame.Impl()->windowActions[i];
+    }
+    if (action == nullptr) return false;
+    QMenu* menu = TopMenuOf(w->menuBar(), action);
+    if (menu == nullptr) return false;
+    if (!menu->isVisible()) menu->popup(w->mapToGlobal(QPoint(0, 0)));
+    action->hover();
+    return true;
+}
+
+bool CloseMenus(MdiFrame& frame) {
+    FrameWidget* w = frame.Impl()->widget;
+    if (w == nullptr) return false;
+    for (QAction* top : w->menuBar()->actions()) {
+        if (top->menu() != nullptr && top->menu()->isVisible()) top->menu()->hide();
+    }
+    return true;
+}
+
+}  // namespace pf::test

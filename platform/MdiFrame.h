@@ -29,6 +29,7 @@ struct MenuItemState {
     bool exists = false;
     bool enabled = false;
     int check = 0;
+    bool checkable = false;  // shows a mark (only while checked)
     std::string text;  // as shown, with "&" and the key text
 };
 
