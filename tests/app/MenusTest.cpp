@@ -18,6 +18,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "app/common/FindReplaceDlg.h"
 #include "dataforms/DataView.h"
 #include "extlib/rdx/RdxGrid.h"
 #include "MODEL/WfWorkflow.h"
@@ -535,6 +536,34 @@ TEST_F(MenusTest, TheWindowMenuListsTheOpenMapsAndActivatesTheChosenOne) {
     pf::CmdUI more(pf::MdiFrame::kMoreWindows);
     Main().UpdateCommand(more);
     EXPECT_TRUE(more.IsEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+bool Open(FindReplaceDlg* dialog) {
+    return dialog != nullptr && dialog->IsWindow();
+}
+
+// One Find dialog at a time: activating another page closes the Find or
+// Replace dialog a page has open.
+TEST_F(MenusTest, ActivatingAnotherPageClosesThePagesFindDialog) {
+    Start();
+    Tabs().SelectTab(2);
+    ScriptView* scripts = Tabs().GetScriptsPage();
+    ASSERT_NE(scripts, nullptr);
+    if (!Main().ExecuteCommand(ScriptView::kCmdFind)) GTEST_SKIP() << "no script to search";
+    ASSERT_TRUE(Open(scripts->GetFindDialog()));
+    Tabs().SelectTab(1);
+    EXPECT_FALSE(Open(scripts->GetFindDialog()));
+    DataView* data = Tabs().GetDataPage();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(Main().ExecuteCommand(57636));
+    ASSERT_TRUE(Open(data->GetFindDialog()));
+    // The map page closes it as well.
+    Tabs().SelectTab(0);
+    EXPECT_FALSE(Open(data->GetFindDialog()));
 }
 
 }  // namespace
