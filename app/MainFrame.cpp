@@ -276,10 +276,13 @@ void CMainFrame::OnClose() {
     // Once the frame is going, a later close (the toolkit closes every
     // window as the program quits) must not store the bars again: they are
     // hidden by then, and would be kept as switched off.
-    if (!IsWindow() || m_closing) return;
-    m_closing = true;
-    SaveToolbarState(pf::LoadString(kBarStateName));
+    const bool again = m_closing || !IsWindow();
+    if (!again) {
+        m_closing = true;
+        SaveToolbarState(pf::LoadString(kBarStateName));
+    }
     pf::MdiFrame::OnClose();
+    if (again) return;
     m_closing = false;
     if (!IsWindow()) return;
     // The close was cancelled: the bars come back as they were.
