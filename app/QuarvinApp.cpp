@@ -1,5 +1,6 @@
 #include "app/QuarvinApp.h"
 
+#include "MODEL/DllModule.h"
 #include "MODEL/ExportedInterfaces.h"
 #include "MODEL/WfAppModel.h"
 #include "app/AboutDlg.h"
@@ -95,6 +96,7 @@ bool CQuarvinApp::InitInstance() {
     ShowModelRecentFiles();
     m_programDirectory = pf::ProgramFolder();
     m_printerSetup = 0;
+    LoadFrameMenus();
     if (!LoadBitmaps()) {
         CloseSplash();
         return false;
@@ -127,6 +129,40 @@ bool CQuarvinApp::LoadBitmaps() {
         if (!m_bitmaps[slot]->HasBitmap()) return false;
     }
     return true;
+}
+
+void CQuarvinApp::LoadFrameMenus() {
+    m_frameMenus.clear();
+    for (int id : {CChildFrame::kMapMenu, CChildFrame::kDataMenu, CChildFrame::kFieldsMenu,
+                   CChildFrame::kScriptsMenu, CChildFrame::kProtocolMenu}) {
+        if (const pf::Menu* menu = pf::FindMenu(pf::ResId(id))) m_frameMenus[id] = *menu;
+    }
+    // Without the protocol walker there is nothing to test: the items go
+    // (the other menus stay as they are).
+    WalkerDll* walker = m_model ? m_model->GetWalker() : nullptr;
+    if (walker != nullptr && walker->IsLoaded()) return;
+    const auto remove = [](std::vector<pf::MenuItem>& items, int command, auto& self) -> bool {
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (it->IsPopup()) {
+                if (self(it->items, command, self)) return true;
+            } else if (!it->separator && it->id == command) {
+                items.erase(it);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (auto it = m_frameMenus.find(CChildFrame::kFieldsMenu); it != m_frameMenus.end()) {
+        remove(it->second.items, kFieldsTest, remove);
+    }
+    if (auto it = m_frameMenus.find(CChildFrame::kProtocolMenu); it != m_frameMenus.end()) {
+        remove(it->second.items, kProtocolTest, remove);
+    }
+}
+
+const pf::Menu* CQuarvinApp::GetFrameMenu(int id) const {
+    auto it = m_frameMenus.find(id);
+    return it != m_frameMenus.end() ? &it->second : nullptr;
 }
 
 void CQuarvinApp::CloseSplash() {

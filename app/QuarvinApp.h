@@ -6,6 +6,7 @@
 // one), answers the application's commands, and at the end writes the
 // recent files back and frees what it made.
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ public:
     GdiResourceCache* GetResourceCache() { return &m_resourceCache; }
     // The bitmap of the slot (0..15), or null.
     VBitMap* GetBitmap(int slot) const;
+    // The menus the document's pages put on the frame (map 185, fields 186,
+    // scripts 187, data 188, protocol 315), as the start left them: without
+    // the protocol walker the fields and protocol menus have no "&Test..."
+    // item. Null for another id.
+    const pf::Menu* GetFrameMenu(int id) const;
+    // The menus' "&Test..." items (fields 33056, protocol 33055).
+    static constexpr int kFieldsTest = 33056;
+    static constexpr int kProtocolTest = 33055;
     // The splash screen while the start runs, else null.
     CAboutDlg* GetSplash() const { return m_splash.get(); }
 
@@ -93,6 +102,7 @@ private:
     void ShowModelRecentFiles();
     void CloseSplash();
     bool LoadBitmaps();
+    void LoadFrameMenus();
 
     std::string m_programDirectory;
     std::unique_ptr<BasicScriptEngine> m_scripts;
@@ -110,4 +120,5 @@ private:
     std::unique_ptr<CAboutDlg> m_splash;
     int m_printerSetup = 0;
     int m_mapViews = 0;
+    std::map<int, pf::Menu> m_frameMenus;
 };

@@ -384,6 +384,9 @@ public:
     // links the link commands draw.
     int32_t GetNewLinkStyle() const { return m_newLinkStyle; }
     bool IsNewLinkException() const { return m_newLinkException; }
+    // The line style last chosen for normal and for exception links.
+    int32_t GetNormalLinkStyle() const { return m_normalLinkStyle; }
+    int32_t GetExceptionLinkStyle() const { return m_exceptionLinkStyle; }
     MapShape* FindShapeUnder(int32_t x, int32_t y, int32_t part, const MapShape* skip,
                              bool anchorsOnly) override;
     const pf::Cursor* GetCursorResource(int32_t id) override;
@@ -532,6 +535,10 @@ private:
     bool m_overlayActive = false;
     int32_t m_newLinkStyle = 0;
     bool m_newLinkException = false;
+    // The line style last chosen for each kind of link (0 square, 1
+    // straight, 2 curve): a link button takes up the style of its own kind.
+    int32_t m_normalLinkStyle = 0;
+    int32_t m_exceptionLinkStyle = 0;
     // The tool the mouse and keys go to.
     MapTool* InputTool() const { return IsOverlayActive() ? m_overlay.get() : m_tool.get(); }
     // The display options' sheet and dialogs.

@@ -168,16 +168,31 @@ bool MapView::OnLinkCommand(int id, pf::CmdUI* ui) {
         ui->SetCheck(m_toolCommand == id ? 1 : 0);
         return true;
     }
-    int32_t style = m_newLinkStyle;
-    bool exception = id == kExceptionLink;
-    for (int k = 0; k < 3; ++k) {
-        if (id == kNormalLinkStyles[k]) style = k, exception = false;
-        if (id == kExceptionLinkStyles[k]) style = k, exception = true;
+    // The link buttons keep the style last chosen for their kind and check
+    // its line-style command, so the menu and the button show the style in
+    // use; a line-style command chooses the style of its kind.
+    bool exception = false;
+    int32_t style = -1;
+    if (id == kNormalLink) {
+        style = m_normalLinkStyle;
+    } else if (id == kExceptionLink) {
+        style = m_exceptionLinkStyle;
+        exception = true;
     }
+    for (int k = 0; k < 3; ++k) {
+        if (id == kNormalLinkStyles[k]) {
+            style = m_normalLinkStyle = k;
+        } else if (id == kExceptionLinkStyles[k]) {
+            style = m_exceptionLinkStyle = k;
+            exception = true;
+        }
+    }
+    if (style < 0 || style > 2) style = 0;
     m_newLinkStyle = style;
     m_newLinkException = exception;
+    const int checked = exception ? kExceptionLinkStyles[style] : kNormalLinkStyles[style];
     SetOverlayTool(nullptr);
-    SetCurrentTool(std::make_unique<MapTool>(this), id);
+    SetCurrentTool(std::make_unique<MapTool>(this), checked);
     SetOverlayTool(std::make_unique<LinkTool>(this, LinkTool::kDrawing));
     return true;
 }

@@ -86,9 +86,21 @@ int TrackPopupMenu(Window* owner, const MenuItem& popup, Point client) {
     QWidget* widget = owner != nullptr ? WidgetOf(owner) : nullptr;
     QMenu menu(widget);
     Fill(&menu, popup);
+    // The highlighted item's prompt shows in the main frame's status bar,
+    // and its idle text once the popup closes.
+    const auto hovered = [widget](QAction* a) {
+        if (a->menu() != nullptr) {
+            ShowMenuPrompt(widget, 0, 0x10);
+        } else {
+            ShowMenuPrompt(widget, a->data().toInt(), 0);
+        }
+    };
+    QObject::connect(&menu, &QMenu::hovered, &menu, hovered);
+    for (QMenu* sub : menu.findChildren<QMenu*>()) QObject::connect(sub, &QMenu::hovered, sub, hovered);
     const QPoint at = widget != nullptr ? widget->mapToGlobal(QPoint(client.x, client.y))
                                         : QPoint(client.x, client.y);
     QAction* chosen = menu.exec(at);
+    ShowMenuPrompt(widget, 0, 0xFFFF);
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 

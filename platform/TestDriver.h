@@ -29,6 +29,7 @@ class TabCtrl;
 class ListCtrl;
 class UpDown;
 class PropertySheet;
+class MdiFrame;
 
 namespace test {
 
@@ -84,6 +85,13 @@ bool ClickRow(ListCtrl& list, int index, bool right = false, bool twice = false)
 bool ClickTab(TabCtrl& tabs, int index);
 // Clicks the upper (delta > 0) or lower arrow.
 bool ClickArrow(UpDown& upDown, int delta);
+
+// Menus of a main frame as the mouse uses them: opens the menu bar's popup
+// that holds the command and highlights its item (the frame hears the
+// menu-select message); closes every open menu of the bar. False when the
+// frame's menu has no such item.
+bool HoverMenuItem(MdiFrame& frame, int id);
+bool CloseMenus(MdiFrame& frame);
 
 // Finds a control by id anywhere inside a window (pages included).
 Window* FindControl(Window& root, int id);

@@ -284,7 +284,9 @@ TEST_F(FramesTest, TheFirstRunShowsOnlyTheStandardBarAndViewBarsFollowThePage) {
     // The Map bar wanted: shown on the map page, stowed on the data page.
     main.ShowToolbar(CMainFrame::kMapBar, true);
     EXPECT_TRUE(main.GetToolBar(CMainFrame::kMapBar)->IsVisible());
-    EXPECT_TRUE(main.GetToolBar(CMainFrame::kMapBar)->IsFloating());
+    // Docked at the top, not floating over the page's tabs and tool box.
+    EXPECT_FALSE(main.GetToolBar(CMainFrame::kMapBar)->IsFloating());
+    EXPECT_EQ(main.GetToolBar(CMainFrame::kMapBar)->GetDockSide(), pf::DockSide::kTop);
     Tabs().SelectTab(1);
     EXPECT_FALSE(main.GetToolBar(CMainFrame::kMapBar)->IsVisible());
     EXPECT_FALSE(main.GetToolBar(CMainFrame::kDataBar)->IsVisible());

@@ -185,7 +185,9 @@ TEST_F(LinkToolTest, DrawingALinkGivesOneCreateStepAndSelectsOnlyTheLink) {
     Click({100, 100});
     ASSERT_EQ(Selection().size(), 1u);
     Command(MapView::kNormalLink);
-    EXPECT_TRUE(Checked(MapView::kNormalLink));
+    // The button checks the line-style command of the style in use.
+    EXPECT_TRUE(Checked(MapView::kNormalLinkStyles[0]));
+    EXPECT_FALSE(Checked(MapView::kNormalLink));
     ASSERT_NE(Drawing(), nullptr);
     const pf::Point start = At(a, kRight), end = At(b, kLeft);
     Move(start);
@@ -228,7 +230,7 @@ TEST_F(LinkToolTest, KeepToolsLeavesTheLinkModeOnForTheNextLink) {
     ASSERT_NE(DrawLink(a, b), nullptr);
     ASSERT_NE(Drawing(), nullptr);
     EXPECT_FALSE(view.IsOverlayActive());
-    EXPECT_TRUE(Checked(MapView::kNormalLink));
+    EXPECT_TRUE(Checked(MapView::kNormalLinkStyles[0]));
     // The next press on a connection point draws the next link.
     const pf::Point start = At(a, kBottom), end = At(c, kLeft);
     Move(start);
@@ -623,6 +625,39 @@ TEST_F(LinkToolTest, ExceptionLinksTakeTheirOwnColourAndLine) {
     EXPECT_EQ(link->GetColour(), WfLink::kExceptionColour);
     EXPECT_EQ(link->GetLineStyle(), WfLink::kExceptionLineStyle);
     EXPECT_EQ(link->GetCurve(), linestyle::kCurve);
+}
+
+// Each kind of link keeps its own line style: a straight exception link
+// leaves the normal link button drawing square links, and each button checks
+// the line-style command of its kind's style.
+TEST_F(LinkToolTest, EachLinkKindKeepsTheLineStyleLastChosenForIt) {
+    WfConditional* a = AddNode("Check", 100, 100);
+    WfConditional* b = AddNode("Ship", 300, 100);
+    WfConditional* c = AddNode("Bill", 300, 300);
+    WfConditional* d = AddNode("Pay", 100, 300);
+    Open();
+    WfLink* straight = DrawLink(a, b, MapView::kExceptionLinkStyles[1]);
+    ASSERT_NE(straight, nullptr);
+    EXPECT_EQ(straight->GetCurve(), linestyle::kStraight);
+    EXPECT_EQ(view.GetExceptionLinkStyle(), 1);
+    EXPECT_EQ(view.GetNormalLinkStyle(), 0);
+
+    Command(MapView::kNormalLink);
+    EXPECT_TRUE(Checked(MapView::kNormalLinkStyles[0]));
+    EXPECT_FALSE(Checked(MapView::kExceptionLinkStyles[1]));
+    EXPECT_FALSE(Checked(MapView::kNormalLink));
+    WfLink* normal = DrawLink(d, c, MapView::kNormalLink);
+    ASSERT_EQ(Links().size(), 2u);
+    ASSERT_NE(normal, straight);
+    EXPECT_EQ(normal->GetCurve(), linestyle::kSquare);
+    EXPECT_EQ(normal->GetColour(), WfLink::kNormalColour);
+
+    // The exception button takes up the straight line again.
+    Command(MapView::kExceptionLink);
+    EXPECT_TRUE(Checked(MapView::kExceptionLinkStyles[1]));
+    EXPECT_FALSE(Checked(MapView::kExceptionLink));
+    EXPECT_EQ(view.GetNewLinkStyle(), 1);
+    EXPECT_TRUE(view.IsNewLinkException());
 }
 
 TEST_F(LinkToolTest, ADoubleClickOpensTheLinksSheetOnItsLastPage) {
