@@ -94,6 +94,8 @@ bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
         }
         const int32_t index = m_components != nullptr ? m_components->ChooseComponent(this) : -1;
         if (index < 0 || index >= m_components->GetComponentCount()) return true;
+        // Like every other tool, the chosen component ends the link mode.
+        SetOverlayTool(nullptr);
         SetCurrentTool(std::make_unique<IconTool>(this, index),
                        index < kComponentTools ? kFirstComponentTool + index : kOtherComponentTool);
         return true;

@@ -426,6 +426,15 @@ TEST_P(KeepInMap, AFramePastTheLeftEdgeIsPushedToTwo) {
     EXPECT_EQ(Bounds(group).left + 9 + 15, At(a).GetX());
 }
 
+// A group made of members at the map's edge is on the map at once: its
+// dotted frame is not cut by the edge.
+TEST_P(KeepInMap, AFrameMadePastTheLeftEdgeIsPushedToTwo) {
+    DrawnNode* a = Node(GetParam().memberX, 100);
+    MapGroup* group = Group({a});
+    EXPECT_EQ(Bounds(group).left, GetParam().left);
+    EXPECT_EQ(Bounds(group).left + 9 + 15, At(a).GetX());
+}
+
 // Bounds reach 9 beyond the member: the member's left at 9 puts them at 0.
 INSTANTIATE_TEST_SUITE_P(Cases, KeepInMap,
                          ::testing::Values(KeepCase{"LeftOfTheMapIsPushedToTwo", 20, 2},
