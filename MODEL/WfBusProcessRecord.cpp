@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "MODEL/AppOptions.h"
@@ -260,6 +261,57 @@ std::vector<StorageSeq*> Records(StorageSeq* seq, int32_t tag) {
     return records;
 }
 
+// The tags of the component records LoadComponents reads.
+bool IsComponentRecordTag(int32_t tag) {
+    switch (tag) {
+        case WfComponent::kLabelSeqId:
+        case WfComponent::kWorkflowSeqId:
+        case WfComponent::kConditionalSeqId:
+        case MolInterface::kSequenceId:
+        case WfExtFunction::kSeqId:
+        case WfComponent::kRendezvousSeqId:
+        case WfComponent::kSplitterSeqId:
+        case WfComponent::kFreeTextSeqId:
+        case WfEmbedded::kSeqId:
+        case WfComponent::kLinkSeqId:
+        case WfComponent::kGroupSeqId:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Every tag the process record is written with (Store), and those only
+// read (the old cycle-time pair): an item under any other tag is one no
+// reader takes.
+const std::unordered_set<int32_t>& ProcessRecordTags() {
+    static const std::unordered_set<int32_t> tags = [] {
+        std::unordered_set<int32_t> t = {
+            kTagMagic, kTagVersion, kTagLastComponentId, kTagTemplateCounter, kTagPrimaryId,
+            kTagPath, kTagName, kTagText3025, kTagCreationDate, kTagText3035, kTagSuite,
+            kTagHoursPerDay, kTagText3039, kTagMapAuthor, kTagText3041, kTagVersion1Protocols,
+            kTagKeepInProgress, kTagOldCycleA, kTagOldCycleB, kTagSettingsPresent, kTagPWfWidth,
+            kTagPWfHeight, kTagNWfWidth, kTagNWfHeight, kTagWfStyle, kTagRoleNamesLong,
+            kTagBorder, kTagHeader, kTagFooter, kTagTopMargin, kTagLeftMargin, kTagBottomMargin,
+            kTagRightMargin, kTagPrintZoom, kTagHeaderText, kTagFooterText, kTagValueDisplay,
+            kTagInputCompletion, kTagValue3135, kTagCurrencySymbol, kTagCurrencyPosition,
+            kTagCurrencyDecimals, kTagNegativeCurrency, kTagUseCurrency, kTagRoleIdentityItems,
+            kTagFunctionDescriptions, kTagStoredBitmaps, kTagWorkflowCounter,
+            kTagComponentCounter, kTagGroupCounter, kTagText4156, kTagPolicyDocument,
+            kTagSpecifiedCycleTime, kTagProjectedCycleTime, kTagDataItems, kTagBaseForm,
+            kTagInitialForm, WfBusProcess::kTagTemplates, kTagCurrentTemplate,
+            kTagLastDataItemId, kTagDeclarations, kTagLoadProcedure, kTagUnloadProcedure,
+            kTagProcedures, kTagDependency, RoleTable::kTagTable};
+        for (int32_t tag : kDisplayTags) t.insert(tag);
+        for (int32_t tag : kSettingsTags) t.insert(tag);
+        for (const FontTags& font : kFontTags) t.insert({font.face, font.size, font.bold, font.italic});
+        // The script library sections, written for the run time only.
+        for (int32_t tag : WfBusProcess::kScriptLibraryTags) t.insert(tag);
+        return t;
+    }();
+    return tags;
+}
+
 // A component record read into a new object of its class.
 template <class Component>
 Component* LoadNew(Component* component, StorageSeq* record) {
@@ -459,6 +511,9 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     const int32_t fileVersion = StorageSeq::LoadVersion;
     const bool old = fileVersion < StorageSeq::kConversionVersion;
     m_fileFormatVersion = fileVersion;
+    // Items no reader takes are damage in a file of the current format (an
+    // older one may hold items this version no longer reads).
+    m_untakenItems = old ? 0 : CountUntakenItems(seq, ProcessRecordTags());
 
     ReadU16(seq, kTagMagic, m_magic);
     ReadU16(seq, kTagVersion, m_version);
@@ -843,6 +898,24 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) add(it->second);
+}
+
+uint32_t WfBusProcess::CountUntakenItems(StorageSeq* seq,
+                                        const std::unordered_set<int32_t>& alsoTaken) {
+    if (seq == nullptr) return 0;
+    uint32_t untaken = 0;
+    for (int32_t i = 0; i < seq->GetCount(); ++i) {
+        SeqItem* item = seq->ItemAt(i);
+        if (item == nullptr) continue;
+        const int32_t tag = item->GetTag();
+        if (IsComponentRecordTag(tag)) {
+            // A component is read only from a nested sequence.
+            if (item->GetType() != SeqItem::kSequence) ++untaken;
+        } else if (alsoTaken.count(tag) == 0) {
+            ++untaken;
+        }
+    }
+    return untaken;
 }
 
 int32_t WfBusProcess::AddUnique(VOrdCollect& collection, VObject* object) {
