@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
+#include "MODEL/GroupDepths.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/RoleSet.h"
 #include "MODEL/RoleTable.h"
@@ -874,27 +876,25 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
         groups.emplace_back(0, group);
     }
     // Every enclosing group is itself among the groups read, so the depth
-    // is counted along their group fields; a chain that comes back to a
-    // group met before (a damaged map) ends there.
-    for (auto& [depth, group] : groups) {
-        std::vector<const WfGroup*> visited{group};
-        uint16_t next = group->GetGroupId();
-        while (next != 0) {
-            const WfGroup* outer = nullptr;
-            for (const auto& entry : groups) {
-                if (entry.second->GetId() == next) {
-                    outer = entry.second;
-                    break;
-                }
-            }
-            if (outer == nullptr ||
-                std::find(visited.begin(), visited.end(), outer) != visited.end())
-                break;
-            visited.push_back(outer);
-            ++depth;
-            next = outer->GetGroupId();
-        }
+    // is counted along their group fields, through a map of the groups by
+    // identifier made once (the first group of an identifier answers); a
+    // chain that comes back to a group met before (a damaged map) ends
+    // there.
+    std::unordered_map<uint16_t, const WfGroup*> byId;
+    byId.reserve(groups.size());
+    std::vector<const WfGroup*> read;
+    read.reserve(groups.size());
+    for (const auto& entry : groups) {
+        byId.emplace(entry.second->GetId(), entry.second);
+        read.push_back(entry.second);
     }
+    const auto depths = groupdepth::Depths(read, [&](const WfGroup* group) -> const WfGroup* {
+        const uint16_t outer = group->GetGroupId();
+        if (outer == 0) return nullptr;
+        const auto found = byId.find(outer);
+        return found != byId.end() ? found->second : nullptr;
+    });
+    for (auto& [depth, group] : groups) depth = depths.at(group);
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) add(it->second);
