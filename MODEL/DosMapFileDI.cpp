@@ -155,9 +155,11 @@ int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char
             process->SetVersion(WfBusProcess::kEditorVersion);
             if (!VPathString(path).CheckAccess(2)) process->SetReadOnly(1);
             // A file of this version holds only items this version writes:
-            // any it could not read is damage. The map opens read-only, so
-            // the user decides before a save makes the loss permanent.
-            const uint32_t skipped = root->GetSkippedItemCount();
+            // any it could not read, and any of the process record under a
+            // tag no reader takes (a record whose tag was damaged), is
+            // damage. The map opens read-only, so the user decides before a
+            // save makes the loss permanent.
+            const uint32_t skipped = root->GetSkippedItemCount() + process->GetUntakenItemCount();
             if (skipped > 0 && fileVersion <= WfBusProcess::kEditorVersion) {
                 process->SetReadOnly(1);
                 VString text;

@@ -393,8 +393,26 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
         std::ofstream seed("mapclip-seed.bin", std::ios::binary);
         seed << sound;
     }
-    for (const std::string& bytes :
-         {sound.substr(0, sound.size() / 2), std::string("garbage bytes")}) {
+    // The record under a damaged tag (its third byte flipped), which the
+    // reader would pass over and paste nothing of.
+    StorageSeq extra;
+    StorageSeq* record = extra.NewSequence();
+    map.process.GetComponentAt(0)->Store(record);
+    const int16_t id = record->GetId();
+    std::string retagged = sound;
+    const std::string header{'\xEE', '\x03', static_cast<char>(id & 0xFF),
+                             static_cast<char>(id >> 8), '\x00', '\x00'};
+    const size_t at = retagged.find(header);
+    ASSERT_NE(at, std::string::npos);
+    retagged[at + 4] = '\x01';
+    // A short under a component record's tag beside the sound record.
+    extra.PutSeq(record, id);
+    extra.PutShort(5, id);
+    std::string shortRecord;
+    ASSERT_GE(extra.WriteBytes(shortRecord), 0);
+    for (const std::string& bytes : {sound.substr(0, sound.size() / 2),
+                                     std::string("garbage bytes"), retagged, shortRecord}) {
+        SCOPED_TRACE(bytes.size());
         ASSERT_TRUE(pf::clipboard::Open(nullptr));
         pf::clipboard::Empty();
         pf::clipboard::SetData(MapView::ClipboardFormat(), bytes);
