@@ -266,7 +266,7 @@ bool MapView::OnSetCursor(pf::Window* window, unsigned hitTest, unsigned message
         pf::SetWindowCursor(*this, *m_currentCursor);
         return true;
     }
-    return pf::View::OnSetCursor(window, hitTest, message);
+    return pf::ScrollView::OnSetCursor(window, hitTest, message);
 }
 
 // ---------------------------------------------------------------- input
@@ -287,7 +287,7 @@ void MapView::StopToolTimer() {
 
 void MapView::OnTimer(uintptr_t id) {
     if (id != kToolTimer) {
-        pf::View::OnTimer(id);
+        pf::ScrollView::OnTimer(id);
         return;
     }
     // One shot: the tool starts it again while the pointer stays out.

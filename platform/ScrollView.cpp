@@ -1,7 +1,9 @@
 #include "platform/ScrollView.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/DC.h"
 #include "platform/Window_qt.h"
@@ -75,6 +77,15 @@ protected:
         Place();
         PlainWidget::resizeEvent(e);
     }
+    void paintEvent(QPaintEvent* e) override {
+        PlainWidget::paintEvent(e);
+        // The square where the two bars meet belongs to neither.
+        if (m_bars[0]->isVisibleTo(this) && m_bars[1]->isVisibleTo(this)) {
+            const QSize c = ClientSize();
+            QPainter painter(this);
+            painter.fillRect(QRect(c.width(), c.height(), kBar, kBar), palette().button());
+        }
+    }
 };
 
 ScrollWidget* W(const Window* w) {
@@ -84,8 +95,14 @@ ScrollWidget* W(const Window* w) {
 }  // namespace
 
 bool ScrollView::Create(Window* parent, int id, const Rect& rect, uint32_t style) {
-    if (Host() != nullptr) return false;
-    return AttachNewWindow(this, new ScrollWidget(), parent, id, rect, style, {});
+    return Window::Create(parent, id, rect, style);
+}
+
+HostBase* ScrollView::NewPlainHost() {
+    auto* host = new ScrollWidget();
+    // As every view, it takes the focus when clicked.
+    host->setFocusPolicy(Qt::ClickFocus);
+    return host;
 }
 
 bool ScrollView::SetScrollSizes(int mapMode, Size total, Size page, Size line) {
@@ -105,6 +122,16 @@ Point ScrollView::GetMaxPosition() const {
     return Point{std::max(0, m_total.cx - c.Width()), std::max(0, m_total.cy - c.Height())};
 }
 
+bool ScrollView::HasHorizontalBar() const {
+    const ScrollWidget* w = W(this);
+    return w != nullptr && w->m_bars[0]->isVisibleTo(w);
+}
+
+bool ScrollView::HasVerticalBar() const {
+    const ScrollWidget* w = W(this);
+    return w != nullptr && w->m_bars[1]->isVisibleTo(w);
+}
+
 void ScrollView::UpdateBars() {
     ScrollWidget* w = W(this);
     if (w == nullptr || !m_sized) return;
@@ -114,6 +141,7 @@ void ScrollView::UpdateBars() {
     bool h = m_total.cx > fullW, v = m_total.cy > fullH;
     if (h && !v) v = m_total.cy > fullH - kBar;
     if (v && !h) h = m_total.cx > fullW - kBar;
+    const bool changed = h != w->m_bars[0]->isVisibleTo(w) || v != w->m_bars[1]->isVisibleTo(w);
     ++w->m_quiet;
     w->m_bars[0]->setVisible(h);
     w->m_bars[1]->setVisible(v);
@@ -126,6 +154,14 @@ void ScrollView::UpdateBars() {
     w->m_bars[0]->setSingleStep(std::max(1, m_line.cx));
     w->m_bars[1]->setSingleStep(std::max(1, m_line.cy));
     --w->m_quiet;
+    // A bar that comes or goes changes the client area: the view hears of
+    // its new size, as of any other.
+    if (changed && !m_resizing) {
+        m_resizing = true;
+        const Rect c = GetClientRect();
+        SendMessage(wm::kSize, 0, MakePointLParam(c.Width(), c.Height()));
+        m_resizing = false;
+    }
 }
 
 void ScrollView::ScrollToPosition(Point position) {
@@ -196,10 +232,47 @@ void ScrollView::OnVScroll(unsigned code, int position) {
     OnScrollBy(Size{0, y - m_pos.y}, true);
 }
 
+bool ScrollView::OnMouseWheel(unsigned flags, int delta, Point screen) {
+    (void)screen;
+    // Shift turns the wheel sideways; a drawing that is only too wide
+    // scrolls sideways too.
+    const bool sideways = (flags & mk::kShift) != 0 || (!HasVerticalBar() && HasHorizontalBar());
+    if ((flags & mk::kControl) == 0 && Wheel(sideways, delta)) return true;
+    Default();
+    return false;
+}
+
+bool ScrollView::OnMouseHWheel(unsigned flags, int delta, Point screen) {
+    (void)flags;
+    (void)screen;
+    // Tilting right scrolls right: the opposite sign of a wheel turned up.
+    if (Wheel(true, -delta)) return true;
+    Default();
+    return false;
+}
+
+bool ScrollView::Wheel(bool horizontal, int delta) {
+    if (horizontal ? !HasHorizontalBar() : !HasVerticalBar()) return false;
+    const int axis = horizontal ? 0 : 1;
+    const int line = horizontal ? m_line.cx : m_line.cy;
+    const int page = std::max(1, horizontal ? m_page.cx : m_page.cy);
+    // A fine wheel reports parts of a notch: they add up until they make a
+    // pixel's worth.
+    m_wheelRest[axis] += delta;
+    const int64_t pixels =
+        static_cast<int64_t>(m_wheelRest[axis]) * kWheelLines * std::max(1, line) / kWheelDelta;
+    if (pixels == 0) return true;
+    m_wheelRest[axis] = 0;
+    // Turning the wheel up (positive) scrolls towards the top.
+    const int step = static_cast<int>(std::clamp<int64_t>(-pixels, -page, page));
+    OnScrollBy(horizontal ? Size{step, 0} : Size{0, step}, true);
+    return true;
+}
+
 void ScrollView::OnSize(unsigned type, int cx, int cy) {
     UpdateBars();
     ScrollToPosition(m_pos);
-    Window::OnSize(type, cx, cy);
+    View::OnSize(type, cx, cy);
 }
 
 LResult ScrollView::WindowProc(unsigned message, WParam wParam, LParam lParam) {
@@ -211,7 +284,7 @@ LResult ScrollView::WindowProc(unsigned message, WParam wParam, LParam lParam) {
         OnVScroll(LoWord(wParam), HiWord(wParam));
         return 0;
     }
-    return Window::WindowProc(message, wParam, lParam);
+    return View::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace pf

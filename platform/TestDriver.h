@@ -68,6 +68,12 @@ bool DoubleClickAt(Window& window, Point client);
 bool MouseDown(Window& window, Point client, bool right = false, unsigned mouseKeys = 0);
 bool MouseMove(Window& window, Point client, unsigned mouseKeys = mk::kLButton);
 bool MouseUp(Window& window, Point client, bool right = false, unsigned mouseKeys = 0);
+// Turns the mouse wheel over a client point, as the screen reports it to
+// the widget under the point: `delta` in kWheelDelta steps per notch,
+// positive away from the user (up); sideways (a tilted wheel) positive to
+// the right. mk::kShift and mk::kControl are held when given.
+bool Wheel(Window& window, Point client, int delta, unsigned mouseKeys = 0,
+           bool sideways = false);
 
 // Chooses an entry by clicking it (list box) or picking it from the list
 // (combo box); false when there is no such entry.

@@ -28,6 +28,7 @@
 #include "mapview/MapTool.h"
 #include "mapview/ProcessUndo.h"
 #include "platform/CmdTarget.h"
+#include "platform/CursorResource.h"
 #include "platform/Gdi.h"
 #include "platform/Message.h"
 #include "platform/TestDriver.h"
@@ -75,8 +76,13 @@ protected:
         parts.sheets = &sheets;
         parts.components = &components;
         view.SetParts(parts);
-        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW, kClientH}, pf::ws::kVisible));
+        // The window is as much larger as its scroll bars take: the map's
+        // client area is kClientW by kClientH.
+        const int bar = pf::GetSystemMetrics(pf::sm::kCxVScroll);
+        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW + bar, kClientH + bar},
+                                pf::ws::kVisible));
         view.OnInitialUpdate();
+        ASSERT_EQ(view.GetClientRect(), (pf::Rect{0, 0, kClientW, kClientH}));
     }
 
     pf::Point At(WfComponent* model, Side side) {
@@ -219,6 +225,43 @@ TEST_F(LinkToolTest, DrawingALinkGivesOneCreateStepAndSelectsOnlyTheLink) {
     undo.Undo();
     EXPECT_TRUE(Links().empty());
     EXPECT_EQ(view.FindShapeForObject(links[0], false), nullptr);
+}
+
+TEST_F(LinkToolTest, WithALinkCommandOnTheCursorShowsWhereALinkMayStart) {
+    WfConditional* a = AddNode("Check", 100, 100);
+    AddNode("Ship", 300, 100);
+    Open();
+    const pf::Cursor* arrow = view.GetArrowCursor();
+    const pf::Cursor* link = view.GetToolCursor(LinkTool::kLinkCursor);
+    ASSERT_NE(link, arrow) << "the link cursor is a resource of its own";
+    // Without a link command a connection point is no place of its own.
+    Move(At(a, kRight));
+    Move(At(a, kRight));
+    EXPECT_EQ(view.GetCurrentCursor(), arrow);
+    Command(MapView::kNormalLink);
+    struct Step {
+        const char* where;
+        pf::Point at;
+        const pf::Cursor* cursor;
+    };
+    const Step steps[] = {
+        {"a connection point", At(a, kRight), link},
+        {"the node's body", {100, 100}, arrow},
+        {"another connection point", At(a, kTop), link},
+        {"free space", {20, 350}, arrow},
+    };
+    for (const Step& step : steps) {
+        // The view shows its cursor when the next move asks for it.
+        Move(step.at);
+        Move(step.at);
+        EXPECT_EQ(view.GetCurrentCursor(), step.cursor) << step.where;
+        EXPECT_EQ(pf::GetWindowCursorId(view),
+                  step.cursor == link ? pf::ResId(LinkTool::kLinkCursor) : pf::ResId())
+            << step.where;
+    }
+    // Nothing was pressed: no link, and the tool still waits.
+    EXPECT_TRUE(Links().empty());
+    EXPECT_FALSE(view.IsOverlayActive());
 }
 
 TEST_F(LinkToolTest, KeepToolsLeavesTheLinkModeOnForTheNextLink) {

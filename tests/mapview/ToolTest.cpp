@@ -89,8 +89,13 @@ protected:
         parts.sheets = &sheets;
         parts.components = &components;
         view.SetParts(parts);
-        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW, kClientH}, pf::ws::kVisible));
+        // The window is as much larger as its scroll bars take: the map's
+        // client area is kClientW by kClientH.
+        const int bar = pf::GetSystemMetrics(pf::sm::kCxVScroll);
+        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW + bar, kClientH + bar},
+                                pf::ws::kVisible));
         view.OnInitialUpdate();
+        ASSERT_EQ(view.GetClientRect(), (pf::Rect{0, 0, kClientW, kClientH}));
     }
 
     void Click(pf::Point at, unsigned keys = 0) {
