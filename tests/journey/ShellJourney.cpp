@@ -142,7 +142,11 @@ TEST(Shell, ATickedToolbarIsDockedAboveThePage) {
   EXPECT_GE(tabsAfter, tabsBefore + 20) << "the tabs did not move down for the docked bar";
   // The bar's buttons stand in the band between the old and the new top of
   // the tabs, clear of the tab strip and the tool box below.
-  EXPECT_GT(Coloured(after, journey::Rect{0, tabsBefore, 500, tabsAfter - tabsBefore}), 30);
+  const journey::Rect band{20, tabsBefore, 480, tabsAfter - tabsBefore};
+  EXPECT_GT(after.Count(band.x, band.y, band.w, band.h,
+                        [](int r, int g, int b) { return r + g + b < 650; }),
+            200)
+      << "no buttons in the band above the tabs (map-bar-ticked.png)";
   s.Key("alt+f");
   s.Settle();
   s.Key("x");
