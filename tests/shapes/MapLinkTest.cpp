@@ -78,11 +78,14 @@ TEST_F(MapLinkTest, BendsThatMissTheirEndSquareAreRoutedAgainFromThatEnd) {
         Points route;
     };
     const Case cases[] = {
-        {"target end 8 beside", {{350, 120}, {350, 312}},
+        {"target end 8 beside",
+         {{350, 120}, {350, 312}},
          {{200, 120}, {350, 120}, {350, 320}, {400, 320}}},
-        {"origin end 6 beside", {{350, 126}, {350, 320}},
+        {"origin end 6 beside",
+         {{350, 126}, {350, 320}},
          {{200, 120}, {350, 120}, {350, 320}, {400, 320}}},
-        {"square already", {{350, 120}, {350, 320}},
+        {"square already",
+         {{350, 120}, {350, 320}},
          {{200, 120}, {350, 120}, {350, 320}, {400, 320}}},
     };
     for (const Case& c : cases) {
