@@ -156,7 +156,8 @@ public:
                 // Written relative to the current state (-1 the last save),
                 // whatever the call gave: the enhanced form allows nothing
                 // else, and readers of the Windows form take it best too.
-                m_out.push_back(Reversed(metarec::kRestoreDC, {static_cast<int32_t>(keep - depth)}));
+                m_out.push_back(
+                    Reversed(metarec::kRestoreDC, {static_cast<int32_t>(keep - depth)}));
                 m_state = m_saved[static_cast<size_t>(keep)];
                 m_saved.resize(static_cast<size_t>(keep));
                 FreeUnused();

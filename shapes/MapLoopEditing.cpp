@@ -263,8 +263,7 @@ bool MapLoop::KeepInMap(MapPort* port) {
         dx = -(all.right - mapWidth + 2);
     if (all.top < 0)
         dy = 2 - all.top;
-    else if (mapHeight > 0 && mapHeight < all.bottom &&
-             all.top - (all.bottom - mapHeight + 2) >= 0)
+    else if (mapHeight > 0 && mapHeight < all.bottom && all.top - (all.bottom - mapHeight + 2) >= 0)
         dy = -(all.bottom - mapHeight + 2);
     if (dx == 0 && dy == 0) return false;
     m_keepingInMap = true;

@@ -150,8 +150,8 @@ TEST_F(ScanFixture, SampleComponentsAreFoundLoadedAndDescribed) {
         EXPECT_EQ(kind, 0);
         ASSERT_NE(mapIcon, nullptr);
         EXPECT_EQ(mapIcon->Str(), "NOTIFYMAP.BMP");
-        EXPECT_TRUE(std::filesystem::exists(std::string(MOLECULE_SAMPLE_PROGRAM) +
-                                            "ICONS/NOTIFYMAP.BMP"));
+        EXPECT_TRUE(
+            std::filesystem::exists(std::string(MOLECULE_SAMPLE_PROGRAM) + "ICONS/NOTIFYMAP.BMP"));
         // "@file": the text file without its leading empty lines, joined by
         // CR LF, with no line break at the end.
         EXPECT_EQ(notify->GetSample().Str(),

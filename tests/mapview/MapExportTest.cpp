@@ -144,7 +144,9 @@ protected:
         ASSERT_NE(shapes.link, nullptr);
         ASSERT_NE(shapes.group, nullptr);
     }
-    std::string PathOf(const char* name) { return (fs::current_path() / "pictures" / name).string(); }
+    std::string PathOf(const char* name) {
+        return (fs::current_path() / "pictures" / name).string();
+    }
     std::unique_ptr<pf::WindowsMetafile> Placeable(const std::string& path) {
         if (shapes.map.view.WriteMapPicture(path.c_str(), false) != 1) return nullptr;
         const std::string bytes = ReadAll(path);

@@ -207,12 +207,9 @@ TEST(MetafileWriter, RestoresAreWrittenRelativeInBothForms) {
         std::vector<int16_t> written;
     };
     const Case cases[] = {
-        {"the last save by its number", {3}, {-1}},
-        {"the first save by its number", {1}, {-3}},
-        {"counted back", {-1, -1}, {-1, -1}},
-        {"counted back two", {-2}, {-2}},
-        {"a number then a count", {2, -1}, {-2, -1}},
-        {"past the saves: left out", {-4, 4}, {}},
+        {"the last save by its number", {3}, {-1}},   {"the first save by its number", {1}, {-3}},
+        {"counted back", {-1, -1}, {-1, -1}},         {"counted back two", {-2}, {-2}},
+        {"a number then a count", {2, -1}, {-2, -1}}, {"past the saves: left out", {-4, 4}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

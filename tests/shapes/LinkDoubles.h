@@ -5,8 +5,8 @@
 // models, with the link shapes and the labels they make.
 #include <cstdlib>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 

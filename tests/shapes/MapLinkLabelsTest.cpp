@@ -191,8 +191,7 @@ TEST(MapLinkPlaceLabel, TheLabelLiesOutsideItsNodesBoundsOnEverySide) {
             node->offersNoEnd = !offers;
             BoxNode* other = map.Node(600, 380, 40, 40);
             MapLink* shape = map.Shape(
-                map.Model(node, static_cast<uint8_t>(side), other, 3, linestyle::kStraight),
-                false);
+                map.Model(node, static_cast<uint8_t>(side), other, 3, linestyle::kStraight), false);
             MapLinkLabel* label = shape->GetOriginLabel();
             label->GetModel()->SetWidth(80);
             label->GetModel()->SetHeight(16);

@@ -183,8 +183,8 @@ TEST_F(MapLoopEditingTest, APhasedLoopAtTheLeftEdgeKeepsItsTimesAndLabelsOnTheMa
         workflow->SetDisplayMode(WfWorkflow::kIcon);
         workflow->SetPosition(c.x, 200);
         MapLoop& loop = Make();
-        loop.LayoutLabels(nullptr, MapLoop::kAllLabels, MapLoop::kAllLabels,
-                          MapLoop::kAllLabels, MapLoop::kAllLabels);
+        loop.LayoutLabels(nullptr, MapLoop::kAllLabels, MapLoop::kAllLabels, MapLoop::kAllLabels,
+                          MapLoop::kAllLabels);
         const pf::Point titleBefore = CentreOf(loop.GetLabel(MapLoop::kTitle));
         VLocation before;
         workflow->GetPosition(before);
