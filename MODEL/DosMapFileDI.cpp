@@ -286,7 +286,12 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
         process->SetNotYetSaved(0);
         process->SetReadOnly(0);
         if (!generating) process->SetModified(0, 0);
-        RememberPath(pf::ProgramFolder().c_str());
+        // The next file dialog starts beside the map just saved (the
+        // program's own folder is no place for the user's files).
+        VString folder;
+        if (process->GetCurrentOperation() != WfBusProcess::kOperationObjectFile &&
+            path.GetDirectory(folder))
+            RememberPath(folder.GetText());
     } else {
         if (update) model->RemoveRecentFile(path.GetText());
         ReportWriteFailure(parent, *container);
@@ -339,6 +344,48 @@ std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const
     const pf::FileDialogResult result = pf::ShowFileDialog(request);
     if (!result.ok || result.path.empty()) return nullptr;
     return std::make_unique<VPathString>(result.path);
+}
+
+std::string DosMapFileDI::DefaultFolder(const WfBusProcess* process) const {
+    if (process != nullptr && process->GetNotYetSaved() == 0) {
+        VString folder;
+        if (const_cast<WfBusProcess*>(process)->GetPath().GetDirectory(folder) &&
+            !folder.IsEmpty() && pf::IsDirectory(folder.Str()))
+            return folder.Str();
+    }
+    if (!m_lastDirectory.IsEmpty() && pf::IsDirectory(m_lastDirectory.Str()))
+        return m_lastDirectory.Str();
+    return pf::UserFilesFolder();
+}
+
+std::string DosMapFileDI::DefaultName(const WfBusProcess* process, const char* extension) {
+    std::string name;
+    if (process != nullptr) {
+        auto* editable = const_cast<WfBusProcess*>(process);
+        VString base;
+        if (process->GetNotYetSaved() == 0 && editable->GetPath().GetBaseName(base)) {
+            name = base.Str();
+        } else {
+            // A name fit for a file: the characters no file name may hold
+            // become '_'.
+            for (char c : process->GetName().Str())
+                name += (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                         c == '<' || c == '>' || c == '|')
+                            ? '_'
+                            : c;
+            while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+            if (name.empty() && editable->GetPath().GetBaseName(base)) name = base.Str();
+        }
+    }
+    if (name.empty()) name = "Process";
+    if (extension != nullptr && *extension != '\0') name = name + "." + extension;
+    return name;
+}
+
+std::string DosMapFileDI::DefaultPath(const WfBusProcess* process, const char* extension) const {
+    std::string folder = DefaultFolder(process);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + DefaultName(process, extension);
 }
 
 int32_t DosMapFileDI::RememberPath(const char* text) {
