@@ -318,7 +318,7 @@ std::unique_ptr<VPathString> DosMapFileDI::AskOpenPath(pf::Window* parent, const
     request.title = title != nullptr ? title : "";
     request.filter = filter != nullptr ? filter : "";
     request.filterIndex = 1;
-    request.initialFolder = pf::CurrentDirectory();
+    request.initialFolder = StartFolder();
     request.fileMustExist = true;
     request.pathMustExist = true;
     request.hideReadOnly = true;
@@ -337,13 +337,19 @@ std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const
     request.filter = filter != nullptr ? filter : "";
     request.filterIndex = 1;
     request.defaultExtension = defaultExtension != nullptr ? defaultExtension : "";
-    request.initialFolder = pf::CurrentDirectory();
+    request.initialFolder = StartFolder();
     request.initialName = path.Str();
     request.overwritePrompt = true;
     request.hideReadOnly = true;
     const pf::FileDialogResult result = pf::ShowFileDialog(request);
     if (!result.ok || result.path.empty()) return nullptr;
     return std::make_unique<VPathString>(result.path);
+}
+
+std::string DosMapFileDI::StartFolder() const {
+    if (!m_lastDirectory.IsEmpty() && pf::IsDirectory(m_lastDirectory.Str()))
+        return m_lastDirectory.Str();
+    return pf::CurrentDirectory();
 }
 
 std::string DosMapFileDI::DefaultFolder(const WfBusProcess* process) const {
@@ -392,6 +398,8 @@ int32_t DosMapFileDI::RememberPath(const char* text) {
     if (text == nullptr) return 0;
     const VPathString path(text);
     if (path.IsEmpty() || !path.IsDirectory()) return 0;
+    // The dialogs start there; the program's working folder stays what it
+    // was (a relative path the user gave keeps its meaning).
     m_lastDirectory = path;
-    return path.MakeCurrent() ? 1 : 0;
+    return 1;
 }

@@ -98,9 +98,11 @@ public:
                                              const char* title);
     std::unique_ptr<VPathString> AskSavePath(pf::Window* parent, const VPathString& path, const char* filter,
                              const char* title, const char* defaultExtension);
-    // A directory becomes the last directory and the current one, so that
-    // the file dialogs start there; 0 for anything else.
+    // A directory becomes the last directory, where the file dialogs start;
+    // 0 for anything else.
     int32_t RememberPath(const char* text);
+    // The last directory while it exists, else the working folder.
+    std::string StartFolder() const;
     const VPathString& GetLastDirectory() const { return m_lastDirectory; }
 
     // Where a file dialog about a map starts: the map's own folder; for a

@@ -192,6 +192,9 @@ bool CQuarvinApp::PromptFileName(std::string& path, int titleId, bool open,
     request.save = !open;
     request.title = pf::LoadString(titleId);
     request.initialName = path;
+    // A name without a folder starts where the last map was.
+    if (path.find('/') == std::string::npos && m_model)
+        request.initialFolder = m_model->GetMapFile().StartFolder();
     request.hideReadOnly = true;
     request.overwritePrompt = true;
     request.fileMustExist = open;

@@ -258,6 +258,7 @@ struct DCImpl {
             q.setCapStyle(Qt::RoundCap);
             q.setJoinStyle(Qt::RoundJoin);
         }
+        out = q;
         return true;
     }
 
