@@ -45,7 +45,6 @@ constexpr int kYesText = 276;
 constexpr int kNoText = 277;
 constexpr int kTemplatesText = 5077;
 constexpr int kProtocolText = 5095;
-constexpr int kErrorCaption = 7002;
 
 // Tab stops of the three columns, in widths of "WWWW".
 constexpr int kFirstColumn = 1;
