@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -300,12 +301,42 @@ void Session::Wheel(int x, int y, int notches) {
   Sleep(150);
 }
 
+// There is no window manager on the display, so nobody gives the focus
+// back when a dialog closes: the X focus falls to the root window and the
+// program takes no keys. Do what a window manager does: focus the topmost
+// mapped window.
+void Session::FocusTopWindow() {
+  std::string focus = X("xdotool getwindowfocus 2>/dev/null");
+  std::set<long> visible;
+  {
+    std::istringstream in(X("xdotool search --onlyvisible --name . 2>/dev/null"));
+    long id;
+    while (in >> id) visible.insert(id);
+  }
+  long focused = std::atol(focus.c_str());
+  if (visible.count(focused)) return;
+  // xwininfo lists the root's children topmost first.
+  std::istringstream in(X("xwininfo -root -children 2>/dev/null"));
+  std::string line;
+  while (std::getline(in, line)) {
+    auto pos = line.find("0x");
+    if (pos == std::string::npos || line.find('"') == std::string::npos) continue;
+    long id = std::strtol(line.c_str() + pos, nullptr, 16);
+    if (!visible.count(id)) continue;
+    X("xdotool windowfocus --sync " + std::to_string(id) + " 2>/dev/null");
+    Sleep(100);
+    return;
+  }
+}
+
 void Session::Key(const std::string& keys) {
+  FocusTopWindow();
   X("xdotool key --delay 60 -- " + keys);
   Sleep(120);
 }
 
 void Session::Type(const std::string& text) {
+  FocusTopWindow();
   X("xdotool type --delay 30 -- " + Quote(text));
   Sleep(120);
 }

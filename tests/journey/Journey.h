@@ -88,6 +88,7 @@ class Session {
 
  private:
   void StartProgram(const std::vector<std::string>& args);
+  void FocusTopWindow();
   void WaitForMainWindow();
   void Reap();
   struct Win {
