@@ -288,7 +288,12 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
         process->SetNotYetSaved(0);
         process->SetReadOnly(0);
         if (!generating) process->SetModified(0, 0);
-        RememberPath(pf::ProgramFolder().c_str());
+        // The next file dialog starts beside the map just saved (the
+        // program's own folder is no place for the user's files).
+        VString folder;
+        if (process->GetCurrentOperation() != WfBusProcess::kOperationObjectFile &&
+            path.GetDirectory(folder))
+            RememberPath(folder.GetText());
     } else {
         if (update) model->RemoveRecentFile(path.GetText());
         ReportWriteFailure(parent, *container);
@@ -315,7 +320,7 @@ std::unique_ptr<VPathString> DosMapFileDI::AskOpenPath(pf::Window* parent, const
     request.title = title != nullptr ? title : "";
     request.filter = filter != nullptr ? filter : "";
     request.filterIndex = 1;
-    request.initialFolder = pf::CurrentDirectory();
+    request.initialFolder = StartFolder();
     request.fileMustExist = true;
     request.pathMustExist = true;
     request.hideReadOnly = true;
@@ -334,7 +339,7 @@ std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const
     request.filter = filter != nullptr ? filter : "";
     request.filterIndex = 1;
     request.defaultExtension = defaultExtension != nullptr ? defaultExtension : "";
-    request.initialFolder = pf::CurrentDirectory();
+    request.initialFolder = StartFolder();
     request.initialName = path.Str();
     request.overwritePrompt = true;
     request.hideReadOnly = true;
@@ -343,10 +348,60 @@ std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const
     return std::make_unique<VPathString>(result.path);
 }
 
+std::string DosMapFileDI::StartFolder() const {
+    if (!m_lastDirectory.IsEmpty() && pf::IsDirectory(m_lastDirectory.Str()))
+        return m_lastDirectory.Str();
+    return pf::CurrentDirectory();
+}
+
+std::string DosMapFileDI::DefaultFolder(const WfBusProcess* process) const {
+    if (process != nullptr && process->GetNotYetSaved() == 0) {
+        VString folder;
+        if (const_cast<WfBusProcess*>(process)->GetPath().GetDirectory(folder) &&
+            !folder.IsEmpty() && pf::IsDirectory(folder.Str()))
+            return folder.Str();
+    }
+    if (!m_lastDirectory.IsEmpty() && pf::IsDirectory(m_lastDirectory.Str()))
+        return m_lastDirectory.Str();
+    return pf::UserFilesFolder();
+}
+
+std::string DosMapFileDI::DefaultName(const WfBusProcess* process, const char* extension) {
+    std::string name;
+    if (process != nullptr) {
+        auto* editable = const_cast<WfBusProcess*>(process);
+        VString base;
+        if (process->GetNotYetSaved() == 0 && editable->GetPath().GetBaseName(base)) {
+            name = base.Str();
+        } else {
+            // A name fit for a file: the characters no file name may hold
+            // become '_'.
+            for (char c : process->GetName().Str())
+                name += (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                         c == '<' || c == '>' || c == '|')
+                            ? '_'
+                            : c;
+            while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+            if (name.empty() && editable->GetPath().GetBaseName(base)) name = base.Str();
+        }
+    }
+    if (name.empty()) name = "Process";
+    if (extension != nullptr && *extension != '\0') name = name + "." + extension;
+    return name;
+}
+
+std::string DosMapFileDI::DefaultPath(const WfBusProcess* process, const char* extension) const {
+    std::string folder = DefaultFolder(process);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + DefaultName(process, extension);
+}
+
 int32_t DosMapFileDI::RememberPath(const char* text) {
     if (text == nullptr) return 0;
     const VPathString path(text);
     if (path.IsEmpty() || !path.IsDirectory()) return 0;
+    // The dialogs start there; the program's working folder stays what it
+    // was (a relative path the user gave keeps its meaning).
     m_lastDirectory = path;
-    return path.MakeCurrent() ? 1 : 0;
+    return 1;
 }

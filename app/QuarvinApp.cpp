@@ -15,6 +15,8 @@
 #include "pages/SelectComponentDlg.h"
 #include "platform/Cursor.h"
 #include "platform/FileSystem.h"
+#include "platform/PrintSetupDialog.h"
+#include "platform/Printer.h"
 #include "platform/Profile.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -97,6 +99,7 @@ bool CQuarvinApp::InitInstance() {
     m_programDirectory = pf::ProgramFolder();
     m_printerSetup = 0;
     LoadFrameMenus();
+    SetPrinterDefaults();
     if (!LoadBitmaps()) {
         CloseSplash();
         return false;
@@ -225,6 +228,9 @@ bool CQuarvinApp::PromptFileName(std::string& path, int titleId, bool open,
     request.save = !open;
     request.title = pf::LoadString(titleId);
     request.initialName = path;
+    // A name without a folder starts where the last map was.
+    if (path.find('/') == std::string::npos && m_model)
+        request.initialFolder = m_model->GetMapFile().StartFolder();
     request.hideReadOnly = true;
     request.overwritePrompt = true;
     request.fileMustExist = open;
@@ -259,6 +265,9 @@ bool CQuarvinApp::OnCmdMsg(int id, pf::CmdUI* ui) {
                 about.DoModal();
             }
             return true;
+        case kPrintSetup:
+            if (ui == nullptr) OnPrintSetup();
+            return true;
         case kHelpContents:
         case kHelpSearch:
             // No help files are part of the program.
@@ -270,6 +279,60 @@ bool CQuarvinApp::OnCmdMsg(int id, pf::CmdUI* ui) {
         default:
             return pf::WinApp::OnCmdMsg(id, ui);
     }
+}
+
+void CQuarvinApp::SetPrinterDefaults() {
+    auto settings = std::make_unique<pf::PrinterSettings>();
+    settings->device = pf::DefaultPrinterName();
+    settings->landscape = true;
+    settings->paperSize = pf::paper::kLetter;
+    m_printer.SetPrinterSettings(std::move(settings));
+    m_printer.ReadPrinterCaps(0);
+    m_printerState = pf::SystemPrinterState();
+}
+
+namespace {
+
+// Every map of every open document lays its pages out again.
+void UpdateAllDocuments(pf::WinApp& app, int hint) {
+    for (pf::Document* document : app.GetDocuments()) document->UpdateAllViews(nullptr, hint);
+}
+
+}  // namespace
+
+void CQuarvinApp::OnPrintSetup() {
+    pf::PrinterSettings edited;
+    if (const pf::PrinterSettings* current = m_printer.GetPrinterSettings()) edited = *current;
+    // A file is chosen for each print, not here.
+    edited.outputFile.clear();
+    edited.outputAsked = false;
+    pf::PrintSetupDialog dialog(edited, GetMainWnd());
+    if (dialog.DoModal() != pf::dlgid::kOk) return;
+    m_printer.SetPrinterSettings(std::make_unique<pf::PrinterSettings>(edited));
+    m_printer.ReadPrinterCaps(0);
+    UpdateAllDocuments(*this, kHintPrinterChanged);
+    m_printerSetup = 1;
+}
+
+bool CQuarvinApp::OnPrintersChanged() {
+    m_printerState = pf::SystemPrinterState();
+    // The user's own choice stays.
+    if (m_printerSetup != 0) return false;
+    const pf::PrinterSettings* current = m_printer.GetPrinterSettings();
+    auto settings = current != nullptr ? std::make_unique<pf::PrinterSettings>(*current)
+                                       : std::make_unique<pf::PrinterSettings>();
+    settings->device = pf::DefaultPrinterName();
+    settings->outputFile.clear();
+    settings->outputAsked = false;
+    settings->landscape = true;
+    m_printer.SetPrinterSettings(std::move(settings));
+    m_printer.ReadPrinterCaps(0);
+    UpdateAllDocuments(*this, kHintPrinterChanged);
+    return true;
+}
+
+void CQuarvinApp::OnActivateApp(bool active) {
+    if (active && pf::SystemPrinterState() != m_printerState) OnPrintersChanged();
 }
 
 int32_t CQuarvinApp::GetComponentCount() {

@@ -55,6 +55,7 @@ public:
 struct DataPrintOptions {
     std::string device = "PDF";
     std::string outputFile;
+    bool outputAsked = false;  // the print dialog asked for outputFile
     bool allTables = false;
     int copies = 1;
     bool landscape = false;  // the orientation the application's printer has

@@ -952,6 +952,7 @@ int32_t MapView::OnFilePrint() {
     };
     const int32_t result = printer->PrintMap(this, info, PrintAbortProc, onPage);
     if (progress) progress->DestroyWindow();
+    printer->ReportMapPrinted(this, result);
     // The printer chosen in the dialog lays out the pages from now on.
     RefreshPageLayout();
     return result;

@@ -532,7 +532,7 @@ TEST_F(DosMapFileDITest, OpenWithoutPathAsksWithTheMapFilter) {
     EXPECT_TRUE(dialog.pathMustExist);
     EXPECT_TRUE(dialog.hideReadOnly);
 
-    // A directory becomes the last directory and the current one.
+    // A directory becomes the last directory, where the dialogs start.
     EXPECT_EQ(files.RememberPath(m_dir.c_str()), 1);
     EXPECT_EQ(files.GetLastDirectory().Str(), m_dir);
     EXPECT_EQ(files.RememberPath(PathOf("none").c_str()), 0);

@@ -22,6 +22,8 @@
 #include "app/QuarvinView.h"
 #include "app/ToolbarsDlg.h"
 #include "platform/Application.h"
+#include "app/common/RListBox.h"
+#include "check/ErrorListDlg.h"
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
@@ -395,14 +397,24 @@ TEST_F(FramesTest, APendingEditThatIsRefusedStopsTheCheckAndTheGeneration) {
     Doc().RemoveView(&editor);
 }
 
-TEST_F(FramesTest, GeneratingAMapWithErrorsSaysItFailedWithoutAskingForAFile) {
+TEST_F(FramesTest, GeneratingAMapWithErrorsSaysItFailedAndListsTheErrors) {
     Start();
     pf::PromptScript script;
     script.Answer(pf::IDOK);
+    // The errors come up as Check Consistency shows them.
+    int listed = -1;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        auto* errors = dynamic_cast<ErrorListDlg*>(&d);
+        ASSERT_NE(errors, nullptr);
+        if (errors->GetList() != nullptr) listed = static_cast<int>(errors->GetList()->GetRowCount());
+        pf::test::Click(*d.GetDlgItem(ErrorListDlg::kClose));
+    });
     Main().ExecuteCommand(CQuarvinView::kGenerate);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].request.text, "The generation of this business process failed.");
     EXPECT_TRUE(script.FileDialogs().empty());
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u) << "the error list did not come up";
+    EXPECT_GT(listed, 0);
 }
 
 TEST_F(FramesTest, TheScriptLanguageHelpOpensItsOwnFile) {

@@ -104,9 +104,6 @@ struct PageMenu {
     std::vector<int> notYet = {};
 };
 
-// The application's Print Setup dialog is not built yet.
-constexpr int kPrintSetup = 57606;
-
 std::vector<PageMenu> PageMenus() {
     return {
         {"Map", 0, 185,
@@ -146,8 +143,7 @@ TEST_F(MenusTest, EveryItemOfEachPageMenuIsAnsweredWhileItsPageIsShown) {
         std::erase_if(ids, [](int id) { return id == 33055 || id == 33056; });
         EXPECT_EQ(ids, wanted) << page.page << " menu " << page.menu;
         for (int id : ids) {
-            if (std::find(page.notYet.begin(), page.notYet.end(), id) != page.notYet.end() ||
-                id == kPrintSetup) {
+            if (std::find(page.notYet.begin(), page.notYet.end(), id) != page.notYet.end()) {
                 continue;
             }
             pf::CmdUI ui(id);
