@@ -1,5 +1,6 @@
 #include "MODEL/DosMapFileDI.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,7 @@ constexpr int32_t kStrWriteError = 22131;
 constexpr int32_t kStrFolderNotWritable = 29101;
 constexpr int32_t kStrNoFolder = 29102;
 constexpr int32_t kStrDamagedMap = 29103;
+constexpr int32_t kStrNotRecent = 29104;
 constexpr int32_t kStrErrorCaption = 7002;
 
 // Answers of VYesNo.
@@ -73,6 +75,18 @@ void ReportWriteFailure(pf::Window* parent, const KelFile& container) {
     VString text;
     text.Format(LoadedString(cause).GetText(), folder.GetText());
     VReport::ReportTextWithCaption(LoadedString(kStrErrorCaption).GetText(), parent, text.GetText());
+}
+
+// Puts the map's path at the top of the recent files. The settings file
+// keeps one value per line, so a path with a line break cannot be kept
+// there: the user is told, instead of the map quietly missing from the list.
+void AddRecent(WfAppModel* model, pf::Window* parent, const char* path) {
+    if (std::strpbrk(path, "\r\n") != nullptr) {
+        pf::MessageBox(parent, LoadedString(kStrNotRecent).Str(), "",
+                       pf::kMbOk | pf::kMbIconInformation);
+        return;
+    }
+    model->AddRecentFile(path);
 }
 
 }  // namespace
@@ -115,7 +129,7 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
     }
     const int32_t answer = Read(parent, process, path, KelFile::kRead);
     if (update) {
-        if (answer == kRead) model->AddRecentFile(path);
+        if (answer == kRead) AddRecent(model, parent, path);
         if (answer == kFailed) model->RemoveRecentFile(path);
     }
     return answer;
@@ -284,7 +298,7 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
         if (!ok) container->Commit(0);
     }
     if (ok) {
-        if (update) model->AddRecentFile(path.GetText());
+        if (update) AddRecent(model, parent, path.GetText());
         process->SetNotYetSaved(0);
         process->SetReadOnly(0);
         if (!generating) process->SetModified(0, 0);
