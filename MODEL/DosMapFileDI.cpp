@@ -1,6 +1,5 @@
 #include "MODEL/DosMapFileDI.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -41,7 +40,6 @@ constexpr int32_t kStrWriteError = 22131;
 constexpr int32_t kStrFolderNotWritable = 29101;
 constexpr int32_t kStrNoFolder = 29102;
 constexpr int32_t kStrDamagedMap = 29103;
-constexpr int32_t kStrNotRecent = 29104;
 constexpr int32_t kStrErrorCaption = 7002;
 
 // Answers of VYesNo.
@@ -81,12 +79,7 @@ void ReportWriteFailure(pf::Window* parent, const KelFile& container) {
 // keeps one value per line, so a path with a line break cannot be kept
 // there: the user is told, instead of the map quietly missing from the list.
 void AddRecent(WfAppModel* model, pf::Window* parent, const char* path) {
-    if (std::strpbrk(path, "\r\n") != nullptr) {
-        pf::MessageBox(parent, LoadedString(kStrNotRecent).Str(), "",
-                       pf::kMbOk | pf::kMbIconInformation);
-        return;
-    }
-    model->AddRecentFile(path);
+    if (!WfAppModel::TellNotRecent(parent, path)) model->AddRecentFile(path);
 }
 
 }  // namespace
