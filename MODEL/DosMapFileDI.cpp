@@ -75,6 +75,13 @@ void ReportWriteFailure(pf::Window* parent, const KelFile& container) {
     VReport::ReportTextWithCaption(LoadedString(kStrErrorCaption).GetText(), parent, text.GetText());
 }
 
+// Puts the map's path at the top of the recent files. The settings file
+// keeps one value per line, so a path with a line break cannot be kept
+// there: the user is told, instead of the map quietly missing from the list.
+void AddRecent(WfAppModel* model, pf::Window* parent, const char* path) {
+    if (!WfAppModel::TellNotRecent(parent, path)) model->AddRecentFile(path);
+}
+
 }  // namespace
 
 DosMapFileDI::~DosMapFileDI() = default;
@@ -115,7 +122,7 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
     }
     const int32_t answer = Read(parent, process, path, KelFile::kRead);
     if (update) {
-        if (answer == kRead) model->AddRecentFile(path);
+        if (answer == kRead) AddRecent(model, parent, path);
         if (answer == kFailed) model->RemoveRecentFile(path);
     }
     return answer;
@@ -284,7 +291,7 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
         if (!ok) container->Commit(0);
     }
     if (ok) {
-        if (update) model->AddRecentFile(path.GetText());
+        if (update) AddRecent(model, parent, path.GetText());
         process->SetNotYetSaved(0);
         process->SetReadOnly(0);
         if (!generating) process->SetModified(0, 0);

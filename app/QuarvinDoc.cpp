@@ -83,6 +83,7 @@ bool CQuarvinDoc::OnSaveDocument(const std::string& path) {
         m_model->GetMapFile().Save(m_model, m_app.GetMainWnd(), m_process.get(), 0);
     m_process->EndLoadSave();
     if (saved != 0) {
+        WfAppModel::TellNotRecent(m_app.GetMainWnd(), m_process->GetPath().GetText());
         m_app.AddToRecentFileList(m_process->GetPath().GetText());
         m_app.WriteRecentFileList();
     }

@@ -656,3 +656,38 @@ TEST_F(DosMapFileDITest, IntactMapsHoldNoItemNoReaderTakes) {
         EXPECT_EQ(quiet.Boxes().size(), 0u);
     }
 }
+
+// A map opened or saved under a name with a line break cannot be kept in
+// the recent files (the settings file keeps one value per line): the user
+// is told in one line, and the list keeps what it had.
+TEST_F(DosMapFileDITest, ANameWithALineBreakIsToldToStayOutOfTheRecentFiles) {
+    WfAppModel model(m_options);
+    DosMapFileDI files;
+    const std::string plain = PathOf("plain.ztm");
+    auto first = NewMap(model, plain);
+    ASSERT_EQ(SaveAs(files, model, *first, WfBusProcess::kOperationMapFile), 1);
+    ASSERT_EQ(model.GetRecentFiles().GetSize(), 1);
+    const std::string notice =
+        "The name of this map holds a line break, so it is not kept in the list of recent files.";
+    for (const char* name : {"two\nlines.ztm", "carriage\rreturn.ztm"}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        auto map = NewMap(model, path);
+        {
+            pf::PromptScript prompts(Fail);
+            prompts.Answer(pf::IDOK);
+            ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationMapFile), 1);
+            ASSERT_EQ(prompts.Boxes().size(), 1u);
+            EXPECT_EQ(prompts.Boxes()[0].request.text, notice);
+        }
+        {
+            pf::PromptScript prompts(Fail);
+            prompts.Answer(pf::IDOK);
+            WfBusProcess opened(nullptr, &model);
+            ASSERT_EQ(files.Open(&model, nullptr, &opened, path.c_str(), 1), DosMapFileDI::kRead);
+            ASSERT_EQ(prompts.Boxes().size(), 1u);
+            EXPECT_EQ(prompts.Boxes()[0].request.text, notice);
+        }
+        EXPECT_EQ(model.GetRecentFiles().GetSize(), 1);
+    }
+}
