@@ -94,10 +94,17 @@ TEST(FirstUse, PlaceLinkRenameSaveAndReopen) {
   s.Type(path);
   s.Key("Return");
   ASSERT_TRUE(s.WaitWindowGone("Open"));
-  s.Settle(1000);
-  s.Click(900, 650);
-  s.Settle();
-  auto after = s.Screenshot("reopened");
+  ASSERT_TRUE(s.WaitForWindow("plan.ztm"));
+  // On a loaded machine the first paint may take a while: look again until
+  // it has come or ten seconds have passed.
+  journey::Image after;
+  for (int tries = 0; tries < 20; ++tries) {
+    s.Settle(500);
+    s.Click(900, 650);
+    s.Settle();
+    after = s.Screenshot("reopened");
+    if (Differences(before, after, kMapArea) < 60) break;
+  }
   EXPECT_LT(Differences(before, after, kMapArea), 60)
       << "the reopened map differs from the drawn one (compare drawn.png and reopened.png in " << s.Dir()
       << ")";
