@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/DC.h"
 #include "platform/Window_qt.h"
@@ -94,18 +95,21 @@ ScrollWidget* W(const Window* w) {
 
 }  // namespace
 
-bool ScrollView::Create(Window* parent, int id, const Rect& rect, uint32_t style) {
-    return Window::Create(parent, id, rect, style);
+template <class Base>
+bool BasicScrollView<Base>::Create(Window* parent, int id, const Rect& rect, uint32_t style) {
+    return Base::Create(parent, id, rect, style);
 }
 
-HostBase* ScrollView::NewPlainHost() {
+template <class Base>
+HostBase* BasicScrollView<Base>::NewPlainHost() {
     auto* host = new ScrollWidget();
-    // As every view, it takes the focus when clicked.
-    host->setFocusPolicy(Qt::ClickFocus);
+    // As every view, a scroll view takes the focus when clicked.
+    if constexpr (std::is_base_of_v<View, Base>) host->setFocusPolicy(Qt::ClickFocus);
     return host;
 }
 
-bool ScrollView::SetScrollSizes(int mapMode, Size total, Size page, Size line) {
+template <class Base>
+bool BasicScrollView<Base>::SetScrollSizes(int mapMode, Size total, Size page, Size line) {
     if (mapMode != mm::kText || total.cx < 0 || total.cy < 0) return false;
     m_total = total;
     m_page = Size{page.cx > 0 ? page.cx : total.cx / 10, page.cy > 0 ? page.cy : total.cy / 10};
@@ -117,22 +121,26 @@ bool ScrollView::SetScrollSizes(int mapMode, Size total, Size page, Size line) {
     return true;
 }
 
-Point ScrollView::GetMaxPosition() const {
-    const Rect c = GetClientRect();
+template <class Base>
+Point BasicScrollView<Base>::GetMaxPosition() const {
+    const Rect c = this->GetClientRect();
     return Point{std::max(0, m_total.cx - c.Width()), std::max(0, m_total.cy - c.Height())};
 }
 
-bool ScrollView::HasHorizontalBar() const {
+template <class Base>
+bool BasicScrollView<Base>::HasHorizontalBar() const {
     const ScrollWidget* w = W(this);
     return w != nullptr && w->m_bars[0]->isVisibleTo(w);
 }
 
-bool ScrollView::HasVerticalBar() const {
+template <class Base>
+bool BasicScrollView<Base>::HasVerticalBar() const {
     const ScrollWidget* w = W(this);
     return w != nullptr && w->m_bars[1]->isVisibleTo(w);
 }
 
-void ScrollView::UpdateBars() {
+template <class Base>
+void BasicScrollView<Base>::UpdateBars() {
     ScrollWidget* w = W(this);
     if (w == nullptr || !m_sized) return;
     // A bar is shown when the drawing is wider (taller) than the window;
@@ -158,19 +166,21 @@ void ScrollView::UpdateBars() {
     // its new size, as of any other.
     if (changed && !m_resizing) {
         m_resizing = true;
-        const Rect c = GetClientRect();
-        SendMessage(wm::kSize, 0, MakePointLParam(c.Width(), c.Height()));
+        const Rect c = this->GetClientRect();
+        this->SendMessage(wm::kSize, 0, MakePointLParam(c.Width(), c.Height()));
         m_resizing = false;
     }
 }
 
-void ScrollView::ScrollToPosition(Point position) {
+template <class Base>
+void BasicScrollView<Base>::ScrollToPosition(Point position) {
     const Point max = GetMaxPosition();
     const Point clipped{std::clamp(position.x, 0, max.x), std::clamp(position.y, 0, max.y)};
     OnScrollBy(Size{clipped.x - m_pos.x, clipped.y - m_pos.y}, true);
 }
 
-bool ScrollView::OnScrollBy(Size delta, bool doScroll) {
+template <class Base>
+bool BasicScrollView<Base>::OnScrollBy(Size delta, bool doScroll) {
     const Point max = GetMaxPosition();
     const Point next{std::clamp(m_pos.x + delta.cx, 0, max.x),
                      std::clamp(m_pos.y + delta.cy, 0, max.y)};
@@ -192,15 +202,17 @@ bool ScrollView::OnScrollBy(Size delta, bool doScroll) {
         w->m_bars[1]->setValue(m_pos.y);
         --w->m_quiet;
     }
-    Invalidate();
+    this->Invalidate();
     return true;
 }
 
-void ScrollView::OnPrepareDC(DC* dc) const {
+template <class Base>
+void BasicScrollView<Base>::OnPrepareDC(DC* dc) const {
     if (dc != nullptr) dc->SetViewportOrg(-m_pos.x, -m_pos.y);
 }
 
-int ScrollView::Step(unsigned code, int position, int current, int line, int page, int max) const {
+template <class Base>
+int BasicScrollView<Base>::Step(unsigned code, int position, int current, int line, int page, int max) const {
     switch (code) {
         case sb::kLineUp:
             return current - line;
@@ -222,36 +234,41 @@ int ScrollView::Step(unsigned code, int position, int current, int line, int pag
     }
 }
 
-void ScrollView::OnHScroll(unsigned code, int position) {
+template <class Base>
+void BasicScrollView<Base>::OnHScroll(unsigned code, int position) {
     const int x = Step(code, position, m_pos.x, m_line.cx, m_page.cx, GetMaxPosition().x);
     OnScrollBy(Size{x - m_pos.x, 0}, true);
 }
 
-void ScrollView::OnVScroll(unsigned code, int position) {
+template <class Base>
+void BasicScrollView<Base>::OnVScroll(unsigned code, int position) {
     const int y = Step(code, position, m_pos.y, m_line.cy, m_page.cy, GetMaxPosition().y);
     OnScrollBy(Size{0, y - m_pos.y}, true);
 }
 
-bool ScrollView::OnMouseWheel(unsigned flags, int delta, Point screen) {
+template <class Base>
+bool BasicScrollView<Base>::OnMouseWheel(unsigned flags, int delta, Point screen) {
     (void)screen;
     // Shift turns the wheel sideways; a drawing that is only too wide
     // scrolls sideways too.
     const bool sideways = (flags & mk::kShift) != 0 || (!HasVerticalBar() && HasHorizontalBar());
     if ((flags & mk::kControl) == 0 && Wheel(sideways, delta)) return true;
-    Default();
+    this->Default();
     return false;
 }
 
-bool ScrollView::OnMouseHWheel(unsigned flags, int delta, Point screen) {
+template <class Base>
+bool BasicScrollView<Base>::OnMouseHWheel(unsigned flags, int delta, Point screen) {
     (void)flags;
     (void)screen;
     // Tilting right scrolls right: the opposite sign of a wheel turned up.
     if (Wheel(true, -delta)) return true;
-    Default();
+    this->Default();
     return false;
 }
 
-bool ScrollView::Wheel(bool horizontal, int delta) {
+template <class Base>
+bool BasicScrollView<Base>::Wheel(bool horizontal, int delta) {
     if (horizontal ? !HasHorizontalBar() : !HasVerticalBar()) return false;
     const int axis = horizontal ? 0 : 1;
     const int line = horizontal ? m_line.cx : m_line.cy;
@@ -269,13 +286,15 @@ bool ScrollView::Wheel(bool horizontal, int delta) {
     return true;
 }
 
-void ScrollView::OnSize(unsigned type, int cx, int cy) {
+template <class Base>
+void BasicScrollView<Base>::OnSize(unsigned type, int cx, int cy) {
     UpdateBars();
     ScrollToPosition(m_pos);
-    View::OnSize(type, cx, cy);
+    Base::OnSize(type, cx, cy);
 }
 
-LResult ScrollView::WindowProc(unsigned message, WParam wParam, LParam lParam) {
+template <class Base>
+LResult BasicScrollView<Base>::WindowProc(unsigned message, WParam wParam, LParam lParam) {
     if (message == wm::kHScroll && lParam == 0) {
         OnHScroll(LoWord(wParam), HiWord(wParam));
         return 0;
@@ -284,7 +303,10 @@ LResult ScrollView::WindowProc(unsigned message, WParam wParam, LParam lParam) {
         OnVScroll(LoWord(wParam), HiWord(wParam));
         return 0;
     }
-    return View::WindowProc(message, wParam, lParam);
+    return Base::WindowProc(message, wParam, lParam);
 }
+
+template class BasicScrollView<Window>;
+template class BasicScrollView<View>;
 
 }  // namespace pf

@@ -10,13 +10,16 @@
 // window in its direction. Scrolling repaints the client area; OnPrepareDC
 // moves a DC's origin so the program draws in drawing coordinates.
 //
-// It is a view: a page of a frame made by Create (the window's own Create
-// makes the bars as well).
+// ScrollView is a view (a page of a frame, which takes the focus when
+// clicked); ScrollWindow is a plain window, for controls that scroll what
+// they draw. Either is made by Create (the window's own Create makes the
+// bars as well).
 #include "platform/View.h"
 
 namespace pf {
 
-class ScrollView : public View {
+template <class Base>
+class BasicScrollView : public Base {
 public:
     // Lines the wheel scrolls for one notch.
     static constexpr int kWheelLines = 3;
@@ -67,5 +70,13 @@ private:
     bool m_sized = false;
     bool m_resizing = false;  // telling the view of the bars' new room
 };
+
+// Made for these two only (ScrollView.cpp).
+extern template class BasicScrollView<Window>;
+extern template class BasicScrollView<View>;
+
+using ScrollWindow = BasicScrollView<Window>;
+
+class ScrollView : public BasicScrollView<View> {};
 
 }  // namespace pf

@@ -85,7 +85,10 @@ RdxGrid::~RdxGrid() {
 }
 
 bool RdxGrid::Create(uint32_t style, const pf::Rect& rect, pf::Window* parent, int id) {
-    return pf::Window::Create(parent, id, rect, style | pf::ws::kChild | pf::ws::kTabStop);
+    if (!pf::ScrollWindow::Create(parent, id, rect, style | pf::ws::kChild | pf::ws::kTabStop))
+        return false;
+    UpdateScrollSizes();
+    return true;
 }
 
 const pf::Font* RdxGrid::DrawingFont() const {
@@ -116,7 +119,9 @@ pf::Rect RdxGrid::CellRect(int column, int row) const {
     int x = 0;
     for (int c = 0; c < column && c < static_cast<int>(m_columns.size()); ++c) x += ColumnWidth(c);
     const int w = ColumnWidth(column);
-    const int y = kHeaderHeight + row * kRowHeight;
+    const pf::Point scroll = GetScrollPosition();
+    x -= scroll.x;
+    const int y = kHeaderHeight + row * kRowHeight - scroll.y;
     return pf::Rect{x, y, x + w, y + kRowHeight};
 }
 
@@ -151,6 +156,52 @@ void RdxGrid::Notify(unsigned code) {
 }
 
 pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if (message <= pf::wm::kUser || message >= pf::wm::kUser + 40)
+        return pf::ScrollWindow::WindowProc(message, wParam, lParam);
+    const pf::LResult result = ListProc(message, wParam, lParam);
+    // Rows and columns may have come or gone, or changed width.
+    UpdateScrollSizes();
+    return result;
+}
+
+void RdxGrid::UpdateScrollSizes() {
+    if (Host() == nullptr) return;
+    int width = 0;
+    for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) width += ColumnWidth(c);
+    const int height = kHeaderHeight + static_cast<int>(m_rows.size()) * kRowHeight;
+    const pf::Rect client = GetClientRect();
+    // A page is the rows the window shows below the header.
+    const int rows = std::max(1, (client.Height() - kHeaderHeight) / kRowHeight);
+    SetScrollSizes(pf::mm::kText, pf::Size{width, height},
+                   pf::Size{std::max(1, client.Width()), rows * kRowHeight},
+                   pf::Size{kRowHeight, kRowHeight});
+}
+
+void RdxGrid::ScrollToCurrent() {
+    if (!Valid(m_curColumn, m_curRow)) return;
+    const pf::Rect client = GetClientRect();
+    const pf::Rect cell = CellRect(m_curColumn, m_curRow);
+    int dx = 0, dy = 0;
+    if (cell.top < kHeaderHeight)
+        dy = cell.top - kHeaderHeight;
+    else if (cell.bottom > client.bottom)
+        dy = cell.bottom - client.bottom;
+    if (cell.left < 0)
+        dx = cell.left;
+    else if (cell.right > client.right)
+        dx = std::min(cell.left, cell.right - client.right);
+    if (dx != 0 || dy != 0) OnScrollBy(pf::Size{dx, dy}, true);
+}
+
+bool RdxGrid::OnScrollBy(pf::Size delta, bool doScroll) {
+    // Only when the cells would move (asked without moving first).
+    if (doScroll && (m_edit || m_combo) && !m_ending &&
+        pf::ScrollWindow::OnScrollBy(delta, false))
+        EndEdit(true);
+    return pf::ScrollWindow::OnScrollBy(delta, doScroll);
+}
+
+pf::LResult RdxGrid::ListProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
     const int row16 = static_cast<int>(pf::LoWord(static_cast<std::uintptr_t>(lParam)));
     const int col16 = static_cast<int>(pf::HiWord(static_cast<std::uintptr_t>(lParam)));
     switch (message) {
@@ -373,15 +424,16 @@ pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam 
         }
         default:
             if (message > pf::wm::kUser && message < pf::wm::kUser + 40) return 0;
-            return pf::Window::WindowProc(message, wParam, lParam);
+            return pf::ScrollWindow::WindowProc(message, wParam, lParam);
     }
 }
 
 bool RdxGrid::HitCell(pf::Point point, int& column, int& row) const {
     if (point.y < kHeaderHeight) return false;
-    row = (point.y - kHeaderHeight) / kRowHeight;
+    const pf::Point scroll = GetScrollPosition();
+    row = (point.y - kHeaderHeight + scroll.y) / kRowHeight;
     if (row >= static_cast<int>(m_rows.size())) return false;
-    int x = 0;
+    int x = -scroll.x;
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const int w = ColumnWidth(static_cast<int>(c));
         if (point.x >= x && point.x < x + w) {
@@ -399,6 +451,7 @@ void RdxGrid::UserMoveTo(int column, int row) {
     if (column == m_curColumn && row == m_curRow) return;
     m_curColumn = column;
     m_curRow = row;
+    ScrollToCurrent();
     Invalidate();
     Notify(notify::kCellEntered);
 }
@@ -599,7 +652,9 @@ unsigned RdxGrid::OnGetDlgCode() {
     return pf::dlgc::kWantArrows | pf::dlgc::kWantChars;
 }
 
-void RdxGrid::OnSize(unsigned, int, int) {
+void RdxGrid::OnSize(unsigned type, int cx, int cy) {
+    pf::ScrollWindow::OnSize(type, cx, cy);
+    UpdateScrollSizes();
     Invalidate();
 }
 
@@ -637,13 +692,15 @@ void RdxGrid::Paint(pf::DC& dc) {
                     pf::dt::kSingleLine | pf::dt::kVCenter | pf::dt::kNoPrefix |
                         (m_columns[c].alignment == 2 ? pf::dt::kCenter : pf::dt::kLeft));
     }
-    // Cells.
+    // Cells, below the header (a row scrolled half under it shows half).
+    dc.IntersectClipRect(client.left, kHeaderHeight, client.right, client.bottom);
     for (size_t r = 0; r < m_rows.size(); ++r) {
         for (size_t c = 0; c < m_columns.size(); ++c) {
             const Cell& cell = m_rows[r].cells[c];
             const Column& col = m_columns[c];
             const pf::Rect cr = CellRect(static_cast<int>(c), static_cast<int>(r));
-            if (cr.top >= client.bottom) break;
+            if (cr.top >= client.bottom || cr.left >= client.right) break;
+            if (cr.bottom <= kHeaderHeight || cr.right <= 0) continue;
             const bool isCurrent = static_cast<int>(r) == m_curRow &&
                                    (static_cast<int>(c) == m_curColumn || m_listMode == 1);
             const bool isGreyed = (cell.state & kStateGreyed) != 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScrollView.h"
 #include "platform/Window.h"
 
 namespace pf {
@@ -98,7 +99,9 @@ constexpr pf::LParam CellAddress(unsigned column, unsigned row) {
 // templates; the program calls it once at start-up. Answers true.
 bool InitializeRDX();
 
-class RdxGrid : public pf::Window {
+// Rows beyond the window scroll (the bars, the wheel, the keys moving the
+// current cell); the header stays at the top.
+class RdxGrid : public pf::ScrollWindow {
 public:
     RdxGrid();
     ~RdxGrid() override;
@@ -107,7 +110,8 @@ public:
 
     pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 
-    // Geometry, for drawing and for tests that click a cell.
+    // Geometry, for drawing and for tests that click a cell: the cell's
+    // place in the window now (as scrolled).
     static constexpr int kHeaderHeight = 20;
     static constexpr int kRowHeight = 18;
     // Room left of and right of a header's or a cell's text.
@@ -126,6 +130,8 @@ public:
 protected:
     void OnPaint() override;
     void OnSize(unsigned type, int cx, int cy) override;
+    // An open editor closes (keeping its text) before the cells move.
+    bool OnScrollBy(pf::Size delta, bool doScroll = true) override;
     void OnLButtonDown(unsigned flags, pf::Point point) override;
     void OnLButtonDblClk(unsigned flags, pf::Point point) override;
     void OnRButtonDown(unsigned flags, pf::Point point) override;
@@ -176,6 +182,12 @@ private:
     void ToggleCheck();
     void SetChoiceText(int column, Cell& cell);
     void FocusBack();
+    // The list's messages (WindowProc adds the scroll sizes after each).
+    pf::LResult ListProc(unsigned message, pf::WParam wParam, pf::LParam lParam);
+    // The scroll sizes of the rows and columns; the current cell scrolled
+    // into the window.
+    void UpdateScrollSizes();
+    void ScrollToCurrent();
 
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;

@@ -30,6 +30,7 @@
 #include "platform/Profile.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
+#include "platform/ScrollView.h"
 #include "platform/StatusBar.h"
 #include "platform/TestDriver.h"
 #include "platform/ToolBar.h"
@@ -247,7 +248,12 @@ TEST_F(FramesTest, ResizingTheViewResizesEveryPageShownOrHidden) {
     int y = 0;
     tabs.GetPageOffsets(x, y);
     for (int i = 0; i < 5; ++i) {
-        const pf::Rect r = tabs.GetTab(i)->page->GetClientRect();
+        pf::Rect r = tabs.GetTab(i)->page->GetClientRect();
+        // The map page's scroll bars take their room from its client area.
+        if (auto* scrolled = dynamic_cast<pf::ScrollView*>(tabs.GetTab(i)->page)) {
+            if (scrolled->HasVerticalBar()) r.right += pf::GetSystemMetrics(pf::sm::kCxVScroll);
+            if (scrolled->HasHorizontalBar()) r.bottom += pf::GetSystemMetrics(pf::sm::kCyHScroll);
+        }
         const int indent = i == 0 ? x + CQuarvinView::kToolBoxRoom : 0;
         EXPECT_EQ(r.right, 600 - 2 - indent - 10) << i;
         EXPECT_EQ(r.bottom, 400 - 2 - 21 - 10) << i;

@@ -339,3 +339,47 @@ TEST_F(GridFixture, RendersEveryCellKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// More rows than the window shows: the rows scroll under the header, by the
+// bar, the wheel and the keys that move the current cell.
+TEST_F(GridFixture, RowsBeyondTheWindowScrollUnderTheHeader) {
+    EXPECT_FALSE(grid.HasVerticalBar()) << "four rows fit";
+    for (int r = 4; r < 30; ++r) SetText(grid, 0, r, ("Item " + std::to_string(r)).c_str());
+    ASSERT_TRUE(grid.HasVerticalBar());
+    const pf::Rect client = grid.GetClientRect();
+    const int shown = (client.Height() - rdx::RdxGrid::kHeaderHeight) / rdx::RdxGrid::kRowHeight;
+    // Down to the first row below the window: it scrolls into view.
+    grid.SetFocus();
+    for (int i = 0; i < shown; ++i) pf::test::PressKey(pf::vk::kDown);
+    const pf::Rect below = grid.CellRect(0, shown);
+    EXPECT_LE(below.bottom, client.bottom);
+    EXPECT_GE(below.top, rdx::RdxGrid::kHeaderHeight);
+    EXPECT_GT(grid.GetScrollPosition().y, 0);
+    // The last row, then back to the first.
+    pf::test::PressKey(pf::vk::kNext);
+    EXPECT_EQ(grid.GetScrollPosition().y, grid.GetMaxPosition().y);
+    EXPECT_LE(grid.CellRect(0, 29).bottom, client.bottom);
+    pf::test::PressKey(pf::vk::kPrior);
+    EXPECT_EQ(grid.GetScrollPosition().y, 0);
+    // The wheel: three rows a notch; a click then hits the row shown there.
+    pf::test::Wheel(grid, pf::Point{50, 60}, -pf::kWheelDelta);
+    EXPECT_EQ(grid.GetScrollPosition().y, 3 * rdx::RdxGrid::kRowHeight);
+    page.heard.clear();
+    pf::test::ClickAt(grid, pf::Point{30, rdx::RdxGrid::kHeaderHeight + 5});
+    ASSERT_FALSE(page.heard.empty());
+    EXPECT_EQ(page.heard.back().row, 3) << "the first row shown is the fourth";
+    // An open editor closes with its text as the rows move.
+    grid.SendMessage(msg::kSetCellState, rdx::kStateEditable, CellAddress(0, 4));
+    const pf::Point second{30, rdx::RdxGrid::kHeaderHeight + rdx::RdxGrid::kRowHeight + 5};
+    pf::test::ClickAt(grid, second);
+    pf::test::ClickAt(grid, second);
+    ASSERT_NE(grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(0, 4)), 0);
+    pf::test::Type("x");
+    pf::test::Wheel(grid, pf::Point{50, 60}, -pf::kWheelDelta);
+    EXPECT_EQ(grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(0, 4)), 0);
+    EXPECT_EQ(GetText(grid, 0, 4), "x");
+}
+
+}  // namespace
