@@ -160,6 +160,11 @@ public:
     // drops what lost its ends, names them unique and enters them. Bit 0:
     // a name was changed; bit 1: an element was dropped.
     int32_t PasteComponents(VOrdCollect& pasted);
+    // The roles a pasted workflow's participants name that the process
+    // lacked, made at paste time (the paste's undo takes them out again,
+    // its redo makes them anew); the number made.
+    int32_t AddPastedRoles(WfComponent* component);
+    void TakeOutPastedRoles(WfComponent* component);
     // Gives the pasted elements identifiers that collide with none of the
     // process, keeping every reference among them; drops links and labels
     // that lost an end or owner. 0, or kPasteDropped.

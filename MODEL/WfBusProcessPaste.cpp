@@ -283,6 +283,7 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         }
         if (VString::CompareTexts(before.GetText(), element->GetName().GetText()) != 0)
             result |= kPasteRenamed;
+        AddPastedRoles(element);
         // The pasted moment scripts follow the short name the element has
         // now.
         if (dynamic_cast<WfWorkflow*>(element) != nullptr ||
@@ -294,6 +295,24 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         if (group != nullptr && group->GetState() != LinkGroup::kExpanded) group->Collapse(0);
     }
     return result;
+}
+
+int32_t WfBusProcess::AddPastedRoles(WfComponent* component) {
+    auto* workflow = dynamic_cast<WfWorkflow*>(component);
+    if (workflow == nullptr) return 0;
+    int32_t made = 0;
+    for (Participant* participant :
+         {&workflow->GetCustomer(), &workflow->GetPerformer(), &workflow->GetObservers()})
+        made += participant->AddPastedRoles();
+    return made;
+}
+
+void WfBusProcess::TakeOutPastedRoles(WfComponent* component) {
+    auto* workflow = dynamic_cast<WfWorkflow*>(component);
+    if (workflow == nullptr) return;
+    for (Participant* participant :
+         {&workflow->GetCustomer(), &workflow->GetPerformer(), &workflow->GetObservers()})
+        participant->TakeOutPastedRoles();
 }
 
 void WfBusProcess::OrderByKind(VOrdCollect& components) {

@@ -815,6 +815,14 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
     // again for every component appended.
     const bool own = &collection == &m_components;
     if (own && static_cast<int32_t>(m_idMap.size()) != m_components.GetCount()) RebuildIdMap();
+    // A paste's block is read without changing the role table: the roles it
+    // names that the process lacks are made when the paste takes them.
+    struct DeferRoles {
+        RoleTable& table;
+        bool before;
+        ~DeferRoles() { table.SetDeferAdditions(before); }
+    } deferRoles{m_roleTable, m_roleTable.DefersAdditions()};
+    if (m_currentOperation == kOperationPaste) m_roleTable.SetDeferAdditions(true);
     auto add = [&](WfComponent* component) {
         collection.Add(component);
         if (own) m_idMap.emplace(component->GetId(), component);
