@@ -156,7 +156,9 @@ void RdxGrid::Notify(unsigned code) {
 }
 
 pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
-    if (message <= pf::wm::kUser || message >= pf::wm::kUser + 40)
+    // The list's own messages, and a new font (its captions are measured
+    // again); everything else is the scrolling window's.
+    if ((message <= pf::wm::kUser || message >= pf::wm::kUser + 40) && message != pf::wm::kSetFont)
         return pf::ScrollWindow::WindowProc(message, wParam, lParam);
     const pf::LResult result = ListProc(message, wParam, lParam);
     // Rows and columns may have come or gone, or changed width.
@@ -359,7 +361,7 @@ pf::LResult RdxGrid::ListProc(unsigned message, pf::WParam wParam, pf::LParam lP
         case msg::kGetColumnWidth:
             return ColumnWidth(static_cast<int>(wParam & 0xFFFF));
         case pf::wm::kSetFont: {
-            const pf::LResult done = pf::Window::WindowProc(message, wParam, lParam);
+            const pf::LResult done = pf::ScrollWindow::WindowProc(message, wParam, lParam);
             for (Column& c : m_columns) {
                 c.captionWidth = 0;
                 MeasureCaption(c);
