@@ -13,6 +13,7 @@
 #include "check/ErrorListDlg.h"
 #include "check/GenerateProgressDlg.h"
 #include "extlib/rdx/RdxGrid.h"
+#include "platform/Cursor.h"
 #include "platform/Progress.h"
 #include "platform/TestDriver.h"
 #include "tests/check/WalkFixture.h"
@@ -52,6 +53,21 @@ TEST_F(CheckDialogs, GeneratingKeepsTheTemplateTexts) {
     EXPECT_EQ(dialog.GetWindowText(), "Application Generation");
     EXPECT_EQ(dialog.GetDlgItem(pf::dlgid::kCancel)->GetWindowText(), "&Cancel Generation");
     dialog.DestroyWindow();
+}
+
+TEST_F(CheckDialogs, TheProgressShowsTheArrowUnderTheRunsWaitCursor) {
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        {
+            pf::WaitCursor wait;
+            ASSERT_EQ(pf::CursorShownNow(), pf::StdCursor::kWait);
+            GenerateProgressDlg dialog(nullptr, mode);
+            ASSERT_TRUE(dialog.CreateModeless());
+            EXPECT_EQ(pf::CursorShownNow(), pf::StdCursor::kArrow) << "Cancel can be pressed";
+            dialog.DestroyWindow();
+        }
+        EXPECT_EQ(pf::WaitCursorDepth(), 0);
+    }
 }
 
 TEST_F(CheckDialogs, CancelStopsTheRunAtItsNextTest) {
