@@ -66,6 +66,14 @@ constexpr unsigned kGetFont = 0x0031;
 constexpr unsigned kNotify = 0x004E;
 constexpr unsigned kGetDlgCode = 0x0087;
 constexpr unsigned kKeyDown = 0x0100;
+// wParam: the item's id in the low word, its flags (menuselect::) in the
+// high word; lParam 0 with flags menuselect::kClosed when the menu closes.
+constexpr unsigned kMenuSelect = 0x011F;
+// The help request (F1) of a window: non-zero when it made its own request.
+constexpr unsigned kCommandHelp = 0x0365;
+// The help context of the point (lParam: client x in the low, y in the high
+// word) for the context help of Shift+F1; 0 when the window has none.
+constexpr unsigned kHelpHitTest = 0x0366;
 constexpr unsigned kKeyUp = 0x0101;
 constexpr unsigned kChar = 0x0102;
 constexpr unsigned kSysKeyDown = 0x0104;
