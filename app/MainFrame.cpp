@@ -324,11 +324,11 @@ bool CMainFrame::OnCmdMsg(int id, pf::CmdUI* ui) {
                          w = w->GetParent()) {
                         pf::Point client = at;
                         w->ScreenToClient(client);
-                        const pf::LResult context = w->SendMessage(
-                            pf::wm::kHelpHitTest, 0,
-                            static_cast<pf::LParam>(
-                                (static_cast<uint32_t>(client.x) & 0xFFFF) |
-                                ((static_cast<uint32_t>(client.y) & 0xFFFF) << 16)));
+                        const pf::LResult context =
+                            w->SendMessage(pf::wm::kHelpHitTest, 0,
+                                           static_cast<pf::LParam>(
+                                               (static_cast<uint32_t>(client.x) & 0xFFFF) |
+                                               ((static_cast<uint32_t>(client.y) & 0xFFFF) << 16)));
                         if (context != 0) {
                             request.command = pf::help::kContext;
                             request.data = static_cast<uint32_t>(context);

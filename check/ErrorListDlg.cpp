@@ -55,7 +55,8 @@ bool ErrorHeaderStatic::Attach(pf::Window* dialog, int id, const pf::Font* font)
     size_t at = 0;
     for (int p = 0; p < 3; ++p) {
         const size_t slash = p < 2 ? text.find('/', at) : std::string::npos;
-        m_captions[p] = text.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        m_captions[p] =
+            text.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
         at = slash == std::string::npos ? text.size() : slash + 1;
     }
     m_font = font;
@@ -210,13 +211,13 @@ void ErrorListDlg::OnDrawItem(int id, pf::DrawItemInfo* info) {
     dc.SelectPen(oldPen);
     const int32_t severity = error->GetSeverity();
     if (m_icons != nullptr && m_icons->GetBitmap() != nullptr && severity >= 0 && severity <= 2)
-        dc.DrawBitmap(x + 2, y + 1, kIconSize, kIconSize, *m_icons->GetBitmap(),
-                      IconLeft(severity), 0, kIconSize, kIconSize, pf::rop3::kSrcCopy);
+        dc.DrawBitmap(x + 2, y + 1, kIconSize, kIconSize, *m_icons->GetBitmap(), IconLeft(severity),
+                      0, kIconSize, kIconSize, pf::rop3::kSrcCopy);
     const int w = LetterWidth();
     dc.SetBkMode(pf::kTransparent);
     dc.SetTextColor(text);
-    const uint32_t format = pf::dt::kLeft | pf::dt::kSingleLine | pf::dt::kVCenter |
-                            pf::dt::kNoPrefix;
+    const uint32_t format =
+        pf::dt::kLeft | pf::dt::kSingleLine | pf::dt::kVCenter | pf::dt::kNoPrefix;
     pf::Rect number{x + 21, row.top, x + 21 + 2 * w, row.bottom};
     dc.DrawText(RowNumber(*error, m_mode).Str(), number, format);
     pf::Rect label{x + 21 + 3 * w, row.top, row.right, row.bottom};

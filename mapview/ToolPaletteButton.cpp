@@ -37,8 +37,7 @@ void ToolPaletteButton::SetCommand(pf::CmdTarget* target, int command) {
     m_command = command;
 }
 
-pf::LResult ToolPaletteButton::WindowProc(unsigned message, pf::WParam wParam,
-                                          pf::LParam lParam) {
+pf::LResult ToolPaletteButton::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
     if (message == pf::wm::kHelpHitTest) {
         const int command = GetSentCommand();
         return command > 0 ? static_cast<pf::LResult>(pf::HelpContextOfCommand(command)) : 0;

@@ -131,7 +131,7 @@ private:
     ShapeView* m_view;           // not owned
     WfExtFunction* m_component;  // not owned
     WfBusProcess* m_process;     // not owned
-    int m_highlighted = 0;  // the right-click menu's command under the mouse or keys
+    int m_highlighted = 0;       // the right-click menu's command under the mouse or keys
     const LinkError* m_error = nullptr;
     ProcessNameChecks m_names;
     std::string m_name;

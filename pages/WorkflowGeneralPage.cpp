@@ -510,7 +510,8 @@ int32_t WfGeneralDlg::ApplyChanges() {
             MapPort* port = m_loop->GetMapPort();
             const bool opened = port != nullptr && !port->IsOpen() && port->Open();
             m_loop->LayoutLabels(port, MapLoop::kAllLabels, MapLoop::kAllLabels, 0, 0);
-            const bool phased = m_template != nullptr && m_template->GetStyle() == WfWorkflow::kPhased;
+            const bool phased =
+                m_template != nullptr && m_template->GetStyle() == WfWorkflow::kPhased;
             m_loop->UpdateLinkLabelPositions(port, phased ? 1 : 0);
             if (opened) port->Close();
         }

@@ -62,8 +62,8 @@ StdCursor CursorShownNow() {
     const QCursor* shown = QApplication::overrideCursor();
     if (shown == nullptr) return StdCursor::kArrow;
     for (StdCursor c : {StdCursor::kArrow, StdCursor::kWait, StdCursor::kCross, StdCursor::kIBeam,
-                        StdCursor::kSizeAll, StdCursor::kSizeWE, StdCursor::kSizeNS,
-                        StdCursor::kNo, StdCursor::kHand})
+                        StdCursor::kSizeAll, StdCursor::kSizeWE, StdCursor::kSizeNS, StdCursor::kNo,
+                        StdCursor::kHand})
         if (ShapeOf(c) == shown->shape()) return c;
     return StdCursor::kArrow;
 }

@@ -44,8 +44,7 @@ std::string HelpTopicText(const HelpRequest& request) {
 }
 
 std::string HelpFileText(const HelpRequest& request) {
-    return request.file.empty() ? ProgramFolder() + LoadString(kApplicationHelpFile)
-                                : request.file;
+    return request.file.empty() ? ProgramFolder() + LoadString(kApplicationHelpFile) : request.file;
 }
 
 HelpRecorder::HelpRecorder() : m_outer(g_recorder) {
@@ -64,9 +63,8 @@ bool WinHelp(const HelpRequest& request) {
     if (request.command == help::kQuit) return true;
     // No viewer of the old help files exists here: say so, and which help
     // was meant, instead of failing silently.
-    const std::string text =
-        Filled(LoadString(kWhichHelp), LoadString(kNoHelpViewer).c_str(),
-               HelpFileText(request).c_str(), HelpTopicText(request).c_str());
+    const std::string text = Filled(LoadString(kWhichHelp), LoadString(kNoHelpViewer).c_str(),
+                                    HelpFileText(request).c_str(), HelpTopicText(request).c_str());
     MessageBox(const_cast<Window*>(request.owner), text, "", kMbOk | kMbIconInformation);
     return false;
 }

@@ -97,8 +97,8 @@ namespace {
 // menu) and of the menu closing.
 void TellSelected(Window* owner, int id, unsigned flags) {
     if (owner != nullptr)
-        owner->SendMessage(wm::kMenuSelect,
-                           MakeWParam(static_cast<unsigned>(id) & 0xFFFF, flags), 1);
+        owner->SendMessage(wm::kMenuSelect, MakeWParam(static_cast<unsigned>(id) & 0xFFFF, flags),
+                           1);
 }
 void TellClosed(Window* owner) {
     if (owner != nullptr)

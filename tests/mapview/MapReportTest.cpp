@@ -337,7 +337,8 @@ TEST_F(MapReportTest, TheOptionNameIsTheSetTheMapShows) {
         SCOPED_TRACE(c.set);
         map.process.GetDisplaySetName().Assign(c.set);
         const std::vector<std::string> lines = Record(Switches{});
-        const std::vector<std::string> options = From(lines, "Display Options:", "  Conditions Of Satisfaction: OFF");
+        const std::vector<std::string> options =
+            From(lines, "Display Options:", "  Conditions Of Satisfaction: OFF");
         ASSERT_EQ(options.size(), 3u);
         EXPECT_EQ(options[1], c.line);
     }

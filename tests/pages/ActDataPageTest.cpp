@@ -259,8 +259,8 @@ TEST_F(ActDataPageTest, OkInNoviceStoresDurationsExpressionsAndTheQuotedBody) {
 TEST_F(ActDataPageTest, AnExpressionChosenInTheEditorIsWrittenAtOkAlone) {
     struct Case {
         const char* name;
-        int button;     // 1380 or 1381
-        int field;      // the edit it fills
+        int button;  // 1380 or 1381
+        int field;   // the edit it fills
         const char* completeBy;
         const char* respondBy;
     };

@@ -284,10 +284,10 @@ TEST_F(ComponentGeneralTest, F1AnswersWithTheHighlightedMenuCommandElseThePagesT
             if (step.highlighted != 0) {
                 // F1 while the item is highlighted in the right-click menu.
                 pf::test::HelpOnPopupItem(step.highlighted);
-                t::ClickAt(page,
-                           pf::Point{page.GetClientRect().right - 10,
-                                     page.GetClientRect().bottom - 10},
-                           0, true);
+                t::ClickAt(
+                    page,
+                    pf::Point{page.GetClientRect().right - 10, page.GetClientRect().bottom - 10}, 0,
+                    true);
             } else {
                 ASSERT_TRUE(t::SetFocus(Control(page, PCGeneralPP::kName)));
                 ASSERT_TRUE(t::PressKey(pf::vk::kF1));

@@ -245,9 +245,9 @@ TEST_F(RendezvousPageTest, TheSheetOpensOnThePageShownLast) {
     view.Select({join});
     struct Step {
         const char* name;
-        int goTo;        // the page shown before closing, -1 none
+        int goTo;  // the page shown before closing, -1 none
         bool ok;
-        int opensOn;     // the page the sheet opened on
+        int opensOn;  // the page the sheet opened on
     };
     const Step steps[] = {
         {"first time on General, then Flow", 1, false, 0},

@@ -598,7 +598,8 @@ TEST_F(DialogTest, F1AsksTheDialogsHelpFromAnyControlElseItsTemplatesTopic) {
         ASSERT_EQ(help.Requests().size(), 2u);
         for (const HelpRequest& r : help.Requests()) {
             EXPECT_EQ(r.command, help::kContext);
-            EXPECT_EQ(r.data, answers ? 0x10000u + 4711 : HelpContextOfResource(dlg.GetTemplateId()));
+            EXPECT_EQ(r.data,
+                      answers ? 0x10000u + 4711 : HelpContextOfResource(dlg.GetTemplateId()));
         }
     }
 }

@@ -89,14 +89,10 @@ TEST(PopupMenu, AMenuSelectionHighlightsOnlyAPlainItem) {
     };
     using namespace pf::menuselect;
     const Case cases[] = {
-        {"an item", 33006, 0, 1, 33006},
-        {"a checked item", 33006, 0x8, 1, 33006},
-        {"the menu closed", 0, kClosed, 0, 0},
-        {"id 0", 0, 0, 1, 0},
-        {"a popup", 2, kPopup, 1, 0},
-        {"a separator", 0, kSeparator, 1, 0},
-        {"a menu break", 40, kMenuBreak, 1, 0},
-        {"a menu-bar break", 41, kMenuBarBreak, 1, 0},
+        {"an item", 33006, 0, 1, 33006},        {"a checked item", 33006, 0x8, 1, 33006},
+        {"the menu closed", 0, kClosed, 0, 0},  {"id 0", 0, 0, 1, 0},
+        {"a popup", 2, kPopup, 1, 0},           {"a separator", 0, kSeparator, 1, 0},
+        {"a menu break", 40, kMenuBreak, 1, 0}, {"a menu-bar break", 41, kMenuBarBreak, 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pf::HighlightedCommandOf(pf::MakeWParam(c.id, c.flags), c.menu), c.command)

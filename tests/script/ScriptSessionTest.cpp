@@ -374,8 +374,7 @@ TEST(ScriptSession, ARefusedAssociationAnswersOneAndCompilesNothing) {
     session->GetEngine()->CompileText("Sub Outer()\r\nn = undeclared\r\nEnd Sub\r\n",
                                       &NestedCompile::OnError, nullptr);
     ASSERT_FALSE(NestedCompile::answers.empty());
-    for (int32_t answer : NestedCompile::answers)
-        EXPECT_EQ(answer, ScriptSession::kNotAssociated);
+    for (int32_t answer : NestedCompile::answers) EXPECT_EQ(answer, ScriptSession::kNotAssociated);
     for (int32_t exists : NestedCompile::sourceFiles) EXPECT_EQ(exists, 0) << "nothing written";
     // Once the running compile is over the association is made again.
     EXPECT_EQ(session->Compile("Sub T()\r\nEnd Sub\r\n"), 0);

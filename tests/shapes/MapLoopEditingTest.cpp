@@ -273,7 +273,7 @@ TEST_F(ProtocolFixture, EachCallerTellsTheViewsAndKeepsTheUndoHistoryItsOwnWay) 
     struct Case {
         const char* name;
         Caller caller;
-        bool changes;  // the linked loop goes to an offer protocol; else an unlinked loop
+        bool changes;    // the linked loop goes to an offer protocol; else an unlinked loop
         bool toldViews;  // hint 6
         bool historyKept;
     };
@@ -313,12 +313,12 @@ TEST_F(ProtocolFixture, EachCallerTellsTheViewsAndKeepsTheUndoHistoryItsOwnWay) 
             ApplyProtocolChanges(*lone, machine, 0, 0);
         }
         pf::PromptScript prompts;
-        EXPECT_EQ(shape->ApplyProtocolChange(machine.GetType(), machine.GetProtocol(), &machine,
-                                             0, c.caller),
+        EXPECT_EQ(shape->ApplyProtocolChange(machine.GetType(), machine.GetProtocol(), &machine, 0,
+                                             c.caller),
                   1);
         EXPECT_EQ(target->GetWorkflowMachine()->Equals(machine), 1);
-        const bool told = std::find(view.hints.begin(), view.hints.end(),
-                                    MapLoop::kHintProtocol) != view.hints.end();
+        const bool told = std::find(view.hints.begin(), view.hints.end(), MapLoop::kHintProtocol) !=
+                          view.hints.end();
         EXPECT_EQ(told, c.toldViews);
         EXPECT_EQ(view.undo.HasHistory(), c.historyKept);
     }
