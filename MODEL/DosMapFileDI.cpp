@@ -75,6 +75,13 @@ void ReportWriteFailure(pf::Window* parent, const KelFile& container) {
     VReport::ReportTextWithCaption(LoadedString(kStrErrorCaption).GetText(), parent, text.GetText());
 }
 
+// Puts the map's path at the top of the recent files. The settings file
+// keeps one value per line, so a path with a line break cannot be kept
+// there: the user is told, instead of the map quietly missing from the list.
+void AddRecent(WfAppModel* model, pf::Window* parent, const char* path) {
+    if (!WfAppModel::TellNotRecent(parent, path)) model->AddRecentFile(path);
+}
+
 }  // namespace
 
 DosMapFileDI::~DosMapFileDI() = default;
@@ -115,7 +122,7 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
     }
     const int32_t answer = Read(parent, process, path, KelFile::kRead);
     if (update) {
-        if (answer == kRead) model->AddRecentFile(path);
+        if (answer == kRead) AddRecent(model, parent, path);
         if (answer == kFailed) model->RemoveRecentFile(path);
     }
     return answer;
@@ -155,9 +162,11 @@ int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char
             process->SetVersion(WfBusProcess::kEditorVersion);
             if (!VPathString(path).CheckAccess(2)) process->SetReadOnly(1);
             // A file of this version holds only items this version writes:
-            // any it could not read is damage. The map opens read-only, so
-            // the user decides before a save makes the loss permanent.
-            const uint32_t skipped = root->GetSkippedItemCount();
+            // any it could not read, and any of the process record under a
+            // tag no reader takes (a record whose tag was damaged), is
+            // damage. The map opens read-only, so the user decides before a
+            // save makes the loss permanent.
+            const uint32_t skipped = root->GetSkippedItemCount() + process->GetUntakenItemCount();
             if (skipped > 0 && fileVersion <= WfBusProcess::kEditorVersion) {
                 process->SetReadOnly(1);
                 VString text;
@@ -282,11 +291,16 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
         if (!ok) container->Commit(0);
     }
     if (ok) {
-        if (update) model->AddRecentFile(path.GetText());
+        if (update) AddRecent(model, parent, path.GetText());
         process->SetNotYetSaved(0);
         process->SetReadOnly(0);
         if (!generating) process->SetModified(0, 0);
-        RememberPath(pf::ProgramFolder().c_str());
+        // The next file dialog starts beside the map just saved (the
+        // program's own folder is no place for the user's files).
+        VString folder;
+        if (process->GetCurrentOperation() != WfBusProcess::kOperationObjectFile &&
+            path.GetDirectory(folder))
+            RememberPath(folder.GetText());
     } else {
         if (update) model->RemoveRecentFile(path.GetText());
         ReportWriteFailure(parent, *container);
@@ -313,7 +327,7 @@ std::unique_ptr<VPathString> DosMapFileDI::AskOpenPath(pf::Window* parent, const
     request.title = title != nullptr ? title : "";
     request.filter = filter != nullptr ? filter : "";
     request.filterIndex = 1;
-    request.initialFolder = pf::CurrentDirectory();
+    request.initialFolder = StartFolder();
     request.fileMustExist = true;
     request.pathMustExist = true;
     request.hideReadOnly = true;
@@ -332,7 +346,7 @@ std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const
     request.filter = filter != nullptr ? filter : "";
     request.filterIndex = 1;
     request.defaultExtension = defaultExtension != nullptr ? defaultExtension : "";
-    request.initialFolder = pf::CurrentDirectory();
+    request.initialFolder = StartFolder();
     request.initialName = path.Str();
     request.overwritePrompt = true;
     request.hideReadOnly = true;
@@ -341,10 +355,60 @@ std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const
     return std::make_unique<VPathString>(result.path);
 }
 
+std::string DosMapFileDI::StartFolder() const {
+    if (!m_lastDirectory.IsEmpty() && pf::IsDirectory(m_lastDirectory.Str()))
+        return m_lastDirectory.Str();
+    return pf::CurrentDirectory();
+}
+
+std::string DosMapFileDI::DefaultFolder(const WfBusProcess* process) const {
+    if (process != nullptr && process->GetNotYetSaved() == 0) {
+        VString folder;
+        if (const_cast<WfBusProcess*>(process)->GetPath().GetDirectory(folder) &&
+            !folder.IsEmpty() && pf::IsDirectory(folder.Str()))
+            return folder.Str();
+    }
+    if (!m_lastDirectory.IsEmpty() && pf::IsDirectory(m_lastDirectory.Str()))
+        return m_lastDirectory.Str();
+    return pf::UserFilesFolder();
+}
+
+std::string DosMapFileDI::DefaultName(const WfBusProcess* process, const char* extension) {
+    std::string name;
+    if (process != nullptr) {
+        auto* editable = const_cast<WfBusProcess*>(process);
+        VString base;
+        if (process->GetNotYetSaved() == 0 && editable->GetPath().GetBaseName(base)) {
+            name = base.Str();
+        } else {
+            // A name fit for a file: the characters no file name may hold
+            // become '_'.
+            for (char c : process->GetName().Str())
+                name += (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                         c == '<' || c == '>' || c == '|')
+                            ? '_'
+                            : c;
+            while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+            if (name.empty() && editable->GetPath().GetBaseName(base)) name = base.Str();
+        }
+    }
+    if (name.empty()) name = "Process";
+    if (extension != nullptr && *extension != '\0') name = name + "." + extension;
+    return name;
+}
+
+std::string DosMapFileDI::DefaultPath(const WfBusProcess* process, const char* extension) const {
+    std::string folder = DefaultFolder(process);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + DefaultName(process, extension);
+}
+
 int32_t DosMapFileDI::RememberPath(const char* text) {
     if (text == nullptr) return 0;
     const VPathString path(text);
     if (path.IsEmpty() || !path.IsDirectory()) return 0;
+    // The dialogs start there; the program's working folder stays what it
+    // was (a relative path the user gave keeps its meaning).
     m_lastDirectory = path;
-    return path.MakeCurrent() ? 1 : 0;
+    return 1;
 }

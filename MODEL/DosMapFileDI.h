@@ -83,6 +83,9 @@ public:
     // a file was written; 0 when the user cancelled or the write failed
     // (reported).
     int32_t ExportMetafile(pf::Window* parent, MapPictureSource* view);
+    // The same, proposing the map's folder and name (DefaultPath).
+    int32_t ExportMetafile(pf::Window* parent, MapPictureSource* view,
+                           const WfBusProcess* process);
     // Whether a file name asks for the enhanced form.
     static bool IsEnhancedName(const char* path);
 
@@ -95,10 +98,24 @@ public:
                                              const char* title);
     std::unique_ptr<VPathString> AskSavePath(pf::Window* parent, const VPathString& path, const char* filter,
                              const char* title, const char* defaultExtension);
-    // A directory becomes the last directory and the current one, so that
-    // the file dialogs start there; 0 for anything else.
+    // A directory becomes the last directory, where the file dialogs start;
+    // 0 for anything else.
     int32_t RememberPath(const char* text);
+    // The last directory while it exists, else the working folder.
+    std::string StartFolder() const;
     const VPathString& GetLastDirectory() const { return m_lastDirectory; }
+
+    // Where a file dialog about a map starts: the map's own folder; for a
+    // map never saved, the folder last remembered (of a map opened or
+    // saved, or the settings' map folder), else the user's documents or
+    // home folder. Never the program's folder.
+    std::string DefaultFolder(const WfBusProcess* process) const;
+    // The file name (no folder) proposed for a file made from the map, with
+    // the extension (no dot): the map's own name; a map never saved is
+    // named after its business process.
+    static std::string DefaultName(const WfBusProcess* process, const char* extension);
+    // The two joined.
+    std::string DefaultPath(const WfBusProcess* process, const char* extension) const;
 
 private:
     // The container part of Save for the path: 1 written and in place.

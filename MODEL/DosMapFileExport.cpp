@@ -27,12 +27,19 @@ bool DosMapFileDI::IsEnhancedName(const char* path) {
 }
 
 int32_t DosMapFileDI::ExportMetafile(pf::Window* parent, MapPictureSource* view) {
+    return ExportMetafile(parent, view, nullptr);
+}
+
+int32_t DosMapFileDI::ExportMetafile(pf::Window* parent, MapPictureSource* view,
+                                     const WfBusProcess* process) {
     if (view == nullptr) return 0;
     const VString title = LoadedString(kStrExportTitle);
     const VString filter = LoadedString(kStrExportFilter);
     const VString extension = LoadedString(kStrExportExtension);
-    std::unique_ptr<VPathString> chosen = AskSavePath(parent, VPathString(""), filter.GetText(),
-                                                      title.GetText(), extension.GetText());
+    const std::string proposed = DefaultPath(process, extension.GetText());
+    std::unique_ptr<VPathString> chosen = AskSavePath(parent, VPathString(proposed.c_str()),
+                                                      filter.GetText(), title.GetText(),
+                                                      extension.GetText());
     if (chosen == nullptr) return 0;
     const bool enhanced = IsEnhancedName(chosen->GetText());
     const int32_t written = view->WriteMapPicture(chosen->GetText(), enhanced);

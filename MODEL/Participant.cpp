@@ -1,6 +1,7 @@
 #include "MODEL/Participant.h"
 
 #include <string>
+#include <vector>
 
 #include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
@@ -62,6 +63,13 @@ int32_t Participant::Load(StorageSeq* seq) {
     if (seq == nullptr) return 1;
     m_allowedRoles.RemoveAll();
     RoleTable* table = m_roleTable;
+    // Reading a paste's block leaves the target's table as it is: names it
+    // lacks wait for the paste.
+    const bool defer = table != nullptr && table->DefersAdditions();
+    m_pastedNames.clear();
+    m_pastedInit.clear();
+    m_pastedPending = false;
+    m_madeByPaste.clear();
     if (StorageSeq* roles = seq->GetSeq(kTagRoles); roles != nullptr && table != nullptr) {
         VOrdCollect items;
         roles->GetAllItems(items, kTagRoleName);
@@ -73,8 +81,15 @@ int32_t Participant::Load(StorageSeq* seq) {
             std::string name = item->GetString() ? item->GetString() : "";
             if (name.empty()) continue;
             int32_t index = -1;
-            if (!table->FindIndex(name, index))
+            if (defer) {
+                m_pastedNames.push_back(name);
+                if (!table->FindIndex(name, index)) {
+                    m_pastedPending = true;
+                    continue;
+                }
+            } else if (!table->FindIndex(name, index)) {
                 table->AddRole(name, table->NextId(), name, std::string());
+            }
             if (BPRole* role = table->FindByNameExact(name)) m_allowedRoles.VOrdCollect::Add(role);
         }
     }
@@ -84,8 +99,12 @@ int32_t Participant::Load(StorageSeq* seq) {
     std::string initName;
     if (seq->GetCString(initName, kTagInitRole) && !initName.empty() && table != nullptr) {
         int32_t index = -1;
-        if (!table->FindIndex(initName.c_str(), index))
+        if (defer) {
+            m_pastedInit = initName;
+            if (!table->FindIndex(initName.c_str(), index)) m_pastedPending = true;
+        } else if (!table->FindIndex(initName.c_str(), index)) {
             table->AddRole(initName.c_str(), table->NextId(), initName.c_str(), "");
+        }
         m_initRole = table->FindByName(initName.c_str());
     }
     if (StorageSeq* sources = seq->GetSeq(kTagSources)) {
@@ -108,6 +127,41 @@ int32_t Participant::Load(StorageSeq* seq) {
     seq->GetString(m_availableStep, kTagAvailableStep);
     seq->GetString(m_notes, kTagNotes);
     return 1;
+}
+
+int32_t Participant::AddPastedRoles() {
+    RoleTable* table = m_roleTable;
+    if (!m_pastedPending || table == nullptr) return 0;
+    int32_t made = 0;
+    auto make = [&](const std::string& name) {
+        int32_t index = -1;
+        if (name.empty() || table->FindIndex(name, index)) return;
+        if (table->AddRole(name, table->NextId(), name, std::string()) == 1) {
+            m_madeByPaste.push_back(name);
+            ++made;
+        }
+    };
+    for (const std::string& name : m_pastedNames) make(name);
+    make(m_pastedInit);
+    // The record's whole list, in its order.
+    m_allowedRoles.RemoveAll();
+    for (const std::string& name : m_pastedNames)
+        if (BPRole* role = table->FindByNameExact(name)) m_allowedRoles.VOrdCollect::Add(role);
+    EnsureAnyone();
+    if (!m_pastedInit.empty()) m_initRole = table->FindByName(m_pastedInit.c_str());
+    m_pastedPending = false;
+    return made;
+}
+
+void Participant::TakeOutPastedRoles() {
+    RoleTable* table = m_roleTable;
+    if (table == nullptr || m_madeByPaste.empty()) return;
+    // Removing a role clears every reference to it, this participant's too;
+    // the record's names stay, for a redo to make them again.
+    for (const std::string& name : m_madeByPaste) table->RemoveRoleByName(name);
+    m_madeByPaste.clear();
+    m_pastedPending = true;
+    EnsureAnyone();
 }
 
 void Participant::BindRoleTable(RoleTable* table) {

@@ -10,6 +10,8 @@
 // loaded or EnsureAnyone runs; its workflow does that.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "MODEL/RoleSet.h"
 #include "foundation/WfStorableObject.h"
@@ -131,6 +133,15 @@ public:
     void SetNotes(const char* notes) { m_notes.Assign(notes); }
     RoleTable* GetRoleTable() const { return m_roleTable; }
 
+    // A record read while its table deferred additions (a paste's block)
+    // keeps the role names the table lacked instead of adding them. The
+    // paste makes those roles and takes the record's whole list
+    // (AddPastedRoles: the number of roles made); its undo takes the roles
+    // it made out again (TakeOutPastedRoles), its redo makes them anew.
+    int32_t AddPastedRoles();
+    void TakeOutPastedRoles();
+    bool HasPastedRoles() const { return m_pastedPending; }
+
 private:
     void DeleteSourceAt(int32_t index);
     // No source left: back to mode 1 with at least "Anyone".
@@ -144,4 +155,10 @@ private:
     VString m_availableStep;
     VString m_notes;
     RoleTable* m_roleTable = nullptr;  // not owned
+    // The record's role names and initial role, while roles of them are
+    // still to be made by the paste; the names of the roles it made.
+    std::vector<std::string> m_pastedNames;
+    std::string m_pastedInit;
+    bool m_pastedPending = false;
+    std::vector<std::string> m_madeByPaste;
 };

@@ -57,6 +57,11 @@ public:
     // the AddRole that uses it.
     int32_t NextId() const { return static_cast<int32_t>(static_cast<uint32_t>(m_lastId) + 1u); }
     RoleTableOwner* GetOwner() const { return m_owner; }
+    // While set (a paste's block is read), a record that names a role the
+    // table lacks does not add it: the paste adds it when it takes the
+    // record's object (Participant::AddPastedRoles).
+    void SetDeferAdditions(bool defer) { m_deferAdditions = defer; }
+    bool DefersAdditions() const { return m_deferAdditions; }
     void SetOwner(RoleTableOwner* owner) { m_owner = owner; }
 
     // A new role from typed texts: refused (0) when FindIndex finds the name;
@@ -149,6 +154,7 @@ private:
     void DeleteRoles();
 
     int32_t m_lastId = 1;
+    bool m_deferAdditions = false;
     RoleTableOwner* m_owner = nullptr;  // not owned
     VOrdCollect m_roleSets;             // registered RoleSet pointers, not owned
 };

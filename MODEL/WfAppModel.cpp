@@ -12,6 +12,7 @@
 #include "foundation/TextCase.h"
 #include "foundation/VFont.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompt.h"
 
 QUARVIN_IMPLEMENT_CLASS(WfAppModel, VObject)
 
@@ -669,6 +670,15 @@ int32_t WfAppModel::AddRecentFile(const char* path) {
         delete recentFiles.RemoveAt(recentFiles.GetSize() - 1);
     }
     return SaveRecentFiles();
+}
+
+bool WfAppModel::TellNotRecent(pf::Window* parent, const char* path) {
+    // The settings file keeps one value per line.
+    constexpr int32_t kStrNotRecent = 29104;
+    if (path == nullptr || std::strpbrk(path, "\r\n") == nullptr) return false;
+    pf::MessageBox(parent, LoadedString(kStrNotRecent).Str(), "",
+                   pf::kMbOk | pf::kMbIconInformation);
+    return true;
 }
 
 int32_t WfAppModel::RemoveRecentFile(const char* path) {

@@ -216,6 +216,9 @@ public:
     // SaveRecentFiles. A path with a line break cannot be kept in the
     // settings file: the list stays as it is and the answer is 0.
     int32_t AddRecentFile(const char* path);
+    // For a path that cannot be kept in the list (a line break in it): tells
+    // the user so in one line and answers true; false for any other path.
+    static bool TellNotRecent(pf::Window* parent, const char* path);
     // Takes out the first entry equal to the path ignoring case and saves;
     // answers as SaveRecentFiles.
     int32_t RemoveRecentFile(const char* path);

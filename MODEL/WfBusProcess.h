@@ -160,6 +160,11 @@ public:
     // drops what lost its ends, names them unique and enters them. Bit 0:
     // a name was changed; bit 1: an element was dropped.
     int32_t PasteComponents(VOrdCollect& pasted);
+    // The roles a pasted workflow's participants name that the process
+    // lacked, made at paste time (the paste's undo takes them out again,
+    // its redo makes them anew); the number made.
+    int32_t AddPastedRoles(WfComponent* component);
+    void TakeOutPastedRoles(WfComponent* component);
     // Gives the pasted elements identifiers that collide with none of the
     // process, keeping every reference among them; drops links and labels
     // that lost an end or owner. 0, or kPasteDropped.
@@ -500,6 +505,7 @@ private:
     std::array<FontSetting, kDefaultFontCount> m_fonts;
     int32_t m_value3135 = 0;
     int32_t m_fileFormatVersion = 784;
+    uint32_t m_untakenItems = 0;
     RoleTable m_roleTable;
     VString m_currencySymbol;
     uint16_t m_currencyPosition = 0;
@@ -552,6 +558,15 @@ public:
     // kind after kind (labels first, groups last, deepest groups first).
     // The paste of the map view reads its clipboard block through it.
     void LoadComponents(VOrdCollect& collection, StorageSeq* seq);
+    // The items of the sequence that no reader takes: those under a
+    // component record's tag that are no nested sequence, and those under
+    // any other tag not in alsoTaken. A record of this version holds none,
+    // so any count is damage (a record under a damaged tag).
+    static uint32_t CountUntakenItems(StorageSeq* seq, const std::unordered_set<int32_t>& alsoTaken);
+    // Of the process record last loaded (0 for one of an older format).
+    uint32_t GetUntakenItemCount() const { return m_untakenItems; }
+    // The tags of the script library sections of the record.
+    static constexpr int32_t kScriptLibraryTags[5] = {5620, 5621, 5622, 5623, 5628};
     // One Identity data item per role of the table, written with the record
     // and deleted after it.
     void BuildRoleIdentityItems(RoleTable& table);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/FieldAttrTable.h"
+#include "MODEL/GroupDepths.h"
 #include "MODEL/Participant.h"
 #include "MODEL/SpecName.h"
 #include "MODEL/WfAnchor.h"
@@ -59,19 +61,25 @@ WfComponent* Element(const VOrdCollect& elements, int32_t index) {
     return dynamic_cast<WfComponent*>(elements.At(index));
 }
 
-// The number of groups around the element, following group fields through
-// the pasted elements and the process (bounded, so that a damaged block
-// whose groups enclose each other still ends).
-int32_t Depth(WfComponent* element, WfBusProcess& process, const VOrdCollect& pasted) {
-    int32_t depth = 0;
-    const int32_t limit = process.GetComponentCount() + pasted.GetCount();
-    for (uint16_t group = element->GetGroupId(); group != 0 && depth <= limit; ++depth) {
-        WfComponent* enclosing = process.FindComponent(group, &pasted);
-        if (enclosing == nullptr) enclosing = process.FindComponent(group);
-        if (dynamic_cast<WfGroup*>(enclosing) == nullptr) break;
-        group = enclosing->GetGroupId();
-    }
-    return depth;
+// The number of groups around each group, following group fields through
+// the pasted elements and the process: each found once, through a map of
+// the pasted elements by identifier made once (the first of an identifier
+// answers, as a search of the list would). A damaged block whose groups
+// enclose each other still ends.
+std::unordered_map<const WfGroup*, int32_t> Depths(const std::vector<WfGroup*>& groups,
+                                                   WfBusProcess& process,
+                                                   const VOrdCollect& pasted) {
+    std::unordered_map<uint16_t, WfComponent*> byId;
+    byId.reserve(static_cast<size_t>(pasted.GetCount()));
+    for (int32_t i = 0; i < pasted.GetCount(); ++i)
+        if (WfComponent* element = Element(pasted, i)) byId.emplace(element->GetId(), element);
+    return groupdepth::Depths(groups, [&](const WfGroup* group) -> const WfGroup* {
+        const uint16_t id = group->GetGroupId();
+        if (id == 0) return nullptr;
+        const auto found = byId.find(id);
+        WfComponent* enclosing = found != byId.end() ? found->second : process.FindComponent(id);
+        return dynamic_cast<const WfGroup*>(enclosing);
+    });
 }
 
 void DropAt(VOrdCollect& pasted, int32_t index) {
@@ -203,7 +211,8 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
     // Groups last, outer ones first, so that every member is renumbered
     // before the group registers it again.
     std::vector<std::pair<int32_t, WfGroup*>> byDepth;
-    for (WfGroup* group : groups) byDepth.emplace_back(Depth(group, *this, pasted), group);
+    const auto depths = Depths(groups, *this, pasted);
+    for (WfGroup* group : groups) byDepth.emplace_back(depths.at(group), group);
     std::stable_sort(byDepth.begin(), byDepth.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [depth, group] : byDepth) {
@@ -274,6 +283,7 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         }
         if (VString::CompareTexts(before.GetText(), element->GetName().GetText()) != 0)
             result |= kPasteRenamed;
+        AddPastedRoles(element);
         // The pasted moment scripts follow the short name the element has
         // now.
         if (dynamic_cast<WfWorkflow*>(element) != nullptr ||
@@ -287,6 +297,24 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
     return result;
 }
 
+int32_t WfBusProcess::AddPastedRoles(WfComponent* component) {
+    auto* workflow = dynamic_cast<WfWorkflow*>(component);
+    if (workflow == nullptr) return 0;
+    int32_t made = 0;
+    for (Participant* participant :
+         {&workflow->GetCustomer(), &workflow->GetPerformer(), &workflow->GetObservers()})
+        made += participant->AddPastedRoles();
+    return made;
+}
+
+void WfBusProcess::TakeOutPastedRoles(WfComponent* component) {
+    auto* workflow = dynamic_cast<WfWorkflow*>(component);
+    if (workflow == nullptr) return;
+    for (Participant* participant :
+         {&workflow->GetCustomer(), &workflow->GetPerformer(), &workflow->GetObservers()})
+        participant->TakeOutPastedRoles();
+}
+
 void WfBusProcess::OrderByKind(VOrdCollect& components) {
     VOrdCollect labels;
     VOrdCollect nodes;
@@ -298,7 +326,7 @@ void WfBusProcess::OrderByKind(VOrdCollect& components) {
         if (dynamic_cast<WfLabel*>(element) != nullptr) {
             labels.Add(element);
         } else if (auto* group = dynamic_cast<WfGroup*>(element)) {
-            groups.emplace_back(Depth(group, *this, components), group);
+            groups.emplace_back(0, group);
         } else if (dynamic_cast<WfAnchor*>(element) != nullptr ||
                    dynamic_cast<WfFreeText*>(element) != nullptr) {
             nodes.Add(element);
@@ -311,6 +339,11 @@ void WfBusProcess::OrderByKind(VOrdCollect& components) {
     // Groups were met last first; put them back in collection order before
     // the stable sort, deepest first.
     std::reverse(groups.begin(), groups.end());
+    std::vector<WfGroup*> found;
+    found.reserve(groups.size());
+    for (const auto& entry : groups) found.push_back(entry.second);
+    const auto depths = Depths(found, *this, components);
+    for (auto& [depth, group] : groups) depth = depths.at(group);
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     components.RemoveAll();

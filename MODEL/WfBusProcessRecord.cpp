@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
+#include "MODEL/GroupDepths.h"
 #include "MODEL/OtherBmp.h"
 #include "MODEL/RoleSet.h"
 #include "MODEL/RoleTable.h"
@@ -260,6 +263,57 @@ std::vector<StorageSeq*> Records(StorageSeq* seq, int32_t tag) {
     return records;
 }
 
+// The tags of the component records LoadComponents reads.
+bool IsComponentRecordTag(int32_t tag) {
+    switch (tag) {
+        case WfComponent::kLabelSeqId:
+        case WfComponent::kWorkflowSeqId:
+        case WfComponent::kConditionalSeqId:
+        case MolInterface::kSequenceId:
+        case WfExtFunction::kSeqId:
+        case WfComponent::kRendezvousSeqId:
+        case WfComponent::kSplitterSeqId:
+        case WfComponent::kFreeTextSeqId:
+        case WfEmbedded::kSeqId:
+        case WfComponent::kLinkSeqId:
+        case WfComponent::kGroupSeqId:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Every tag the process record is written with (Store), and those only
+// read (the old cycle-time pair): an item under any other tag is one no
+// reader takes.
+const std::unordered_set<int32_t>& ProcessRecordTags() {
+    static const std::unordered_set<int32_t> tags = [] {
+        std::unordered_set<int32_t> t = {
+            kTagMagic, kTagVersion, kTagLastComponentId, kTagTemplateCounter, kTagPrimaryId,
+            kTagPath, kTagName, kTagText3025, kTagCreationDate, kTagText3035, kTagSuite,
+            kTagHoursPerDay, kTagText3039, kTagMapAuthor, kTagText3041, kTagVersion1Protocols,
+            kTagKeepInProgress, kTagOldCycleA, kTagOldCycleB, kTagSettingsPresent, kTagPWfWidth,
+            kTagPWfHeight, kTagNWfWidth, kTagNWfHeight, kTagWfStyle, kTagRoleNamesLong,
+            kTagBorder, kTagHeader, kTagFooter, kTagTopMargin, kTagLeftMargin, kTagBottomMargin,
+            kTagRightMargin, kTagPrintZoom, kTagHeaderText, kTagFooterText, kTagValueDisplay,
+            kTagInputCompletion, kTagValue3135, kTagCurrencySymbol, kTagCurrencyPosition,
+            kTagCurrencyDecimals, kTagNegativeCurrency, kTagUseCurrency, kTagRoleIdentityItems,
+            kTagFunctionDescriptions, kTagStoredBitmaps, kTagWorkflowCounter,
+            kTagComponentCounter, kTagGroupCounter, kTagText4156, kTagPolicyDocument,
+            kTagSpecifiedCycleTime, kTagProjectedCycleTime, kTagDataItems, kTagBaseForm,
+            kTagInitialForm, WfBusProcess::kTagTemplates, kTagCurrentTemplate,
+            kTagLastDataItemId, kTagDeclarations, kTagLoadProcedure, kTagUnloadProcedure,
+            kTagProcedures, kTagDependency, RoleTable::kTagTable};
+        for (int32_t tag : kDisplayTags) t.insert(tag);
+        for (int32_t tag : kSettingsTags) t.insert(tag);
+        for (const FontTags& font : kFontTags) t.insert({font.face, font.size, font.bold, font.italic});
+        // The script library sections, written for the run time only.
+        for (int32_t tag : WfBusProcess::kScriptLibraryTags) t.insert(tag);
+        return t;
+    }();
+    return tags;
+}
+
 // A component record read into a new object of its class.
 template <class Component>
 Component* LoadNew(Component* component, StorageSeq* record) {
@@ -459,6 +513,9 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     const int32_t fileVersion = StorageSeq::LoadVersion;
     const bool old = fileVersion < StorageSeq::kConversionVersion;
     m_fileFormatVersion = fileVersion;
+    // Items no reader takes are damage in a file of the current format (an
+    // older one may hold items this version no longer reads).
+    m_untakenItems = old ? 0 : CountUntakenItems(seq, ProcessRecordTags());
 
     ReadU16(seq, kTagMagic, m_magic);
     ReadU16(seq, kTagVersion, m_version);
@@ -758,6 +815,14 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
     // again for every component appended.
     const bool own = &collection == &m_components;
     if (own && static_cast<int32_t>(m_idMap.size()) != m_components.GetCount()) RebuildIdMap();
+    // A paste's block is read without changing the role table: the roles it
+    // names that the process lacks are made when the paste takes them.
+    struct DeferRoles {
+        RoleTable& table;
+        bool before;
+        ~DeferRoles() { table.SetDeferAdditions(before); }
+    } deferRoles{m_roleTable, m_roleTable.DefersAdditions()};
+    if (m_currentOperation == kOperationPaste) m_roleTable.SetDeferAdditions(true);
     auto add = [&](WfComponent* component) {
         collection.Add(component);
         if (own) m_idMap.emplace(component->GetId(), component);
@@ -819,30 +884,46 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
         groups.emplace_back(0, group);
     }
     // Every enclosing group is itself among the groups read, so the depth
-    // is counted along their group fields; a chain that comes back to a
-    // group met before (a damaged map) ends there.
-    for (auto& [depth, group] : groups) {
-        std::vector<const WfGroup*> visited{group};
-        uint16_t next = group->GetGroupId();
-        while (next != 0) {
-            const WfGroup* outer = nullptr;
-            for (const auto& entry : groups) {
-                if (entry.second->GetId() == next) {
-                    outer = entry.second;
-                    break;
-                }
-            }
-            if (outer == nullptr ||
-                std::find(visited.begin(), visited.end(), outer) != visited.end())
-                break;
-            visited.push_back(outer);
-            ++depth;
-            next = outer->GetGroupId();
-        }
+    // is counted along their group fields, through a map of the groups by
+    // identifier made once (the first group of an identifier answers); a
+    // chain that comes back to a group met before (a damaged map) ends
+    // there.
+    std::unordered_map<uint16_t, const WfGroup*> byId;
+    byId.reserve(groups.size());
+    std::vector<const WfGroup*> read;
+    read.reserve(groups.size());
+    for (const auto& entry : groups) {
+        byId.emplace(entry.second->GetId(), entry.second);
+        read.push_back(entry.second);
     }
+    const auto depths = groupdepth::Depths(read, [&](const WfGroup* group) -> const WfGroup* {
+        const uint16_t outer = group->GetGroupId();
+        if (outer == 0) return nullptr;
+        const auto found = byId.find(outer);
+        return found != byId.end() ? found->second : nullptr;
+    });
+    for (auto& [depth, group] : groups) depth = depths.at(group);
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) add(it->second);
+}
+
+uint32_t WfBusProcess::CountUntakenItems(StorageSeq* seq,
+                                        const std::unordered_set<int32_t>& alsoTaken) {
+    if (seq == nullptr) return 0;
+    uint32_t untaken = 0;
+    for (int32_t i = 0; i < seq->GetCount(); ++i) {
+        SeqItem* item = seq->ItemAt(i);
+        if (item == nullptr) continue;
+        const int32_t tag = item->GetTag();
+        if (IsComponentRecordTag(tag)) {
+            // A component is read only from a nested sequence.
+            if (item->GetType() != SeqItem::kSequence) ++untaken;
+        } else if (alsoTaken.count(tag) == 0) {
+            ++untaken;
+        }
+    }
+    return untaken;
 }
 
 int32_t WfBusProcess::AddUnique(VOrdCollect& collection, VObject* object) {

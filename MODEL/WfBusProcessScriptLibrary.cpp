@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int32_t kTagGenerationDeclarations = 5620;
-constexpr int32_t kTagGenerationProcedures = 5621;
-constexpr int32_t kTagCheckDeclarations = 5622;
-constexpr int32_t kTagProcedureTexts = 5623;
-constexpr int32_t kTagDeclareLibraries = 5628;
+constexpr int32_t kTagGenerationDeclarations = WfBusProcess::kScriptLibraryTags[0];
+constexpr int32_t kTagGenerationProcedures = WfBusProcess::kScriptLibraryTags[1];
+constexpr int32_t kTagCheckDeclarations = WfBusProcess::kScriptLibraryTags[2];
+constexpr int32_t kTagProcedureTexts = WfBusProcess::kScriptLibraryTags[3];
+constexpr int32_t kTagDeclareLibraries = WfBusProcess::kScriptLibraryTags[4];
 constexpr int32_t kTagText = 4514;
 constexpr int32_t kTagLibraryName = 5627;
 

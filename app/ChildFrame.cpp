@@ -3,6 +3,7 @@
 #include "app/GroupWindow.h"
 #include "app/MainFrame.h"
 #include "app/PageKind.h"
+#include "app/QuarvinApp.h"
 #include "app/QuarvinView.h"
 #include "app/TabView.h"
 #include "platform/Document.h"
@@ -36,8 +37,19 @@ int CChildFrame::MenuIdOf(const pf::View* view) {
     }
 }
 
+const pf::Menu* CChildFrame::FrameMenu(const pf::MdiChild& frame, int id) {
+    // The application's copy, as its start left it (without the walker's
+    // items when the walker is missing).
+    pf::MdiFrame* main = frame.GetMDIFrame();
+    auto* app = main != nullptr ? dynamic_cast<CQuarvinApp*>(main->GetApp()) : nullptr;
+    if (app != nullptr) {
+        if (const pf::Menu* menu = app->GetFrameMenu(id)) return menu;
+    }
+    return pf::FindMenu(id);
+}
+
 const pf::Menu* CChildFrame::GetFrameMenu() const {
-    return pf::FindMenu(MenuIdOf(GetActiveView()));
+    return FrameMenu(*this, MenuIdOf(GetActiveView()));
 }
 
 bool CChildFrame::OpensMaximized() const {

@@ -18,6 +18,9 @@ public:
     static int MenuIdOf(const pf::View* view);
 
     const pf::Menu* GetFrameMenu() const override;
+    // The page menu `id` of the frame's application (the resource's when the
+    // application keeps none).
+    static const pf::Menu* FrameMenu(const pf::MdiChild& frame, int id);
     bool OpensMaximized() const override;
     void OnMDIActivate(bool active, pf::MdiChild* other) override;
     void OnActiveViewChanged() override;

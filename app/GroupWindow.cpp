@@ -85,7 +85,7 @@ GroupView* GroupFrame::GetGroupView() const {
 }
 
 const pf::Menu* GroupFrame::GetFrameMenu() const {
-    return pf::FindMenu(CChildFrame::kMapMenu);
+    return CChildFrame::FrameMenu(*this, CChildFrame::kMapMenu);
 }
 
 bool GroupFrame::OpensMaximized() const {

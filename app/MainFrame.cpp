@@ -10,6 +10,12 @@
 #include "app/PageKind.h"
 #include "app/QuarvinDoc.h"
 #include "app/ToolbarsDlg.h"
+#include "app/common/FindReplaceDlg.h"
+#include "dataforms/DataView.h"
+#include "dataforms/FormsView.h"
+#include "platform/Document.h"
+#include "protocol/SettingsView.h"
+#include "script/views/ScriptView.h"
 #include "platform/BarState.h"
 #include "platform/Help.h"
 #include "platform/Profile.h"
@@ -77,9 +83,33 @@ int32_t* OptionOf(AppOptions& o, int index) {
     }
 }
 
+// The Find or Replace dialog a page has open, or null.
+FindReplaceDlg* FindDialogOf(pf::View* view) {
+    if (auto* v = dynamic_cast<DataView*>(view)) return v->GetFindDialog();
+    if (auto* v = dynamic_cast<FormsView*>(view)) return v->GetFindDialog();
+    if (auto* v = dynamic_cast<SettingsView*>(view)) return v->GetFindDialog();
+    if (auto* v = dynamic_cast<ScriptView*>(view)) return v->GetFindDialog();
+    return nullptr;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame() = default;
+
+void CMainFrame::CloseOtherFindDialogs(pf::View* active) {
+    if (GetApp() == nullptr) return;
+    // One Find or Replace dialog at a time, the active page's: the others
+    // close as they would by their Close button.
+    std::vector<FindReplaceDlg*> open;
+    for (pf::Document* doc : GetApp()->GetDocuments()) {
+        for (pf::View* view : doc->GetViews()) {
+            if (view == active) continue;
+            FindReplaceDlg* dialog = FindDialogOf(view);
+            if (dialog != nullptr && dialog->IsWindow()) open.push_back(dialog);
+        }
+    }
+    for (FindReplaceDlg* dialog : open) dialog->SendMessage(pf::wm::kClose);
+}
 CMainFrame::~CMainFrame() = default;
 
 std::string CMainFrame::SettingsFile() const {
@@ -143,12 +173,12 @@ int CMainFrame::ActiveViewBar() const {
 }
 
 void CMainFrame::FloatAt(int index, int offset) {
+    (void)offset;
     pf::ToolBar* bar = GetToolBar(index);
     if (bar == nullptr || m_placed[static_cast<size_t>(index)] != 0) return;
-    // Below the frame's caption and menu bar, at its left edge.
-    const int top =
-        pf::GetSystemMetrics(pf::sm::kCyCaption) + pf::GetSystemMetrics(pf::sm::kCyMenu);
-    bar->Float(pf::Point{offset, top + offset});
+    // A bar shown for the first time is docked at the top in a row of its
+    // own: a floating bar would stand over the page's tabs and tool box.
+    if (bar->IsFloating()) bar->Dock(pf::DockSide::kTop);
     m_placed[static_cast<size_t>(index)] = 1;
 }
 
@@ -189,6 +219,7 @@ void CMainFrame::OnViewActivated(pf::View* view, bool active) {
             bar->Show(false);
         }
     };
+    if (active && view != nullptr) CloseOtherFindDialogs(view);
     const PageKind kind = KindOfPage(view);
     if (view == nullptr || kind == PageKind::kNone) {
         for (int i = kMapBar; i < kBarCount; ++i) stow(i);
@@ -242,8 +273,17 @@ void CMainFrame::SaveToolbarState(const std::string& name) {
 }
 
 void CMainFrame::OnClose() {
-    SaveToolbarState(pf::LoadString(kBarStateName));
+    // Once the frame is going, a later close (the toolkit closes every
+    // window as the program quits) must not store the bars again: they are
+    // hidden by then, and would be kept as switched off.
+    const bool again = m_closing || !IsWindow();
+    if (!again) {
+        m_closing = true;
+        SaveToolbarState(pf::LoadString(kBarStateName));
+    }
     pf::MdiFrame::OnClose();
+    if (again) return;
+    m_closing = false;
     if (!IsWindow()) return;
     // The close was cancelled: the bars come back as they were.
     if (m_model != nullptr) {

@@ -47,6 +47,9 @@ public:
     void ShowToolbar(int index, bool show);
     void OnViewActivated(pf::View* view, bool active);
     void ShowRecalculating();
+    // A page became active: the Find or Replace dialog another page has open
+    // closes.
+    void CloseOtherFindDialogs(pf::View* active);
     void SaveToolbarState(const std::string& name);
 
     pf::ToolBar* GetToolBar(int index) const;
@@ -73,4 +76,5 @@ private:
     std::unique_ptr<pf::StatusBar> m_statusBar;
     std::array<std::unique_ptr<pf::ToolBar>, kBarCount> m_bars;
     std::array<int, kBarCount> m_placed{};
+    bool m_closing = false;
 };

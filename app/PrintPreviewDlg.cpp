@@ -107,7 +107,11 @@ void CPrintPreviewDlg::PaintPage(pf::DC& dc, int width, int height) {
     dc.FillRect(pf::Rect{x + kShadow, y + kShadow, x + w + kShadow, y + h + kShadow}, &shadow);
     pf::Brush paper(kPaper);
     dc.FillRect(pf::Rect{x, y, x + w, y + h}, &paper);
+    // The printer's page is many times the size of the picture: its thin
+    // lines (links, frames) stay only when the shrinking averages.
+    const int oldMode = dc.SetStretchBltMode(pf::kStretchHalftone);
     dc.StretchBlt(x, y, w, h, m_image.get(), 0, 0, pageWidth, pageHeight, pf::rop3::kSrcCopy);
+    dc.SetStretchBltMode(oldMode);
 }
 
 bool CPrintPreviewDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {

@@ -1,5 +1,6 @@
 #include "app/QuarvinApp.h"
 
+#include "MODEL/DllModule.h"
 #include "MODEL/ExportedInterfaces.h"
 #include "MODEL/WfAppModel.h"
 #include "app/AboutDlg.h"
@@ -14,6 +15,8 @@
 #include "pages/SelectComponentDlg.h"
 #include "platform/Cursor.h"
 #include "platform/FileSystem.h"
+#include "platform/PrintSetupDialog.h"
+#include "platform/Printer.h"
 #include "platform/Profile.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -95,6 +98,8 @@ bool CQuarvinApp::InitInstance() {
     ShowModelRecentFiles();
     m_programDirectory = pf::ProgramFolder();
     m_printerSetup = 0;
+    LoadFrameMenus();
+    SetPrinterDefaults();
     if (!LoadBitmaps()) {
         CloseSplash();
         return false;
@@ -127,6 +132,40 @@ bool CQuarvinApp::LoadBitmaps() {
         if (!m_bitmaps[slot]->HasBitmap()) return false;
     }
     return true;
+}
+
+void CQuarvinApp::LoadFrameMenus() {
+    m_frameMenus.clear();
+    for (int id : {CChildFrame::kMapMenu, CChildFrame::kDataMenu, CChildFrame::kFieldsMenu,
+                   CChildFrame::kScriptsMenu, CChildFrame::kProtocolMenu}) {
+        if (const pf::Menu* menu = pf::FindMenu(pf::ResId(id))) m_frameMenus[id] = *menu;
+    }
+    // Without the protocol walker there is nothing to test: the items go
+    // (the other menus stay as they are).
+    WalkerDll* walker = m_model ? m_model->GetWalker() : nullptr;
+    if (walker != nullptr && walker->IsLoaded()) return;
+    const auto remove = [](std::vector<pf::MenuItem>& items, int command, auto& self) -> bool {
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (it->IsPopup()) {
+                if (self(it->items, command, self)) return true;
+            } else if (!it->separator && it->id == command) {
+                items.erase(it);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (auto it = m_frameMenus.find(CChildFrame::kFieldsMenu); it != m_frameMenus.end()) {
+        remove(it->second.items, kFieldsTest, remove);
+    }
+    if (auto it = m_frameMenus.find(CChildFrame::kProtocolMenu); it != m_frameMenus.end()) {
+        remove(it->second.items, kProtocolTest, remove);
+    }
+}
+
+const pf::Menu* CQuarvinApp::GetFrameMenu(int id) const {
+    auto it = m_frameMenus.find(id);
+    return it != m_frameMenus.end() ? &it->second : nullptr;
 }
 
 void CQuarvinApp::CloseSplash() {
@@ -189,6 +228,9 @@ bool CQuarvinApp::PromptFileName(std::string& path, int titleId, bool open,
     request.save = !open;
     request.title = pf::LoadString(titleId);
     request.initialName = path;
+    // A name without a folder starts where the last map was.
+    if (path.find('/') == std::string::npos && m_model)
+        request.initialFolder = m_model->GetMapFile().StartFolder();
     request.hideReadOnly = true;
     request.overwritePrompt = true;
     request.fileMustExist = open;
@@ -223,6 +265,9 @@ bool CQuarvinApp::OnCmdMsg(int id, pf::CmdUI* ui) {
                 about.DoModal();
             }
             return true;
+        case kPrintSetup:
+            if (ui == nullptr) OnPrintSetup();
+            return true;
         case kHelpContents:
         case kHelpSearch:
             // No help files are part of the program.
@@ -234,6 +279,60 @@ bool CQuarvinApp::OnCmdMsg(int id, pf::CmdUI* ui) {
         default:
             return pf::WinApp::OnCmdMsg(id, ui);
     }
+}
+
+void CQuarvinApp::SetPrinterDefaults() {
+    auto settings = std::make_unique<pf::PrinterSettings>();
+    settings->device = pf::DefaultPrinterName();
+    settings->landscape = true;
+    settings->paperSize = pf::paper::kLetter;
+    m_printer.SetPrinterSettings(std::move(settings));
+    m_printer.ReadPrinterCaps(0);
+    m_printerState = pf::SystemPrinterState();
+}
+
+namespace {
+
+// Every map of every open document lays its pages out again.
+void UpdateAllDocuments(pf::WinApp& app, int hint) {
+    for (pf::Document* document : app.GetDocuments()) document->UpdateAllViews(nullptr, hint);
+}
+
+}  // namespace
+
+void CQuarvinApp::OnPrintSetup() {
+    pf::PrinterSettings edited;
+    if (const pf::PrinterSettings* current = m_printer.GetPrinterSettings()) edited = *current;
+    // A file is chosen for each print, not here.
+    edited.outputFile.clear();
+    edited.outputAsked = false;
+    pf::PrintSetupDialog dialog(edited, GetMainWnd());
+    if (dialog.DoModal() != pf::dlgid::kOk) return;
+    m_printer.SetPrinterSettings(std::make_unique<pf::PrinterSettings>(edited));
+    m_printer.ReadPrinterCaps(0);
+    UpdateAllDocuments(*this, kHintPrinterChanged);
+    m_printerSetup = 1;
+}
+
+bool CQuarvinApp::OnPrintersChanged() {
+    m_printerState = pf::SystemPrinterState();
+    // The user's own choice stays.
+    if (m_printerSetup != 0) return false;
+    const pf::PrinterSettings* current = m_printer.GetPrinterSettings();
+    auto settings = current != nullptr ? std::make_unique<pf::PrinterSettings>(*current)
+                                       : std::make_unique<pf::PrinterSettings>();
+    settings->device = pf::DefaultPrinterName();
+    settings->outputFile.clear();
+    settings->outputAsked = false;
+    settings->landscape = true;
+    m_printer.SetPrinterSettings(std::move(settings));
+    m_printer.ReadPrinterCaps(0);
+    UpdateAllDocuments(*this, kHintPrinterChanged);
+    return true;
+}
+
+void CQuarvinApp::OnActivateApp(bool active) {
+    if (active && pf::SystemPrinterState() != m_printerState) OnPrintersChanged();
 }
 
 int32_t CQuarvinApp::GetComponentCount() {

@@ -6,6 +6,7 @@
 // one), answers the application's commands, and at the end writes the
 // recent files back and frees what it made.
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     // Commands of the application.
     static constexpr int kHelpContents = 32830;
     static constexpr int kHelpSearch = 32831;
+    static constexpr int kPrintSetup = 57606;
+    // The update hint of a printer change: every map lays its pages out
+    // again.
+    static constexpr int kHintPrinterChanged = 128;
 
     CQuarvinApp();
     ~CQuarvinApp() override;
@@ -52,6 +57,14 @@ public:
     GdiResourceCache* GetResourceCache() { return &m_resourceCache; }
     // The bitmap of the slot (0..15), or null.
     VBitMap* GetBitmap(int slot) const;
+    // The menus the document's pages put on the frame (map 185, fields 186,
+    // scripts 187, data 188, protocol 315), as the start left them: without
+    // the protocol walker the fields and protocol menus have no "&Test..."
+    // item. Null for another id.
+    const pf::Menu* GetFrameMenu(int id) const;
+    // The menus' "&Test..." items (fields 33056, protocol 33055).
+    static constexpr int kFieldsTest = 33056;
+    static constexpr int kProtocolTest = 33055;
     // The splash screen while the start runs, else null.
     CAboutDlg* GetSplash() const { return m_splash.get(); }
 
@@ -70,6 +83,23 @@ public:
     int32_t ChooseComponent(pf::Window* parent) override;
     // The printer every map lays its pages out on and prints through.
     MapPrinter* GetPrinter() { return &m_printer; }
+    // The printer of a fresh start: the system's default printer (the PDF
+    // printer when it has none), landscape, letter paper.
+    void SetPrinterDefaults();
+    // File > Print Setup: the printer all maps share, its paper and
+    // orientation; on OK every map lays its pages out again, and from then
+    // on a change of the system's printers no longer changes the choice.
+    void OnPrintSetup();
+    // 1 once the user has run Print Setup.
+    int GetPrinterSetupFlag() const { return m_printerSetup; }
+    // The system's printers changed (the program notices it when it
+    // becomes active): unless the user chose the printer in Print Setup,
+    // the default printer is taken again, landscape, and every map lays
+    // its pages out again. True when it was followed.
+    bool OnPrintersChanged();
+    // Becoming active, the program looks whether the system's printers
+    // changed meanwhile.
+    void OnActivateApp(bool active) override;
 
     // The program's file dialog with filters of its own: each name and
     // extension (string ids, parallel lists) gives "name (*.ext)|*.ext|",
@@ -93,6 +123,7 @@ private:
     void ShowModelRecentFiles();
     void CloseSplash();
     bool LoadBitmaps();
+    void LoadFrameMenus();
 
     std::string m_programDirectory;
     std::unique_ptr<BasicScriptEngine> m_scripts;
@@ -109,5 +140,8 @@ private:
     std::array<std::unique_ptr<VBitMap>, 16> m_bitmaps;
     std::unique_ptr<CAboutDlg> m_splash;
     int m_printerSetup = 0;
+    // The system's printers as last seen.
+    std::vector<std::string> m_printerState;
     int m_mapViews = 0;
+    std::map<int, pf::Menu> m_frameMenus;
 };

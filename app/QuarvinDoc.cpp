@@ -83,6 +83,7 @@ bool CQuarvinDoc::OnSaveDocument(const std::string& path) {
         m_model->GetMapFile().Save(m_model, m_app.GetMainWnd(), m_process.get(), 0);
     m_process->EndLoadSave();
     if (saved != 0) {
+        WfAppModel::TellNotRecent(m_app.GetMainWnd(), m_process->GetPath().GetText());
         m_app.AddToRecentFileList(m_process->GetPath().GetText());
         m_app.WriteRecentFileList();
     }
@@ -106,6 +107,13 @@ bool CQuarvinDoc::DoSave(const std::string& path, bool replace) {
                     ? GetDocTemplate()->GetDocString(pf::DocTemplate::kFilterExt)
                     : std::string(".ZTM");
             newName = ProposedName(GetTitle(), ext);
+            // A map never saved goes where the user keeps maps, not where
+            // the program happened to start.
+            if (m_process && m_model != nullptr) {
+                std::string folder = m_model->GetMapFile().DefaultFolder(m_process.get());
+                if (!folder.empty() && folder.back() != '/') folder += '/';
+                newName = folder + newName;
+            }
         }
         if (!m_app.DoPromptFileName(newName, replace ? kSaveAsTitle : kSaveCopyAsTitle, false,
                                     GetDocTemplate())) {
@@ -133,9 +141,16 @@ int CQuarvinDoc::Generate() {
     CommitPendingEdits(false);
     if (m_process->PrepareGenerate()) return 0;  // errors: the caller shows them
 
-    VPathString proposed(m_process->GetPath());
-    proposed.SetExtension("zto");
-    std::string target = proposed.GetText();
+    // The object file goes beside the map under the map's name; a map never
+    // saved proposes its process's name in the folder of the user's maps.
+    std::string target;
+    if (m_process->GetNotYetSaved() == 0) {
+        VPathString proposed(m_process->GetPath());
+        proposed.SetExtension("zto");
+        target = proposed.GetText();
+    } else {
+        target = m_model->GetMapFile().DefaultPath(m_process.get(), "zto");
+    }
     if (!m_app.PromptFileName(target, kGenerateTitle, false, {kObjectFilesName},
                               {kObjectFilesExt})) {
         return 1;

@@ -163,6 +163,8 @@ void CQuarvinView::OnInitialUpdate() {
     if (m_protocolPage != nullptr && m_app != nullptr)
         m_protocolPage->SetPrinter(m_app->GetPrinter());
     m_fieldsPage = static_cast<FormsView*>(add(MakerOf<FormsView>(), kFieldsLabel, kFieldsHelp, 0));
+    // The fields page prints through the application's printer too.
+    if (m_fieldsPage != nullptr && m_app != nullptr) m_fieldsPage->SetPrinter(m_app->GetPrinter());
     // The fields page edits the document's process, keeps its undo here and
     // opens the sheets of its Properties command through this view.
     if (m_fieldsPage != nullptr) {
@@ -320,11 +322,15 @@ void CQuarvinView::Generate() {
     }
     const VOwnedCollect<LinkError>* errors = process->GetErrors();
     const bool listed = errors != nullptr && errors->GetCount() > 0;
-    if (result == 0 && listed) {
+    if (result == 0) {
+        // What stopped it is in the error list, as Check Consistency shows
+        // it; a failure without entries is still said.
         VReport::ReportError(this, kGenerateFailed);
-    } else if (result != 0 && listed) {
+        if (listed) ShowConsistencyErrors(this, errors, this);
+    } else if (listed) {
         pf::MessageBox(this, pf::LoadString(kGenerateWarnings), pf::LoadString(kWarningCaption),
                        pf::kMbOk | pf::kMbIconExclamation);
+        ShowConsistencyErrors(this, errors, this);
     }
 }
 

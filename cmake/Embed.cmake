@@ -1,5 +1,6 @@
 # Run as a script: writes OUTPUT, a C++ file holding the bytes of every file
-# in FILES (a ;-list) under its path relative to BASE.
+# in FILES (a ;-list) under its path relative to BASE, or relative to
+# GENERATED_BASE for files made at build time under it.
 set(_out "// Generated from the resource folder; do not edit.\n#include \"resources/Embedded.h\"\n\nnamespace res {\nnamespace {\n")
 set(_table "")
 set(_i 0)
@@ -8,7 +9,14 @@ foreach(_f IN LISTS FILES)
   string(LENGTH "${_hex}" _len)
   math(EXPR _size "${_len} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
-  file(RELATIVE_PATH _rel ${BASE} ${_f})
+  set(_base ${BASE})
+  if(GENERATED_BASE)
+    string(FIND "${_f}" "${GENERATED_BASE}/" _at)
+    if(_at EQUAL 0)
+      set(_base ${GENERATED_BASE})
+    endif()
+  endif()
+  file(RELATIVE_PATH _rel ${_base} ${_f})
   string(APPEND _out "const unsigned char kData${_i}[] = {${_bytes}0x00};\n")
   string(APPEND _table "    {\"${_rel}\", kData${_i}, ${_size}},\n")
   math(EXPR _i "${_i} + 1")

@@ -104,13 +104,12 @@ function(quarvin_fuzzer name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${Q_LINKS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set(_seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
   set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
   file(MAKE_DIRECTORY ${_corpus})
-  # The seeds: the target's own folder, and any test-fixture folders named
-  # with SEEDS (so fixtures are not kept twice).
+  # The seeds: the folders named with SEEDS (the target's own and any
+  # test-fixture folders, fuzz/Seeds.cmake).
   set(_dirs ${_corpus})
-  foreach(_d ${_seeds} ${Q_SEEDS})
+  foreach(_d ${Q_SEEDS})
     if(EXISTS ${_d})
       list(APPEND _dirs ${_d})
     endif()

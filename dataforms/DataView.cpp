@@ -9,6 +9,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "app/common/DialogHelpers.h"
+#include "app/common/SplitterBar.h"
 #include "dataforms/DataClipboard.h"
 #include "dataforms/DataItemChecks.h"
 #include "foundation/TextCase.h"
@@ -29,6 +30,12 @@ constexpr int kImageWorkflow = 2;
 constexpr int kImageWorkflowEmpty = 3;
 constexpr int kButtonHeight = 22;
 constexpr int kCaptionHeight = 16;
+// The bar between the tree and the list: where it starts, how wide it is
+// and how far it may be dragged.
+constexpr int kSplitterLeft = 205;
+constexpr int kSplitterWidth = 5;
+constexpr int kSplitterMin = 150;
+constexpr int kSplitterMax = 350;
 
 std::string Text(int id) {
     return LoadedString(id).GetText();
@@ -87,6 +94,14 @@ void DataView::InitControls() {
     m_deleteButton.Create("&Delete", buttonStyle, none, this, kDeleteButton);
     m_removeButton.Create("&Remove", buttonStyle, none, this, kRemoveButton);
     m_participantsButton.Create("&Participants...", buttonStyle, none, this, kParticipantsButton);
+    // The grey bar of vertical look between the two halves.
+    const pf::Rect client = GetClientRect();
+    m_splitter = std::make_unique<SplitterBar>();
+    m_splitter->Create(pf::ws::kChild | pf::ws::kVisible | splitter::kGrey3D |
+                           splitter::kVerticalLook,
+                       pf::Rect{kSplitterLeft, 0, kSplitterLeft + kSplitterWidth, client.bottom},
+                       this, kSplitter);
+    m_splitter->SetLimits(170, 0, 370, client.bottom);
     // The page font ("Helv", 8 points) on every control, as on the forms.
     m_font = CreateDialogFont();
     SetDialogFont(*this, m_font.get());
@@ -116,8 +131,14 @@ void DataView::RecalcLayout() {
     const pf::Rect client = GetClientRect();
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    const int split = std::min(m_splitterX, std::max(width - 100, 50));
-    const int listLeft = split + 5;
+    // The bar keeps its place and width and takes the client's height.
+    pf::Rect bar = m_splitter->GetWindowRect();
+    ScreenToClient(bar);
+    const int barWidth = std::max(1, bar.right - bar.left);
+    m_splitter->SetLimits(kSplitterMin, 0, kSplitterMax, height);
+    m_splitter->MoveWindow(pf::Rect{bar.left, 0, bar.left + barWidth, height}, true);
+    const int split = bar.left;
+    const int listLeft = split + barWidth;
     m_caption.MoveWindow(pf::Rect{listLeft + 1, 0, width, kCaptionHeight});
     const int listTop = kCaptionHeight + 6;
     const int listHeight = std::max(height - (kCaptionHeight + 3) - kButtonHeight - 7, 20);
@@ -570,7 +591,18 @@ bool DataView::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             OnCellMoved();
         } else if (code == rdx::notify::kActivated) {
             m_listFocus = true;
+        } else if (code == rdx::notify::kRightClick) {
+            pf::Point point = pf::GetCursorPos();
+            ScreenToClient(point);
+            ShowContextMenu(point);
         }
+        return true;
+    }
+    if (id == kSplitter && code == splitter::kMoved) {
+        // The bar was dragged: the halves follow it at once.
+        RecalcLayout();
+        Invalidate(true);
+        UpdateWindow();
         return true;
     }
     switch (id) {

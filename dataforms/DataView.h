@@ -26,6 +26,7 @@
 
 class BoundData;
 class BoundDataTable;
+class SplitterBar;
 class PagePrinter;
 class TTY;
 class UndoMgr;
@@ -54,6 +55,7 @@ public:
 struct DataPrintOptions {
     std::string device = "PDF";
     std::string outputFile;
+    bool outputAsked = false;  // the print dialog asked for outputFile
     bool allTables = false;
     int copies = 1;
     bool landscape = false;  // the orientation the application's printer has
@@ -122,6 +124,9 @@ public:
     static constexpr int kCmdSelectObject = 32824;
     // Properties of the selected tree item.
     static constexpr int kCmdProperties = 32822;
+    // The right-button menu and its Cancel item (no handler).
+    static constexpr int kContextMenu = 340;
+    static constexpr int kCmdCancel = 33008;
     // Undo operations (also the Undo menu texts).
     static constexpr int32_t kOpDelete = 5656;
     static constexpr int32_t kOpCut = 5657;
@@ -152,6 +157,9 @@ public:
     void OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) override;
     void OnDraw(pf::DC& dc) override;
     bool OnCmdMsg(int id, pf::CmdUI* ui) override;
+
+    // The right-button menu (menu 340) at a point of the view's client area.
+    void ShowContextMenu(pf::Point client);
 
     // The tree and the shown table.
     void SyncTreeNodes();
@@ -229,6 +237,7 @@ public:
     pf::Button& DeleteButton() { return m_deleteButton; }
     pf::Button& RemoveButton() { return m_removeButton; }
     pf::Button& ParticipantsButton() { return m_participantsButton; }
+    SplitterBar* Splitter() const { return m_splitter.get(); }
     Mode GetMode() const { return m_mode; }
     DataTreeNode* GetCurrentNode() const { return m_currentNode; }
     DataTreeNode* GetSelectedNode() const;
@@ -244,6 +253,8 @@ protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
     bool OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result) override;
     void OnSize(unsigned type, int cx, int cy) override;
+    void OnRButtonDown(unsigned flags, pf::Point point) override;
+    void OnRButtonUp(unsigned flags, pf::Point point) override;
 
 private:
     struct FindMark {
@@ -308,9 +319,9 @@ private:
     pf::Button m_deleteButton;
     pf::Button m_removeButton;
     pf::Button m_participantsButton;
+    std::unique_ptr<SplitterBar> m_splitter;
     std::unique_ptr<pf::Font> m_font;
     bool m_controlsReady = false;
-    int m_splitterX = 205;
 
     VOwnedCollect<DataTreeNode> m_nodes;
     DataTreeNode* m_currentNode = nullptr;

@@ -19,6 +19,9 @@ std::string Text(int id) {
     return LoadedString(id).GetText();
 }
 
+// "Sub ...\r\ndim QA530 as double\r\nQA530 = %s\r\nend sub\r\n"
+constexpr int kNumericProbe = 22364;
+
 // The cell's text trimmed, written back when trimming changed it.
 std::string TrimCell(CRListBox& list, int column, int row) {
     const std::string text = list.GetCellText(column, row);
@@ -226,10 +229,15 @@ bool DataView::CheckNumericValue(int row) {
     }
     if (m_process != nullptr) {
         if (ScriptContext* engine = m_process->GetScriptEngine()) {
-            // The value must compile as the right side of a numeric assignment.
-            const std::string assignment =
-                "Dim zts_numeric_check As Double\nzts_numeric_check = " + text;
-            if (engine->CompileText(assignment.c_str()) != 0) {
+            // The value must compile as the right side of a numeric
+            // assignment. The script language takes statements only inside a
+            // procedure, so the assignment goes into the probe procedure of
+            // the string table (the value put in place of its "%s", never
+            // read as a format).
+            std::string probe = Text(kNumericProbe);
+            const size_t at = probe.find("%s");
+            if (at != std::string::npos) probe.replace(at, 2, text);
+            if (engine->CompileText(probe.c_str()) != 0) {
                 Error(dataitem::kNumericInvalid);
                 return false;
             }

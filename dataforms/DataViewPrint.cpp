@@ -306,14 +306,13 @@ int32_t DataView::PrintTables(const DataPrintOptions& options) {
     pf::PrinterSettings settings;
     settings.device = options.device;
     settings.outputFile = options.outputFile;
+    settings.outputAsked = options.outputAsked;
     settings.landscape = options.landscape;
     settings.copies = std::max(options.copies, 1);
     pf::WaitCursor wait;
+    // A printer that refuses is reported by the job.
     PagePrintJob job(settings, std::string());
-    if (!job.IsOpen()) {
-        Error("The printer \"" + settings.device + "\" refused to print.");
-        return -1;
-    }
+    if (!job.IsOpen()) return -1;
     job.SetMargins(options.leftMargin, options.rightMargin, options.topMargin,
                    options.bottomMargin);
     bool failed = false;
@@ -357,6 +356,7 @@ bool DataView::PrintSetup(MapPrinter& printer) {
         return false;
     m_printOptions.device = choice.printer.device;
     m_printOptions.outputFile = choice.printer.outputFile;
+    m_printOptions.outputAsked = choice.printer.outputAsked;
     m_printOptions.landscape = false;
     m_printOptions.copies = choice.copies;
     m_printOptions.allTables = choice.allItems != 0;

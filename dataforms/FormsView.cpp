@@ -924,6 +924,14 @@ void FormsView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
 
 void FormsView::OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) {
     if (activate) {
+        // A page made by the tabbed view after its own initial update gets
+        // none: the set-up and the tree come with the first activation.
+        if (m_rootItem == 0) {
+            InitControls();
+            FindWalker();
+            RecalcLayout();
+            BuildTree();
+        }
         if (activated != deactivated) {
             RemoveStaleWorkflowNodes();
             RefreshTree();

@@ -21,6 +21,7 @@
 #include "app/common/SplitterBar.h"
 #include "foundation/VObject.h"
 #include "foundation/VOwnedCollect.h"
+#include "mapview/MapPrinter.h"
 #include "platform/Button.h"
 #include "platform/Controls.h"
 #include "platform/Edit.h"
@@ -79,6 +80,7 @@ class FormsView;
 struct FormsPrintOptions {
     std::string device = "PDF";
     std::string outputFile;
+    bool outputAsked = false;  // the print dialog asked for outputFile
     bool allSpecifications = false;
     int copies = 1;
     bool landscape = false;  // the orientation the application's printer has
@@ -100,7 +102,7 @@ private:
     FormsView& m_view;
 };
 
-class FormsView : public pf::View, public FindReplaceOwner {
+class FormsView : public pf::View, public FindReplaceOwner, public PrintedPage {
 public:
     // Control ids.
     static constexpr int kTestButton = 1005;
@@ -243,7 +245,14 @@ public:
     // message).
     int32_t PrintSpecs(const FormsPrintOptions& options);
     void SetPrintOptions(const FormsPrintOptions& options) { m_printOptions = options; }
+    // File Print: through the application's printer when the tabbed view
+    // handed it in (its print dialog, the process's margins, the progress
+    // window with Cancel), else through the page's own dialog.
     void OnPrint();
+    void SetPrinter(MapPrinter* printer) { m_printer = printer; }
+    // The application printer's two steps of the page's print.
+    bool PrintSetup(MapPrinter& printer) override;
+    int32_t Print(MapPrinter& printer) override;
     // The form field section of the process report: the Base and Initial
     // places (`processSection`), or the places of one workflow; what the
     // tree shows now, through the report's writer on its printer.
@@ -381,6 +390,7 @@ private:
     bool m_keepUndo = false;                // a selection change made by a command itself
     unsigned m_specsFormat = 0;
     FormsPrintOptions m_printOptions;
+    MapPrinter* m_printer = nullptr;  // not owned
 
     // Find.
     std::unique_ptr<FindReplaceDlg> m_findDialog;

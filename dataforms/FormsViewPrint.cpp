@@ -6,6 +6,7 @@
 #include "MODEL/FieldAttrTable.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
+#include "app/common/PrintAbortDlg.h"
 #include "app/common/ReportPrintDialog.h"
 #include "dataforms/FormsView.h"
 #include "foundation/TTY.h"
@@ -96,15 +97,13 @@ int32_t FormsView::PrintSpecs(const FormsPrintOptions& options) {
     pf::PrinterSettings settings;
     settings.device = options.device;
     settings.outputFile = options.outputFile;
+    settings.outputAsked = options.outputAsked;
     settings.landscape = options.landscape;
     settings.copies = std::max(options.copies, 1);
     pf::WaitCursor wait;
+    // A printer that refuses is reported by the job.
     PagePrintJob job(settings, std::string());
-    if (!job.IsOpen()) {
-        pf::MessageBox(this, "The printer \"" + settings.device + "\" refused to print.",
-                       Text(7002), pf::kMbOk | pf::kMbIconExclamation);
-        return -1;
-    }
+    if (!job.IsOpen()) return -1;
     if (m_undo != nullptr) m_undo->ResetFormsUndo();
     EmptyUndoCopies();
     job.SetMargins(options.leftMargin, options.rightMargin, options.topMargin,
@@ -126,7 +125,58 @@ int32_t FormsView::PrintSpecs(const FormsPrintOptions& options) {
     return stopped ? 0 : 1;
 }
 
+bool FormsView::PrintSetup(MapPrinter& printer) {
+    SaveNodeNames(m_currentNode);
+    const bool atRoot = m_currentNode == nullptr || m_currentNode->kind == FormsTreeNode::kRoot;
+    PagePrintChoice choice;
+    // At the root there is no current place: only all of them.
+    if (!RunPagePrintDialog(printer, "ZTSPRINTSPECDLG", ReportPrintDialog::kSettingsOrSpecs,
+                            atRoot ? 1 : 0, choice, this))
+        return false;
+    m_printOptions.device = choice.printer.device;
+    m_printOptions.outputFile = choice.printer.outputFile;
+    m_printOptions.outputAsked = choice.printer.outputAsked;
+    m_printOptions.landscape = false;
+    m_printOptions.copies = choice.copies;
+    m_printOptions.allSpecifications = atRoot || choice.allItems != 0;
+    return true;
+}
+
+int32_t FormsView::Print(MapPrinter& printer) {
+    (void)printer;
+    FormsPrintOptions options = m_printOptions;
+    // The process's own margins, in hundredths of an inch.
+    if (m_process != nullptr) {
+        int* margins[] = {&options.topMargin, &options.leftMargin, &options.bottomMargin,
+                          &options.rightMargin};
+        for (int i = 0; i < 4; ++i)
+            if (const float inches = m_process->GetMargin(i); inches > 0.0f)
+                *margins[i] = static_cast<int>(inches * 100.0f + 0.5f);
+    }
+    VString document;
+    if (m_process != nullptr) m_process->GetPath().GetFileName(document);
+    pf::Window* main = pf::GetMainWindow();
+    const std::string port = options.outputFile.empty() ? options.device : options.outputFile;
+    auto progress = std::make_unique<PrintAbortDlg>(main, document.Str(), options.device, port);
+    if (main != nullptr) main->EnableWindow(false);
+    // A Cancel in the progress window stops at the next line.
+    options.aborted = [] { return !PrintAbortProc(); };
+    const int32_t result = PrintSpecs(options);
+    if (main != nullptr) {
+        main->EnableWindow(true);
+        main->BringWindowToTop();
+    }
+    progress->DestroyWindow();
+    progress.reset();
+    if (main != nullptr) main->SetFocus();
+    return result == 1 ? 1 : 0;
+}
+
 void FormsView::OnPrint() {
+    if (m_printer != nullptr) {
+        m_printer->PrintFormsView(m_process, *this);
+        return;
+    }
     SaveNodeNames(m_currentNode);
     const bool atRoot = m_currentNode == nullptr || m_currentNode->kind == FormsTreeNode::kRoot;
     pf::PrinterSettings printer;

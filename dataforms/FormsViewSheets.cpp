@@ -28,12 +28,12 @@ void FormsView::FindWalker() {
 void FormsView::OnTest() {
     WalkerDll* walker = WalkerOf(m_process);
     if (walker == nullptr || m_currentWorkflow == nullptr) return;
-    WfFSM* machine = m_currentWorkflow->GetWorkflowMachine();
+    // The walk moves the workflow's own machine, as the Protocol page's Test
+    // does: its current state serves only the walks, so a test changes
+    // nothing else of the workflow.
+    FSM* machine = m_currentWorkflow->GetMachine();
     if (machine == nullptr) return;
-    // A walk takes acts; it does so on a copy, so that a test leaves the
-    // workflow's machine where it was.
-    WfFSM trial(*machine);
-    walker->Walk(this, m_currentWorkflow, &trial, &m_currentWorkflow->GetTemplate());
+    walker->Walk(this, m_currentWorkflow, machine, &m_currentWorkflow->GetTemplate());
 }
 
 // Properties: the current workflow's shape sheet; without a workflow the

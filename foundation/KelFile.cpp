@@ -1,5 +1,6 @@
 #include "foundation/KelFile.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,13 @@ bool IsSequenceWord(std::string_view word) {
     return EqualNoCase(word, "sequence", CaseRule::kAscii);
 }
 
-// Copies a file whole; false when any part of it could not be copied (the
-// copy is then removed).
+// Copies a file whole into a new file of that name; false when the name is
+// taken or any part could not be copied (a copy begun is then removed).
 bool CopyWholeFile(const char* from, const char* to) {
     pf::BinaryFile in;
     if (!in.Open(from, pf::BinaryFile::Mode::ReadShared)) return false;
     pf::BinaryFile out;
-    if (!out.Open(to, pf::BinaryFile::Mode::WriteReplace)) return false;
+    if (!out.Open(to, pf::BinaryFile::Mode::CreateNew)) return false;
     std::vector<char> buffer(size_t{1} << 16);
     bool ok = true;
     for (;;) {
@@ -53,6 +54,27 @@ bool CopyWholeFile(const char* from, const char* to) {
     return ok;
 }
 
+// A name beside the target that is the target's with a random part and the
+// extension: "plan.ztm" gives "plan.k3xq9a.wrk". Whether a file has it is
+// settled by creating it exclusively.
+VPathString NameBeside(const VPathString& target, const char* extension) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string part;
+    for (int i = 0; i < 6; ++i) part += kLetters[pick(random)];
+    VPathString path(target);
+    path.SetExtension(part.c_str());
+    std::string text = path.GetText();
+    text += '.';
+    text += extension;
+    return VPathString(text.c_str());
+}
+
+// How often a fresh name is drawn before the folder is taken to refuse new
+// files.
+constexpr int kNameTries = 64;
+
 }  // namespace
 
 KelFile::KelFile(const char* path, int32_t mode) : m_mode(mode), m_path(path) {}
@@ -62,7 +84,12 @@ VPathString KelFile::WriteTarget() const {
 }
 
 KelFile::~KelFile() {
+    // A work file never committed is this container's own and goes with
+    // it; one without a name goes by being closed.
+    m_unnamedWork = false;
     Close();
+    if (m_ownWork && !m_workPath.IsEmpty() && pf::IsRegularFile(m_workPath.GetText()))
+        pf::DeleteFile(m_workPath.GetText());
 }
 
 int32_t KelFile::Free() {
@@ -97,17 +124,43 @@ int32_t KelFile::Open(int32_t force) {
         return 0;
     }
     if (m_mode == kWrite) {
-        m_workPath = WriteTarget();
-        m_workPath.SetExtension("wrk");
-        if (m_textFlag != 0) {
+        // The work file is the save's own: a file without a name while it is
+        // written (so a save cut short leaves nothing behind), else one
+        // created under a name no other file has. A file the user keeps
+        // beside the map is never opened, let alone emptied.
+        m_workPath.Clear();
+        m_ownWork = false;
+        const VPathString target = WriteTarget();
+        VString folder;
+        target.GetDirectory(folder);
+        if (folder.IsEmpty()) folder = ".";
+        if (m_textFlag == 0) {
+            m_file = std::make_unique<pf::BinaryFile>();
+            if (m_file->Open(folder.GetText(), pf::BinaryFile::Mode::CreateUnnamed)) {
+                m_unnamedWork = true;
+                return 1;
+            }
+        }
+        for (int i = 0; i < kNameTries; ++i) {
+            const VPathString work = NameBeside(target, "wrk");
+            auto file = std::make_unique<pf::BinaryFile>();
+            if (!file->Open(work.GetText(), pf::BinaryFile::Mode::CreateNew)) {
+                if (pf::PathExists(work.GetText())) continue;
+                break;
+            }
+            m_workPath = work;
+            m_ownWork = true;
+            if (m_textFlag == 0) {
+                m_file = std::move(file);
+                return 1;
+            }
+            file->Close();
             m_text = std::make_unique<pf::TextFile>();
             if (m_text->Open(m_workPath.GetText(), pf::TextFile::Mode::ReadWrite)) return 1;
             m_text.reset();
-        } else {
-            m_file = std::make_unique<pf::BinaryFile>();
-            if (m_file->Open(m_workPath.GetText(), pf::BinaryFile::Mode::WriteReplace)) return 1;
-            m_file.reset();
+            break;
         }
+        m_file.reset();
         m_error = 1;
         return 0;
     }
@@ -184,6 +237,23 @@ int32_t KelFile::Write() {
 
 void KelFile::Close() {
     if (m_file) {
+        // A work file without a name takes one beside the target now, for
+        // Commit to rename; its content is on the disk first.
+        if (m_unnamedWork) {
+            m_unnamedWork = false;
+            const VPathString target = WriteTarget();
+            if (m_file->Sync()) {
+                for (int i = 0; i < kNameTries; ++i) {
+                    const VPathString work = NameBeside(target, "wrk");
+                    if (m_file->LinkAs(work.GetText())) {
+                        m_workPath = work;
+                        m_ownWork = true;
+                        break;
+                    }
+                    if (!pf::PathExists(work.GetText())) break;
+                }
+            }
+        }
         m_file->Close();
         m_file.reset();
     }
@@ -194,34 +264,46 @@ void KelFile::Close() {
 }
 
 int32_t KelFile::Commit(int32_t ok) {
+    Close();
+    // Only the work file this container made is renamed or deleted.
+    if (!m_ownWork || m_workPath.IsEmpty()) return 0;
     const VPathString targetPath = WriteTarget();
-    if (m_workPath.IsEmpty()) {
-        m_workPath = targetPath;
-        m_workPath.SetExtension("wrk");
-    }
-    const char* work = m_workPath.GetText();
+    const std::string workText = m_workPath.GetText();
+    const char* work = workText.c_str();
     const char* target = targetPath.GetText();
     if (ok != 1) {
         if (pf::PathExists(work)) pf::DeleteFile(work);
+        m_ownWork = false;
+        m_workPath.Clear();
         return 0;
     }
-    VPathString backup(targetPath);
-    backup.SetExtension("bak");
-    // A stale backup from an earlier save goes first; when it cannot, this
-    // commit makes none.
-    bool canBackUp = true;
-    if (pf::PathExists(backup.GetText())) canBackUp = pf::DeleteFile(backup.GetText());
-    // The backup is a copy: the target keeps its name and content until the
-    // work file replaces it in one step.
-    bool backedUp = false;
-    if (canBackUp && pf::IsRegularFile(target)) {
-        backedUp = CopyWholeFile(target, backup.GetText());
+    // The backup is a copy of the old content under a name of its own: the
+    // target keeps its name and content until the work file replaces it in
+    // one step, and a backup the user keeps is never touched.
+    VPathString backup;
+    if (pf::IsRegularFile(target)) {
+        for (int i = 0; i < kNameTries; ++i) {
+            const VPathString candidate = NameBeside(targetPath, "bak");
+            if (CopyWholeFile(target, candidate.GetText())) {
+                backup = candidate;
+                break;
+            }
+            if (!pf::PathExists(candidate.GetText())) break;
+        }
     }
-    if (!pf::IsRegularFile(work) || !pf::SyncFile(work)) return 0;
+    // The target is untouched until the rename, so a backup that is not
+    // needed after all goes as well.
+    auto fail = [&]() {
+        if (!backup.IsEmpty()) pf::DeleteFile(backup.GetText());
+        return 0;
+    };
+    if (!pf::IsRegularFile(work) || !pf::SyncFile(work)) return fail();
     // The new file takes the old one's permissions: a private map stays
     // private.
-    if (pf::IsRegularFile(target) && !pf::CopyPermissions(target, work)) return 0;
-    if (!pf::RenameFile(work, target)) return 0;
-    if (backedUp) pf::DeleteFile(backup.GetText());
+    if (pf::IsRegularFile(target) && !pf::CopyPermissions(target, work)) return fail();
+    if (!pf::RenameFile(work, target)) return fail();
+    m_ownWork = false;
+    m_workPath.Clear();
+    if (!backup.IsEmpty()) pf::DeleteFile(backup.GetText());
     return 1;
 }

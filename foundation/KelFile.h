@@ -10,9 +10,14 @@
 // root, Write, Close, Commit(1 when Write answered 0 or more, else 0).
 //
 // The target is replaced by one atomic rename of the work file, so the
-// target's name always holds either the old or the new content. The backup
-// beside it is a copy of the old content while the commit runs, removed
-// after success.
+// target's name always holds either the old or the new content. The work
+// file is written without a name where the file system allows it (a save
+// cut short leaves nothing) and takes a name of its own beside the target at
+// Close; else it is created under such a name. The backup is a copy of the
+// old content, under a name of its own too, while the commit runs, removed
+// after success. Names are "<target without extension>.<six random
+// letters>.wrk" / ".bak", created exclusively, so no file the user keeps
+// beside the map (plan.wrk, plan.bak) is ever overwritten or deleted.
 
 #include <cstdint>
 #include <memory>
@@ -61,8 +66,9 @@ public:
     int32_t Write();
     void Close();
     // ok 1: puts the work file in the target's place; 1 on success, 0 when
-    // it could not (the target then keeps its old content). ok 0: deletes
-    // the work file and answers 0.
+    // it could not (the target then keeps its old content, the work file
+    // stays for a Commit(0)). ok 0: deletes the work file and answers 0.
+    // Closes what is open first.
     int32_t Commit(int32_t ok);
 
     int32_t GetMode() const { return m_mode; }
@@ -71,6 +77,8 @@ public:
     int32_t GetTextFlag() const { return m_textFlag; }
     StorageSeq* GetRoot() const { return m_root.get(); }
     const VPathString& GetPath() const { return m_path; }
+    // The work file's name: empty while the work file has none (from Open
+    // to Close) and after a commit.
     const VPathString& GetWorkPath() const { return m_workPath; }
     // The file a write replaces: the path, or where its symbolic links lead,
     // so that saving through a link keeps the link and changes the file.
@@ -86,4 +94,8 @@ private:
     VPathString m_workPath;
     int16_t m_extension = 0;
     int32_t m_textFlag = 0;
+    // The work file is written without a name (it gets one at Close).
+    bool m_unnamedWork = false;
+    // The work path names a file this container made (and may remove).
+    bool m_ownWork = false;
 };

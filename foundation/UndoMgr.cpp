@@ -353,6 +353,18 @@ int32_t UndoMgr::Undo() {
             redo ? takeOutAll() : putBackAll();
             break;
         case undo::kPaste:
+            if (redo) {
+                putBackAll();
+                if (m_process != nullptr)
+                    for (UndoShape* shape : shapes)
+                        m_process->PutBackPastedAdditions(shape->GetUndoComponent());
+            } else {
+                if (m_process != nullptr)
+                    for (UndoShape* shape : shapes)
+                        m_process->TakeOutPastedAdditions(shape->GetUndoComponent());
+                takeOutAll();
+            }
+            break;
         case undo::kCreate:
             redo ? putBackAll() : takeOutAll();
             break;

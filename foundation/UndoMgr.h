@@ -96,6 +96,11 @@ public:
     virtual void TakeOutComponent(WfStorableObject* component) = 0;
     // Non-zero: a new consistency check is due.
     virtual void SetNeedsCheck(int32_t needsCheck) = 0;
+    // The undo of a paste takes back what the paste added to the process
+    // beside the component (the roles its workflow brought), before the
+    // component goes; the redo adds it again once the component is back.
+    virtual void TakeOutPastedAdditions(WfStorableObject*) {}
+    virtual void PutBackPastedAdditions(WfStorableObject*) {}
 };
 
 class UndoMgr : public VObject {

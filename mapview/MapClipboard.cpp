@@ -74,7 +74,8 @@ bool DecodeObjects(std::string_view bytes, WfBusProcess& process, VOrdCollect& o
     if (bytes.empty() ||
         root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false) <
             0 ||
-        root.GetSkippedItemCount() != 0 || root.GetId() != 0) {
+        root.GetSkippedItemCount() != 0 || root.GetId() != 0 ||
+        WfBusProcess::CountUntakenItems(&root, {kTagInputCompletion}) != 0) {
         problem = "damaged";
         return false;
     }

@@ -4,8 +4,9 @@
 // record id, and the source map's input-completion setting under 3155.
 //
 // A block is read with the checks of a map file: one that does not read
-// whole, holds items the reader skipped, or has another root is refused
-// with a message and gives no objects.
+// whole, holds items the reader skipped or items under tags no reader takes
+// (a record whose tag was damaged), or has another root is refused with a
+// message and gives no objects.
 #include <cstdint>
 #include <string>
 #include <string_view>

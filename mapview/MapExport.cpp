@@ -94,7 +94,7 @@ int32_t MapView::WriteMapPicture(const char* path, bool enhanced) {
 
 void MapView::OnExportMap() {
     if (m_process == nullptr || m_process->GetAppModel() == nullptr) return;
-    m_process->GetAppModel()->GetMapFile().ExportMetafile(this, this);
+    m_process->GetAppModel()->GetMapFile().ExportMetafile(this, this, m_process);
 }
 
 void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {

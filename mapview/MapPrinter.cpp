@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MODEL/DosMapFileDI.h"
+#include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "foundation/VPathString.h"
 #include "foundation/VReport.h"
@@ -28,6 +30,32 @@ pf::Rect RectOf(const VRectangle& r) {
 }
 
 }  // namespace
+
+void ReportPrintOutcome(pf::Window* owner, const pf::PrinterSettings& used, bool printed) {
+    const bool pdf = pf::IsPdfPrinter(used.device);
+    if (printed && !(pdf && used.outputAsked)) return;
+    VString text;
+    if (printed) {
+        text.Format(LoadedString(MapPrinter::kWrittenTo).GetText(), used.outputFile.c_str());
+    } else if (pdf) {
+        text.Format(LoadedString(MapPrinter::kFileNotWritten).GetText(), used.outputFile.c_str());
+    } else {
+        text.Format(LoadedString(MapPrinter::kPrinterNotOpened).GetText(), used.device.c_str());
+    }
+    if (owner == nullptr) owner = pf::GetMainWindow();
+    VReport(pf::kMbOk | (printed ? pf::kMbIconInformation : pf::kMbIconExclamation), nullptr, owner,
+            text.GetText());
+}
+
+void MapPrinter::ReportMapPrinted(pf::Window* owner, int32_t result) {
+    if (!m_device) return;
+    if (result == 1 || result == pf::kPrinterNotOpened)
+        ReportPrintOutcome(owner, *m_device, result == 1);
+    if (m_device->outputAsked) {
+        m_device->outputFile.clear();
+        m_device->outputAsked = false;
+    }
+}
 
 MapPrinter::MapPrinter() {
     m_headerFont = std::make_unique<MapFont>("Arial", 10);
@@ -95,6 +123,13 @@ int32_t MapPrinter::LoadPageSettings(const WfBusProcess* process) {
     m_footerText = editable->GetFooterText().GetText();
     m_documentPath = editable->GetPath().GetText();
     m_processName = process->GetName().GetText();
+    // The PDF printer proposes a file beside the map, named after it.
+    if (m_device) {
+        WfAppModel* model = editable->GetAppModel();
+        m_device->outputProposal = model != nullptr
+                                       ? model->GetMapFile().DefaultPath(process, "pdf")
+                                       : DosMapFileDI::DefaultName(process, "pdf");
+    }
     return 1;
 }
 

@@ -32,6 +32,12 @@ class Window;
 
 class MapPrinter;
 
+// Tells the user how a print on the printer went: where the PDF printer's
+// file went when the print dialog asked for it (printed), or that the
+// printer or its file could not be opened (not printed). Nothing for a
+// print to a printer, or to a file nobody was asked for.
+void ReportPrintOutcome(pf::Window* owner, const pf::PrinterSettings& used, bool printed);
+
 // A page of a document that prints itself through the application's
 // printer (the data, form fields, protocol and scripts pages): its print
 // dialog and its printout.
@@ -62,6 +68,12 @@ public:
     static constexpr int kNoPrinterSetupMessage = 303;
     // " Page %d".
     static constexpr int kPageFormat = 8011;
+    // "The printout was written to %s.", "The printer %s could not be
+    // opened. Nothing was printed.", "The file %s could not be written.
+    // Nothing was printed."
+    static constexpr int kWrittenTo = 8012;
+    static constexpr int kPrinterNotOpened = 8013;
+    static constexpr int kFileNotWritten = 8016;
 
     // The origin of one printed page in printer pixels of the whole map
     // drawn at the print scale. Kept in 32 bits: a large map at a high
@@ -166,6 +178,10 @@ public:
     void OnEndPrinting(pf::PrintInfo& info) override;
     // The view printed or previewed next.
     void SetView(MapView* view) { m_view = view; }
+    // After the map's File Print (the answer of PrintMap): the user is told
+    // where the file went or that nothing was printed, and a file the
+    // print dialog asked for is not taken again by the next print.
+    void ReportMapPrinted(pf::Window* owner, int32_t result);
 
     // ------------------------------------------------ the text writer's
     VPort* GetPort() override;

@@ -44,9 +44,12 @@ bool RunPagePrintDialog(MapPrinter& printer, const char* templateName, int32_t m
 // ---------------------------------------------------------------- the job
 
 PagePrintJob::PagePrintJob(const pf::PrinterSettings& settings, const std::string& document)
-    : m_dc(pf::DC::CreatePrinter(settings)) {
+    : m_settings(settings), m_dc(pf::DC::CreatePrinter(settings)) {
     m_open = m_dc != nullptr && m_dc->StartDoc(document) > 0;
-    if (m_open) SetMargins(0, 0, 0, 0);
+    if (m_open)
+        SetMargins(0, 0, 0, 0);
+    else
+        ReportPrintOutcome(nullptr, m_settings, false);
 }
 
 PagePrintJob::~PagePrintJob() {
@@ -75,10 +78,12 @@ void PagePrintJob::Finish(bool aborted) {
     if (!m_open || m_finished) return;
     m_finished = true;
     m_dc->EndPage();
-    if (aborted)
+    if (aborted) {
         m_dc->AbortDoc();
-    else
+    } else {
         m_dc->EndDoc();
+        ReportPrintOutcome(nullptr, m_settings, true);
+    }
 }
 
 // ---------------------------------------------------------------- the writer

@@ -45,7 +45,9 @@ bool RunPagePrintDialog(MapPrinter& printer, const char* templateName, int32_t m
 using PrintGoOn = std::function<bool()>;
 
 // One document on the chosen printer. The printer refuses when its context
-// cannot be made or the document does not start; nothing is printed then.
+// cannot be made or the document does not start; nothing is printed then,
+// and the user is told. A finished print to a file the print dialog asked
+// for tells the user where it went.
 class PagePrintJob {
 public:
     PagePrintJob(const pf::PrinterSettings& settings, const std::string& document);
@@ -68,6 +70,7 @@ public:
     void Finish(bool aborted);
 
 private:
+    pf::PrinterSettings m_settings;
     std::unique_ptr<pf::DC> m_dc;
     bool m_open = false;
     bool m_finished = false;

@@ -372,6 +372,7 @@ int32_t MapReport::Print(WfBusProcess* process) {
         VReport(pf::kMbOk | pf::kMbIconExclamation, nullptr, main, Text(kPrinterNotOpened).c_str());
         return 0;
     }
+    const pf::PrinterSettings used = *settings;
     m_documentPath.Assign(process->GetPath().GetText());
     VString documentName;
     process->GetPath().GetFileName(documentName);
@@ -386,6 +387,7 @@ int32_t MapReport::Print(WfBusProcess* process) {
     if (main != nullptr) main->EnableWindow(false);
 
     int32_t result = 0;
+    bool finished = false;
     std::unique_ptr<pf::DC> dc = pf::DC::CreatePrinter(*settings);
     if (dc && dc->StartDoc("Report") > 0) {
         dc->SetMapMode(pf::mm::kText);
@@ -398,7 +400,8 @@ int32_t MapReport::Print(WfBusProcess* process) {
             writer.NewPage(true);
         }
         // A Cancel in the progress window drops the document.
-        if (PrintAbortProc())
+        finished = PrintAbortProc();
+        if (finished)
             dc->EndDoc();
         else
             dc->AbortDoc();
@@ -419,6 +422,8 @@ int32_t MapReport::Print(WfBusProcess* process) {
     // and the command does not count as printed.
     if (result == 0)
         VReport(pf::kMbOk | pf::kMbIconExclamation, nullptr, main, Text(kPrinterNotOpened).c_str());
+    else if (finished)
+        ReportPrintOutcome(main, used, true);
     return result;
 }
 

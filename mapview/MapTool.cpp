@@ -224,19 +224,54 @@ bool MapTool::OnMouseMove(int32_t x, int32_t y, unsigned keys) {
     } else if ((keys & pf::mk::kLButton) != 0 && m_rubberBand != 0) {
         RubberBandTo(p);
     } else {
-        MapShape* shape = m_view->FindShapeAt(p.GetX(), p.GetY(), hit::kNear, nullptr, false);
-        if (shape == nullptr) {
-            SetToolCursor();
-        } else {
-            const int32_t part = shape->HitPart(p.GetX(), p.GetY());
-            if (part == hit::kBody || part == hit::kConnection)
-                ApplyCursor();
-            else
-                SetToolCursor();
-        }
+        ShowHoverCursor(p);
     }
     ClosePort();
     return result;
+}
+
+void MapTool::ShowHoverCursor(const VLocation& point) {
+    // As a press would find the shape, the link tool first, but with the
+    // plain hit test: a placing tool makes nothing here.
+    auto* overlay = dynamic_cast<LinkTool*>(m_view->GetOverlayTool());
+    MapShape* shape = nullptr;
+    if (overlay != nullptr) {
+        VLocation at = point;
+        shape = overlay->FindShape(at, hit::kConnection, nullptr, true);
+    }
+    if (shape == nullptr)
+        shape = m_view->FindShapeAt(point.GetX(), point.GetY(), hit::kNear, nullptr, false);
+    if (shape == nullptr) {
+        SetToolCursor();
+        return;
+    }
+    const int32_t part = shape->HitPart(point.GetX(), point.GetY());
+    if (part == hit::kBody) {
+        ApplyCursor();
+    } else if (part == hit::kConnection && overlay == nullptr) {
+        ApplyCursor();
+    } else if (part == hit::kConnection) {
+        // A link may start here: the point's own cursor (a loop's phase),
+        // the refusal where no link may attach, else the link tool's.
+        auto* anchor = dynamic_cast<MapAnchor*>(shape);
+        const pf::Cursor* cursor = nullptr;
+        if (anchor != nullptr) {
+            uint8_t code = 0;
+            pf::Point first{}, second{};
+            if (anchor->FindConnectionPoint(point.GetX(), point.GetY(), true, &first, &second,
+                                            &code, nullptr, nullptr) != 0) {
+                cursor = anchor->GetPhaseCursor(code);
+            } else if (anchor->LacksConnection(point.GetX(), point.GetY()) != 0) {
+                cursor = m_view->GetToolCursor(LinkTool::kRefusedCursor);
+            }
+        }
+        if (cursor != nullptr)
+            m_view->SetCurrentCursor(cursor, true);
+        else
+            overlay->SetToolCursor();
+    } else {
+        SetToolCursor();
+    }
 }
 
 void MapTool::OnScrollTimer() {

@@ -96,6 +96,10 @@ protected:
     bool Moves(MapShape* shape) const;
     void DrawBand();
     bool StartLinkAt(MapShape* shape, LinkTool* overlay);
+    // The cursor over the point while no button drags: where a link may
+    // start (with the link tool beside this one), a shape's body, or the
+    // tool's own cursor over free space.
+    void ShowHoverCursor(const VLocation& point);
 
     int32_t m_shiftAtPress = 0;
     int32_t m_singleSelection = 0;

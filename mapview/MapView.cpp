@@ -100,7 +100,7 @@ void MapView::OnDestroy() {
             group->DetachFromGroupView(this);
         ReleaseShapes();
     }
-    pf::View::OnDestroy();
+    pf::ScrollView::OnDestroy();
 }
 
 void MapView::ReleaseShapes() {
@@ -179,7 +179,7 @@ void MapView::OnInitialUpdate() {
             group->AttachToGroupView(this);
     }
     SetCurrentTool(std::make_unique<MapTool>(this), kPointerTool);
-    pf::View::OnInitialUpdate();
+    pf::ScrollView::OnInitialUpdate();
     Invalidate();
     UpdateWindow();
 }
@@ -234,7 +234,7 @@ void MapView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
 
 void MapView::OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) {
     if (activate && activated != deactivated && m_undo != nullptr) m_undo->DiscardHistory();
-    pf::View::OnActivateView(activate, activated, deactivated);
+    pf::ScrollView::OnActivateView(activate, activated, deactivated);
 }
 
 // ---------------------------------------------------------------- shapes
@@ -427,7 +427,9 @@ MapShape* MapView::FindShapeAt(int32_t x, int32_t y, int32_t part, const MapShap
                                bool anchorsOnly) {
     MapShape* first = nullptr;
     std::vector<MapShape*> near;
-    ShapesNear(pf::Rect{x, y, x, y}, false, near);
+    // Every group is asked, as the drawing draws every group: a frame
+    // follows its members and may lie elsewhere than the grid last heard.
+    ShapesNear(pf::Rect{x, y, x, y}, true, near);
     for (MapShape* shape : near) {
         if (shape == skip) continue;
         if (anchorsOnly && dynamic_cast<MapAnchor*>(shape) == nullptr) continue;
@@ -569,10 +571,10 @@ void MapView::GetMapExtent(VRectangle* extent) {
     if (extent != nullptr) extent->Set(2, 0, 0, c * pw, r * ph);
 }
 
-void MapView::SetScrollSizes(pf::Size total, pf::Size page) {
-    m_total = total;
-    m_page = page;
-    ScrollToPosition(m_scroll);
+void MapView::SetMapScrollSizes(pf::Size total, pf::Size page) {
+    // The framework's scroll sizes: the bars show while the map is larger
+    // than the window, the arrows and the keys step by lines of 32.
+    pf::ScrollView::SetScrollSizes(pf::mm::kText, total, page, pf::Size{kLineStep, kLineStep});
 }
 
 void MapView::ApplyZoom() {
@@ -588,7 +590,7 @@ void MapView::ApplyZoom() {
     // A map smaller than the window in either direction gets no bars.
     if (total.cx < page.cx || total.cy < page.cy) page = total;
     m_resizeTracking = 0;
-    SetScrollSizes(total, page);
+    SetMapScrollSizes(total, page);
     m_resizeTracking = 1;
     Invalidate();
     UpdateWindow();
@@ -599,9 +601,9 @@ void MapView::UpdateScrollSizes() {
     GetMapExtent(&extent);
     const pf::Rect map = extent.GetRect();
     const pf::Rect client = GetClientRect();
-    SetScrollSizes(pf::Size{m_viewportExtent * map.Width() / m_windowExtent,
+    SetMapScrollSizes(pf::Size{m_viewportExtent * map.Width() / m_windowExtent,
                             m_viewportExtent * map.Height() / m_windowExtent},
-                   pf::Size{client.Width(), client.Height()});
+                      pf::Size{client.Width(), client.Height()});
 }
 
 void MapView::RefreshPageLayout() {
@@ -653,7 +655,7 @@ bool MapView::OnCmdMsg(int id, pf::CmdUI* ui) {
         default:
             if (OnEditingCommand(id, ui)) return true;
             if (OnToolCommand(id, ui)) return true;
-            return pf::View::OnCmdMsg(id, ui);
+            return pf::ScrollView::OnCmdMsg(id, ui);
     }
 }
 
@@ -687,12 +689,13 @@ int32_t MapView::SelectAndScrollTo(MapShape* shape) {
     // middle at every zoom.
     const int32_t cw = client.Width();
     const int32_t ch = client.Height();
-    int32_t dx = vx - cw / 2 - m_scroll.x;
-    int32_t dy = vy - ch / 2 - m_scroll.y;
-    dx = std::max(dx, -m_scroll.x);
-    dy = std::max(dy, -m_scroll.y);
-    if (dx > 0) dx = std::max(0, std::min(dx, mapW - cw - m_scroll.x));
-    if (dy > 0) dy = std::max(0, std::min(dy, mapH - ch - m_scroll.y));
+    const pf::Point scroll = GetScrollPosition();
+    int32_t dx = vx - cw / 2 - scroll.x;
+    int32_t dy = vy - ch / 2 - scroll.y;
+    dx = std::max(dx, -scroll.x);
+    dy = std::max(dy, -scroll.y);
+    if (dx > 0) dx = std::max(0, std::min(dx, mapW - cw - scroll.x));
+    if (dy > 0) dy = std::max(0, std::min(dy, mapH - ch - scroll.y));
     ScrollBy(dx, dy);
     std::vector<MapShape*> changed;
     SelectShape(shape, false, changed);
@@ -704,87 +707,38 @@ int32_t MapView::SelectAndScrollTo(MapShape* shape) {
 // ------------------------------------------------------------ scrolling
 
 bool MapView::ScrollBy(int32_t dx, int32_t dy) {
-    const pf::Rect client = GetClientRect();
-    const int32_t maxX = std::max(0, m_total.cx - client.Width());
-    const int32_t maxY = std::max(0, m_total.cy - client.Height());
-    const pf::Point next{std::clamp(m_scroll.x + dx, 0, maxX),
-                         std::clamp(m_scroll.y + dy, 0, maxY)};
-    if (next == m_scroll) return false;
-    m_scroll = next;
-    Invalidate();
-    return true;
-}
-
-void MapView::ScrollToPosition(pf::Point position) {
-    ScrollBy(position.x - m_scroll.x, position.y - m_scroll.y);
-}
-
-void MapView::Scroll(bool vertical, unsigned code, int position) {
-    const int32_t current = vertical ? m_scroll.y : m_scroll.x;
-    const int32_t page = std::max(1, vertical ? m_page.cy : m_page.cx);
-    const int32_t total = vertical ? m_total.cy : m_total.cx;
-    int32_t next = current;
-    switch (code) {
-        case pf::sb::kLineUp:
-            next = current - kLineStep;
-            break;
-        case pf::sb::kLineDown:
-            next = current + kLineStep;
-            break;
-        case pf::sb::kPageUp:
-            next = current - page;
-            break;
-        case pf::sb::kPageDown:
-            next = current + page;
-            break;
-        case pf::sb::kTop:
-            next = 0;
-            break;
-        case pf::sb::kBottom:
-            next = total;
-            break;
-        case pf::sb::kThumbTrack:
-        case pf::sb::kThumbPosition:
-            next = position;
-            break;
-        default:
-            return;
-    }
-    if (vertical) {
-        ScrollBy(0, next - current);
-    } else {
-        ScrollBy(next - current, 0);
-    }
+    return OnScrollBy(pf::Size{dx, dy}, true);
 }
 
 void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
     (void)repeat;
     (void)flags;
     switch (key) {
+        // The keys scroll as the bars do (Ctrl held or not).
         case pf::vk::kPrior:
-            Scroll(true, pf::sb::kPageUp, 0);
+            OnVScroll(pf::sb::kPageUp, 0);
             break;
         case pf::vk::kNext:
-            Scroll(true, pf::sb::kPageDown, 0);
+            OnVScroll(pf::sb::kPageDown, 0);
             break;
         case pf::vk::kEnd:
-            Scroll(true, pf::sb::kBottom, 0);
+            OnVScroll(pf::sb::kBottom, 0);
             break;
         case pf::vk::kHome:
-            Scroll(true, pf::sb::kTop, 0);
-            Scroll(false, pf::sb::kTop, 0);
+            OnVScroll(pf::sb::kTop, 0);
+            OnHScroll(pf::sb::kTop, 0);
             break;
         case pf::vk::kLeft:
-            Scroll(false, pf::sb::kPageUp, 0);
+            OnHScroll(pf::sb::kPageUp, 0);
             break;
         case pf::vk::kRight:
-            Scroll(false, pf::sb::kPageDown, 0);
+            OnHScroll(pf::sb::kPageDown, 0);
             break;
         case pf::vk::kUp:
-            Scroll(true, pf::sb::kLineUp, 0);
+            OnVScroll(pf::sb::kLineUp, 0);
             break;
         case pf::vk::kDown:
-            Scroll(true, pf::sb::kLineDown, 0);
+            OnVScroll(pf::sb::kLineDown, 0);
             break;
         case pf::vk::kDelete:
             OnEditDelete();
@@ -797,16 +751,12 @@ void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
 }
 
 void MapView::OnSize(unsigned type, int cx, int cy) {
-    pf::View::OnSize(type, cx, cy);
+    pf::ScrollView::OnSize(type, cx, cy);
     if (m_resizeTracking != 0 && m_initialised != 0) UpdateScrollSizes();
 }
 
 pf::LResult MapView::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
-    if ((message == pf::wm::kHScroll || message == pf::wm::kVScroll) && lParam == 0) {
-        Scroll(message == pf::wm::kVScroll, pf::LoWord(wParam), pf::HiWord(wParam));
-        return 0;
-    }
-    return pf::View::WindowProc(message, wParam, lParam);
+    return pf::ScrollView::WindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -815,16 +765,18 @@ void MapView::PrepareMapping(MapPort* port) const {
     port->SetMappingMode(kAnisotropic);
     port->SetViewportOrigin(0, 0);
     port->SetViewportExtent(m_viewportExtent, m_viewportExtent);
-    port->SetWindowOrigin(m_scroll.x * m_windowExtent / m_viewportExtent,
-                          m_scroll.y * m_windowExtent / m_viewportExtent);
+    const pf::Point scroll = GetScrollPosition();
+    port->SetWindowOrigin(scroll.x * m_windowExtent / m_viewportExtent,
+                          scroll.y * m_windowExtent / m_viewportExtent);
     port->SetWindowExtent(m_windowExtent, m_windowExtent);
     port->SetMapping(true);
 }
 
 void MapView::InvalidateArea(const VRectangle& area, bool updateNow, bool erase) {
     const pf::Rect r = area.GetRect();
-    const int32_t ox = m_scroll.x * m_windowExtent / m_viewportExtent;
-    const int32_t oy = m_scroll.y * m_windowExtent / m_viewportExtent;
+    const pf::Point scroll = GetScrollPosition();
+    const int32_t ox = scroll.x * m_windowExtent / m_viewportExtent;
+    const int32_t oy = scroll.y * m_windowExtent / m_viewportExtent;
     auto toDevice = [&](int32_t v, int32_t origin) {
         return static_cast<int32_t>(static_cast<int64_t>(v - origin) * m_viewportExtent /
                                     m_windowExtent);
@@ -908,8 +860,9 @@ void MapView::DrawLevel(pf::DC& dc) {
     if (!m_port->Open(&dc)) return;
     PrepareMapping(m_port.get());
     const pf::Rect device = GetClientRect();
-    const int32_t ox = m_scroll.x * m_windowExtent / m_viewportExtent;
-    const int32_t oy = m_scroll.y * m_windowExtent / m_viewportExtent;
+    const pf::Point scroll = GetScrollPosition();
+    const int32_t ox = scroll.x * m_windowExtent / m_viewportExtent;
+    const int32_t oy = scroll.y * m_windowExtent / m_viewportExtent;
     auto toLogical = [&](int32_t v, int32_t origin, bool up) {
         const int64_t scaled = static_cast<int64_t>(v) * m_windowExtent;
         const int64_t q = (scaled + (up ? m_viewportExtent - 1 : 0)) / m_viewportExtent;
@@ -999,6 +952,7 @@ int32_t MapView::OnFilePrint() {
     };
     const int32_t result = printer->PrintMap(this, info, PrintAbortProc, onPage);
     if (progress) progress->DestroyWindow();
+    printer->ReportMapPrinted(this, result);
     // The printer chosen in the dialog lays out the pages from now on.
     RefreshPageLayout();
     return result;

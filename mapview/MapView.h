@@ -14,7 +14,7 @@
 #include "foundation/VBrush.h"
 #include "foundation/VRegion.h"
 #include "mapview/ShapeGrid.h"
-#include "platform/View.h"
+#include "platform/ScrollView.h"
 #include "shapes/MapFont.h"
 #include "shapes/MapPort.h"
 #include "shapes/ShapeHost.h"
@@ -115,7 +115,7 @@ public:
     virtual bool ChooseFont(MapFont& font, int32_t minPoints, int32_t maxPoints) = 0;
 };
 
-class MapView : public pf::View, public ShapeView, public MapPictureSource {
+class MapView : public pf::ScrollView, public ShapeView, public MapPictureSource {
 public:
     // Zoom: level 10 shows the map at 100 percent, one step is a tenth.
     static constexpr uint16_t kMinZoom = 1;
@@ -206,12 +206,11 @@ public:
     int32_t GetPageCount() const { return m_pageCount; }
 
     // ------------------------------------------------ scrolling (pixels)
-    pf::Point GetScrollPosition() const { return m_scroll; }
-    pf::Size GetTotalSize() const { return m_total; }
-    pf::Size GetScrollPageSize() const { return m_page; }
+    // The scroll view's position, total size and scroll sizes; the line
+    // is kLineStep both ways.
+    pf::Size GetScrollPageSize() const { return pf::ScrollView::GetPageSize(); }
     // Moves by the amount, kept within the drawing; true when it moved.
     bool ScrollBy(int32_t dx, int32_t dy);
-    void ScrollToPosition(pf::Point position);
 
     // ------------------------------------------------ drawing
     // The level drawn onto the context at the view's zoom and scroll
@@ -223,7 +222,7 @@ public:
     // ------------------------------------------------ what the shapes ask
     void InvalidateArea(const VRectangle& area, bool updateNow, bool erase) override;
     int32_t InvalidateShapeSizes(bool loopsOnly) override;
-    void UpdateWindow() override { pf::View::UpdateWindow(); }
+    void UpdateWindow() override { pf::ScrollView::UpdateWindow(); }
     MapPort* GetPort() override { return m_port.get(); }
     VBrush* GetBackgroundBrush() override { return &m_background; }
     MapFont* GetDefaultFont(FontKind kind) override;
@@ -384,6 +383,9 @@ public:
     // links the link commands draw.
     int32_t GetNewLinkStyle() const { return m_newLinkStyle; }
     bool IsNewLinkException() const { return m_newLinkException; }
+    // The line style last chosen for normal and for exception links.
+    int32_t GetNormalLinkStyle() const { return m_normalLinkStyle; }
+    int32_t GetExceptionLinkStyle() const { return m_exceptionLinkStyle; }
     MapShape* FindShapeUnder(int32_t x, int32_t y, int32_t part, const MapShape* skip,
                              bool anchorsOnly) override;
     const pf::Cursor* GetCursorResource(int32_t id) override;
@@ -467,8 +469,7 @@ private:
     // This level's shapes that may meet the area, in list order, with
     // every group of the level.
     void ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes);
-    void SetScrollSizes(pf::Size total, pf::Size page);
-    void Scroll(bool vertical, unsigned code, int position);
+    void SetMapScrollSizes(pf::Size total, pf::Size page);
     void InitFonts();
     MapPrinter* Printer();
 
@@ -506,9 +507,6 @@ private:
     ShapeGrid m_grid;
     std::vector<MapShape*> m_stale;
     std::vector<MapShape*> m_groups;
-    pf::Point m_scroll;
-    pf::Size m_total;
-    pf::Size m_page;
     // The editing commands' state: Cut's deletion under way, the input
     // completion of the map the last pasted block came from, the font
     // choice.
@@ -532,6 +530,10 @@ private:
     bool m_overlayActive = false;
     int32_t m_newLinkStyle = 0;
     bool m_newLinkException = false;
+    // The line style last chosen for each kind of link (0 square, 1
+    // straight, 2 curve): a link button takes up the style of its own kind.
+    int32_t m_normalLinkStyle = 0;
+    int32_t m_exceptionLinkStyle = 0;
     // The tool the mouse and keys go to.
     MapTool* InputTool() const { return IsOverlayActive() ? m_overlay.get() : m_tool.get(); }
     // The display options' sheet and dialogs.

@@ -128,7 +128,11 @@ void MapView::ApplyDisplayOptions(GeneralSettings oldSet, bool applyToExisting) 
     for (MapShape* shape : shapes) {
         if (dynamic_cast<MapLabel*>(shape) != nullptr) continue;
         if (auto* loop = dynamic_cast<MapLoop*>(shape)) {
-            if (applyToExisting && now.CycleTimes != oldSet.CycleTimes) loop->InvalidateSize();
+            if (applyToExisting && now.CycleTimes != oldSet.CycleTimes) {
+                loop->InvalidateSize();
+                // The texts beside the loop come and go with its bounds.
+                loop->KeepInMap(GetPort());
+            }
             if (bits != 0) loop->LayoutLabels(GetPort(), bits, 0, 0, 0);
             if (applyToExisting) {
                 const int32_t shown[5] = {now.ShowCOS, now.ShowTitle, now.ShowCustomer,

@@ -94,6 +94,8 @@ bool MapView::OnToolCommand(int id, pf::CmdUI* ui) {
         }
         const int32_t index = m_components != nullptr ? m_components->ChooseComponent(this) : -1;
         if (index < 0 || index >= m_components->GetComponentCount()) return true;
+        // Like every other tool, the chosen component ends the link mode.
+        SetOverlayTool(nullptr);
         SetCurrentTool(std::make_unique<IconTool>(this, index),
                        index < kComponentTools ? kFirstComponentTool + index : kOtherComponentTool);
         return true;
@@ -168,16 +170,31 @@ bool MapView::OnLinkCommand(int id, pf::CmdUI* ui) {
         ui->SetCheck(m_toolCommand == id ? 1 : 0);
         return true;
     }
-    int32_t style = m_newLinkStyle;
-    bool exception = id == kExceptionLink;
-    for (int k = 0; k < 3; ++k) {
-        if (id == kNormalLinkStyles[k]) style = k, exception = false;
-        if (id == kExceptionLinkStyles[k]) style = k, exception = true;
+    // The link buttons keep the style last chosen for their kind and check
+    // its line-style command, so the menu and the button show the style in
+    // use; a line-style command chooses the style of its kind.
+    bool exception = false;
+    int32_t style = -1;
+    if (id == kNormalLink) {
+        style = m_normalLinkStyle;
+    } else if (id == kExceptionLink) {
+        style = m_exceptionLinkStyle;
+        exception = true;
     }
+    for (int k = 0; k < 3; ++k) {
+        if (id == kNormalLinkStyles[k]) {
+            style = m_normalLinkStyle = k;
+        } else if (id == kExceptionLinkStyles[k]) {
+            style = m_exceptionLinkStyle = k;
+            exception = true;
+        }
+    }
+    if (style < 0 || style > 2) style = 0;
     m_newLinkStyle = style;
     m_newLinkException = exception;
+    const int checked = exception ? kExceptionLinkStyles[style] : kNormalLinkStyles[style];
     SetOverlayTool(nullptr);
-    SetCurrentTool(std::make_unique<MapTool>(this), id);
+    SetCurrentTool(std::make_unique<MapTool>(this), checked);
     SetOverlayTool(std::make_unique<LinkTool>(this, LinkTool::kDrawing));
     return true;
 }
@@ -249,7 +266,7 @@ bool MapView::OnSetCursor(pf::Window* window, unsigned hitTest, unsigned message
         pf::SetWindowCursor(*this, *m_currentCursor);
         return true;
     }
-    return pf::View::OnSetCursor(window, hitTest, message);
+    return pf::ScrollView::OnSetCursor(window, hitTest, message);
 }
 
 // ---------------------------------------------------------------- input
@@ -270,7 +287,7 @@ void MapView::StopToolTimer() {
 
 void MapView::OnTimer(uintptr_t id) {
     if (id != kToolTimer) {
-        pf::View::OnTimer(id);
+        pf::ScrollView::OnTimer(id);
         return;
     }
     // One shot: the tool starts it again while the pointer stays out.

@@ -15,6 +15,7 @@
 #include "shapes/MapAnchor.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapIcon.h"
+#include "shapes/MapLoop.h"
 #include "shapes/MapShape.h"
 
 PlacingTool::PlacingTool(MapView* view, int32_t cursorId) : MapTool(view) {
@@ -56,8 +57,10 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
     raw->SetPosition(point.GetX(), point.GetY());
     shape->SetCachedPosition(point.GetX(), point.GetY());
     KeepInsideMap(shape);
-    raw->GetPosition(point);
     AfterPlacing(shape);
+    // After placing, which may keep what the shape draws beside it on the
+    // map as well: the press point holds the centre the shape has now.
+    raw->GetPosition(point);
     if (UndoMgr* undo = m_view->GetUndoMgr()) {
         undo->Begin(kCreateUndo);
         undo->Record(kCreateUndo, shape);
@@ -101,6 +104,8 @@ std::unique_ptr<WfComponent> LoopTool::MakeModel() {
 
 void LoopTool::AfterPlacing(MapShape* shape) {
     if (auto* anchor = dynamic_cast<MapAnchor*>(shape)) anchor->LayoutLabels(nullptr, 0, -1, 0, -1);
+    // Its bounds are inside the map; its title and participants too.
+    if (auto* loop = dynamic_cast<MapLoop*>(shape)) loop->KeepInMap(nullptr);
 }
 
 std::unique_ptr<WfComponent> DiamondTool::MakeModel() {

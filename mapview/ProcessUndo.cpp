@@ -13,6 +13,16 @@ void ProcessUndo::TakeOutComponent(WfStorableObject* component) {
     if (m_process != nullptr && model != nullptr) m_process->RemoveComponent(model);
 }
 
+void ProcessUndo::TakeOutPastedAdditions(WfStorableObject* component) {
+    auto* model = dynamic_cast<WfComponent*>(component);
+    if (m_process != nullptr && model != nullptr) m_process->TakeOutPastedRoles(model);
+}
+
+void ProcessUndo::PutBackPastedAdditions(WfStorableObject* component) {
+    auto* model = dynamic_cast<WfComponent*>(component);
+    if (m_process != nullptr && model != nullptr) m_process->AddPastedRoles(model);
+}
+
 void ProcessUndo::SetNeedsCheck(int32_t needsCheck) {
     if (m_process != nullptr) m_process->SetNeedsCheck(needsCheck);
 }

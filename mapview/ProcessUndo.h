@@ -11,6 +11,8 @@ public:
     void TakeBackComponent(WfStorableObject* component) override;
     void TakeOutComponent(WfStorableObject* component) override;
     void SetNeedsCheck(int32_t needsCheck) override;
+    void TakeOutPastedAdditions(WfStorableObject* component) override;
+    void PutBackPastedAdditions(WfStorableObject* component) override;
 
 private:
     WfBusProcess* m_process;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QVariant>
+#include <QWidget>
 
 #include "platform/Window_qt.h"
 
@@ -36,7 +38,11 @@ Qt::CursorShape ShapeOf(StdCursor c) {
 }  // namespace
 
 void SetWindowCursor(Window& window, StdCursor cursor) {
-    if (QWidget* w = WidgetOf(&window)) w->setCursor(QCursor(ShapeOf(cursor)));
+    if (QWidget* w = WidgetOf(&window)) {
+        w->setCursor(QCursor(ShapeOf(cursor)));
+        // No resource cursor shows now (CursorResource.h).
+        w->setProperty("quarvinCursor", QVariant());
+    }
 }
 
 WaitCursor::WaitCursor() {

@@ -64,10 +64,7 @@ std::unique_ptr<DC> DC::CreateMetafile() {
 std::unique_ptr<DC> DC::CreatePrinter(const PrinterSettings& settings) {
     auto impl = std::make_unique<DCImpl>();
     impl->kind = DCKind::kPrinter;
-    bool pdf = settings.device.empty() ||
-               QString::fromStdString(settings.device)
-                       .compare(QLatin1String(kPdfPrinterName), Qt::CaseInsensitive) == 0;
-    if (pdf) {
+    if (IsPdfPrinter(settings.device)) {
         if (settings.outputFile.empty()) return nullptr;
         impl->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         impl->printer->setOutputFormat(QPrinter::PdfFormat);
@@ -82,6 +79,26 @@ std::unique_ptr<DC> DC::CreatePrinter(const PrinterSettings& settings) {
         if (impl->resolution <= 0) impl->resolution = 300;
     }
     impl->printer->setFullPage(false);
+    // Colours print as the screen shows them.
+    impl->printer->setColorMode(QPrinter::Color);
+    QPageSize::PageSizeId size = QPageSize::Letter;
+    switch (settings.paperSize) {
+        case paper::kLegal:
+            size = QPageSize::Legal;
+            break;
+        case paper::kA3:
+            size = QPageSize::A3;
+            break;
+        case paper::kA4:
+            size = QPageSize::A4;
+            break;
+        case paper::kA5:
+            size = QPageSize::A5;
+            break;
+        default:
+            break;
+    }
+    impl->printer->setPageSize(QPageSize(size));
     impl->printer->setPageOrientation(settings.landscape ? QPageLayout::Landscape
                                                          : QPageLayout::Portrait);
     impl->printer->setCopyCount(std::max(1, settings.copies));
@@ -246,6 +263,12 @@ ColorRef DC::SetBkColor(ColorRef color) {
 ColorRef DC::GetBkColor() const {
     return m_impl->st.bkColor;
 }
+int DC::SetStretchBltMode(int mode) {
+    const int old = m_impl->st.stretchMode;
+    m_impl->st.stretchMode = mode;
+    return old;
+}
+
 int DC::SetBkMode(int mode) {
     if (mode != kOpaque && mode != kTransparent) return 0;
     int old = m_impl->st.bkMode;

@@ -97,6 +97,10 @@ public:
     ColorRef GetBkColor() const;
     int SetBkMode(int mode);  // answers the previous mode
     int GetBkMode() const;
+    // How StretchBlt shrinks: kStretchHalftone averages the pixels it drops
+    // (thin lines stay visible), the others keep every n-th one. Answers
+    // the previous mode.
+    int SetStretchBltMode(int mode);
     int SetROP2(int mode);  // answers the previous mode; 0 for an unknown one
     int GetROP2() const;
 

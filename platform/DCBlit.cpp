@@ -65,7 +65,9 @@ bool BlitImage(DCImpl& d, int32_t x, int32_t y, int32_t w, int32_t h, const QIma
             p.drawImage(QPoint(0, 0), *srcImage, sr);
         }
         if (part.size() != dr.size())
-            part = part.scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            part = part.scaled(dr.size(), Qt::IgnoreAspectRatio,
+                               d.st.stretchMode == kStretchHalftone ? Qt::SmoothTransformation
+                                                                    : Qt::FastTransformation);
         if (flipX || flipY) part = part.mirrored(flipX, flipY);
         src = ConvertForDest(part, srcMono, srcBk, d);
     }

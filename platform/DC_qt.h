@@ -28,6 +28,7 @@ struct GState {
     Point pos;
     int rop2 = rop2::kCopyPen;
     int bkMode = kOpaque;
+    int stretchMode = kStretchBlackOnWhite;
     ColorRef bkColor = Rgb(255, 255, 255);
     ColorRef textColor = Rgb(0, 0, 0);
     int mapMode = mm::kText;
@@ -257,6 +258,7 @@ struct DCImpl {
             q.setCapStyle(Qt::RoundCap);
             q.setJoinStyle(Qt::RoundJoin);
         }
+        out = q;
         return true;
     }
 

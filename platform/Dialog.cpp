@@ -349,6 +349,9 @@ bool Dialog::Build(const DialogTemplate& t, Window* parent, bool child) {
             std::unique_ptr<Window> made = it->second(this, c.id, r, c.style, c.caption);
             if (made && made->IsWindow()) {
                 made->Host()->m_style = c.style;
+                // A control of our own draws with the dialog's font, as the
+                // built-in ones do.
+                made->SendMessage(wm::kSetFont, reinterpret_cast<WParam>(m_font.get()), 0);
                 m_customControls.push_back(std::move(made));
             }
             continue;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Text_qt.h"
@@ -35,6 +36,12 @@ bool BinaryFile::Open(std::string_view path, Mode mode) {
         case Mode::WriteReplace:
             flags |= O_WRONLY | O_CREAT;
             break;
+        case Mode::CreateNew:
+            flags |= O_WRONLY | O_CREAT | O_EXCL;
+            break;
+        case Mode::CreateUnnamed:
+            flags |= O_RDWR | O_TMPFILE;
+            break;
     }
     int fd;
     do {
@@ -57,6 +64,20 @@ bool BinaryFile::Open(std::string_view path, Mode mode) {
     }
     m_fd = fd;
     return true;
+}
+
+bool BinaryFile::LinkAs(std::string_view path) {
+    if (m_fd < 0) return false;
+    const std::string native = ToNativePath(path);
+    if (native.empty()) return false;
+    // The descriptor's entry in /proc names the open file; following it
+    // links the file itself, without the privilege an empty path needs.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, native.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool BinaryFile::Sync() {
+    return m_fd >= 0 && ::fsync(m_fd) == 0;
 }
 
 void BinaryFile::Close() {

@@ -25,6 +25,13 @@ public:
         ReadShared,
         // Created, or emptied when it exists, for writing; locked exclusively.
         WriteReplace,
+        // Created for writing under a name no file has yet (fails when one
+        // has it); locked exclusively.
+        CreateNew,
+        // A file without a name in the folder given as the path, for writing
+        // and reading; it disappears when closed unless LinkAs gives it one.
+        // Fails where the file system cannot make such files.
+        CreateUnnamed,
     };
 
     BinaryFile() = default;
@@ -38,6 +45,11 @@ public:
     bool Open(std::string_view path, Mode mode);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // Gives the open file (of CreateUnnamed, or any) the name, which no file
+    // may have yet; false when one has it or the name cannot be made.
+    bool LinkAs(std::string_view path);
+    // Forces what was written to the disk.
+    bool Sync();
 
     // Transfers up to `count` bytes at the current position and answers the
     // number moved; fewer than asked means end of file or a failure.

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "platform/Text.h"
 #include "platform/Text_qt.h"
 
@@ -143,6 +146,12 @@ bool SyncFile(std::string_view path) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+std::string UserFilesFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents.toStdString();
+    return QDir::homePath().toStdString();
 }
 
 std::string CurrentDirectory() {

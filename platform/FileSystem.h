@@ -51,6 +51,10 @@ bool SyncFile(std::string_view path);
 std::string CurrentDirectory();
 bool SetCurrentDirectory(std::string_view path);
 
+// The user's documents folder when it exists, else the home folder (no
+// trailing '/'): where a file of the user's goes when nothing says where.
+std::string UserFilesFolder();
+
 // The folder of the running executable, ending in '/'.
 std::string ProgramFolder();
 // Makes ProgramFolder answer `folder` (a '/' is added when missing); an

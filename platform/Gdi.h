@@ -107,6 +107,13 @@ constexpr uint32_t kNotXorPat = 0x00A50065;  // not (pattern xor destination)
 }  // namespace rop3
 
 enum BkMode : int { kTransparent = 1, kOpaque = 2 };
+// StretchBlt modes.
+enum StretchMode : int {
+    kStretchBlackOnWhite = 1,
+    kStretchWhiteOnBlack = 2,
+    kStretchColorOnColor = 3,
+    kStretchHalftone = 4
+};
 
 // Mapping modes.
 namespace mm {

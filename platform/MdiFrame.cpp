@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QInputDialog>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 #include <map>
@@ -24,6 +27,8 @@
 
 #include "platform/Document.h"
 #include "platform/Resources.h"
+#include "platform/StatusBar.h"
+#include "platform/TestDriver.h"
 #include "platform/Text_qt.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -69,6 +74,12 @@ struct MdiFrameImpl {
     std::optional<Menu> menu;  // shown now
     std::map<int, QPointer<QAction>> actions;
     std::vector<std::string> recentTexts;  // as last put into the File menu
+    // The "&Window" popup of the menu shown, the window list put into it
+    // (its actions, and the texts and check they were made from).
+    QPointer<QMenu> windowMenu;
+    std::vector<QPointer<QAction>> windowActions;
+    std::vector<std::string> windowTexts;
+    int windowChecked = -1;
     std::vector<std::unique_ptr<MdiChild>> children;
     std::vector<std::unique_ptr<MdiChild>> retired;
     std::map<QMdiSubWindow*, MdiChild*> bySubWindow;
@@ -273,6 +284,7 @@ MenuItemState MdiFrame::GetMenuItemState(int id) const {
     state.exists = true;
     state.enabled = it->second->isEnabled();
     state.check = it->second->isChecked() ? 1 : 0;
+    state.checkable = it->second->isCheckable();
     state.text = FromQString(it->second->text());
     return state;
 }
@@ -333,11 +345,42 @@ void MdiFrame::RebuildMenuBar() {
         }
         QObject::connect(menu, &QMenu::aboutToShow, &m_frameImpl->context,
                          [this] { UpdateMenuItems(); });
+        // The highlighted item's prompt in the status bar (the platform's
+        // menu-select message).
+        QObject::connect(menu, &QMenu::hovered, &m_frameImpl->context, [this](QAction* a) {
+            if (a->menu() != nullptr) {
+                SendMessage(wm::kMenuSelect, MakeWParam(0, kMenuPopup), 0);
+                return;
+            }
+            int id = 0;
+            for (const auto& [command, action] : m_frameImpl->actions) {
+                if (action == a) id = command;
+            }
+            // The window list: a separator, then the windows.
+            for (size_t i = 1; id == 0 && i < m_frameImpl->windowActions.size(); ++i) {
+                if (m_frameImpl->windowActions[i] == a) {
+                    id = i <= kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i) - 1
+                                                : kMoreWindows;
+                }
+            }
+            SendMessage(wm::kMenuSelect, MakeWParam(static_cast<unsigned>(id), 0), 0);
+        });
     };
+    m_frameImpl->windowMenu = nullptr;
+    m_frameImpl->windowActions.clear();
+    m_frameImpl->windowTexts.clear();
+    m_frameImpl->windowChecked = -1;
     for (const MenuItem& top : m_frameImpl->menu->items) {
         if (top.IsPopup()) {
             QMenu* menu = bar->addMenu(MenuText(top.text));
             addItems(addItems, menu, top.items);
+            if (top.text == kWindowMenuTitle && !m_frameImpl->windowMenu) {
+                m_frameImpl->windowMenu = menu;
+            }
+            // The menu closed: the status bar goes back to its idle text.
+            QObject::connect(menu, &QMenu::aboutToHide, &m_frameImpl->context, [this] {
+                SendMessage(wm::kMenuSelect, MakeWParam(0, kMenuClosed), 0);
+            });
         } else if (!top.separator) {
             QAction* a = bar->addAction(MenuText(top.text));
             const int id = top.id;
@@ -363,6 +406,24 @@ bool MdiFrame::RouteCommand(int id, CmdUI* ui) {
 }
 
 bool MdiFrame::OnCmdMsg(int id, CmdUI* ui) {
+    if (id >= kFirstChildWindow && id <= kMoreWindows) {
+        const auto& children = m_frameImpl->children;
+        const size_t index = static_cast<size_t>(id - kFirstChildWindow);
+        if (id == kMoreWindows) {
+            if (children.size() <= kMaxListedWindows) return false;
+            if (ui == nullptr) {
+                if (MdiChild* chosen = ChooseChildWindow()) chosen->MDIActivate();
+            }
+            return true;
+        }
+        if (index >= children.size()) return false;
+        if (ui != nullptr) {
+            ui->SetCheck(children[index].get() == m_frameImpl->active ? 1 : 0);
+        } else {
+            children[index]->MDIActivate();
+        }
+        return true;
+    }
     if (id != cmd::kWindowCascade && id != cmd::kWindowTileHorz && id != cmd::kWindowArrange) {
         return false;
     }
@@ -412,11 +473,133 @@ void MdiFrame::UpdateMenuItems() {
         CmdUI ui(id);
         UpdateCommand(ui);
         action->setEnabled(ui.IsEnabled());
-        if (ui.GetCheck() != 0) action->setCheckable(true);
-        if (action->isCheckable()) action->setChecked(ui.GetCheck() != 0);
+        // A mark beside the checked items only, as menus show them: an item
+        // that is not checked carries no empty box (the tools' items, one
+        // group, show the current tool alone).
+        action->setCheckable(ui.GetCheck() != 0);
+        action->setChecked(ui.GetCheck() != 0);
         if (ui.HasText()) action->setText(ToQString(ui.Text()));
     }
+    UpdateWindowList();
     OnUpdateBars();
+}
+
+void MdiFrame::UpdateWindowList() {
+    QMenu* menu = m_frameImpl->windowMenu;
+    if (menu == nullptr) return;
+    std::vector<std::string> texts;
+    int checked = -1;
+    const auto& children = m_frameImpl->children;
+    for (size_t i = 0; i < children.size() && i < kMaxListedWindows; ++i) {
+        texts.push_back("&" + std::to_string(i + 1) + " " + children[i]->GetWindowText());
+        if (children[i].get() == m_frameImpl->active) checked = static_cast<int>(i);
+    }
+    if (children.size() > kMaxListedWindows) texts.push_back(LoadString(kMoreWindowsText));
+    if (texts == m_frameImpl->windowTexts && checked == m_frameImpl->windowChecked &&
+        m_frameImpl->windowActions.size() == texts.size() + (texts.empty() ? 0 : 1)) {
+        return;
+    }
+    // The old list goes later: the menu may be opening.
+    for (auto& a : m_frameImpl->windowActions) {
+        if (!a) continue;
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    m_frameImpl->windowActions.clear();
+    m_frameImpl->windowTexts = texts;
+    m_frameImpl->windowChecked = checked;
+    if (texts.empty()) return;
+    m_frameImpl->windowActions.emplace_back(menu->addSeparator());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        QAction* a = menu->addAction(MenuText(texts[i]));
+        const int id = i < kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i) : kMoreWindows;
+        if (static_cast<int>(i) == checked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        QObject::connect(a, &QAction::triggered, &m_frameImpl->context,
+                         [this, id] { ExecuteCommand(id); });
+        m_frameImpl->windowActions.emplace_back(a);
+    }
+}
+
+std::vector<std::string> MdiFrame::GetWindowListTexts() const {
+    return m_frameImpl->windowTexts;
+}
+
+int MdiFrame::GetWindowListChecked() const {
+    return m_frameImpl->windowChecked;
+}
+
+MdiChild* MdiFrame::ChooseChildWindow() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") return nullptr;
+    QStringList titles;
+    for (auto& c : m_frameImpl->children) titles << ToQString(c->GetWindowText());
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(
+        m_frameImpl->widget, ToQString(LoadString(kSelectWindowText)),
+        ToQString(LoadString(kSelectWindowLabel)), titles, 0, false, &ok);
+    if (!ok) return nullptr;
+    const int index = static_cast<int>(titles.indexOf(chosen));
+    return index >= 0 && index < static_cast<int>(m_frameImpl->children.size())
+               ? m_frameImpl->children[static_cast<size_t>(index)].get()
+               : nullptr;
+}
+
+void MdiFrame::MDINext(bool next) {
+    const auto& children = m_frameImpl->children;
+    if (children.empty()) return;
+    size_t at = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == m_frameImpl->active) at = i;
+    }
+    const size_t n = children.size();
+    children[next ? (at + 1) % n : (at + n - 1) % n]->MDIActivate();
+}
+
+void MdiFrame::SetMessageText(std::string_view text) {
+    if (m_messageBar != nullptr) m_messageBar->SetPaneText(0, text);
+}
+
+std::string MdiFrame::GetMessageText() const {
+    return m_messageBar != nullptr ? m_messageBar->GetPaneText(0) : std::string();
+}
+
+std::string MdiFrame::CommandPrompt(int id) {
+    if (id >= kFirstChildWindow && id < kFirstChildWindow + kMaxListedWindows) {
+        id = kChildWindowPrompt;
+    } else if (id == kMoreWindows) {
+        id = kMoreWindowsPrompt;
+    }
+    std::string text;
+    if (id <= 0 || !FindString(id, text)) return {};
+    return text.substr(0, text.find('\n'));
+}
+
+void MdiFrame::OnMenuSelect(int id, unsigned flags) {
+    if (flags == kMenuClosed) {
+        SetMessageText(LoadString(StatusBar::kIdleMessage));
+    } else if (id == 0 || (flags & (kMenuPopup | 0x800)) != 0) {
+        SetMessageText("");
+    } else {
+        SetMessageText(CommandPrompt(id));
+    }
+}
+
+LResult MdiFrame::WindowProc(unsigned message, WParam wParam, LParam lParam) {
+    if (message == wm::kMenuSelect) {
+        OnMenuSelect(LoWord(wParam), HiWord(wParam));
+        return 0;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+}
+
+void ShowMenuPrompt(QWidget* from, int id, unsigned flags) {
+    auto* top = from != nullptr ? dynamic_cast<FrameWidget*>(from->window()) : nullptr;
+    if (top == nullptr || top->m_frame == nullptr) return;
+    top->m_frame->SendMessage(wm::kMenuSelect,
+                              MakeWParam(static_cast<unsigned>(id), flags), 0);
 }
 
 namespace {
@@ -762,3 +945,52 @@ void MdiChild::OnSize(unsigned type, int cx, int cy) {
 }
 
 }  // namespace pf
+
+namespace pf::test {
+
+namespace {
+// The bar's popup that holds the action, the outermost one.
+QMenu* TopMenuOf(QMenuBar* bar, QAction* action) {
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (menu == nullptr) continue;
+        if (menu->actions().contains(action)) return menu;
+        for (QMenu* sub : menu->findChildren<QMenu*>()) {
+            if (sub->actions().contains(action)) return menu;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool HoverMenuItem(MdiFrame& frame, int id) {
+    FrameWidget* w = frame.Impl()->widget;
+    if (w == nullptr) return false;
+    QAction* action = nullptr;
+    auto it = frame.Impl()->actions.find(id);
+    if (it != frame.Impl()->actions.end()) action = it->second;
+    for (size_t i = 0; action == nullptr && i < frame.Impl()->windowActions.size(); ++i) {
+        const int listed = i == 0 ? 0
+                           : i <= MdiFrame::kMaxListedWindows
+                               ? MdiFrame::kFirstChildWindow + static_cast<int>(i) - 1
+                               : MdiFrame::kMoreWindows;
+        if (listed == id) action = frame.Impl()->windowActions[i];
+    }
+    if (action == nullptr) return false;
+    QMenu* menu = TopMenuOf(w->menuBar(), action);
+    if (menu == nullptr) return false;
+    if (!menu->isVisible()) menu->popup(w->mapToGlobal(QPoint(0, 0)));
+    action->hover();
+    return true;
+}
+
+bool CloseMenus(MdiFrame& frame) {
+    FrameWidget* w = frame.Impl()->widget;
+    if (w == nullptr) return false;
+    for (QAction* top : w->menuBar()->actions()) {
+        if (top->menu() != nullptr && top->menu()->isVisible()) top->menu()->hide();
+    }
+    return true;
+}
+
+}  // namespace pf::test

@@ -16,6 +16,7 @@ namespace pf {
 
 class DocTemplate;
 class Document;
+class StatusBar;
 class MdiChild;
 class View;
 class WinApp;
@@ -28,6 +29,7 @@ struct MenuItemState {
     bool exists = false;
     bool enabled = false;
     int check = 0;
+    bool checkable = false;  // shows a mark (only while checked)
     std::string text;  // as shown, with "&" and the key text
 };
 
@@ -96,8 +98,54 @@ public:
     // The resource id the frame was made from (its menu and accelerators).
     int GetResourceId() const { return m_resourceId; }
 
-    // Window Cascade, Tile and Arrange Icons (while a child frame is open).
+    // Window Cascade, Tile and Arrange Icons (while a child frame is open),
+    // and the window list of the menu's "&Window" popup (kFirstChildWindow
+    // on, kMoreWindows).
     bool OnCmdMsg(int id, CmdUI* ui) override;
+
+    // The window list: the first nine child frames stand at the end of the
+    // menu's "&Window" popup as "&1 title" .. "&9 title" (the active one
+    // checked), then "&More Windows..." when there are more.
+    static constexpr int kFirstChildWindow = 0xFF00;
+    static constexpr int kMoreWindows = 0xFF09;
+    static constexpr int kMaxListedWindows = 9;
+    // The title of the "&Window" popup the list joins.
+    static constexpr const char* kWindowMenuTitle = "&Window";
+    // The "&More Windows..." choice: a list of every child frame; the
+    // default asks the prompt service to pick one (the program may replace
+    // it). Answers the frame chosen, or null.
+    virtual MdiChild* ChooseChildWindow();
+    // The window list as the "&Window" popup shows it now, and the index of
+    // its checked entry (-1 for none).
+    std::vector<std::string> GetWindowListTexts() const;
+    int GetWindowListChecked() const;
+    // Texts of the window list (string ids).
+    static constexpr int kMoreWindowsText = 61792;     // "&More Windows..."
+    static constexpr int kSelectWindowText = 61793;    // "Select Window"
+    static constexpr int kSelectWindowLabel = 61794;   // "&Select Window:"
+    static constexpr int kChildWindowPrompt = 61795;   // prompt of a listed window
+    static constexpr int kMoreWindowsPrompt = 61796;   // prompt of "&More Windows..." 
+    // Ctrl+F6-like stepping through the child frames in the order they were
+    // made (next: forward, else backward), wrapping.
+    void MDINext(bool next = true);
+
+    // Status bar prompts: the message pane of the frame's status bar.
+    void SetMessageBar(StatusBar* bar) { m_messageBar = bar; }
+    StatusBar* GetMessageBar() const { return m_messageBar; }
+    // Puts the text into the message pane (nothing without a status bar).
+    void SetMessageText(std::string_view text);
+    std::string GetMessageText() const;
+    // The prompt of a command: its string up to the first line feed; the
+    // window list's items share one prompt; empty when there is none.
+    static std::string CommandPrompt(int id);
+    // A menu item is highlighted (flags 0x10 popup, 0x800 separator) or the
+    // menu closed (flags 0xFFFF): the message pane shows the item's prompt,
+    // nothing for a popup or an item without a prompt, and the idle text
+    // ("Ready") once the menu closes.
+    static constexpr unsigned kMenuClosed = 0xFFFF;
+    static constexpr unsigned kMenuPopup = 0x10;
+    virtual void OnMenuSelect(int id, unsigned flags);
+    LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
 
     // Files dropped on the frame open through the application.
     void DragAcceptFiles(bool accept = true);
@@ -122,8 +170,10 @@ protected:
 
 private:
     void RebuildMenuBar();
+    void UpdateWindowList();
 
     WinApp* m_app = nullptr;
+    StatusBar* m_messageBar = nullptr;
     int m_resourceId = 0;
     std::string m_caption;
     bool m_addToTitle = false;

@@ -95,6 +95,8 @@ constexpr unsigned kRButtonDblClk = 0x0206;
 constexpr unsigned kMButtonDown = 0x0207;
 constexpr unsigned kMButtonUp = 0x0208;
 constexpr unsigned kMouseWheel = 0x020A;
+// The tilt of the wheel (or a sideways wheel): positive to the right.
+constexpr unsigned kMouseHWheel = 0x020E;
 constexpr unsigned kCaptureChanged = 0x0215;
 constexpr unsigned kCut = 0x0300;
 constexpr unsigned kCopy = 0x0301;
@@ -434,6 +436,11 @@ constexpr int kStatic = 0xFFFF;  // labels without an id of their own
 }  // namespace dlgid
 
 // Scroll codes of wm::kHScroll and wm::kVScroll (the low word).
+// One notch of the mouse wheel, in the units of the wheel messages' delta
+// (the high word of wParam, signed; the low word holds the mk:: flags and
+// lParam the pointer in screen coordinates).
+constexpr int kWheelDelta = 120;
+
 namespace sb {
 constexpr unsigned kLineUp = 0;  // also line left
 constexpr unsigned kLineDown = 1;

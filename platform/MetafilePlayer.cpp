@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/Dib.h"
@@ -193,6 +194,7 @@ std::unique_ptr<WindowsMetafile> WindowsMetafile::FromBits(const uint8_t* data, 
     // The object table as playing will fill it, so that a selection of an
     // empty slot or a table overflow is found before anything is drawn.
     std::vector<bool> used(objects, false);
+    ObjectSlots slots(objects);
     size_t pos = kHeaderBytes;
     bool ended = false;
     while (pos < end) {
@@ -210,13 +212,16 @@ std::unique_ptr<WindowsMetafile> WindowsMetafile::FromBits(const uint8_t* data, 
         }
         if (!ParametersFit(r)) return fail(MetafileError::kBadParameters);
         if (IsCreating(r.function)) {
-            auto slot = std::find(used.begin(), used.end(), false);
-            if (slot == used.end()) return fail(MetafileError::kBadObjectIndex);
-            *slot = true;
+            const int slot = slots.Take();
+            if (slot < 0) return fail(MetafileError::kBadObjectIndex);
+            used[static_cast<size_t>(slot)] = true;
         } else if (r.function == metarec::kSelectObject || r.function == metarec::kDeleteObject) {
             uint16_t index = r.UWord(0);
             if (index >= used.size() || !used[index]) return fail(MetafileError::kBadObjectIndex);
-            if (r.function == metarec::kDeleteObject) used[index] = false;
+            if (r.function == metarec::kDeleteObject) {
+                used[index] = false;
+                slots.Free(index);
+            }
         }
         mf->m_records.push_back(std::move(r));
     }
@@ -337,18 +342,34 @@ struct MetafilePlayer::Object {
     std::unique_ptr<Font> font;
 };
 
-MetafilePlayer::MetafilePlayer(DC& dc, uint16_t objectCount) : m_dc(dc), m_table(objectCount) {}
+int ObjectSlots::Take() {
+    if (!m_freed.empty()) {
+        // Every freed slot lies below the first never used: the heap's top
+        // is the lowest free slot.
+        std::pop_heap(m_freed.begin(), m_freed.end(), std::greater<>());
+        const size_t slot = m_freed.back();
+        m_freed.pop_back();
+        return static_cast<int>(slot);
+    }
+    if (m_nextUnused >= m_count) return -1;
+    return static_cast<int>(m_nextUnused++);
+}
+
+void ObjectSlots::Free(size_t slot) {
+    if (slot >= m_nextUnused) return;
+    m_freed.push_back(slot);
+    std::push_heap(m_freed.begin(), m_freed.end(), std::greater<>());
+}
+
+MetafilePlayer::MetafilePlayer(DC& dc, uint16_t objectCount)
+    : m_dc(dc), m_table(objectCount), m_slots(objectCount) {}
 
 MetafilePlayer::~MetafilePlayer() = default;
 
 int MetafilePlayer::AddObject(std::unique_ptr<Object> object) {
-    for (size_t i = 0; i < m_table.size(); ++i) {
-        if (!m_table[i]) {
-            m_table[i] = std::move(object);
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const int slot = m_slots.Take();
+    if (slot >= 0) m_table[static_cast<size_t>(slot)] = std::move(object);
+    return slot;
 }
 
 int MetafilePlayer::AddPen(const Pen& pen) {
@@ -551,6 +572,7 @@ bool MetafilePlayer::Play(const MetaFileRecord& r) {
             uint16_t index = r.UWord(0);
             if (index >= m_table.size() || !m_table[index]) return false;
             m_table[index].reset();
+            m_slots.Free(index);
             return true;
         }
         default:

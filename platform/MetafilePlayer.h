@@ -161,6 +161,24 @@ private:
     Size m_extent{1, 1};
 };
 
+// The slots of an object table: the lowest free one is handed out, as a
+// creating record takes it. The freed slots are kept in a min-heap beside
+// the first slot never used, so each creation and deletion takes time in
+// the logarithm of the table, not in its size.
+class ObjectSlots {
+public:
+    explicit ObjectSlots(size_t count) : m_count(count) {}
+    // The lowest free slot, now taken; -1 when none is free.
+    int Take();
+    // Frees a taken slot.
+    void Free(size_t slot);
+
+private:
+    size_t m_count;
+    size_t m_nextUnused = 0;
+    std::vector<size_t> m_freed;  // a min-heap, every slot below m_nextUnused
+};
+
 // Plays records onto a context, with the metafile's object table. The
 // objects are the player's own; the context copies what it selects, so
 // nothing stays selected that the player frees.
@@ -185,6 +203,7 @@ private:
     int AddObject(std::unique_ptr<Object> object);
     DC& m_dc;
     std::vector<std::unique_ptr<Object>> m_table;
+    ObjectSlots m_slots;
 };
 
 // Called for each record in turn; it plays the record (player.Play) or does

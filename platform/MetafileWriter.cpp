@@ -153,7 +153,11 @@ public:
                 const auto depth = static_cast<int64_t>(m_saved.size());
                 const int64_t keep = level < 0 ? depth + level : static_cast<int64_t>(level) - 1;
                 if (level == 0 || keep < 0 || keep >= depth) break;
-                m_out.push_back(Reversed(metarec::kRestoreDC, {level}));
+                // Written relative to the current state (-1 the last save),
+                // whatever the call gave: the enhanced form allows nothing
+                // else, and readers of the Windows form take it best too.
+                m_out.push_back(
+                    Reversed(metarec::kRestoreDC, {static_cast<int32_t>(keep - depth)}));
                 m_state = m_saved[static_cast<size_t>(keep)];
                 m_saved.resize(static_cast<size_t>(keep));
                 FreeUnused();
@@ -166,7 +170,7 @@ public:
                 m_out.push_back(Reversed(metarec::kLineTo, {arg(0), arg(1)}));
                 break;
             case MetaOp::kPolyline:
-                m_out.push_back(Points(metarec::kPolyline, a));
+                OpenLine(a);
                 break;
             case MetaOp::kPolygon:
                 m_out.push_back(Points(metarec::kPolygon, a));
@@ -311,6 +315,19 @@ private:
     }
 
     MetaFileRecord Select(int slot) { return Reversed(metarec::kSelectObject, {slot}); }
+
+    // An open line as a move to its first point and a line to each further
+    // one. The format's polyline record draws the same, but readers that
+    // turn it into a shape of their own fill that shape (libwmf's SVG output
+    // gives a polyline no "fill:none", so a bent link became a filled
+    // wedge); single line records are never filled.
+    void OpenLine(const std::vector<int32_t>& xy) {
+        const size_t count = std::min<size_t>(xy.size() / 2, 16000);
+        if (count < 2) return;
+        m_out.push_back(Reversed(metarec::kMoveTo, {xy[0], xy[1]}));
+        for (size_t i = 1; i < count; ++i)
+            m_out.push_back(Reversed(metarec::kLineTo, {xy[2 * i], xy[2 * i + 1]}));
+    }
 
     int Add(const MetaFileRecord& create) {
         int slot = 0;
@@ -603,6 +620,7 @@ std::vector<uint8_t> EnhancedBytes(const WindowsMetafile& metafile, const Rect& 
     // picture's own); the slots are taken as the Windows player takes them.
     std::vector<bool> slots;
     uint32_t handles = 1;
+    int32_t saveDepth = 0;
     auto w = [](const MetaFileRecord& r, size_t n) { return static_cast<int32_t>(r.Word(n)); };
     auto newSlot = [&] {
         size_t slot = 0;
@@ -621,10 +639,19 @@ std::vector<uint8_t> EnhancedBytes(const WindowsMetafile& metafile, const Rect& 
         switch (r.function) {
             case metarec::kSaveDC:
                 simple(33, {});
+                ++saveDepth;
                 break;
-            case metarec::kRestoreDC:
-                simple(34, {w(r, 0)});
+            case metarec::kRestoreDC: {
+                // The enhanced record counts back from the current state and
+                // must be negative; a Windows record naming a save by its
+                // number is turned into that count.
+                const int32_t level = w(r, 0);
+                const int32_t relative = level < 0 ? level : level - 1 - saveDepth;
+                if (relative >= 0 || -relative > saveDepth) break;
+                simple(34, {relative});
+                saveDepth += relative;
                 break;
+            }
             case metarec::kSetBkMode:
                 simple(18, {w(r, 0)});
                 break;

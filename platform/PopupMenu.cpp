@@ -123,19 +123,24 @@ private:
     Window* m_owner;
 };
 
-void Watch(QMenu* menu, Window* owner, MenuHelpFilter* filter) {
+// The owner hears of the highlighted item (the help of its commands), and
+// the main frame shows its prompt in the status bar.
+void Watch(QMenu* menu, Window* owner, QWidget* widget, MenuHelpFilter* filter) {
     menu->installEventFilter(filter);
-    QObject::connect(menu, &QMenu::hovered, menu, [owner](QAction* action) {
+    QObject::connect(menu, &QMenu::hovered, menu, [owner, widget](QAction* action) {
         if (action == nullptr) return;
-        if (action->isSeparator())
+        if (action->isSeparator()) {
             TellSelected(owner, 0, menuselect::kSeparator);
-        else if (action->menu() != nullptr)
+        } else if (action->menu() != nullptr) {
             TellSelected(owner, 0, menuselect::kPopup);
-        else
+            ShowMenuPrompt(widget, 0, menuselect::kPopup);
+        } else {
             TellSelected(owner, action->data().toInt(), 0);
+            ShowMenuPrompt(widget, action->data().toInt(), 0);
+        }
     });
     for (QAction* action : menu->actions())
-        if (action->menu() != nullptr) Watch(action->menu(), owner, filter);
+        if (action->menu() != nullptr) Watch(action->menu(), owner, widget, filter);
 }
 
 }  // namespace
@@ -160,11 +165,12 @@ int TrackPopupMenu(Window* owner, const MenuItem& popup, Point client) {
     QMenu menu(widget);
     Fill(&menu, popup);
     MenuHelpFilter filter(&menu, owner);
-    Watch(&menu, owner, &filter);
+    Watch(&menu, owner, widget, &filter);
     const QPoint at = widget != nullptr ? widget->mapToGlobal(QPoint(client.x, client.y))
                                         : QPoint(client.x, client.y);
     QAction* chosen = menu.exec(at);
     TellClosed(owner);
+    ShowMenuPrompt(widget, 0, menuselect::kClosed);
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 

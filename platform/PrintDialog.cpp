@@ -5,10 +5,16 @@
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
 #include "platform/Message.h"
+#include "platform/Prompt.h"
 
 namespace pf {
 
 namespace {
+
+// The save dialog of the PDF printer's file.
+constexpr int kOutputTitle = 8014;  // "Print to File"
+constexpr int kPdfFilesName = 8015;  // "PDF Files (*.pdf)"
+constexpr int kAllFilesName = 61442;
 
 const DialogTemplate& TemplateFor(const ResId& id) {
     static const DialogTemplate none;
@@ -82,6 +88,12 @@ void PrintDialog::OnOK() {
             }
         }
     }
+    // The PDF printer writes a file: the user names it, starting from the
+    // document's own folder and name. A file chosen once is not taken
+    // again silently for the next print.
+    if (IsPdfPrinter(m_record.printer.device) && m_record.printer.outputFile.empty()) {
+        if (!AskOutputFile(m_record.printer, this)) return;
+    }
     bool ok = false;
     const int copies = GetDlgItemInt(kCopies, &ok, false);
     m_record.copies = ok ? std::clamp(copies, 1, 999) : 1;
@@ -102,6 +114,31 @@ void PrintDialog::OnOK() {
         m_record.toPage = to;
     }
     EndDialog(dlgid::kOk);
+}
+
+bool PrintDialog::AskOutputFile(PrinterSettings& printer, Window* owner) {
+    FileDialogRequest request;
+    request.owner = owner;
+    request.save = true;
+    request.title = LoadString(kOutputTitle);
+    request.filter = LoadString(kPdfFilesName) + "|*.pdf|" + LoadString(kAllFilesName) + "|*.*|";
+    request.defaultExtension = "pdf";
+    request.overwritePrompt = true;
+    request.pathMustExist = true;
+    request.hideReadOnly = true;
+    const std::string& proposal = printer.outputProposal;
+    const size_t slash = proposal.find_last_of('/');
+    if (slash != std::string::npos) {
+        request.initialFolder = proposal.substr(0, slash);
+        request.initialName = proposal.substr(slash + 1);
+    } else {
+        request.initialName = proposal;
+    }
+    const FileDialogResult chosen = ShowFileDialog(request);
+    if (!chosen.ok || chosen.path.empty()) return false;
+    printer.outputFile = chosen.path;
+    printer.outputAsked = true;
+    return true;
 }
 
 }  // namespace pf

@@ -37,7 +37,13 @@ public:
     PrintDlgRecord& GetRecord() { return m_record; }
 
     bool OnInitDialog() override;
+    // With the PDF printer chosen and no file yet, OK first asks for the
+    // file (Cancel there keeps the print dialog open).
     void OnOK() override;
+
+    // The save dialog of the PDF printer's file, from the printer's
+    // proposal; on OK the printer writes the chosen file, marked as asked.
+    static bool AskOutputFile(PrinterSettings& printer, Window* owner);
 
 protected:
     bool OnCommand(WParam wParam, LParam lParam) override;

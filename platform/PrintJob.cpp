@@ -46,7 +46,7 @@ int RunPrintJob(PrintJobClient& client, PrintInfo& info, const std::string& docN
     std::unique_ptr<DC> dc = DC::CreatePrinter(settings);
     if (dc == nullptr || dc->StartDoc(docName) <= 0) {
         client.OnEndPrinting(info);
-        return -1;
+        return kPrinterNotOpened;
     }
     const PrintDlgRecord& record = info.dialog;
     int first = record.minPage, last = record.maxPage;

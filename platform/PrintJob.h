@@ -84,11 +84,15 @@ using PrintAbortCheck = std::function<bool()>;
 // Told the number of each page before it is printed.
 using PrintPageNotice = std::function<void(int page)>;
 
+// RunPrintJob's answer when the printer (or the PDF printer's file) could
+// not be opened: nothing was printed.
+constexpr int kPrinterNotOpened = -2;
+
 // Runs a print job with the hooks (collated copies as one run of the range
 // per copy; the printer makes uncollated ones): 1 printed, 0 abandoned in
-// preparation,
-// -1 when the printer refused or the job was aborted (the document is then
-// discarded).
+// preparation, -1 when the job was aborted (the document is then
+// discarded), kPrinterNotOpened when the printer or its file could not be
+// opened.
 int RunPrintJob(PrintJobClient& client, PrintInfo& info, const std::string& docName,
                 const PrintAbortCheck& keepGoing = {}, const PrintPageNotice& onPage = {});
 

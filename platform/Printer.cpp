@@ -20,6 +20,27 @@ std::vector<std::string> PrinterNames() {
     return names;
 }
 
+std::vector<std::string> SystemPrinterState() {
+    std::vector<std::string> state;
+    for (const QString& n : QPrinterInfo::availablePrinterNames()) state.push_back(n.toStdString());
+    state.push_back("default:" + QPrinterInfo::defaultPrinterName().toStdString());
+    return state;
+}
+
+bool IsPdfPrinter(const std::string& device) {
+    return device.empty() || QString::fromStdString(device).compare(
+                                 QLatin1String(kPdfPrinterName), Qt::CaseInsensitive) == 0;
+}
+
+const std::vector<PaperSize>& PaperSizes() {
+    static const std::vector<PaperSize> sizes = {{paper::kLetter, "Letter"},
+                                                 {paper::kLegal, "Legal"},
+                                                 {paper::kA3, "A3"},
+                                                 {paper::kA4, "A4"},
+                                                 {paper::kA5, "A5"}};
+    return sizes;
+}
+
 std::string DefaultPrinterProfileValue() {
     std::string name = DefaultPrinterName();
     // The driver part names how the printer is reached; the port is where

@@ -13,6 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -91,7 +94,47 @@ struct ProfileFile {
     std::vector<Line> lines;
     bool crlf = false;        // the file's line ends are CR LF
     bool endsInBreak = true;  // the last line had a line end
+    // For a file read for lookups: the line of each key, by the folded
+    // section name, a line break and the folded key name. Only the first
+    // header of a section name, and the first line of a key in it, are
+    // found, as the search of the lines finds them.
+    std::unordered_map<std::string, uint32_t> index;
 };
+
+// The folded name the index is keyed by: names match without regard to
+// letter case, as SameName compares them.
+void AppendFolded(std::string& out, std::string_view name) {
+    for (const char c : name) out += static_cast<char>(FoldCp1252(static_cast<unsigned char>(c)));
+}
+
+std::string IndexKey(std::string_view section, std::string_view key) {
+    std::string text;
+    text.reserve(section.size() + key.size() + 1);
+    AppendFolded(text, section);
+    text += '\n';
+    AppendFolded(text, key);
+    return text;
+}
+
+void BuildIndex(ProfileFile& file) {
+    file.index.clear();
+    std::unordered_set<std::string> sections;
+    std::string current;  // the folded section name and a line break
+    bool indexing = false;
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        const Line& line = file.lines[i];
+        if (line.kind == Line::kSection) {
+            current.clear();
+            AppendFolded(current, line.Name());
+            indexing = sections.insert(current).second;
+            current += '\n';
+        } else if (line.kind == Line::kKey && indexing) {
+            std::string key = current;
+            AppendFolded(key, line.Name());
+            file.index.emplace(std::move(key), static_cast<uint32_t>(i));
+        }
+    }
+}
 
 // Reads and splits the file. Nothing when it cannot be read or is too large;
 // an empty model when it does not exist (and `missingIsEmpty`).
@@ -283,6 +326,7 @@ std::shared_ptr<const ProfileFile> LoadCached(const std::string& path) {
     entry.size = seen.st_size;
     entry.modified = seen.st_mtim;
     entry.changed = seen.st_ctim;
+    BuildIndex(*file);
     entry.file = std::make_shared<const ProfileFile>(std::move(*file));
     std::lock_guard<std::mutex> guard(CacheMutex());
     Cache()[native] = entry;
@@ -393,11 +437,9 @@ std::optional<std::string> ReadValue(std::string_view section, std::string_view 
     if (fileName.empty()) return std::nullopt;
     const auto file = LoadCached(ResolveProfilePath(fileName));
     if (!file) return std::nullopt;
-    const long header = FindSection(*file, Trim(section));
-    if (header < 0) return std::nullopt;
-    const long line = FindKey(*file, static_cast<std::size_t>(header), Trim(key));
-    if (line < 0) return std::nullopt;
-    return std::string(file->lines[static_cast<std::size_t>(line)].Value());
+    const auto found = file->index.find(IndexKey(Trim(section), Trim(key)));
+    if (found == file->index.end()) return std::nullopt;
+    return std::string(file->lines[found->second].Value());
 }
 
 }  // namespace

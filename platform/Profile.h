@@ -12,8 +12,9 @@
 // defaults, others from readers registered with SetSystemProfileReader), and
 // it cannot be written.
 //
-// A file read once is kept parsed and read again only when it changed on
-// disk. Every change of a file (write or delete) holds an advisory lock on a
+// A file read once is kept parsed, with an index of its keys by section and
+// key name (letter case folded), and read again only when it changed on
+// disk: a lookup takes the same time however large the file. Every change of a file (write or delete) holds an advisory lock on a
 // lock file beside it ("<file>.lock") from its read to its write, so two
 // programs changing the same file at once both keep their keys.
 //

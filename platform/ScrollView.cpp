@@ -1,7 +1,10 @@
 #include "platform/ScrollView.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 #include "platform/DC.h"
 #include "platform/Window_qt.h"
@@ -75,6 +78,15 @@ protected:
         Place();
         PlainWidget::resizeEvent(e);
     }
+    void paintEvent(QPaintEvent* e) override {
+        PlainWidget::paintEvent(e);
+        // The square where the two bars meet belongs to neither.
+        if (m_bars[0]->isVisibleTo(this) && m_bars[1]->isVisibleTo(this)) {
+            const QSize c = ClientSize();
+            QPainter painter(this);
+            painter.fillRect(QRect(c.width(), c.height(), kBar, kBar), palette().button());
+        }
+    }
 };
 
 ScrollWidget* W(const Window* w) {
@@ -83,12 +95,21 @@ ScrollWidget* W(const Window* w) {
 
 }  // namespace
 
-bool ScrollView::Create(Window* parent, int id, const Rect& rect, uint32_t style) {
-    if (Host() != nullptr) return false;
-    return AttachNewWindow(this, new ScrollWidget(), parent, id, rect, style, {});
+template <class Base>
+bool BasicScrollView<Base>::Create(Window* parent, int id, const Rect& rect, uint32_t style) {
+    return Base::Create(parent, id, rect, style);
 }
 
-bool ScrollView::SetScrollSizes(int mapMode, Size total, Size page, Size line) {
+template <class Base>
+HostBase* BasicScrollView<Base>::NewPlainHost() {
+    auto* host = new ScrollWidget();
+    // As every view, a scroll view takes the focus when clicked.
+    if constexpr (std::is_base_of_v<View, Base>) host->setFocusPolicy(Qt::ClickFocus);
+    return host;
+}
+
+template <class Base>
+bool BasicScrollView<Base>::SetScrollSizes(int mapMode, Size total, Size page, Size line) {
     if (mapMode != mm::kText || total.cx < 0 || total.cy < 0) return false;
     m_total = total;
     m_page = Size{page.cx > 0 ? page.cx : total.cx / 10, page.cy > 0 ? page.cy : total.cy / 10};
@@ -100,12 +121,26 @@ bool ScrollView::SetScrollSizes(int mapMode, Size total, Size page, Size line) {
     return true;
 }
 
-Point ScrollView::GetMaxPosition() const {
-    const Rect c = GetClientRect();
+template <class Base>
+Point BasicScrollView<Base>::GetMaxPosition() const {
+    const Rect c = this->GetClientRect();
     return Point{std::max(0, m_total.cx - c.Width()), std::max(0, m_total.cy - c.Height())};
 }
 
-void ScrollView::UpdateBars() {
+template <class Base>
+bool BasicScrollView<Base>::HasHorizontalBar() const {
+    const ScrollWidget* w = W(this);
+    return w != nullptr && w->m_bars[0]->isVisibleTo(w);
+}
+
+template <class Base>
+bool BasicScrollView<Base>::HasVerticalBar() const {
+    const ScrollWidget* w = W(this);
+    return w != nullptr && w->m_bars[1]->isVisibleTo(w);
+}
+
+template <class Base>
+void BasicScrollView<Base>::UpdateBars() {
     ScrollWidget* w = W(this);
     if (w == nullptr || !m_sized) return;
     // A bar is shown when the drawing is wider (taller) than the window;
@@ -114,6 +149,7 @@ void ScrollView::UpdateBars() {
     bool h = m_total.cx > fullW, v = m_total.cy > fullH;
     if (h && !v) v = m_total.cy > fullH - kBar;
     if (v && !h) h = m_total.cx > fullW - kBar;
+    const bool changed = h != w->m_bars[0]->isVisibleTo(w) || v != w->m_bars[1]->isVisibleTo(w);
     ++w->m_quiet;
     w->m_bars[0]->setVisible(h);
     w->m_bars[1]->setVisible(v);
@@ -126,15 +162,25 @@ void ScrollView::UpdateBars() {
     w->m_bars[0]->setSingleStep(std::max(1, m_line.cx));
     w->m_bars[1]->setSingleStep(std::max(1, m_line.cy));
     --w->m_quiet;
+    // A bar that comes or goes changes the client area: the view hears of
+    // its new size, as of any other.
+    if (changed && !m_resizing) {
+        m_resizing = true;
+        const Rect c = this->GetClientRect();
+        this->SendMessage(wm::kSize, 0, MakePointLParam(c.Width(), c.Height()));
+        m_resizing = false;
+    }
 }
 
-void ScrollView::ScrollToPosition(Point position) {
+template <class Base>
+void BasicScrollView<Base>::ScrollToPosition(Point position) {
     const Point max = GetMaxPosition();
     const Point clipped{std::clamp(position.x, 0, max.x), std::clamp(position.y, 0, max.y)};
     OnScrollBy(Size{clipped.x - m_pos.x, clipped.y - m_pos.y}, true);
 }
 
-bool ScrollView::OnScrollBy(Size delta, bool doScroll) {
+template <class Base>
+bool BasicScrollView<Base>::OnScrollBy(Size delta, bool doScroll) {
     const Point max = GetMaxPosition();
     const Point next{std::clamp(m_pos.x + delta.cx, 0, max.x),
                      std::clamp(m_pos.y + delta.cy, 0, max.y)};
@@ -156,15 +202,17 @@ bool ScrollView::OnScrollBy(Size delta, bool doScroll) {
         w->m_bars[1]->setValue(m_pos.y);
         --w->m_quiet;
     }
-    Invalidate();
+    this->Invalidate();
     return true;
 }
 
-void ScrollView::OnPrepareDC(DC* dc) const {
+template <class Base>
+void BasicScrollView<Base>::OnPrepareDC(DC* dc) const {
     if (dc != nullptr) dc->SetViewportOrg(-m_pos.x, -m_pos.y);
 }
 
-int ScrollView::Step(unsigned code, int position, int current, int line, int page, int max) const {
+template <class Base>
+int BasicScrollView<Base>::Step(unsigned code, int position, int current, int line, int page, int max) const {
     switch (code) {
         case sb::kLineUp:
             return current - line;
@@ -186,23 +234,67 @@ int ScrollView::Step(unsigned code, int position, int current, int line, int pag
     }
 }
 
-void ScrollView::OnHScroll(unsigned code, int position) {
+template <class Base>
+void BasicScrollView<Base>::OnHScroll(unsigned code, int position) {
     const int x = Step(code, position, m_pos.x, m_line.cx, m_page.cx, GetMaxPosition().x);
     OnScrollBy(Size{x - m_pos.x, 0}, true);
 }
 
-void ScrollView::OnVScroll(unsigned code, int position) {
+template <class Base>
+void BasicScrollView<Base>::OnVScroll(unsigned code, int position) {
     const int y = Step(code, position, m_pos.y, m_line.cy, m_page.cy, GetMaxPosition().y);
     OnScrollBy(Size{0, y - m_pos.y}, true);
 }
 
-void ScrollView::OnSize(unsigned type, int cx, int cy) {
-    UpdateBars();
-    ScrollToPosition(m_pos);
-    Window::OnSize(type, cx, cy);
+template <class Base>
+bool BasicScrollView<Base>::OnMouseWheel(unsigned flags, int delta, Point screen) {
+    (void)screen;
+    // Shift turns the wheel sideways; a drawing that is only too wide
+    // scrolls sideways too.
+    const bool sideways = (flags & mk::kShift) != 0 || (!HasVerticalBar() && HasHorizontalBar());
+    if ((flags & mk::kControl) == 0 && Wheel(sideways, delta)) return true;
+    this->Default();
+    return false;
 }
 
-LResult ScrollView::WindowProc(unsigned message, WParam wParam, LParam lParam) {
+template <class Base>
+bool BasicScrollView<Base>::OnMouseHWheel(unsigned flags, int delta, Point screen) {
+    (void)flags;
+    (void)screen;
+    // Tilting right scrolls right: the opposite sign of a wheel turned up.
+    if (Wheel(true, -delta)) return true;
+    this->Default();
+    return false;
+}
+
+template <class Base>
+bool BasicScrollView<Base>::Wheel(bool horizontal, int delta) {
+    if (horizontal ? !HasHorizontalBar() : !HasVerticalBar()) return false;
+    const int axis = horizontal ? 0 : 1;
+    const int line = horizontal ? m_line.cx : m_line.cy;
+    const int page = std::max(1, horizontal ? m_page.cx : m_page.cy);
+    // A fine wheel reports parts of a notch: they add up until they make a
+    // pixel's worth.
+    m_wheelRest[axis] += delta;
+    const int64_t pixels =
+        static_cast<int64_t>(m_wheelRest[axis]) * kWheelLines * std::max(1, line) / kWheelDelta;
+    if (pixels == 0) return true;
+    m_wheelRest[axis] = 0;
+    // Turning the wheel up (positive) scrolls towards the top.
+    const int step = static_cast<int>(std::clamp<int64_t>(-pixels, -page, page));
+    OnScrollBy(horizontal ? Size{step, 0} : Size{0, step}, true);
+    return true;
+}
+
+template <class Base>
+void BasicScrollView<Base>::OnSize(unsigned type, int cx, int cy) {
+    UpdateBars();
+    ScrollToPosition(m_pos);
+    Base::OnSize(type, cx, cy);
+}
+
+template <class Base>
+LResult BasicScrollView<Base>::WindowProc(unsigned message, WParam wParam, LParam lParam) {
     if (message == wm::kHScroll && lParam == 0) {
         OnHScroll(LoWord(wParam), HiWord(wParam));
         return 0;
@@ -211,7 +303,10 @@ LResult ScrollView::WindowProc(unsigned message, WParam wParam, LParam lParam) {
         OnVScroll(LoWord(wParam), HiWord(wParam));
         return 0;
     }
-    return Window::WindowProc(message, wParam, lParam);
+    return Base::WindowProc(message, wParam, lParam);
 }
+
+template class BasicScrollView<Window>;
+template class BasicScrollView<View>;
 
 }  // namespace pf

@@ -14,6 +14,7 @@
 namespace pf {
 
 struct StatusBarImpl {
+    MdiFrame* frame = nullptr;
     QPointer<QMainWindow> window;
     QPointer<QStatusBar> bar;
     int id = 0;
@@ -23,16 +24,25 @@ struct StatusBarImpl {
 
 StatusBar::StatusBar() : m_impl(std::make_unique<StatusBarImpl>()) {}
 
-StatusBar::~StatusBar() = default;  // the frame's window owns the bar
+StatusBar::~StatusBar() {
+    // The frame's window owns the bar; the frame stops showing prompts here.
+    if (m_impl->frame != nullptr && m_impl->frame->GetMessageBar() == this) {
+        m_impl->frame->SetMessageBar(nullptr);
+    }
+}
 
 bool StatusBar::Create(MdiFrame& frame, int id) {
     if (m_impl->bar) return false;
     auto* window = qobject_cast<QMainWindow*>(WidgetOf(&frame));
     if (window == nullptr) return false;
     m_impl->window = window;
+    m_impl->frame = &frame;
     m_impl->id = id;
     m_impl->bar = window->statusBar();
-    return m_impl->bar != nullptr;
+    if (m_impl->bar == nullptr) return false;
+    // Menu and button prompts show in this bar's message pane.
+    frame.SetMessageBar(this);
+    return true;
 }
 
 bool StatusBar::SetIndicators(const std::vector<int>& indicators) {

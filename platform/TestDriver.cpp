@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <deque>
 
 #include "platform/ComboBox.h"
@@ -84,6 +85,12 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 // The widget under a point of `w` that should get the mouse (a viewport, a
 // child), and the point in its coordinates.
 QWidget* MouseTarget(QWidget* w, QPoint& at) {
+    // A window holding the capture has the pointer grabbed: it gets the
+    // events wherever the pointer is (over its own scroll bars too).
+    if (g_capture) {
+        if (g_capture != w) at = g_capture->mapFromGlobal(w->mapToGlobal(at));
+        return g_capture;
+    }
     QWidget* child = w->childAt(at);
     if (child == nullptr) return w;
     at = child->mapFrom(w, at);
@@ -285,6 +292,28 @@ bool MouseMove(Window& window, Point client, unsigned mouseKeys) {
     QPoint p(client.x, client.y);
     QWidget* t = MouseTarget(w, p);
     SendMouse(t, QEvent::MouseMove, p, Qt::NoButton, buttons, Modifiers(mouseKeys));
+    return true;
+}
+
+bool Wheel(Window& window, Point client, int delta, unsigned mouseKeys, bool sideways) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    QPoint p(client.x, client.y);
+    QWidget* t = MouseTarget(w, p);
+    // Qt counts a tilt to the left as positive.
+    const QPoint angle = sideways ? QPoint(-delta, 0) : QPoint(0, delta);
+    // The screen's wheel goes on to the parent of a widget that leaves it;
+    // Qt does that only for the screen's own events, so the driver does.
+    QPointer<QWidget> target(t);
+    while (target) {
+        const QPointF local(p);
+        QWheelEvent e(local, QPointF(target->mapToGlobal(p)), QPoint(), angle, Qt::NoButton,
+                      Modifiers(mouseKeys), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+        if (!target || e.isAccepted() || target->isWindow()) break;
+        p = target->mapToParent(p);
+        target = target->parentWidget();
+    }
     return true;
 }
 

@@ -30,6 +30,7 @@ class TabCtrl;
 class ListCtrl;
 class UpDown;
 class PropertySheet;
+class MdiFrame;
 
 namespace test {
 
@@ -68,6 +69,12 @@ bool DoubleClickAt(Window& window, Point client);
 bool MouseDown(Window& window, Point client, bool right = false, unsigned mouseKeys = 0);
 bool MouseMove(Window& window, Point client, unsigned mouseKeys = mk::kLButton);
 bool MouseUp(Window& window, Point client, bool right = false, unsigned mouseKeys = 0);
+// Turns the mouse wheel over a client point, as the screen reports it to
+// the widget under the point: `delta` in kWheelDelta steps per notch,
+// positive away from the user (up); sideways (a tilted wheel) positive to
+// the right. mk::kShift and mk::kControl are held when given.
+bool Wheel(Window& window, Point client, int delta, unsigned mouseKeys = 0,
+           bool sideways = false);
 
 // Chooses an entry by clicking it (list box) or picking it from the list
 // (combo box); false when there is no such entry.
@@ -85,6 +92,13 @@ bool ClickRow(ListCtrl& list, int index, bool right = false, bool twice = false)
 bool ClickTab(TabCtrl& tabs, int index);
 // Clicks the upper (delta > 0) or lower arrow.
 bool ClickArrow(UpDown& upDown, int delta);
+
+// Menus of a main frame as the mouse uses them: opens the menu bar's popup
+// that holds the command and highlights its item (the frame hears the
+// menu-select message); closes every open menu of the bar. False when the
+// frame's menu has no such item.
+bool HoverMenuItem(MdiFrame& frame, int id);
+bool CloseMenus(MdiFrame& frame);
 
 // Finds a control by id anywhere inside a window (pages included).
 Window* FindControl(Window& root, int id);

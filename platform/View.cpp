@@ -1,8 +1,11 @@
 #include "platform/View.h"
 
+#include <QWidget>
+
 #include "platform/DC.h"
 #include "platform/Document.h"
 #include "platform/MdiFrame.h"
+#include "platform/Window_qt.h"
 
 namespace pf {
 
@@ -27,6 +30,12 @@ void View::OnActivateView(bool activate, View* activated, View* deactivated) {
     (void)activated;
     (void)deactivated;
     if (activate) SetFocus();
+}
+
+HostBase* View::NewPlainHost() {
+    HostBase* host = Window::NewPlainHost();
+    host->Widget()->setFocusPolicy(Qt::ClickFocus);
+    return host;
 }
 
 void View::OnDraw(DC& dc) {

@@ -31,6 +31,9 @@ public:
     virtual void OnDraw(DC& dc);
 
 protected:
+    // A view takes the keyboard focus when it is clicked (its keys scroll
+    // it, or go to its tools).
+    HostBase* NewPlainHost() override;
     void OnPaint() override;
     void OnDestroy() override;
     void OnLButtonDown(unsigned flags, Point point) override;

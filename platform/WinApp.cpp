@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include "platform/Application.h"
@@ -24,6 +25,10 @@ WinApp::~WinApp() {
         QObject::disconnect(*static_cast<QMetaObject::Connection*>(m_idleConnection));
         delete static_cast<QMetaObject::Connection*>(m_idleConnection);
     }
+    if (m_activeConnection != nullptr) {
+        QObject::disconnect(*static_cast<QMetaObject::Connection*>(m_activeConnection));
+        delete static_cast<QMetaObject::Connection*>(m_activeConnection);
+    }
     // Frames (and the views in them) go before the documents they show.
     m_mainFrame.reset();
     m_templates.clear();
@@ -44,6 +49,11 @@ int WinApp::Run() {
             m_idleConnection = new QMetaObject::Connection(
                 QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] { OnIdle(); }));
         }
+    }
+    if (m_activeConnection == nullptr && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        m_activeConnection = new QMetaObject::Connection(QObject::connect(
+            qGuiApp, &QGuiApplication::applicationStateChanged,
+            [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); }));
     }
     if (m_mainFrame != nullptr && m_mainFrame->IsWindow()) RunEventLoop();
     return ExitInstance();

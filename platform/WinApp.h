@@ -83,6 +83,9 @@ public:
     // of closed frames and documents. The message loop runs it whenever it
     // has nothing else to do.
     virtual void OnIdle();
+    // The program became the active one (true) or another program did
+    // (false); Run connects it to the system's notice.
+    virtual void OnActivateApp(bool active) { (void)active; }
 
     // New, Open, the recent files, Exit.
     bool OnCmdMsg(int id, CmdUI* ui) override;
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<RecentFileList> m_recent;
     bool m_inIdle = false;
     void* m_idleConnection = nullptr;
+    void* m_activeConnection = nullptr;
 };
 
 }  // namespace pf

@@ -120,7 +120,11 @@ HostBase* Window::Host() const {
 bool Window::Create(Window* parent, int id, const Rect& rect, uint32_t style,
                     std::string_view text) {
     if (m_impl->host != nullptr) return false;
-    return AttachNewWindow(this, new PlainWidget(nullptr), parent, id, rect, style, text);
+    return AttachNewWindow(this, NewPlainHost(), parent, id, rect, style, text);
+}
+
+HostBase* Window::NewPlainHost() {
+    return new PlainWidget(nullptr);
 }
 
 bool Window::CreateTopLevel(std::string_view caption, const Rect& rect, uint32_t style,

@@ -171,6 +171,12 @@ protected:
     virtual void OnRButtonUp(unsigned flags, Point point);
     virtual void OnRButtonDblClk(unsigned flags, Point point);
     virtual void OnMouseMove(unsigned flags, Point point);
+    // wm::kMouseWheel / wm::kMouseHWheel: the delta in kWheelDelta steps (a
+    // fine wheel sends parts of one), the point in screen coordinates.
+    // True when the window scrolled; otherwise the kind's own behaviour runs
+    // (a list scrolls itself; a plain window passes the wheel to its parent).
+    virtual bool OnMouseWheel(unsigned flags, int delta, Point screen);
+    virtual bool OnMouseHWheel(unsigned flags, int delta, Point screen);
     virtual void OnTimer(uintptr_t id);
     virtual void OnPaint();
     virtual void OnSize(unsigned type, int cx, int cy);
@@ -181,6 +187,10 @@ protected:
     virtual void OnDrawItem(int id, DrawItemInfo* info);
     virtual void OnMeasureItem(int id, MeasureItemInfo* info);
     virtual void OnCaptureChanged(Window* newCapture);
+
+    // The widget a plain window (Create) is made of; a window kind with
+    // parts of its own (scroll bars) makes its own.
+    virtual HostBase* NewPlainHost();
 
 private:
     friend class HostBase;

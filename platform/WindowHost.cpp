@@ -120,6 +120,11 @@ LResult HostBase::DefProc(unsigned message, WParam wParam, LParam lParam) {
             else if (message != wm::kSetFocus && message != wm::kKillFocus)
                 PlayToQt(message, wParam, lParam);
             return 0;
+        case wm::kMouseWheel:
+        case wm::kMouseHWheel:
+            // The kind's own scrolling (a list, an edit), or the parent's.
+            if (m_qtDepth > 0) m_passToQt = true;
+            return 0;
         case wm::kSetRedraw:
             m_widget->setUpdatesEnabled(wParam != 0);
             if (wParam != 0) m_widget->update();

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/Text_qt.h"
 #include "platform/Window.h"
@@ -146,6 +148,7 @@ struct EventModifierScope {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
+            case QEvent::Wheel:
                 active = true;
                 g_eventModifiers.push_back(static_cast<QInputEvent*>(e)->modifiers());
                 break;
@@ -256,10 +259,41 @@ bool HostBase::HandleQtEvent(QEvent* e, QWidget* source) {
             QPoint p = me->position().toPoint();
             if (source != nullptr && source != m_widget) p = source->mapTo(m_widget, p);
             Depth depth(this);
+            // The window under the pointer chooses the cursor before each move.
+            if (e->type() == QEvent::MouseMove && !g_capture && m_owner != nullptr) {
+                Send(wm::kSetCursor, reinterpret_cast<WParam>(m_owner),
+                     MakeWParam(1, wm::kMouseMove));
+                if (!guard) return true;
+            }
             m_passToQt = false;
             Send(MouseMessage(e->type(), me->button()),
                  MouseKeyFlags(me->buttons(), me->modifiers()), MakePointLParam(p.x(), p.y()));
             return guard ? !m_passToQt : true;
+        }
+        case QEvent::Wheel: {
+            auto* we = static_cast<QWheelEvent*>(e);
+            if (m_owner == nullptr) return false;
+            const QPoint angle = we->angleDelta();
+            const QPoint global = we->globalPosition().toPoint();
+            const unsigned keys = MouseKeyFlags(we->buttons(), we->modifiers());
+            // Qt counts a sideways turn to the left as positive; the wheel
+            // messages count to the right.
+            const int dy = angle.y(), dx = -angle.x();
+            Depth depth(this);
+            bool used = false;
+            for (int i = 0; i < 2; ++i) {
+                const int delta = i == 0 ? dy : dx;
+                if (delta == 0) continue;
+                m_passToQt = false;
+                const LResult r =
+                    Send(i == 0 ? wm::kMouseWheel : wm::kMouseHWheel,
+                         MakeWParam(keys, static_cast<uint16_t>(static_cast<int16_t>(
+                                              std::clamp(delta, -32768, 32767)))),
+                         MakePointLParam(global.x(), global.y()));
+                if (!guard) return true;
+                if (r != 0 || !m_passToQt) used = true;
+            }
+            return used;
         }
         case QEvent::Resize: {
             Depth depth(this);

@@ -103,6 +103,14 @@ LResult Window::WindowProc(unsigned message, WParam wParam, LParam lParam) {
         case wm::kMouseMove:
             OnMouseMove(static_cast<unsigned>(wParam), pt);
             return 0;
+        case wm::kMouseWheel:
+        case wm::kMouseHWheel: {
+            const unsigned keys = LoWord(wParam);
+            const int delta = static_cast<int16_t>(HiWord(wParam));
+            const bool done = message == wm::kMouseWheel ? OnMouseWheel(keys, delta, pt)
+                                                         : OnMouseHWheel(keys, delta, pt);
+            return done ? 1 : 0;
+        }
         case wm::kTimer:
             OnTimer(static_cast<uintptr_t>(wParam));
             return 0;
@@ -188,6 +196,14 @@ void Window::OnRButtonDblClk(unsigned, Point) {
 }
 void Window::OnMouseMove(unsigned, Point) {
     Default();
+}
+bool Window::OnMouseWheel(unsigned, int, Point) {
+    Default();
+    return false;
+}
+bool Window::OnMouseHWheel(unsigned, int, Point) {
+    Default();
+    return false;
 }
 void Window::OnTimer(uintptr_t) {
     Default();

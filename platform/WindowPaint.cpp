@@ -14,6 +14,9 @@ namespace pf {
 
 PlainWidget::PlainWidget(QWidget* parent) : Hosted<QWidget>(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Plain windows hear the pointer move with no button down too: views
+    // show what lies under it by the cursor.
+    setMouseTracking(true);
     m_surface = std::make_unique<Surface>(0, 0);
     m_surface->SetInvalidateCallback(
         [this](const Rect& r) { update(QRect(r.left, r.top, r.Width(), r.Height())); });

@@ -138,6 +138,9 @@ unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers
 bool DialogManagerKey(HostBase& host, QKeyEvent& event);
 // The main frame's accelerators for a key pressed in one of its windows.
 bool FrameAcceleratorKey(HostBase& host, QKeyEvent& event);
+// A popup menu's item is highlighted (or the popup closed, flags 0xFFFF):
+// the main frame the widget stands in shows its prompt.
+void ShowMenuPrompt(QWidget* from, int id, unsigned flags);
 
 // Makes a widget's top-level window the active one, so it can take the focus
 // (the offscreen platform activates only on request).

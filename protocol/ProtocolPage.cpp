@@ -104,16 +104,19 @@ bool ProtocolPage::OnInitDialog() {
 
     m_list.Create(pf::ws::kChild | pf::ws::kVisible | pf::ws::kBorder | pf::ws::kTabStop,
                   PlaceOf(*this, kListFrame), this, kList);
+    if (m_list.GetWindow() != nullptr) m_list.GetWindow()->SetFont(m_font.get());
     m_list.SetListMode(0);
     m_list.SetColumnCount(3);
     m_list.SetColumn(kNameColumn, pf::LoadString(kStrActName).c_str(), 64, 1, 4, 90, 1);
     m_list.SetColumn(kCheckColumn, pf::LoadString(kStrEnabled).c_str(), 16, 2, 1, 30, 1);
-    // The substitution names take the width the other two columns leave.
-    const int rest =
-        m_list.GetWindow() != nullptr ? m_list.GetWindow()->GetClientRect().Width() - 90 - 30 : 10;
-    m_list.SetColumn(kSubstituteColumn, pf::LoadString(kStrSubstitute).c_str(), 64, 1, 1,
-                     static_cast<uint16_t>(std::max(10, rest)), 1);
-    if (m_list.GetWindow() != nullptr) m_list.GetWindow()->SetFont(m_font.get());
+    // The first two captions change with the node shown: each column is
+    // widened once to the widest of them, so that none is cut and the columns
+    // stay put.
+    for (int id : {kStrActStateName, kStrStateName, kStrActName})
+        m_list.SetColumnCaption(kNameColumn, pf::LoadString(id).c_str());
+    for (int id : {kStrAutomatic, kStrEnabled})
+        m_list.SetColumnCaption(kCheckColumn, pf::LoadString(id).c_str());
+    FitListColumns();
     m_list.SetColumnTextLimit(kSubstituteColumn, kNameLimit);
     FillProtocolCombo();
     UpdateExceptionButton();
@@ -248,6 +251,18 @@ void ProtocolPage::BuildTree() {
 
 // ------------------------------------------------------------ list
 
+void ProtocolPage::FitListColumns() {
+    pf::Window* list = m_list.GetWindow();
+    if (list == nullptr) return;
+    // Names of acts and states longer than the column in this font widen it
+    // (never back): none is cut, and the columns keep their places.
+    m_list.FitColumnToCells(kNameColumn);
+    const int rest = list->GetClientRect().Width() - m_list.GetColumnWidth(kNameColumn) -
+                     m_list.GetColumnWidth(kCheckColumn);
+    m_list.SetColumn(kSubstituteColumn, pf::LoadString(kStrSubstitute).c_str(), 64, 1, 1,
+                     static_cast<uint16_t>(std::max(10, rest)), 1);
+}
+
 void ProtocolPage::FillList() {
     m_list.DeleteAllRows();
     if (m_current == nullptr || m_template == nullptr || m_machine == nullptr) return;
@@ -277,6 +292,7 @@ void ProtocolPage::FillList() {
         default:
             return;
     }
+    FitListColumns();
     if (pf::Window* list = m_list.GetWindow()) list->EnableWindow(true);
     if (pf::Window* del = GetDlgItem(kDelete)) del->EnableWindow(deletable);
     UpdateExceptionButton();

@@ -64,6 +64,9 @@ private:
     void FreeNodes();
     const ProtocolTreeNode* NodeOf(pf::TreeItem item) const;
     void FillList();
+    // The name column as wide as its names, the substitution names taking
+    // the width the first two columns leave.
+    void FitListColumns();
     int FillStateRows(bool automatic);
     void FillActGroupRows(int firstRow, uint8_t scope, bool exceptionOnly);
     void WriteBack();

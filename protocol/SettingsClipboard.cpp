@@ -116,6 +116,16 @@ int32_t Decode(std::string_view bytes, Settings& settings, std::string& problem)
         problem = kDamaged;
         return -1;
     }
+    // Nothing under another tag: an entry whose tag was damaged would be
+    // passed over.
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        SeqItem* entry = list->ItemAt(i);
+        const int32_t tag = entry != nullptr ? entry->GetTag() : 0;
+        if (tag != kTagEntry && tag != kTagType && tag != kTagProtocol && tag != kTagMachine) {
+            problem = kDamaged;
+            return -1;
+        }
+    }
     read.type = type;
     read.protocol = static_cast<uint8_t>(protocol);
     VOrdCollect entryItems;

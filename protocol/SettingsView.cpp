@@ -147,6 +147,8 @@ void SettingsView::SetUpControls() {
     m_list.Create(pf::ws::kChild | pf::ws::kVisible | pf::ws::kBorder | pf::ws::kTabStop,
                   pf::Rect{kSplitterLeft + kSplitterWidth, 60, client.right, client.bottom},
                   m_form.get(), kList);
+    // The list draws with the form's font, as the form's own controls do.
+    if (pf::Window* list = m_list.GetWindow()) list->SetFont(m_form->GetFont());
     m_list.SetListMode(0);
     m_list.SetColumnCount(3);
     const std::string actName = pf::LoadString(kActNameText);
@@ -155,11 +157,31 @@ void SettingsView::SetUpControls() {
     m_list.SetColumn(kNameColumn, actName.c_str(), 64, 1, 16, kNameWidth, 1);
     m_list.SetColumn(kCheckColumn, enabled.c_str(), 16, 2, 1, kCheckWidth, 1);
     m_list.SetColumn(kSubstituteColumn, substitute.c_str(), 64, 1, 1, kMinNameWidth, 1);
+    // The first two columns' captions change with the node shown: each
+    // column is widened once to the widest of them, so that none is cut and
+    // the columns stay put.
+    for (int id : {kActStateNameText, kStateNameText, kActNameText})
+        m_list.SetColumnCaption(kNameColumn, pf::LoadString(id).c_str());
+    for (int id : {kAutomaticText, kEnabledText})
+        m_list.SetColumnCaption(kCheckColumn, pf::LoadString(id).c_str());
     m_list.SetColumnTextLimit(kSubstituteColumn, kNameLimit);
 
     EnableControl(kExceptionButton, false);
     EnableControl(kDeleteButton, false);
     m_setUp = 1;
+}
+
+void SettingsView::FitListColumns() {
+    pf::Window* list = m_list.GetWindow();
+    if (list == nullptr) return;
+    // Names of acts and states longer than the column in this font widen it
+    // (never back): none is cut, and the columns keep their places.
+    m_list.FitColumnToCells(kNameColumn);
+    const int rest = list->GetClientRect().Width() - m_list.GetColumnWidth(kNameColumn) -
+                     m_list.GetColumnWidth(kCheckColumn);
+    const std::string caption = pf::LoadString(kSubstitutionNameText);
+    m_list.SetColumn(kSubstituteColumn, caption.c_str(), 64, 1, 1,
+                     static_cast<uint16_t>(std::max(kMinNameWidth, rest)), 1);
 }
 
 void SettingsView::ResizeControls(int height, int flag) {
@@ -202,11 +224,7 @@ void SettingsView::ResizeControls(int height, int flag) {
     const int listTop = 4 * (label.Height() + 3) + 3;
     if (pf::Window* list = m_list.GetWindow()) {
         list->MoveWindow(pf::Rect{r, listTop, cx, std::max(listTop, cy - h - 4)}, true);
-        // The substitution names take the width the first two columns leave.
-        const int rest = list->GetClientRect().Width() - kNameWidth - kCheckWidth;
-        const std::string caption = pf::LoadString(kSubstitutionNameText);
-        m_list.SetColumn(kSubstituteColumn, caption.c_str(), 64, 1, 1,
-                         static_cast<uint16_t>(std::max(kMinNameWidth, rest)), 1);
+        FitListColumns();
     }
     if (pf::Window* separator = m_form->GetDlgItem(kSeparator)) {
         pf::Rect rect = RectInParent(*separator);
@@ -526,6 +544,7 @@ void SettingsView::FillList() {
         }
     }
     if (m_form) m_form->SetDlgItemText(kNameLabel, label.Str());
+    FitListColumns();
 
     const bool root = node.kind == ProtocolTreeNode::kRoot;
     const bool exception = node.kind == ProtocolTreeNode::kExceptionState;

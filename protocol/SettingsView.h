@@ -279,6 +279,9 @@ private:
     // A refill that keeps what the user typed: pending list edits are
     // written back before the list is filled again.
     void RefillList();
+    // The name column as wide as its names, the substitution names taking
+    // the width the first two columns leave.
+    void FitListColumns();
     void OnListNotify(unsigned code);
     void OnSelectionChanged(pf::TreeItem item);
     ProtocolTreeNode* NodeOf(pf::TreeItem item) const;

@@ -45,7 +45,6 @@ constexpr int kYesText = 276;
 constexpr int kNoText = 277;
 constexpr int kTemplatesText = 5077;
 constexpr int kProtocolText = 5095;
-constexpr int kErrorCaption = 7002;
 
 // Tab stops of the three columns, in widths of "WWWW".
 constexpr int kFirstColumn = 1;
@@ -272,6 +271,8 @@ int32_t SettingsView::Print(MapPrinter& printer) {
     VString document;
     if (m_process != nullptr) m_process->GetPath().GetFileName(document);
     const pf::PrinterSettings* chosen = printer.GetPrinterSettings();
+    const bool hadPrinter = chosen != nullptr;
+    const pf::PrinterSettings used = hadPrinter ? *chosen : pf::PrinterSettings();
     const std::string device = chosen != nullptr ? chosen->device : std::string();
     const std::string port =
         chosen != nullptr && !chosen->outputFile.empty() ? chosen->outputFile : device;
@@ -286,9 +287,8 @@ int32_t SettingsView::Print(MapPrinter& printer) {
     progress->DestroyWindow();
     progress.reset();
     if (main != nullptr) main->SetFocus();
-    if (result < 0)
-        pf::MessageBox(this, "The printer could not be opened.", Text(kErrorCaption),
-                       pf::kMbOk | pf::kMbIconExclamation);
+    // Where the file went, or that nothing was printed.
+    if (hadPrinter && (result == 1 || result < 0)) ReportPrintOutcome(this, used, result == 1);
     return result;
 }
 

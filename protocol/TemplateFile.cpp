@@ -1,12 +1,16 @@
 #include "protocol/TemplateFile.h"
 
 #include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "MODEL/OtherBmp.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfTemplate.h"
 #include "foundation/KelFile.h"
+#include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/TextCase.h"
 #include "foundation/VOrdCollect.h"
@@ -26,17 +30,15 @@ void Tell(pf::Window* parent, int32_t id, const char* path, unsigned icon) {
     pf::MessageBox(parent, text.Str(), "", pf::kMbOk | icon);
 }
 
-bool NameTaken(const VString& name, WfBusProcess& process, const std::vector<WfTemplate*>& working,
-               const std::vector<std::unique_ptr<WfTemplate>>& accepted, size_t acceptedFrom) {
-    for (int32_t i = 0; i < process.GetTemplates().GetCount(); ++i) {
-        const WfTemplate* other = process.GetTemplates().At(i);
-        if (other != nullptr && EqualNoCase(other->GetName().Str(), name.Str())) return true;
+// True when every item of the list is a nested sequence under the tag: a
+// record under any other tag (a damaged one) would be passed over.
+bool OnlyRecordsUnder(StorageSeq& list, int32_t tag) {
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        SeqItem* item = list.ItemAt(i);
+        if (item == nullptr || item->GetTag() != tag || item->GetType() != SeqItem::kSequence)
+            return false;
     }
-    for (const WfTemplate* other : working)
-        if (other != nullptr && EqualNoCase(other->GetName().Str(), name.Str())) return true;
-    for (size_t i = acceptedFrom; i < accepted.size(); ++i)
-        if (EqualNoCase(accepted[i]->GetName().Str(), name.Str())) return true;
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -110,49 +112,74 @@ int32_t Import(pf::Window* parent, const char* path, WfBusProcess& process,
         return 0;
     }
 
-    const size_t firstAccepted = accepted.size();
+    // The file is read whole or not at all: a record under another tag (a
+    // damaged one) or one that does not load refuses the file before any
+    // template is taken.
+    std::vector<std::unique_ptr<WfTemplate>> read;
+    StorageSeq* list = root->GetSeq(kRootTemplates);
+    StorageSeq* icons = root->GetSeq(kRootIcons);
+    bool sound = (list == nullptr || OnlyRecordsUnder(*list, kTagTemplate)) &&
+                 (icons == nullptr || OnlyRecordsUnder(*icons, kTagIcon));
+    if (sound && list != nullptr) {
+        VOrdCollect records;
+        list->GetAll(records, kTagTemplate);
+        for (int32_t i = 0; i < records.GetCount() && sound; ++i) {
+            auto* record = dynamic_cast<StorageSeq*>(records.At(i));
+            auto pattern = std::make_unique<WfTemplate>();
+            sound = record != nullptr && pattern->Load(record) == 1;
+            read.push_back(std::move(pattern));
+        }
+    }
+    if (!sound) {
+        container.Close();
+        wait.reset();
+        Tell(parent, kStrCannotOpen, path, pf::kMbIconStop);
+        return -1;
+    }
+
+    // The names already taken, folded once: the process's templates, the
+    // working list, and those accepted from this file as they come.
+    std::unordered_set<std::string> taken;
+    auto fold = [](const VString& name) { return FoldCase(name.Str()); };
+    for (int32_t i = 0; i < process.GetTemplates().GetCount(); ++i)
+        if (const WfTemplate* other = process.GetTemplates().At(i)) taken.insert(fold(other->GetName()));
+    for (const WfTemplate* other : working)
+        if (other != nullptr) taken.insert(fold(other->GetName()));
+
     // The numbers of the file's templates, and the templates they became
     // here, so that a template based on an earlier one of the file keeps
     // that base.
     std::map<int16_t, WfTemplate*> fromFile;
-    if (StorageSeq* list = root->GetSeq(kRootTemplates)) {
-        VOrdCollect records;
-        list->GetAll(records, kTagTemplate);
-        for (int32_t i = 0; i < records.GetCount(); ++i) {
-            auto* record = dynamic_cast<StorageSeq*>(records.At(i));
-            if (record == nullptr) continue;
-            auto pattern = std::make_unique<WfTemplate>();
-            if (pattern->Load(record) != 1) continue;
-            if (NameTaken(pattern->GetName(), process, working, accepted, firstAccepted)) {
-                wait.reset();
-                pf::MessageBox(parent, LoadedString(kStrDuplicateName).Str(), "",
-                               pf::kMbOk | pf::kMbIconStop);
-                wait = std::make_unique<pf::WaitCursor>();
-                continue;
-            }
-            const int16_t fileNumber = pattern->GetNumber();
-            const int16_t fileBase = pattern->GetBaseNumber();
-            if (pattern->GetType() != WfTemplate::kOffer) pattern->SetType(WfTemplate::kRequest);
-            // A number of its own in this process; the base is a built-in
-            // template or one read before it from this file (never a later
-            // one, so that bases cannot run in a circle), else the built-in
-            // template of its type.
-            pattern->SetNumber(process.NextTemplateNumber());
-            WfTemplate* base = nullptr;
-            const auto earlier = fromFile.find(fileBase);
-            if (fileBase >= 2 && earlier != fromFile.end() &&
-                earlier->second->GetType() == pattern->GetType())
-                base = earlier->second;
-            else if (WfAppModel* model = process.GetAppModel())
-                base = pattern->GetType() == WfTemplate::kOffer ? &model->GetOfferTemplate()
-                                                                : &model->GetRequestTemplate();
-            pattern->BindToProcess(&process);
-            pattern->SetBaseTemplate(base);
-            fromFile[fileNumber] = pattern.get();
-            accepted.push_back(std::move(pattern));
+    for (std::unique_ptr<WfTemplate>& pattern : read) {
+        if (!taken.insert(fold(pattern->GetName())).second) {
+            wait.reset();
+            pf::MessageBox(parent, LoadedString(kStrDuplicateName).Str(), "",
+                           pf::kMbOk | pf::kMbIconStop);
+            wait = std::make_unique<pf::WaitCursor>();
+            continue;
         }
+        const int16_t fileNumber = pattern->GetNumber();
+        const int16_t fileBase = pattern->GetBaseNumber();
+        if (pattern->GetType() != WfTemplate::kOffer) pattern->SetType(WfTemplate::kRequest);
+        // A number of its own in this process; the base is a built-in
+        // template or one read before it from this file (never a later
+        // one, so that bases cannot run in a circle), else the built-in
+        // template of its type.
+        pattern->SetNumber(process.NextTemplateNumber());
+        WfTemplate* base = nullptr;
+        const auto earlier = fromFile.find(fileBase);
+        if (fileBase >= 2 && earlier != fromFile.end() &&
+            earlier->second->GetType() == pattern->GetType())
+            base = earlier->second;
+        else if (WfAppModel* model = process.GetAppModel())
+            base = pattern->GetType() == WfTemplate::kOffer ? &model->GetOfferTemplate()
+                                                            : &model->GetRequestTemplate();
+        pattern->BindToProcess(&process);
+        pattern->SetBaseTemplate(base);
+        fromFile[fileNumber] = pattern.get();
+        accepted.push_back(std::move(pattern));
     }
-    if (StorageSeq* icons = root->GetSeq(kRootIcons)) {
+    if (icons != nullptr) {
         VOrdCollect records;
         icons->GetAll(records, kTagIcon);
         for (int32_t i = 0; i < records.GetCount(); ++i) {

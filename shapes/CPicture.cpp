@@ -101,7 +101,9 @@ int32_t CPicture::Draw(pf::DC* dc, const VRectangle& rect, pf::Window* view) {
         } else {
             ok = pf::PlayEnhMetafile(*dc, *m_enhanced, rect.GetRect());
         }
-    } else if (m_hasHeader && m_metafile && view != nullptr) {
+    } else if (m_hasHeader && m_metafile && (view != nullptr || onMetafile)) {
+        // A metafile needs no view: the polygons are mapped into the
+        // rectangle point by point, the window's records are not played.
         pf::Rect dev = rect.GetRect();
         dc->LPtoDP(dev);
         dc->SetMapMode(pf::mm::kAnisotropic);

@@ -249,30 +249,39 @@ void MapCurve::RouteSquare(const VPointArray& control, VPointArray& route, MapAn
     const int32_t j = c.j < 0 ? 0 : c.j;
     const pf::Point a = DirectionVector(kExit[from.side][i]);
 
+    // A point equal to the one before it is left out: a route of two nodes
+    // straight above each other would otherwise hold the target's exit
+    // point twice (the corner of the L is that point), a segment of length
+    // 0 that no valid square route has.
+    auto emit = [&route](const pf::Point& p) {
+        const int32_t n = route.GetCount();
+        if (n > 0 && At(route, n - 1).x == p.x && At(route, n - 1).y == p.y) return;
+        route.Append(p.x, p.y);
+    };
     route.Append(from.point.x, from.point.y);
-    if (from.anchored && i != 0) route.Append(from.cand[0].x, from.cand[0].y);
-    if (i == 3 || i == 4) route.Append(from.cand[i].x, from.cand[i].y);
-    const pf::Point corner = Along(from.cand[i], a, c.ta);
-    route.Append(corner.x, corner.y);
+    if (from.anchored && i != 0) emit(from.cand[0]);
+    if (i == 3 || i == 4) emit(from.cand[i]);
+    emit(Along(from.cand[i], a, c.ta));
     switch (j) {
         case 3:
-            route.Append(to.cand[3].x, to.cand[3].y);
+            emit(to.cand[3]);
             break;
         case 4:
-            route.Append(to.cand[4].x, to.cand[4].y);
+            emit(to.cand[4]);
             break;
         case 5:
-            route.Append(to.cand[5].x, to.cand[5].y);
-            route.Append(to.cand[4].x, to.cand[4].y);
+            emit(to.cand[5]);
+            emit(to.cand[4]);
             break;
         case 6:
-            route.Append(to.cand[6].x, to.cand[6].y);
-            route.Append(to.cand[3].x, to.cand[3].y);
+            emit(to.cand[6]);
+            emit(to.cand[3]);
             break;
         default:
             break;
     }
-    if (to.anchored && j != 0) route.Append(to.cand[0].x, to.cand[0].y);
+    if (to.anchored && j != 0) emit(to.cand[0]);
+    // The target end itself always closes the route.
     route.Append(to.point.x, to.point.y);
 
     if ((mode == 1 || mode == 2) && count > 2 && route.GetCount() == count) {

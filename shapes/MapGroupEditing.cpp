@@ -67,6 +67,9 @@ MapGroup::MapGroup(ShapeView* view, WfComponent* model, const std::vector<MapSha
     bounds.GetBounds(1, &cx, &cy, nullptr, nullptr);
     MoveModelTo(cx, cy);
     InitGroup();
+    // A frame round members at the map's edge (or round their labels) would
+    // be cut there: it is moved onto the map with its members at once.
+    KeepInMap();
     if (m_view != nullptr && m_view->GetUndoMgr() != nullptr)
         m_view->GetUndoMgr()->Record(undo::kGroup, this);
 }

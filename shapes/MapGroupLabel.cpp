@@ -9,3 +9,12 @@ MapGroupLabel::MapGroupLabel(ShapeView* view, WfComponent* model) : MapLabel(vie
 int32_t MapGroupLabel::IsVisible() {
     return IsVisibleWithOwner();
 }
+
+void MapGroupLabel::SetSelected(bool selected, bool propagate) {
+    if (propagate && m_owner != nullptr && m_owner->GetView() == GetView() &&
+        m_owner->IsVisible() != 0) {
+        m_owner->SetSelected(selected, true);
+        return;
+    }
+    MapLabel::SetSelected(selected, propagate);
+}

@@ -12,6 +12,9 @@ public:
     MapGroupLabel(ShapeView* view, WfComponent* model);
 
     int32_t IsVisible() override;
+    // Selecting the title (a click on it) selects its group, as selecting a
+    // member does; without propagation the label alone.
+    void SetSelected(bool selected, bool propagate) override;
     MapShape* GetOwner() override { return m_owner; }
     // The owner stores itself here after making the label.
     void SetOwner(MapShape* owner) { m_owner = owner; }

@@ -290,6 +290,37 @@ void MapLink::ResetRoute(int32_t mode, int32_t depth) {
     m_curve.Refresh(depth, mode);
 }
 
+void MapLink::ResetRouteToPaint(int32_t depth) {
+    VPointArray points;
+    if (!GetRoutePoints(points)) return;
+    m_curve.SetControlPoints(points);
+    // A square line whose stored bends no longer meet its ends square (the
+    // bends were made for a point beside the connection point that the end
+    // takes, such as where the link tool was released) is routed again from
+    // the end that broke, as after that end moved, instead of being drawn
+    // with a slanted leg. Only when painting: an undo puts nodes and routes
+    // back one by one, and a route is judged once all of them are back.
+    int32_t mode = 0;
+    const int32_t n = points.GetCount();
+    if (n > 2 && m_curve.GetStyle() != linestyle::kStraight &&
+        m_curve.GetStyle() != linestyle::kCurve) {
+        auto square = [&](int32_t k) {
+            const pf::Point a = PointOf(points, k), b = PointOf(points, k + 1);
+            return (a.x == b.x) != (a.y == b.y);
+        };
+        bool inner = true;
+        for (int32_t k = 1; k + 2 < n; ++k) inner = inner && square(k);
+        const bool first = square(0), last = square(n - 2);
+        if (!inner || (!first && !last))
+            m_curve.SetStyle(0);
+        else if (!first)
+            mode = 1;
+        else if (!last)
+            mode = 2;
+    }
+    m_curve.Refresh(depth, mode);
+}
+
 void MapLink::OffsetPoints(int32_t dx, int32_t dy) {
     VPointArray route;
     if (!GetRoutePoints(route)) return;
@@ -419,7 +450,7 @@ MapShape* MapLink::GetNodeAtEndOf(const MapLinkLabel* label) {
 
 int32_t MapLink::Paint(MapPort* port) {
     if (port == nullptr || !port->IsOpen()) return 0;
-    ResetRoute(0, port->IsPrinting() ? 0 : 3);
+    ResetRouteToPaint(port->IsPrinting() ? 0 : 3);
     const WfLink* link = GetLinkModel();
     const pf::ColorRef colour = MapColor(link->GetColour());
     const LineType& type = LineTypeOf(link->GetLineStyle());

@@ -111,6 +111,9 @@ public:
     bool StorePoints(const VPointArray& points);
     void SaveRoute(VPointArray& points);
     void ResetRoute(int32_t mode, int32_t depth);
+    // The rebuild of every paint: as ResetRoute (mode 0), and a square
+    // line whose bends miss its ends square is routed again from there.
+    void ResetRouteToPaint(int32_t depth);
     void OffsetPoints(int32_t dx, int32_t dy);
     static bool IsSquareRoute(const VPointArray& points);
     // The point half way along the line.

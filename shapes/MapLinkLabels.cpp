@@ -121,10 +121,11 @@ void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, i
 void MapLink::PlaceLabel(MapAnchor* anchor, MapLinkLabel* label, pf::Point point, int32_t endCode) {
     if (anchor == nullptr || label == nullptr || label->GetModel() == nullptr) return;
     const bool origin = endCode == linkend::kOrigin;
+    // The side is what the anchor reports for the point, also when it
+    // answers that no link may end there (a group, or a loop's status
+    // without states): the label still goes beside the end, outside.
     int32_t d = -1;
-    if (anchor->FindConnectionPoint(point.x, point.y, origin, nullptr, nullptr, nullptr, nullptr,
-                                    &d) == 0)
-        d = -1;
+    anchor->FindConnectionPoint(point.x, point.y, origin, nullptr, nullptr, nullptr, nullptr, &d);
     WfComponent* model = label->GetModel();
     const int32_t hw = model->GetWidth() / 2, hh = model->GetHeight() / 2;
     const int32_t count = m_curve.GetPointCount();

@@ -133,6 +133,13 @@ public:
     int32_t ResizeTo(int32_t x, int32_t y, MapPort* port);
     int32_t ComputeResizeWidth(int32_t dx, int32_t dy, int32_t* width);
     void SetDisplayMode(int32_t mode);
+    // Keeps the loop with everything it draws (its bounds, which hold the
+    // cycle-time texts, and its shown labels) on the map: past the left or
+    // top edge it moves right or down until that begins at 2, past the
+    // map's width or height back until it ends 2 inside, its labels and the
+    // routes of its links with it. Not for a loop inside a shown group (the
+    // group's frame is kept as a whole). Answers whether it moved.
+    bool KeepInMap(MapPort* port);
     int32_t ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine);
     // Who applies a protocol change decides two things: whether a change
     // list without entries still tells the views (the Workflow Templates
@@ -179,4 +186,5 @@ private:
     int32_t m_ownIconOwned = 0;
     int32_t m_startPage = 0;
     int32_t m_lastWidth = 0;
+    bool m_keepingInMap = false;  // KeepInMap under way: no second pass
 };

@@ -180,6 +180,8 @@ int32_t MapLoop::EndDrag(int32_t x, int32_t y, MapPort* port) {
             if (label != nullptr) label->EndOwnerDrag(x, y, port);
     if (changed) LayoutLabels(port, 0, 0, 0, kAllLabels);
     m_resizing = 0;
+    // A move is kept inside by its bounds; the labels may still hang out.
+    if (changed) KeepInMap(port);
     return 1;
 }
 
@@ -224,7 +226,67 @@ void MapLoop::SetDisplayMode(int32_t mode) {
     LayoutLabels(port, 0, kAllLabels, 0, kAllLabels);
     // Only a phased loop has a point per status to re-attach the links to.
     UpdateLinkLabelPositions(port, mode == WfWorkflow::kPhased ? 1 : 0);
+    // The phased form is larger and carries the cycle-time texts.
+    KeepInMap(port);
     if (opened) port->Close();
+}
+
+// ------------------------------------------------------ kept in the map
+
+bool MapLoop::KeepInMap(MapPort* port) {
+    if (m_workflow == nullptr || m_view == nullptr || m_keepingInMap || IsGroupedIn(m_view) != 0)
+        return false;
+    VRectangle bounds;
+    GetBounds(&bounds, false);
+    pf::Rect all = bounds.GetRect();
+    for (MapLoopLabel* label : m_labels) {
+        if (label == nullptr || label->IsVisible() == 0) continue;
+        VRectangle b;
+        label->GetBounds(&b, false);
+        const pf::Rect r = b.GetRect();
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        all.left = std::min(all.left, r.left);
+        all.top = std::min(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::max(all.bottom, r.bottom);
+    }
+    VRectangle extent;
+    m_view->GetMapExtent(&extent);
+    int32_t mapWidth = 0, mapHeight = 0;
+    extent.GetBounds(2, nullptr, nullptr, &mapWidth, &mapHeight);
+    // The left and top edges first: what lies beyond them cannot be shown
+    // at all, while a map is scrolled to its right and bottom.
+    int32_t dx = 0, dy = 0;
+    if (all.left < 0)
+        dx = 2 - all.left;
+    else if (mapWidth > 0 && mapWidth < all.right && all.left - (all.right - mapWidth + 2) >= 0)
+        dx = -(all.right - mapWidth + 2);
+    if (all.top < 0)
+        dy = 2 - all.top;
+    else if (mapHeight > 0 && mapHeight < all.bottom && all.top - (all.bottom - mapHeight + 2) >= 0)
+        dy = -(all.bottom - mapHeight + 2);
+    if (dx == 0 && dy == 0) return false;
+    m_keepingInMap = true;
+    if (port == nullptr) port = GetMapPort();
+    const bool opened = port != nullptr && !port->IsOpen() && port->Open();
+    m_view->InvalidateArea(VRectangle(0, all.left, all.top, all.right, all.bottom), false, true);
+    VLocation at;
+    m_workflow->GetPosition(at);
+    MoveModelTo(at.GetX() + dx, at.GetY() + dy);
+    InvalidateSize();
+    for (MapLoopLabel* label : m_labels) {
+        if (label == nullptr || label->GetModel() == nullptr) continue;
+        WfComponent* model = label->GetModel();
+        const int32_t x = model->GetX() + dx, y = model->GetY() + dy;
+        model->SetPosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        label->SetCachedPosition(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    }
+    UpdateLinkLabelPositions(port, 0);
+    m_view->InvalidateArea(
+        VRectangle(0, all.left + dx, all.top + dy, all.right + dx, all.bottom + dy), false, true);
+    if (opened) port->Close();
+    m_keepingInMap = false;
+    return true;
 }
 
 // ------------------------------------------------------- property sheet
@@ -267,6 +329,7 @@ void MapLoop::ShowProperties(int32_t page) {
         if (m_labels[i] != nullptr && m_labels[i]->GetModel()->GetName().Str() != texts[i])
             changed |= 1 << i;
     LayoutLabels(nullptr, 0, 0, changed, changed);
+    KeepInMap(nullptr);
 
     m_view->UpdateAllViews(kHintProperties);
     if (m_workflow->GetProcess() != nullptr) m_workflow->GetProcess()->SetModified(1, 0);

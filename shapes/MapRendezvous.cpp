@@ -55,12 +55,14 @@ void MapRendezvous::ShowProperties(int32_t) {
     if (list.empty()) return;
     int32_t trigger = GetRendezvous()->GetTriggerMode();
     if (!m_view->GetSheets()->RunRendezvousSheet(m_view, this, list, trigger)) return;
+    // The trigger decides how the check and the generation join the
+    // incoming paths: the map needs checking again, not only saving.
     for (MapRendezvous* shape : list) {
         shape->GetRendezvous()->SetTriggerMode(trigger);
         if (shape->GetModel()->GetProcess() != nullptr)
-            shape->GetModel()->GetProcess()->SetModified(1, 0);
+            shape->GetModel()->GetProcess()->SetModified(1, 1);
     }
-    if (m_model->GetProcess() != nullptr) m_model->GetProcess()->SetModified(1, 0);
+    if (m_model->GetProcess() != nullptr) m_model->GetProcess()->SetModified(1, 1);
     if (m_view->GetUndoMgr() != nullptr) m_view->GetUndoMgr()->DiscardHistory();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Cursor.h"
+#include "platform/CursorResource.h"
 #include "platform/Edit.h"
 
 void DragSource::AddDropTarget(pf::Window* target) {
@@ -24,8 +25,21 @@ void DragSource::Press(pf::Point point) {
     m_pressAt = point;
 }
 
+const pf::Cursor* DragSource::CursorOf(int id) {
+    auto at = m_cursors.find(id);
+    if (at == m_cursors.end()) at = m_cursors.emplace(id, pf::Cursor::Load(pf::ResId(id))).first;
+    return at->second.get();
+}
+
 void DragSource::Show(pf::Window& self, int cursor) {
     m_cursor = cursor;
+    if (cursor != 0) {
+        if (const pf::Cursor* picture = CursorOf(cursor)) {
+            pf::SetWindowCursor(self, *picture);
+            return;
+        }
+    }
+    // Without the resource, the nearest standard shape.
     pf::StdCursor shape = pf::StdCursor::kArrow;
     if (cursor == drag::kCursorDrop) shape = pf::StdCursor::kHand;
     if (cursor == drag::kCursorDropIntoText) shape = pf::StdCursor::kIBeam;

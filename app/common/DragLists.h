@@ -7,9 +7,12 @@
 // control's id, code drag::kListDropped or drag::kTreeDropped, the control).
 // A drag starts once the mouse lies more than 4 pixels from where the button
 // went down, and is no drag again when it comes back within them.
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "app/common/CTreeView.h"
+#include "platform/CursorResource.h"
 #include "platform/ListBox.h"
 
 namespace drag {
@@ -42,6 +45,8 @@ protected:
 private:
     pf::Window* Test(pf::Window& self, pf::Point client, bool textCursor);
     void Show(pf::Window& self, int cursor);
+    // The drag cursors by resource number, loaded when first shown.
+    const pf::Cursor* CursorOf(int id);
 
     std::vector<pf::Window*> m_targets;
     pf::Window* m_currentTarget = nullptr;
@@ -49,6 +54,7 @@ private:
     bool m_buttonDown = false;
     pf::Point m_pressAt;
     int m_cursor = 0;
+    std::map<int, std::unique_ptr<pf::Cursor>> m_cursors;
 };
 
 class DragListBox : public pf::ListBox, public DragSource {

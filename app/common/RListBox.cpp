@@ -107,6 +107,14 @@ uint32_t CRListBox::GetRowCount() {
 int CRListBox::GetColumnCount() {
     return pf::HiWord(GetRowCount());
 }
+int CRListBox::FitColumnToCells(int column) {
+    const pf::LResult width = Send(msg::kFitColumnToCells, static_cast<pf::WParam>(column), 0);
+    return width > 0 ? static_cast<int>(width) : 0;
+}
+int CRListBox::GetColumnWidth(int column) {
+    const pf::LResult width = Send(msg::kGetColumnWidth, static_cast<pf::WParam>(column), 0);
+    return width > 0 ? static_cast<int>(width) : 0;
+}
 pf::LResult CRListBox::SetColumnChoices(int column, const char* text) {
     return Send(msg::kSetColumnChoices, static_cast<pf::WParam>(column),
                 reinterpret_cast<pf::LParam>(text));

@@ -48,6 +48,10 @@ public:
     // The whole answer: rows in the low word, columns in the high word.
     uint32_t GetRowCount();
     int GetColumnCount();
+    // The width the column is shown with (its caption may widen it).
+    int GetColumnWidth(int column);
+    // Widens the column to its widest cell text; answers the width shown.
+    int FitColumnToCells(int column);
     // Entries separated by line feeds.
     pf::LResult SetColumnChoices(int column, const char* text);
     pf::LResult SetCellChoice(int column, int row, int index);

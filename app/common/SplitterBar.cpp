@@ -17,6 +17,8 @@ SplitterBar::~SplitterBar() = default;
 bool SplitterBar::Create(uint32_t style, const pf::Rect& rect, pf::Window* parent, int id) {
     if (!pf::Window::Create(parent, id, rect, style | pf::ws::kChild)) return false;
     m_style = style;
+    m_upDown = pf::Cursor::Load(pf::ResId(kCursorUpDown));
+    m_leftRight = pf::Cursor::Load(pf::ResId(kCursorLeftRight));
     OnSetCursor(this, 0, 0);
     return true;
 }
@@ -64,10 +66,16 @@ bool SplitterBar::OnSetCursor(pf::Window*, unsigned, unsigned) {
         pf::SetWindowCursor(*this, pf::StdCursor::kArrow);
     } else if (m_style & kVerticalLook) {
         m_cursor = kCursorLeftRight;
-        pf::SetWindowCursor(*this, pf::StdCursor::kSizeWE);
+        if (m_leftRight)
+            pf::SetWindowCursor(*this, *m_leftRight);
+        else
+            pf::SetWindowCursor(*this, pf::StdCursor::kSizeWE);
     } else {
         m_cursor = kCursorUpDown;
-        pf::SetWindowCursor(*this, pf::StdCursor::kSizeNS);
+        if (m_upDown)
+            pf::SetWindowCursor(*this, *m_upDown);
+        else
+            pf::SetWindowCursor(*this, pf::StdCursor::kSizeNS);
     }
     return true;
 }

@@ -4,7 +4,9 @@
 // bar moves there (unless it would stick out of the view) and tells its
 // parent (wm::kCommand, its id, code 1, the bar), which lays out the panes.
 #include <cstdint>
+#include <memory>
 
+#include "platform/CursorResource.h"
 #include "platform/Window.h"
 
 namespace splitter {
@@ -58,6 +60,9 @@ private:
     int m_trackPosition = 0;
     int m_grabOffset = 0;
     int m_cursor = 0;
+    // The bar's two cursors, loaded when the bar is made.
+    std::unique_ptr<pf::Cursor> m_upDown;
+    std::unique_ptr<pf::Cursor> m_leftRight;
     int m_limitLeft = splitter::kNoLimit;
     int m_limitTop = splitter::kNoLimit;
     int m_limitRight = splitter::kNoLimit;

@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"
+#include "platform/Font.h"
 #include "platform/Pen.h"
 #include "platform/Surface.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kEditId = 1;
 constexpr int kComboId = 2;
 constexpr pf::LResult kNoCell = 0xFFFFFFFF;
+// The room of a choice cell's drop-down mark.
+constexpr int kChoiceMark = 12;
 
 std::vector<std::string> SplitChoices(const char* text) {
     std::vector<std::string> out;
@@ -82,17 +85,43 @@ RdxGrid::~RdxGrid() {
 }
 
 bool RdxGrid::Create(uint32_t style, const pf::Rect& rect, pf::Window* parent, int id) {
-    return pf::Window::Create(parent, id, rect, style | pf::ws::kChild | pf::ws::kTabStop);
+    if (!pf::ScrollWindow::Create(parent, id, rect, style | pf::ws::kChild | pf::ws::kTabStop))
+        return false;
+    UpdateScrollSizes();
+    return true;
+}
+
+const pf::Font* RdxGrid::DrawingFont() const {
+    const pf::Font* font = GetFont();
+    return pf::Font::IsLive(font) ? font : pf::Font::GetStock(pf::Font::kSystemFont);
+}
+
+void RdxGrid::MeasureCaption(Column& column) const {
+    // Only ever wider while the column's definition stands: a column whose
+    // caption changes with what the list shows does not jump back and forth.
+    if (column.caption.empty()) return;
+    std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
+    if (!dc) return;
+    dc->SelectFont(DrawingFont());
+    column.captionWidth =
+        std::max(column.captionWidth, dc->GetTextExtent(column.caption).cx + 2 * kTextMargin);
+}
+
+int RdxGrid::ColumnWidth(int column) const {
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return 0;
+    const Column& c = m_columns[static_cast<size_t>(column)];
+    // A header always shows its whole caption: a width too small for it in
+    // this font is widened.
+    return std::max(c.width, c.captionWidth);
 }
 
 pf::Rect RdxGrid::CellRect(int column, int row) const {
     int x = 0;
-    for (int c = 0; c < column && c < static_cast<int>(m_columns.size()); ++c)
-        x += m_columns[static_cast<size_t>(c)].width;
-    const int w = column >= 0 && column < static_cast<int>(m_columns.size())
-                      ? m_columns[static_cast<size_t>(column)].width
-                      : 0;
-    const int y = kHeaderHeight + row * kRowHeight;
+    for (int c = 0; c < column && c < static_cast<int>(m_columns.size()); ++c) x += ColumnWidth(c);
+    const int w = ColumnWidth(column);
+    const pf::Point scroll = GetScrollPosition();
+    x -= scroll.x;
+    const int y = kHeaderHeight + row * kRowHeight - scroll.y;
     return pf::Rect{x, y, x + w, y + kRowHeight};
 }
 
@@ -127,6 +156,52 @@ void RdxGrid::Notify(unsigned code) {
 }
 
 pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if (message <= pf::wm::kUser || message >= pf::wm::kUser + 40)
+        return pf::ScrollWindow::WindowProc(message, wParam, lParam);
+    const pf::LResult result = ListProc(message, wParam, lParam);
+    // Rows and columns may have come or gone, or changed width.
+    UpdateScrollSizes();
+    return result;
+}
+
+void RdxGrid::UpdateScrollSizes() {
+    if (Host() == nullptr) return;
+    int width = 0;
+    for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) width += ColumnWidth(c);
+    const int height = kHeaderHeight + static_cast<int>(m_rows.size()) * kRowHeight;
+    const pf::Rect client = GetClientRect();
+    // A page is the rows the window shows below the header.
+    const int rows = std::max(1, (client.Height() - kHeaderHeight) / kRowHeight);
+    SetScrollSizes(pf::mm::kText, pf::Size{width, height},
+                   pf::Size{std::max(1, client.Width()), rows * kRowHeight},
+                   pf::Size{kRowHeight, kRowHeight});
+}
+
+void RdxGrid::ScrollToCurrent() {
+    if (!Valid(m_curColumn, m_curRow)) return;
+    const pf::Rect client = GetClientRect();
+    const pf::Rect cell = CellRect(m_curColumn, m_curRow);
+    int dx = 0, dy = 0;
+    if (cell.top < kHeaderHeight)
+        dy = cell.top - kHeaderHeight;
+    else if (cell.bottom > client.bottom)
+        dy = cell.bottom - client.bottom;
+    if (cell.left < 0)
+        dx = cell.left;
+    else if (cell.right > client.right)
+        dx = std::min(cell.left, cell.right - client.right);
+    if (dx != 0 || dy != 0) OnScrollBy(pf::Size{dx, dy}, true);
+}
+
+bool RdxGrid::OnScrollBy(pf::Size delta, bool doScroll) {
+    // Only when the cells would move (asked without moving first).
+    if (doScroll && (m_edit || m_combo) && !m_ending &&
+        pf::ScrollWindow::OnScrollBy(delta, false))
+        EndEdit(true);
+    return pf::ScrollWindow::OnScrollBy(delta, doScroll);
+}
+
+pf::LResult RdxGrid::ListProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
     const int row16 = static_cast<int>(pf::LoWord(static_cast<std::uintptr_t>(lParam)));
     const int col16 = static_cast<int>(pf::HiWord(static_cast<std::uintptr_t>(lParam)));
     switch (message) {
@@ -208,6 +283,8 @@ pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam 
             c.flags = rec->flags;
             c.value = rec->value;
             c.width = rec->width;
+            c.captionWidth = 0;
+            MeasureCaption(c);
             Invalidate();
             return 1;
         }
@@ -257,8 +334,38 @@ pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam 
             if (col >= m_columns.size()) return -1;
             const char* text = reinterpret_cast<const char*>(lParam);
             m_columns[col].caption = text != nullptr ? text : "";
+            MeasureCaption(m_columns[col]);
             Invalidate();
             return 1;
+        }
+        case msg::kFitColumnToCells: {
+            // Wide enough for every cell's text as it now stands; never
+            // narrower than before.
+            const size_t col = static_cast<size_t>(wParam & 0xFFFF);
+            if (col >= m_columns.size()) return -1;
+            Column& c = m_columns[col];
+            std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
+            if (dc) {
+                dc->SelectFont(DrawingFont());
+                const int mark = c.choices.empty() ? 0 : kChoiceMark;
+                for (const Row& r : m_rows)
+                    if (col < r.cells.size() && !r.cells[col].text.empty())
+                        c.width = std::max(c.width, dc->GetTextExtent(r.cells[col].text).cx +
+                                                        2 * kTextMargin + mark);
+            }
+            Invalidate();
+            return ColumnWidth(static_cast<int>(col));
+        }
+        case msg::kGetColumnWidth:
+            return ColumnWidth(static_cast<int>(wParam & 0xFFFF));
+        case pf::wm::kSetFont: {
+            const pf::LResult done = pf::Window::WindowProc(message, wParam, lParam);
+            for (Column& c : m_columns) {
+                c.captionWidth = 0;
+                MeasureCaption(c);
+            }
+            Invalidate();
+            return done;
         }
         case msg::kGetRowCount:
             return static_cast<pf::LResult>((m_rows.size() & 0xFFFF) |
@@ -317,21 +424,23 @@ pf::LResult RdxGrid::WindowProc(unsigned message, pf::WParam wParam, pf::LParam 
         }
         default:
             if (message > pf::wm::kUser && message < pf::wm::kUser + 40) return 0;
-            return pf::Window::WindowProc(message, wParam, lParam);
+            return pf::ScrollWindow::WindowProc(message, wParam, lParam);
     }
 }
 
 bool RdxGrid::HitCell(pf::Point point, int& column, int& row) const {
     if (point.y < kHeaderHeight) return false;
-    row = (point.y - kHeaderHeight) / kRowHeight;
+    const pf::Point scroll = GetScrollPosition();
+    row = (point.y - kHeaderHeight + scroll.y) / kRowHeight;
     if (row >= static_cast<int>(m_rows.size())) return false;
-    int x = 0;
+    int x = -scroll.x;
     for (size_t c = 0; c < m_columns.size(); ++c) {
-        if (point.x >= x && point.x < x + m_columns[c].width) {
+        const int w = ColumnWidth(static_cast<int>(c));
+        if (point.x >= x && point.x < x + w) {
             column = static_cast<int>(c);
             return true;
         }
-        x += m_columns[c].width;
+        x += w;
     }
     return false;
 }
@@ -342,6 +451,7 @@ void RdxGrid::UserMoveTo(int column, int row) {
     if (column == m_curColumn && row == m_curRow) return;
     m_curColumn = column;
     m_curRow = row;
+    ScrollToCurrent();
     Invalidate();
     Notify(notify::kCellEntered);
 }
@@ -357,9 +467,8 @@ void RdxGrid::BeginEdit(unsigned firstChar) {
     m_editRow = m_curRow;
     if (!col.choices.empty()) {
         m_combo = std::make_unique<pf::ComboBox>();
-        pf::Rect drop = r;
-        drop.bottom = r.top + kRowHeight * 6;
-        m_combo->Create(pf::cbs::kDropDownList | pf::ws::kVisible | pf::ws::kVScroll, drop, this,
+        // The closed drop-down keeps the row's height; its list opens below.
+        m_combo->Create(pf::cbs::kDropDownList | pf::ws::kVisible | pf::ws::kVScroll, r, this,
                         kComboId);
         for (const std::string& e : col.choices) m_combo->AddString(e);
         m_combo->SetCurSel(cell.choice);
@@ -470,6 +579,11 @@ void RdxGrid::OnRButtonDown(unsigned, pf::Point point) {
     Notify(notify::kRightClick);
 }
 
+void RdxGrid::OnRButtonUp(unsigned, pf::Point) {
+    // The press has told the parent; the release is the list's own and does
+    // not reach the window behind it.
+}
+
 void RdxGrid::OnKeyDown(unsigned key, unsigned, unsigned) {
     const int rows = static_cast<int>(m_rows.size());
     const int cols = static_cast<int>(m_columns.size());
@@ -538,7 +652,9 @@ unsigned RdxGrid::OnGetDlgCode() {
     return pf::dlgc::kWantArrows | pf::dlgc::kWantChars;
 }
 
-void RdxGrid::OnSize(unsigned, int, int) {
+void RdxGrid::OnSize(unsigned type, int cx, int cy) {
+    pf::ScrollWindow::OnSize(type, cx, cy);
+    UpdateScrollSizes();
     Invalidate();
 }
 
@@ -558,6 +674,7 @@ void RdxGrid::Paint(pf::DC& dc) {
     pf::Pen black(pf::ps::kSolid, 1, pf::Rgb(0, 0, 0));
     dc.FillRect(client, &white);
     dc.SetBkMode(pf::kTransparent);
+    const pf::Font* oldFont = dc.SelectFont(DrawingFont());
     const pf::Pen* oldPen = dc.SelectPen(&grid);
     // Header.
     for (size_t c = 0; c < m_columns.size(); ++c) {
@@ -570,18 +687,20 @@ void RdxGrid::Paint(pf::DC& dc) {
         dc.LineTo(h.right - 1, h.bottom - 1);
         dc.LineTo(h.left - 1, h.bottom - 1);
         dc.SetTextColor(pf::Rgb(0, 0, 0));
-        pf::Rect t{h.left + 3, h.top, h.right - 3, h.bottom};
+        pf::Rect t{h.left + kTextMargin, h.top, h.right - kTextMargin, h.bottom};
         dc.DrawText(m_columns[c].caption, t,
                     pf::dt::kSingleLine | pf::dt::kVCenter | pf::dt::kNoPrefix |
                         (m_columns[c].alignment == 2 ? pf::dt::kCenter : pf::dt::kLeft));
     }
-    // Cells.
+    // Cells, below the header (a row scrolled half under it shows half).
+    dc.IntersectClipRect(client.left, kHeaderHeight, client.right, client.bottom);
     for (size_t r = 0; r < m_rows.size(); ++r) {
         for (size_t c = 0; c < m_columns.size(); ++c) {
             const Cell& cell = m_rows[r].cells[c];
             const Column& col = m_columns[c];
             const pf::Rect cr = CellRect(static_cast<int>(c), static_cast<int>(r));
-            if (cr.top >= client.bottom) break;
+            if (cr.top >= client.bottom || cr.left >= client.right) break;
+            if (cr.bottom <= kHeaderHeight || cr.right <= 0) continue;
             const bool isCurrent = static_cast<int>(r) == m_curRow &&
                                    (static_cast<int>(c) == m_curColumn || m_listMode == 1);
             const bool isGreyed = (cell.state & kStateGreyed) != 0;
@@ -617,7 +736,7 @@ void RdxGrid::Paint(pf::DC& dc) {
                         pf::Rect{cr.left + 1, cr.top + 1, cr.right - 1, cr.bottom - 1});
             } else {
                 pf::Rect t{cr.left + 3, cr.top, cr.right - 3, cr.bottom};
-                if (!col.choices.empty()) t.right -= 12;
+                if (!col.choices.empty()) t.right -= kChoiceMark;
                 const uint32_t align = col.alignment == 2   ? pf::dt::kCenter
                                        : col.alignment == 3 ? pf::dt::kRight
                                                             : pf::dt::kLeft;
@@ -642,6 +761,7 @@ void RdxGrid::Paint(pf::DC& dc) {
         }
     }
     dc.SelectPen(oldPen);
+    dc.SelectFont(oldFont);
 }
 
 }  // namespace rdx

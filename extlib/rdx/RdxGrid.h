@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScrollView.h"
 #include "platform/Window.h"
 
 namespace pf {
 class ComboBox;
 class Edit;
+class Font;
 }  // namespace pf
 
 namespace rdx {
@@ -38,9 +40,11 @@ constexpr unsigned kSetRowData = pf::wm::kUser + 16;
 constexpr unsigned kDeleteAllRows = pf::wm::kUser + 17;
 constexpr unsigned kSetColumnCaption = pf::wm::kUser + 18;
 constexpr unsigned kGetRowCount = pf::wm::kUser + 19;
+constexpr unsigned kGetColumnWidth = pf::wm::kUser + 20;
 constexpr unsigned kSetColumnChoices = pf::wm::kUser + 21;
 constexpr unsigned kSetCellChoice = pf::wm::kUser + 22;
 constexpr unsigned kGetCellChoice = pf::wm::kUser + 23;
+constexpr unsigned kFitColumnToCells = pf::wm::kUser + 24;
 constexpr unsigned kSetColumnTextLimit = pf::wm::kUser + 27;
 constexpr unsigned kSetCellFlag = pf::wm::kUser + 35;
 constexpr unsigned kGetCellFlag = pf::wm::kUser + 36;
@@ -95,7 +99,9 @@ constexpr pf::LParam CellAddress(unsigned column, unsigned row) {
 // templates; the program calls it once at start-up. Answers true.
 bool InitializeRDX();
 
-class RdxGrid : public pf::Window {
+// Rows beyond the window scroll (the bars, the wheel, the keys moving the
+// current cell); the header stays at the top.
+class RdxGrid : public pf::ScrollWindow {
 public:
     RdxGrid();
     ~RdxGrid() override;
@@ -104,10 +110,19 @@ public:
 
     pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 
-    // Geometry, for drawing and for tests that click a cell.
+    // Geometry, for drawing and for tests that click a cell: the cell's
+    // place in the window now (as scrolled).
     static constexpr int kHeaderHeight = 20;
     static constexpr int kRowHeight = 18;
+    // Room left of and right of a header's or a cell's text.
+    static constexpr int kTextMargin = 3;
     pf::Rect CellRect(int column, int row) const;
+    // The width a column is shown with: the width it was given, widened to
+    // its whole caption in the list's font.
+    int ColumnWidth(int column) const;
+    // The font the list draws with: the one it was given (wm::kSetFont),
+    // else the stock system font.
+    const pf::Font* DrawingFont() const;
 
     // Paints the whole control into a context (the paint handler uses it).
     void Paint(pf::DC& dc);
@@ -115,9 +130,12 @@ public:
 protected:
     void OnPaint() override;
     void OnSize(unsigned type, int cx, int cy) override;
+    // An open editor closes (keeping its text) before the cells move.
+    bool OnScrollBy(pf::Size delta, bool doScroll = true) override;
     void OnLButtonDown(unsigned flags, pf::Point point) override;
     void OnLButtonDblClk(unsigned flags, pf::Point point) override;
     void OnRButtonDown(unsigned flags, pf::Point point) override;
+    void OnRButtonUp(unsigned flags, pf::Point point) override;
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
     void OnSetFocus(pf::Window* oldWindow) override;
@@ -143,12 +161,14 @@ private:
         uint8_t flags = 0;
         uint32_t value = 0;
         int width = 60;
+        int captionWidth = 0;  // the caption's text in the list's font, margins included
         int limit = 0;
         std::vector<std::string> choices;
     };
     class CellEdit;
 
     Cell* CellAt(int column, int row);
+    void MeasureCaption(Column& column) const;
     bool Valid(int column, int row) const;
     bool HitCell(pf::Point point, int& column, int& row) const;
     // Moves the current cell as the user does: closes an editor first
@@ -162,6 +182,12 @@ private:
     void ToggleCheck();
     void SetChoiceText(int column, Cell& cell);
     void FocusBack();
+    // The list's messages (WindowProc adds the scroll sizes after each).
+    pf::LResult ListProc(unsigned message, pf::WParam wParam, pf::LParam lParam);
+    // The scroll sizes of the rows and columns; the current cell scrolled
+    // into the window.
+    void UpdateScrollSizes();
+    void ScrollToCurrent();
 
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;

@@ -116,6 +116,7 @@ protected:
 struct ScriptPrintOptions {
     std::string device = "PDF";
     std::string outputFile;
+    bool outputAsked = false;  // the print dialog asked for outputFile
     bool allScripts = false;  // else the selected script
     int copies = 1;
 };

@@ -111,6 +111,7 @@ bool ScriptView::PrintScripts(const ScriptPrintOptions& options) {
     pf::PrinterSettings settings;
     settings.device = options.device;
     settings.outputFile = options.outputFile;
+    settings.outputAsked = options.outputAsked;
     settings.copies = options.copies;
     pf::WaitCursor wait;
     // A printer that refuses the job prints nothing.
@@ -178,6 +179,7 @@ bool ScriptView::DoPrintDialog(MapPrinter& printer) {
         return false;
     m_printOptions.device = choice.printer.device;
     m_printOptions.outputFile = choice.printer.outputFile;
+    m_printOptions.outputAsked = choice.printer.outputAsked;
     m_printOptions.copies = choice.copies;
     m_printOptions.allScripts = choice.allScripts != 0;
     return true;

@@ -532,7 +532,7 @@ TEST_F(DosMapFileDITest, OpenWithoutPathAsksWithTheMapFilter) {
     EXPECT_TRUE(dialog.pathMustExist);
     EXPECT_TRUE(dialog.hideReadOnly);
 
-    // A directory becomes the last directory and the current one.
+    // A directory becomes the last directory, where the dialogs start.
     EXPECT_EQ(files.RememberPath(m_dir.c_str()), 1);
     EXPECT_EQ(files.GetLastDirectory().Str(), m_dir);
     EXPECT_EQ(files.RememberPath(PathOf("none").c_str()), 0);
@@ -584,4 +584,110 @@ TEST_F(DosMapFileDITest, AComponentRecordOfNoKnownTypeOpensTheMapReadOnlyWithAWa
     ASSERT_EQ(files.Open(&model, nullptr, &again, path.c_str(), 0), DosMapFileDI::kRead);
     EXPECT_EQ(quiet.Boxes().size(), 0u);
     EXPECT_EQ(again.GetReadOnly(), 0);
+}
+
+// One flipped bit in the tag of a component record (1020 becoming
+// 0x010003FC) leaves a record no reader takes: the map opens read-only with
+// the damage notice, never one component short without a word.
+TEST_F(DosMapFileDITest, ARecordUnderADamagedTagOpensTheMapReadOnlyWithAWarning) {
+    struct Case {
+        int32_t tag;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {WfComponent::kWorkflowSeqId, WfComponent::kWorkflow},
+        {WfComponent::kConditionalSeqId, WfComponent::kConditional},
+        {WfComponent::kLinkSeqId, WfComponent::kLink},
+        {WfComponent::kGroupSeqId, WfComponent::kGroup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        WfAppModel model(m_options);
+        DosMapFileDI files;
+        const std::string path = PathOf("retagged.ztm");
+        auto map = NewMap(model, path);
+        int32_t stored = 0;
+        for (int32_t i = 0; i < map->GetComponentCount(); ++i)
+            if (map->GetComponentAt(i)->GetType() == c.type) ++stored;
+        ASSERT_GE(stored, 1);
+        ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationMapFile), 1);
+
+        // The first nested sequence (1006) under the tag: its tag's third
+        // byte flipped from 0 to 1.
+        std::string bytes = ReadBytes(path);
+        const std::string header{'\xEE', '\x03', static_cast<char>(c.tag & 0xFF),
+                                 static_cast<char>(c.tag >> 8), '\x00', '\x00'};
+        const size_t at = bytes.find(header);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 4] = '\x01';
+        WriteBytes(path, bytes);
+
+        pf::PromptScript prompts(Fail);
+        prompts.Answer(pf::IDOK);
+        WfBusProcess opened(nullptr, &model);
+        ASSERT_EQ(files.Open(&model, nullptr, &opened, path.c_str(), 0), DosMapFileDI::kRead);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_NE(prompts.Boxes()[0].request.text.find("This map file is damaged: 1 of its parts"),
+                  std::string::npos);
+        EXPECT_EQ(opened.GetReadOnly(), 1);
+    }
+}
+
+// Maps written by this version, and the fixtures kept as fuzz seeds, hold
+// no item a reader leaves: they open without a word.
+TEST_F(DosMapFileDITest, IntactMapsHoldNoItemNoReaderTakes) {
+    WfAppModel model(m_options);
+    DosMapFileDI files;
+    const std::string saved = PathOf("intact.ztm");
+    auto map = NewMap(model, saved);
+    ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationMapFile), 1);
+    const std::string object = PathOf("intact.zto");
+    map->GetPath().Assign(object.c_str());
+    ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationObjectFile), 1);
+    const std::string seeds = std::string(QUARVIN_TEST_DATA) + "/../../../fuzz/seeds/mapfile_fuzz/";
+    for (const std::string& path :
+         {saved, object, seeds + "small.ztm", seeds + "components.ztm", seeds + "full.ztm",
+          std::string(QUARVIN_TEST_DATA) + "/../../mapview/data/orders-report.ztm"}) {
+        SCOPED_TRACE(path);
+        pf::PromptScript quiet(Fail);
+        WfBusProcess opened(nullptr, &model);
+        ASSERT_EQ(files.Open(&model, nullptr, &opened, path.c_str(), 0), DosMapFileDI::kRead);
+        EXPECT_EQ(opened.GetUntakenItemCount(), 0u);
+        EXPECT_EQ(quiet.Boxes().size(), 0u);
+    }
+}
+
+// A map opened or saved under a name with a line break cannot be kept in
+// the recent files (the settings file keeps one value per line): the user
+// is told in one line, and the list keeps what it had.
+TEST_F(DosMapFileDITest, ANameWithALineBreakIsToldToStayOutOfTheRecentFiles) {
+    WfAppModel model(m_options);
+    DosMapFileDI files;
+    const std::string plain = PathOf("plain.ztm");
+    auto first = NewMap(model, plain);
+    ASSERT_EQ(SaveAs(files, model, *first, WfBusProcess::kOperationMapFile), 1);
+    ASSERT_EQ(model.GetRecentFiles().GetSize(), 1);
+    const std::string notice =
+        "The name of this map holds a line break, so it is not kept in the list of recent files.";
+    for (const char* name : {"two\nlines.ztm", "carriage\rreturn.ztm"}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        auto map = NewMap(model, path);
+        {
+            pf::PromptScript prompts(Fail);
+            prompts.Answer(pf::IDOK);
+            ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationMapFile), 1);
+            ASSERT_EQ(prompts.Boxes().size(), 1u);
+            EXPECT_EQ(prompts.Boxes()[0].request.text, notice);
+        }
+        {
+            pf::PromptScript prompts(Fail);
+            prompts.Answer(pf::IDOK);
+            WfBusProcess opened(nullptr, &model);
+            ASSERT_EQ(files.Open(&model, nullptr, &opened, path.c_str(), 1), DosMapFileDI::kRead);
+            ASSERT_EQ(prompts.Boxes().size(), 1u);
+            EXPECT_EQ(prompts.Boxes()[0].request.text, notice);
+        }
+        EXPECT_EQ(model.GetRecentFiles().GetSize(), 1);
+    }
 }

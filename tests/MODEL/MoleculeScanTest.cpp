@@ -143,9 +143,15 @@ TEST_F(ScanFixture, SampleComponentsAreFoundLoadedAndDescribed) {
         EXPECT_EQ(notify->GetBitmap().picture.Height(), 15);
         EXPECT_TRUE(notify->GetSecondBitmap().IsEmpty());
         EXPECT_EQ(notify->GetLibrary(), nullptr);
-        int32_t kind = 0;
-        EXPECT_EQ(notify->GetIcon(kind), nullptr);
-        EXPECT_EQ(kind, 3);
+        // Its own map picture, not a built-in icon: the built-in icon 3 is
+        // what a collapsed group shows.
+        int32_t kind = -1;
+        const VString* mapIcon = notify->GetIcon(kind);
+        EXPECT_EQ(kind, 0);
+        ASSERT_NE(mapIcon, nullptr);
+        EXPECT_EQ(mapIcon->Str(), "NOTIFYMAP.BMP");
+        EXPECT_TRUE(
+            std::filesystem::exists(std::string(MOLECULE_SAMPLE_PROGRAM) + "ICONS/NOTIFYMAP.BMP"));
         // "@file": the text file without its leading empty lines, joined by
         // CR LF, with no line break at the end.
         EXPECT_EQ(notify->GetSample().Str(),

@@ -22,12 +22,15 @@
 #include "app/QuarvinView.h"
 #include "app/ToolbarsDlg.h"
 #include "platform/Application.h"
+#include "app/common/RListBox.h"
+#include "check/ErrorListDlg.h"
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/Profile.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
+#include "platform/ScrollView.h"
 #include "platform/StatusBar.h"
 #include "platform/TestDriver.h"
 #include "platform/ToolBar.h"
@@ -247,7 +250,12 @@ TEST_F(FramesTest, ResizingTheViewResizesEveryPageShownOrHidden) {
     int y = 0;
     tabs.GetPageOffsets(x, y);
     for (int i = 0; i < 5; ++i) {
-        const pf::Rect r = tabs.GetTab(i)->page->GetClientRect();
+        pf::Rect r = tabs.GetTab(i)->page->GetClientRect();
+        // The map page's scroll bars take their room from its client area.
+        if (auto* scrolled = dynamic_cast<pf::ScrollView*>(tabs.GetTab(i)->page)) {
+            if (scrolled->HasVerticalBar()) r.right += pf::GetSystemMetrics(pf::sm::kCxVScroll);
+            if (scrolled->HasHorizontalBar()) r.bottom += pf::GetSystemMetrics(pf::sm::kCyHScroll);
+        }
         const int indent = i == 0 ? x + CQuarvinView::kToolBoxRoom : 0;
         EXPECT_EQ(r.right, 600 - 2 - indent - 10) << i;
         EXPECT_EQ(r.bottom, 400 - 2 - 21 - 10) << i;
@@ -318,7 +326,9 @@ TEST_F(FramesTest, TheFirstRunShowsOnlyTheStandardBarAndViewBarsFollowThePage) {
     // The Map bar wanted: shown on the map page, stowed on the data page.
     main.ShowToolbar(CMainFrame::kMapBar, true);
     EXPECT_TRUE(main.GetToolBar(CMainFrame::kMapBar)->IsVisible());
-    EXPECT_TRUE(main.GetToolBar(CMainFrame::kMapBar)->IsFloating());
+    // Docked at the top, not floating over the page's tabs and tool box.
+    EXPECT_FALSE(main.GetToolBar(CMainFrame::kMapBar)->IsFloating());
+    EXPECT_EQ(main.GetToolBar(CMainFrame::kMapBar)->GetDockSide(), pf::DockSide::kTop);
     Tabs().SelectTab(1);
     EXPECT_FALSE(main.GetToolBar(CMainFrame::kMapBar)->IsVisible());
     EXPECT_FALSE(main.GetToolBar(CMainFrame::kDataBar)->IsVisible());
@@ -427,14 +437,24 @@ TEST_F(FramesTest, APendingEditThatIsRefusedStopsTheCheckAndTheGeneration) {
     Doc().RemoveView(&editor);
 }
 
-TEST_F(FramesTest, GeneratingAMapWithErrorsSaysItFailedWithoutAskingForAFile) {
+TEST_F(FramesTest, GeneratingAMapWithErrorsSaysItFailedAndListsTheErrors) {
     Start();
     pf::PromptScript script;
     script.Answer(pf::IDOK);
+    // The errors come up as Check Consistency shows them.
+    int listed = -1;
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        auto* errors = dynamic_cast<ErrorListDlg*>(&d);
+        ASSERT_NE(errors, nullptr);
+        if (errors->GetList() != nullptr) listed = static_cast<int>(errors->GetList()->GetRowCount());
+        pf::test::Click(*d.GetDlgItem(ErrorListDlg::kClose));
+    });
     Main().ExecuteCommand(CQuarvinView::kGenerate);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].request.text, "The generation of this business process failed.");
     EXPECT_TRUE(script.FileDialogs().empty());
+    EXPECT_EQ(pf::test::PendingModalHooks(), 0u) << "the error list did not come up";
+    EXPECT_GT(listed, 0);
 }
 
 TEST_F(FramesTest, TheScriptLanguageHelpOpensItsOwnFile) {

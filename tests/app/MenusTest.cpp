@@ -18,6 +18,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "app/common/FindReplaceDlg.h"
 #include "dataforms/DataView.h"
 #include "extlib/rdx/RdxGrid.h"
 #include "MODEL/WfWorkflow.h"
@@ -26,6 +27,8 @@
 #include "platform/Edit.h"
 #include "platform/FileSystem.h"
 #include "platform/MdiFrame.h"
+#include "platform/Message.h"
+#include "platform/StatusBar.h"
 #include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -101,9 +104,6 @@ struct PageMenu {
     std::vector<int> notYet = {};
 };
 
-// The application's Print Setup dialog is not built yet.
-constexpr int kPrintSetup = 57606;
-
 std::vector<PageMenu> PageMenus() {
     return {
         {"Map", 0, 185,
@@ -143,8 +143,7 @@ TEST_F(MenusTest, EveryItemOfEachPageMenuIsAnsweredWhileItsPageIsShown) {
         std::erase_if(ids, [](int id) { return id == 33055 || id == 33056; });
         EXPECT_EQ(ids, wanted) << page.page << " menu " << page.menu;
         for (int id : ids) {
-            if (std::find(page.notYet.begin(), page.notYet.end(), id) != page.notYet.end() ||
-                id == kPrintSetup) {
+            if (std::find(page.notYet.begin(), page.notYet.end(), id) != page.notYet.end()) {
                 continue;
             }
             pf::CmdUI ui(id);
@@ -359,6 +358,208 @@ TEST_F(MenusTest, TheDataCellEditorKeepsTheKeysThatEditItsText) {
     pf::test::PressKey('A', pf::mk::kControl);
     ASSERT_TRUE(pf::test::Type("x+y"));
     EXPECT_EQ(editor->GetWindowText(), "x+y");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the protocol walker there is nothing to test: the fields and
+// protocol menus lose their "&Test..." items; the other menus stay as their
+// resources have them.
+TEST_F(MenusTest, WithoutTheWalkerTheTestItemsAreRemovedNotGrayed) {
+    Start();
+    ASSERT_TRUE(Doc().GetProcess() != nullptr);
+    for (int id : {185, 187, 188}) {
+        const pf::Menu* menu = m_app->GetFrameMenu(id);
+        ASSERT_NE(menu, nullptr) << id;
+        EXPECT_TRUE(*menu == *pf::FindMenu(pf::ResId(id))) << id;
+    }
+    const std::pair<int, int> removed[] = {{186, CQuarvinApp::kFieldsTest},
+                                           {315, CQuarvinApp::kProtocolTest}};
+    for (auto [menuId, test] : removed) {
+        std::vector<int> ids;
+        Collect(m_app->GetFrameMenu(menuId)->items, ids);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), test), 0) << menuId;
+        std::vector<int> resource;
+        Collect(pf::FindMenu(pf::ResId(menuId))->items, resource);
+        EXPECT_EQ(std::count(resource.begin(), resource.end(), test), 1) << menuId;
+        EXPECT_EQ(resource.size(), ids.size() + 1) << menuId;
+    }
+    // The page's menu on the frame is the application's.
+    Tabs().SelectTab(4);
+    EXPECT_FALSE(Main().GetMenuItemState(CQuarvinApp::kFieldsTest).exists);
+    Tabs().SelectTab(3);
+    EXPECT_FALSE(Main().GetMenuItemState(CQuarvinApp::kProtocolTest).exists);
+}
+
+// A highlighted menu item shows its prompt in the status bar (the menu's
+// hover), a popup item shows nothing, and the bar says "Ready" again once
+// the menu closes.
+TEST_F(MenusTest, AHighlightedMenuItemShowsItsPromptUntilTheMenuCloses) {
+    Start();
+    auto& main = dynamic_cast<CMainFrame&>(Main());
+    pf::StatusBar* status = main.GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetPaneText(0), "Ready");
+    struct Case {
+        int id;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {57600, "Create a new map"},
+        {32959, "Show or hide the toolbars"},
+        {32800, "Select, move and resize objects"},
+        {32887, "Draw exception links with straight lines"},
+        {32822, "Set general specifications for selected object"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(pf::test::HoverMenuItem(main, c.id)) << c.id;
+        EXPECT_EQ(status->GetPaneText(0), c.prompt) << c.id;
+    }
+    ASSERT_TRUE(pf::test::CloseMenus(main));
+    EXPECT_EQ(status->GetPaneText(0), "Ready");
+    // The frame's menu-select message for a popup item and for the end.
+    main.SendMessage(pf::wm::kMenuSelect, pf::MakeWParam(0, pf::MdiFrame::kMenuPopup), 0);
+    EXPECT_EQ(status->GetPaneText(0), "");
+    main.SendMessage(pf::wm::kMenuSelect, pf::MakeWParam(32911, 0), 0);
+    EXPECT_EQ(status->GetPaneText(0), "Modify text.");
+    main.SendMessage(pf::wm::kMenuSelect, pf::MakeWParam(0, pf::MdiFrame::kMenuClosed), 0);
+    EXPECT_EQ(status->GetPaneText(0), "Ready");
+}
+
+// Every item of the page menus has a prompt, the shapes' popups have the
+// status texts the map's commands give them (the flow, join, title and
+// conditional items have none), and the tool box buttons have tips.
+TEST_F(MenusTest, EveryMenuCommandHasAPromptAndEveryButtonATip) {
+    for (int id : {185, 186, 187, 188, 315}) {
+        const pf::Menu* menu = pf::FindMenu(pf::ResId(id));
+        ASSERT_NE(menu, nullptr) << id;
+        std::vector<int> ids;
+        Collect(menu->items, ids);
+        for (int command : ids) {
+            EXPECT_FALSE(pf::MdiFrame::CommandPrompt(command).empty())
+                << "menu " << id << " item " << command;
+        }
+    }
+    const std::pair<int, const char*> popups[] = {
+        {32911, "Modify text."},          {32912, "Text style information."},
+        {32906, "Link general information."}, {33041, "Link act data information."},
+        {32905, "Link styles information."},  {32910, "Label style information."},
+        {32874, "General Information"},   {32876, "Colors and Font"},
+        {32889, "Input General Workflow Information."}, {32890, "Input Workflow Cycle Times."},
+        {32891, "Input Workflow Follow Ups."}, {32893, "Input Workflow Styles."},
+        {32929, "Rendezvous general information."}, {32951, "Group general information."},
+        {32946, "Group style information."},
+        {32822, "Set general specifications for selected object\nProperties"},
+        {32900, "Change this link to squared lines\nSquared Lines"},
+        {32901, "Change this link to free lines\nFree Lines"},
+        {32902, "Change this link to curved lines\nCurved Lines"},
+        {32903, "Show Origin link label."}, {32904, "Show Target link label."},
+        {32949, "Hide this label."},        {32966, "Show all workflow labels."},
+        {32967, "Hide all workflow labels."}, {32937, "Show Conditions of Satisfaction."},
+        {32923, "Show Workflow Title."},    {32924, "Show Workflow Customer."},
+        {32925, "Show Workflow Performer."}, {32926, "Show Workflow Observers."},
+        {32941, "Expand this group."},      {32942, "Collapse this group."},
+        {32873, "Cancels this menu."},
+    };
+    EXPECT_EQ(std::size(popups), 32u);
+    for (auto [id, text] : popups) EXPECT_EQ(pf::LoadString(id), text) << id;
+    // The tool box's tips come after the line feed; the link buttons have
+    // none.
+    const std::pair<int, const char*> tips[] = {
+        {32800, "Pointer"},    {32801, "Workflow"},       {32802, "Conditional"},
+        {32803, "Splitter"},   {32804, "Rendezvous"},     {32807, "Annotated Text"},
+    };
+    for (auto [id, tip] : tips) {
+        const std::string text = pf::LoadString(id);
+        ASSERT_NE(text.find('\n'), std::string::npos) << id;
+        EXPECT_EQ(text.substr(text.find('\n') + 1), tip) << id;
+    }
+    for (int id : {33044, 33045}) EXPECT_EQ(pf::LoadString(id).find('\n'), std::string::npos);
+}
+
+// The Tools menu marks the current tool alone: the tools are one group, and
+// an item that is not checked carries no mark (no empty box either).
+TEST_F(MenusTest, TheToolsMenuMarksTheCurrentToolAlone) {
+    Start();
+    const int tools[] = {32800, 32801, 32802, 32804, 32803, 32807, 32882, 32883,
+                         32885, 32886, 32887, 32888};
+    for (int chosen : {32801, 32887, 32800}) {
+        ASSERT_TRUE(Main().ExecuteCommand(chosen)) << chosen;
+        m_app->OnIdle();
+        for (int id : tools) {
+            const pf::MenuItemState state = Main().GetMenuItemState(id);
+            ASSERT_TRUE(state.exists) << id;
+            EXPECT_EQ(state.check, id == chosen ? 1 : 0) << chosen << " " << id;
+            EXPECT_EQ(state.checkable, id == chosen) << chosen << " " << id;
+        }
+    }
+}
+
+// The "&Window" menu lists the open maps, numbered, the active one
+// checked; choosing one activates it; past nine, "&More Windows...".
+TEST_F(MenusTest, TheWindowMenuListsTheOpenMapsAndActivatesTheChosenOne) {
+    Start();
+    m_app->OnFileNew();
+    m_app->OnIdle();
+    std::vector<pf::MdiChild*> frames = Main().GetChildFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    std::vector<std::string> texts = Main().GetWindowListTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "&1 " + frames[0]->GetWindowText());
+    EXPECT_EQ(texts[1], "&2 " + frames[1]->GetWindowText());
+    EXPECT_NE(texts[0], texts[1]);
+    EXPECT_EQ(Main().GetWindowListChecked(), 1);
+    // Through the menu: highlighted it prompts, chosen it activates.
+    ASSERT_TRUE(pf::test::HoverMenuItem(Main(), pf::MdiFrame::kFirstChildWindow));
+    EXPECT_EQ(Main().GetMessageText(), "Activate this window");
+    pf::test::CloseMenus(Main());
+    ASSERT_TRUE(Main().ExecuteCommand(pf::MdiFrame::kFirstChildWindow));
+    EXPECT_EQ(Main().MDIGetActive(), frames[0]);
+    m_app->OnIdle();
+    EXPECT_EQ(Main().GetWindowListChecked(), 0);
+    pf::CmdUI ui(pf::MdiFrame::kFirstChildWindow + 1);
+    Main().UpdateCommand(ui);
+    EXPECT_EQ(ui.GetCheck(), 0);
+    EXPECT_FALSE(Main().ExecuteCommand(pf::MdiFrame::kMoreWindows));
+    for (int i = 0; i < 8; ++i) m_app->OnFileNew();
+    m_app->OnIdle();
+    texts = Main().GetWindowListTexts();
+    ASSERT_EQ(texts.size(), 10u);
+    EXPECT_EQ(texts[8].substr(0, 3), "&9 ");
+    EXPECT_EQ(texts[9], "&More Windows...");
+    pf::CmdUI more(pf::MdiFrame::kMoreWindows);
+    Main().UpdateCommand(more);
+    EXPECT_TRUE(more.IsEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+bool Open(FindReplaceDlg* dialog) {
+    return dialog != nullptr && dialog->IsWindow();
+}
+
+// One Find dialog at a time: activating another page closes the Find or
+// Replace dialog a page has open.
+TEST_F(MenusTest, ActivatingAnotherPageClosesThePagesFindDialog) {
+    Start();
+    Tabs().SelectTab(2);
+    ScriptView* scripts = Tabs().GetScriptsPage();
+    ASSERT_NE(scripts, nullptr);
+    if (!Main().ExecuteCommand(ScriptView::kCmdFind)) GTEST_SKIP() << "no script to search";
+    ASSERT_TRUE(Open(scripts->GetFindDialog()));
+    Tabs().SelectTab(1);
+    EXPECT_FALSE(Open(scripts->GetFindDialog()));
+    DataView* data = Tabs().GetDataPage();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(Main().ExecuteCommand(57636));
+    ASSERT_TRUE(Open(data->GetFindDialog()));
+    // The map page closes it as well.
+    Tabs().SelectTab(0);
+    EXPECT_FALSE(Open(data->GetFindDialog()));
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ TEST_F(PagesPrintTest, TheReportsApplicationDataIsTheDataPagesSection) {
     MapPrinter* printer = m_app->GetPrinter();
     printer->SetPrinterSettings(std::move(settings));
     printer->ReadPrinterCaps(0);
+    // The maps lay their pages out on the printer, as after Print Setup.
+    Tabs().GetDocument()->UpdateAllViews(nullptr, CQuarvinApp::kHintPrinterChanged);
     pf::test::OnNextModal([&](pf::Dialog& d) {
         pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kApplicationData));
         pf::test::Click(*d.GetDlgItem(pf::dlgid::kOk));

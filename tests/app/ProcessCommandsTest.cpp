@@ -236,8 +236,8 @@ TEST_F(ProcessCommandsTest, PrintPreviewShowsTheActiveMapsPagesOneAtATime) {
     far->SetHeight(60);
     far->SetBorder(1);
     Tabs().GetMapPage()->CreateShapesFor({far});
-    // Until a printer is chosen there is nothing to preview on.
-    EXPECT_FALSE(Enabled(CQuarvinView::kPrintPreview));
+    // The printer chosen at start previews at once.
+    EXPECT_TRUE(Enabled(CQuarvinView::kPrintPreview));
     auto printer = std::make_unique<pf::PrinterSettings>();
     printer->outputFile = m_dir + "/unused.pdf";
     m_app->GetPrinter()->SetPrinterSettings(std::move(printer));

@@ -250,7 +250,10 @@ TEST_F(QuarvinAppTest, SaveAsProposesTheTitleCutToEightCharacters) {
     script.CancelFile();
     EXPECT_FALSE(Docs()[0]->DoSave({}, true));
     ASSERT_EQ(script.FileDialogs().size(), 1u);
-    EXPECT_EQ(script.FileDialogs()[0].request.initialName, "Qrvn1.ZTM");
+    // The title's name, in the folder of the user's files.
+    const std::filesystem::path proposed(script.FileDialogs()[0].request.initialName);
+    EXPECT_EQ(proposed.filename().string(), "Qrvn1.ZTM");
+    EXPECT_NE(proposed.parent_path().string() + "/", pf::ProgramFolder());
     EXPECT_EQ(script.FileDialogs()[0].request.title, "Save As");
 }
 
@@ -372,6 +375,47 @@ TEST_F(QuarvinAppTest, CancellingTheGenerateDialogWritesNothingAndIsNoFailure) {
     script.CancelFile();
     EXPECT_EQ(doc.Generate(), 1);
     EXPECT_EQ(Entry<int (*)()>("GenerateCalls")(), 0);
+}
+
+TEST_F(QuarvinAppTest, FileDialogsOfAMapStartBesideItNeverInTheProgramsFolder) {
+    Start();
+    CQuarvinDoc& doc = *Docs()[0];
+    MakeCheckable(doc);
+    doc.GetProcess()->SetName("OrderProcess");
+    const std::string program = pf::ProgramFolder();
+    auto folderOf = [](const std::string& path) {
+        return std::filesystem::path(path).parent_path().string();
+    };
+    {
+        // A map never saved: Generate proposes the process's name, Save As
+        // the map's title, both where the user keeps files.
+        pf::PromptScript script;
+        script.CancelFile().CancelFile();
+        EXPECT_EQ(doc.Generate(), 1);
+        EXPECT_FALSE(doc.DoSave({}, true));
+        ASSERT_EQ(script.FileDialogs().size(), 2u);
+        const std::string generate = script.FileDialogs()[0].request.initialName;
+        EXPECT_EQ(std::filesystem::path(generate).filename().string(), "OrderProcess.zto");
+        const std::string saveAs = script.FileDialogs()[1].request.initialName;
+        for (const std::string& proposed : {generate, saveAs}) {
+            EXPECT_FALSE(folderOf(proposed).empty()) << proposed;
+            EXPECT_NE(folderOf(proposed) + "/", program) << proposed;
+        }
+    }
+    // A saved map: its own folder and name, also after the save.
+    std::filesystem::create_directories(m_dir + "/maps");
+    const std::string map = m_dir + "/maps/Orders.ztm";
+    SaveAs(doc, map);
+    pf::PromptScript script;
+    script.CancelFile();
+    EXPECT_EQ(doc.Generate(), 1);
+    ASSERT_EQ(script.FileDialogs().size(), 1u);
+    EXPECT_EQ(script.FileDialogs()[0].request.initialName, m_dir + "/maps/Orders.zto");
+    EXPECT_EQ(m_app->GetModel()->GetMapFile().DefaultFolder(doc.GetProcess()), m_dir + "/maps");
+    EXPECT_EQ(m_app->GetModel()->GetMapFile().DefaultPath(doc.GetProcess(), "wmf"),
+              m_dir + "/maps/Orders.wmf");
+    EXPECT_EQ(m_app->GetModel()->GetMapFile().StartFolder(), m_dir + "/maps")
+        << "the last map's folder is remembered";
 }
 
 TEST_F(QuarvinAppTest, AMapThatFailsTheCheckIsNotGenerated) {

@@ -79,6 +79,40 @@ TEST(DataClipboard, DamagedBlocksAreRefusedWithAReason) {
     EXPECT_TRUE(read.empty());
 }
 
+// A list holding a record under another tag (one whose tag was damaged) or
+// an item that is no record would read one item short: refused.
+TEST(DataClipboard, AListWithItemsUnderOtherTagsIsRefused) {
+    WfBusProcess process;
+    BoundData* a = datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
+    BoundData* b = datatest::AddItem(process.GetDataItems(), process, "B", BoundData::kNumeric, "");
+    using Fill = void (*)(StorageSeq&, BoundData&, BoundData&);
+    const std::pair<const char*, Fill> cases[] = {
+        {"a record under a damaged tag",
+         [](StorageSeq& list, BoundData& x, BoundData& y) {
+             list.PutObject(&x, BoundData::kTagItem);
+             list.PutObject(&y, BoundData::kTagItem | 0x01000000);
+         }},
+        {"a number under the record tag",
+         [](StorageSeq& list, BoundData& x, BoundData&) {
+             list.PutObject(&x, BoundData::kTagItem);
+             list.PutShort(2, BoundData::kTagItem);
+         }},
+    };
+    for (const auto& [what, fill] : cases) {
+        StorageSeq root;
+        StorageSeq* list = root.NewSequence();
+        fill(*list, *a, *b);
+        root.PutSeq(list, dataclip::kTagItems);
+        std::string bytes;
+        ASSERT_GE(root.WriteBytes(bytes), 0);
+        std::vector<dataclip::ReadItem> read;
+        std::string problem;
+        EXPECT_FALSE(dataclip::DecodeItems(bytes, read, problem)) << what;
+        EXPECT_EQ(problem, "The clipboard's data items are damaged.") << what;
+        EXPECT_TRUE(read.empty()) << what;
+    }
+}
+
 TEST(DataClipboard, CopyThenPasteThroughTheSystemClipboardIntoAnotherProcess) {
     Fixture source;
     BoundData* who = datatest::AddItem(source.process.GetDataItems(), source.process, "Approver",

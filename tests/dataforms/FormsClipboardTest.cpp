@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MODEL/BDFieldAttrib.h"
+#include "MODEL/FieldAttrTable.h"
 #include "dataforms/FormsClipboard.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
@@ -63,8 +64,28 @@ TEST(FormsClipboard, DamagedOrEmptyBlocks) {
     auto a = Spec(fieldcell::Make(0, 0, 2, 0, 1), 0);
     std::string cut = formsclip::EncodeSpecs({a.get()});
     cut.resize(cut.size() / 2);
+    // A second record under a damaged tag, and a number under the record
+    // tag: either would read one specification short.
+    auto b = Spec(fieldcell::Make(0, 0, 2, 0, 1), 0);
+    auto listOf = [&](int32_t secondTag, bool number) {
+        StorageSeq root;
+        StorageSeq* list = root.NewSequence();
+        list->PutObject(a.get(), FieldAttrTable::kTagSpec);
+        if (number)
+            list->PutShort(1, FieldAttrTable::kTagSpec);
+        else
+            list->PutObject(b.get(), secondTag);
+        root.PutSeq(list, formsclip::kTagSpecs);
+        std::string bytes;
+        EXPECT_GE(root.WriteBytes(bytes), 0);
+        return bytes;
+    };
     const std::vector<Case> cases = {
         {"empty bytes", "", false},
+        {"a record under a damaged tag", listOf(FieldAttrTable::kTagSpec | 0x01000000, false),
+         false},
+        {"a number under the record tag", listOf(0, true), false},
+        {"two sound records", listOf(FieldAttrTable::kTagSpec, false), true},
         {"not a stream", std::string("\x07\x01garbage", 9), false},
         {"cut short", cut, false},
         {"a stream without 8201", noSpecs, true},
@@ -73,7 +94,7 @@ TEST(FormsClipboard, DamagedOrEmptyBlocks) {
         std::vector<std::unique_ptr<BDFieldAttrib>> read;
         std::string problem;
         EXPECT_EQ(formsclip::DecodeSpecs(c.bytes, read, problem), c.ok) << c.name;
-        EXPECT_TRUE(read.empty()) << c.name;
+        EXPECT_EQ(read.empty(), !c.ok || c.bytes == noSpecs) << c.name;
         EXPECT_EQ(problem.empty(), c.ok) << c.name;
     }
 }

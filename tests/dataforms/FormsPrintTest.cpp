@@ -105,7 +105,8 @@ TEST(FormsPrint, ARefusedPrinterIsReported) {
     script.Answer(pf::IDOK);
     EXPECT_EQ(f.view.PrintSpecs(options), -1);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].request.text.find("refused"), std::string::npos);
+    EXPECT_EQ(script.Boxes()[0].request.text,
+              "The printer No Such Printer could not be opened. Nothing was printed.");
 }
 
 #include "app/common/ReportPrintDialog.h"

@@ -67,7 +67,9 @@ struct Fixture {
     std::unique_ptr<UndoMgr> undo;
     FormsView view;
 
-    Fixture() {
+    // initialUpdate false: the page is made as the tabbed view makes it,
+    // which gives its pages no initial update.
+    explicit Fixture(bool initialUpdate = true) {
         orders = new WfWorkflow(&process);
         process.AddNewComponent(orders);
         orders->SetName("Orders");
@@ -91,7 +93,7 @@ struct Fixture {
         view.Create(&frame, 1, pf::Rect{0, 0, 760, 420}, pf::ws::kChild | pf::ws::kVisible);
         view.SetBusinessProcess(&process);
         view.SetUndoManager(undo.get());
-        view.OnInitialUpdate();
+        if (initialUpdate) view.OnInitialUpdate();
         view.OnActivateView(true, &view, nullptr);
     }
     ~Fixture() {

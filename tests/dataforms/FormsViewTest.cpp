@@ -680,3 +680,38 @@ TEST(FormsView, SelectObjectOffersTheTreesWorkflowsAndSelectsTheChosenOne) {
     EXPECT_EQ(f.view.GetCurrentNode()->workflow, f.billing);
     EXPECT_EQ(f.view.GetCurrentNode()->kind, K::kWorkflow);
 }
+
+// ---------------------------------------------------------------- first use
+
+// The tabbed view makes its pages without an initial update: the first
+// activation builds the tree, and a specification made with New... is listed.
+TEST(FormsView, APageWithoutInitialUpdateListsItsPlacesAndANewSpecification) {
+    Fixture f(false);
+    EXPECT_NE(f.view.FindNode(K::kRoot, nullptr, 0, 0, 0), 0u);
+    EXPECT_TRUE(f.Has(K::kBase));
+    EXPECT_TRUE(f.Has(K::kWorkflow, f.orders));
+    EXPECT_TRUE(f.Has(K::kParticipant, f.orders, 2));
+    EXPECT_FALSE(f.Has(K::kWorkflow, f.billing)) << "Billing has no table yet";
+    // New...: Billing, all participants, then Customer made Editable.
+    pf::test::OnNextModal([&](pf::Dialog& sheet) {
+        auto* forList =
+            dynamic_cast<pf::ListBox*>(pf::test::FindControl(sheet, NewFormPP::kForList));
+        ASSERT_NE(forList, nullptr);
+        pf::test::ChooseEntry(*forList, 2);
+        ASSERT_EQ(forList->GetText(2), "Billing");
+        pf::test::OnNextModal([&](pf::Dialog& base) {
+            auto& d = dynamic_cast<FormFieldAttrDlg&>(base);
+            pf::test::ChooseEntry(*d.List(), 0);
+            ClickButton(d, FormFieldAttrDlg::kEditable);
+            ClickButton(d, pf::dlgid::kOk);
+        });
+        auto* ok = dynamic_cast<pf::Button*>(pf::test::FindControl(sheet, pf::dlgid::kOk));
+        ASSERT_NE(ok, nullptr);
+        ok->Click();
+    });
+    f.Press(FormsView::kNewButton);
+    ASSERT_FALSE(f.billing->GetFieldSpecs().IsEmpty());
+    EXPECT_TRUE(f.Has(K::kWorkflow, f.billing)) << "the new specification's place is listed";
+    ASSERT_NE(f.view.GetCurrentNode(), nullptr);
+    EXPECT_EQ(f.view.GetCurrentNode()->workflow, f.billing);
+}

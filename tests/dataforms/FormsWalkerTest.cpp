@@ -59,7 +59,7 @@ struct WalkerFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(WalkerFixture, TestWalksACopyOfTheWorkflowsMachineAtAWorkflowsPlaces) {
+TEST_F(WalkerFixture, TestWalksTheWorkflowsMachineAtAWorkflowsPlaces) {
     ASSERT_NE(model->GetWalker(), nullptr);
     ASSERT_TRUE(model->GetWalker()->IsLoaded()) << model->GetWalker()->GetPath();
     ASSERT_TRUE(view->WalkerAvailable());
@@ -79,8 +79,11 @@ TEST_F(WalkerFixture, TestWalksACopyOfTheWorkflowsMachineAtAWorkflowsPlaces) {
     pf::test::ClickItem(view->Tree(), performer);
     ASSERT_TRUE(test.IsWindowEnabled());
     ASSERT_TRUE(pf::test::SaveImage(frame, "forms_view_test_button.png"));
-    const uint8_t before = workflow->GetWorkflowMachine()->GetCurrentState();
+    // A walk in which no act is taken leaves the workflow's machine where
+    // it stood.
+    workflow->GetMachine()->Reset();
+    const uint8_t before = workflow->GetMachine()->GetCurrentState();
     pf::test::Click(test);
-    EXPECT_EQ(workflow->GetWorkflowMachine()->GetCurrentState(), before);
+    EXPECT_EQ(workflow->GetMachine()->GetCurrentState(), before);
     EXPECT_TRUE(pf::test::Unexpected().empty());
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "StorageSeqTestTree.h"
 #include "foundation/KelFile.h"
@@ -41,6 +47,14 @@ protected:
         return out.str();
     }
     bool Has(const char* name) const { return fs::exists(m_dir / name); }
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Writes a map file with one long under tag 1 through a container; the
     // answer of Commit.
@@ -70,8 +84,6 @@ protected:
 TEST_F(KelFileTest, WritingGoesThroughTheWorkFileAndLeavesOnlyTheTarget) {
     KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
     ASSERT_EQ(file.Open(0), 1);
-    EXPECT_STREQ(file.GetWorkPath().GetText(), PathOf("plan.wrk").c_str());
-    EXPECT_TRUE(Has("plan.wrk"));
     StorageSeq* root = file.GetSequence();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetContext(), &file);
@@ -82,10 +94,13 @@ TEST_F(KelFileTest, WritingGoesThroughTheWorkFileAndLeavesOnlyTheTarget) {
     EXPECT_EQ(file.Write(), 74);
     file.Close();
     EXPECT_FALSE(Has("plan.ztm"));
+    // After Close the work file has a name of its own beside the target.
+    const std::string work = file.GetWorkPath().GetText();
+    EXPECT_EQ(fs::path(work).parent_path(), m_dir);
+    EXPECT_EQ(fs::path(work).extension(), ".wrk");
+    EXPECT_TRUE(fs::exists(work));
     EXPECT_EQ(file.Commit(1), 1);
-    EXPECT_TRUE(Has("plan.ztm"));
-    EXPECT_FALSE(Has("plan.wrk"));
-    EXPECT_FALSE(Has("plan.bak"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
     const std::string bytes = Get("plan.ztm");
     ASSERT_EQ(bytes.size(), 74u);
     EXPECT_EQ(bytes.substr(0, 10), Bytes({0x16, 0x05, 54, 0, 0, 0, 4, 0, 0, 0}));
@@ -106,13 +121,56 @@ TEST_F(KelFileTest, WritingGoesThroughTheWorkFileAndLeavesOnlyTheTarget) {
     EXPECT_EQ(back->GetSeq(1004)->GetContext(), &reader);
 }
 
-TEST_F(KelFileTest, CommitReplacesTheTargetAndClearsAStaleBackup) {
+// Files the user keeps beside the map under the names a save might take
+// (the old fixed work and backup names, of a map and of its object file)
+// are left as they are, and the saved map is the one written.
+TEST_F(KelFileTest, FilesBesideTheTargetAreNeverOverwrittenOrDeleted) {
+    struct Case {
+        const char* target;
+        std::vector<const char*> beside;
+    };
+    const Case cases[] = {
+        {"plan.ztm", {"plan.bak"}},
+        {"plan.ztm", {"plan.wrk"}},
+        {"plan.zto", {"plan.wrk", "plan.bak", "plan.ztm"}},
+        {"plan", {"plan.wrk", "plan.bak"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        for (const char* name : c.beside) Put(name, std::string("the user's ") + name);
+        ASSERT_EQ(Save(c.target, 1), 1) << c.target;
+        ASSERT_EQ(Save(c.target, 2), 1) << c.target;
+        EXPECT_EQ(Load(c.target), 2) << c.target;
+        for (const char* name : c.beside)
+            EXPECT_EQ(Get(name), std::string("the user's ") + name) << c.target << ": " << name;
+        EXPECT_EQ(Names().size(), c.beside.size() + 1) << c.target;
+    }
+}
+
+// A save killed while it writes leaves no work file for the next one to
+// stumble on, and the next save leaves only the map.
+TEST_F(KelFileTest, ASaveKilledWhileWritingLeavesNothingAfterTheNextSave) {
     ASSERT_EQ(Save("plan.ztm", 1), 1);
-    Put("plan.bak", "left from an earlier failed save");
+    const std::string old = Get("plan.ztm");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
+        if (file.Open(0) == 1) {
+            file.GetSequence()->PutLong(3, 1);
+            file.Write();
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Get("plan.ztm"), old);
     ASSERT_EQ(Save("plan.ztm", 2), 1);
     EXPECT_EQ(Load("plan.ztm"), 2);
-    EXPECT_FALSE(Has("plan.bak"));
-    EXPECT_FALSE(Has("plan.wrk"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
 }
 
 TEST_F(KelFileTest, FailedWritesAndFailedCommitsKeepTheOldFile) {
@@ -126,28 +184,28 @@ TEST_F(KelFileTest, FailedWritesAndFailedCommitsKeepTheOldFile) {
         file.GetSequence()->PutLong(2, 1);
         file.Write();
         file.Close();
-        EXPECT_TRUE(Has("plan.wrk"));
+        EXPECT_TRUE(fs::exists(file.GetWorkPath().GetText()));
         EXPECT_EQ(file.Commit(0), 0);
     }
-    EXPECT_FALSE(Has("plan.wrk"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
     EXPECT_EQ(Get("plan.ztm"), old);
 
     // The work file cannot be moved to the target (here it has gone): the
-    // commit fails and the target keeps its content; the backup made on the
-    // way holds the old content too.
+    // commit fails, the target keeps its content and no backup is left.
     {
         KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
         ASSERT_EQ(file.Open(0), 1);
         file.GetSequence();
         ASSERT_GE(file.Write(), 0);
         file.Close();
-        fs::remove(m_dir / "plan.wrk");
+        fs::remove(file.GetWorkPath().GetText());
         EXPECT_EQ(file.Commit(1), 0);
     }
     EXPECT_EQ(Get("plan.ztm"), old);
-    EXPECT_EQ(Get("plan.bak"), old);
+    EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
 
-    // A target that is a folder cannot be replaced: failure, work file kept.
+    // A target that is a folder cannot be replaced: failure, the work file
+    // kept for Commit(0), which removes it.
     fs::create_directory(m_dir / "folder.ztm");
     {
         KelFile file(PathOf("folder.ztm").c_str(), KelFile::kWrite);
@@ -156,9 +214,21 @@ TEST_F(KelFileTest, FailedWritesAndFailedCommitsKeepTheOldFile) {
         ASSERT_GE(file.Write(), 0);
         file.Close();
         EXPECT_EQ(file.Commit(1), 0);
+        EXPECT_TRUE(fs::exists(file.GetWorkPath().GetText()));
+        EXPECT_EQ(file.Commit(0), 0);
     }
     EXPECT_TRUE(fs::is_directory(m_dir / "folder.ztm"));
-    EXPECT_TRUE(Has("folder.wrk"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder.ztm", "plan.ztm"}));
+
+    // A container dropped without a commit takes its work file with it.
+    {
+        KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
+        ASSERT_EQ(file.Open(0), 1);
+        file.GetSequence();
+        ASSERT_GE(file.Write(), 0);
+        file.Close();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder.ztm", "plan.ztm"}));
 
     // No work file can be created in a missing folder: the open fails.
     KelFile nowhere(PathOf("missing/plan.ztm").c_str(), KelFile::kWrite);

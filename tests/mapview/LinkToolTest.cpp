@@ -28,6 +28,7 @@
 #include "mapview/MapTool.h"
 #include "mapview/ProcessUndo.h"
 #include "platform/CmdTarget.h"
+#include "platform/CursorResource.h"
 #include "platform/Gdi.h"
 #include "platform/Message.h"
 #include "platform/TestDriver.h"
@@ -75,8 +76,13 @@ protected:
         parts.sheets = &sheets;
         parts.components = &components;
         view.SetParts(parts);
-        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW, kClientH}, pf::ws::kVisible));
+        // The window is as much larger as its scroll bars take: the map's
+        // client area is kClientW by kClientH.
+        const int bar = pf::GetSystemMetrics(pf::sm::kCxVScroll);
+        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW + bar, kClientH + bar},
+                                pf::ws::kVisible));
         view.OnInitialUpdate();
+        ASSERT_EQ(view.GetClientRect(), (pf::Rect{0, 0, kClientW, kClientH}));
     }
 
     pf::Point At(WfComponent* model, Side side) {
@@ -185,7 +191,9 @@ TEST_F(LinkToolTest, DrawingALinkGivesOneCreateStepAndSelectsOnlyTheLink) {
     Click({100, 100});
     ASSERT_EQ(Selection().size(), 1u);
     Command(MapView::kNormalLink);
-    EXPECT_TRUE(Checked(MapView::kNormalLink));
+    // The button checks the line-style command of the style in use.
+    EXPECT_TRUE(Checked(MapView::kNormalLinkStyles[0]));
+    EXPECT_FALSE(Checked(MapView::kNormalLink));
     ASSERT_NE(Drawing(), nullptr);
     const pf::Point start = At(a, kRight), end = At(b, kLeft);
     Move(start);
@@ -219,6 +227,43 @@ TEST_F(LinkToolTest, DrawingALinkGivesOneCreateStepAndSelectsOnlyTheLink) {
     EXPECT_EQ(view.FindShapeForObject(links[0], false), nullptr);
 }
 
+TEST_F(LinkToolTest, WithALinkCommandOnTheCursorShowsWhereALinkMayStart) {
+    WfConditional* a = AddNode("Check", 100, 100);
+    AddNode("Ship", 300, 100);
+    Open();
+    const pf::Cursor* arrow = view.GetArrowCursor();
+    const pf::Cursor* link = view.GetToolCursor(LinkTool::kLinkCursor);
+    ASSERT_NE(link, arrow) << "the link cursor is a resource of its own";
+    // Without a link command a connection point is no place of its own.
+    Move(At(a, kRight));
+    Move(At(a, kRight));
+    EXPECT_EQ(view.GetCurrentCursor(), arrow);
+    Command(MapView::kNormalLink);
+    struct Step {
+        const char* where;
+        pf::Point at;
+        const pf::Cursor* cursor;
+    };
+    const Step steps[] = {
+        {"a connection point", At(a, kRight), link},
+        {"the node's body", {100, 100}, arrow},
+        {"another connection point", At(a, kTop), link},
+        {"free space", {20, 350}, arrow},
+    };
+    for (const Step& step : steps) {
+        // The view shows its cursor when the next move asks for it.
+        Move(step.at);
+        Move(step.at);
+        EXPECT_EQ(view.GetCurrentCursor(), step.cursor) << step.where;
+        EXPECT_EQ(pf::GetWindowCursorId(view),
+                  step.cursor == link ? pf::ResId(LinkTool::kLinkCursor) : pf::ResId())
+            << step.where;
+    }
+    // Nothing was pressed: no link, and the tool still waits.
+    EXPECT_TRUE(Links().empty());
+    EXPECT_FALSE(view.IsOverlayActive());
+}
+
 TEST_F(LinkToolTest, KeepToolsLeavesTheLinkModeOnForTheNextLink) {
     WfConditional* a = AddNode("Check", 100, 100);
     WfConditional* b = AddNode("Ship", 300, 100);
@@ -228,7 +273,7 @@ TEST_F(LinkToolTest, KeepToolsLeavesTheLinkModeOnForTheNextLink) {
     ASSERT_NE(DrawLink(a, b), nullptr);
     ASSERT_NE(Drawing(), nullptr);
     EXPECT_FALSE(view.IsOverlayActive());
-    EXPECT_TRUE(Checked(MapView::kNormalLink));
+    EXPECT_TRUE(Checked(MapView::kNormalLinkStyles[0]));
     // The next press on a connection point draws the next link.
     const pf::Point start = At(a, kBottom), end = At(c, kLeft);
     Move(start);
@@ -623,6 +668,39 @@ TEST_F(LinkToolTest, ExceptionLinksTakeTheirOwnColourAndLine) {
     EXPECT_EQ(link->GetColour(), WfLink::kExceptionColour);
     EXPECT_EQ(link->GetLineStyle(), WfLink::kExceptionLineStyle);
     EXPECT_EQ(link->GetCurve(), linestyle::kCurve);
+}
+
+// Each kind of link keeps its own line style: a straight exception link
+// leaves the normal link button drawing square links, and each button checks
+// the line-style command of its kind's style.
+TEST_F(LinkToolTest, EachLinkKindKeepsTheLineStyleLastChosenForIt) {
+    WfConditional* a = AddNode("Check", 100, 100);
+    WfConditional* b = AddNode("Ship", 300, 100);
+    WfConditional* c = AddNode("Bill", 300, 300);
+    WfConditional* d = AddNode("Pay", 100, 300);
+    Open();
+    WfLink* straight = DrawLink(a, b, MapView::kExceptionLinkStyles[1]);
+    ASSERT_NE(straight, nullptr);
+    EXPECT_EQ(straight->GetCurve(), linestyle::kStraight);
+    EXPECT_EQ(view.GetExceptionLinkStyle(), 1);
+    EXPECT_EQ(view.GetNormalLinkStyle(), 0);
+
+    Command(MapView::kNormalLink);
+    EXPECT_TRUE(Checked(MapView::kNormalLinkStyles[0]));
+    EXPECT_FALSE(Checked(MapView::kExceptionLinkStyles[1]));
+    EXPECT_FALSE(Checked(MapView::kNormalLink));
+    WfLink* normal = DrawLink(d, c, MapView::kNormalLink);
+    ASSERT_EQ(Links().size(), 2u);
+    ASSERT_NE(normal, straight);
+    EXPECT_EQ(normal->GetCurve(), linestyle::kSquare);
+    EXPECT_EQ(normal->GetColour(), WfLink::kNormalColour);
+
+    // The exception button takes up the straight line again.
+    Command(MapView::kExceptionLink);
+    EXPECT_TRUE(Checked(MapView::kExceptionLinkStyles[1]));
+    EXPECT_FALSE(Checked(MapView::kExceptionLink));
+    EXPECT_EQ(view.GetNewLinkStyle(), 1);
+    EXPECT_TRUE(view.IsNewLinkException());
 }
 
 TEST_F(LinkToolTest, ADoubleClickOpensTheLinksSheetOnItsLastPage) {

@@ -17,6 +17,7 @@
 #include "MODEL/BoundData.h"
 #include "MODEL/DosMapFileDI.h"
 #include "MODEL/FieldAttrTable.h"
+#include "MODEL/RoleTable.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
@@ -393,8 +394,26 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
         std::ofstream seed("mapclip-seed.bin", std::ios::binary);
         seed << sound;
     }
-    for (const std::string& bytes :
-         {sound.substr(0, sound.size() / 2), std::string("garbage bytes")}) {
+    // The record under a damaged tag (its third byte flipped), which the
+    // reader would pass over and paste nothing of.
+    StorageSeq extra;
+    StorageSeq* record = extra.NewSequence();
+    map.process.GetComponentAt(0)->Store(record);
+    const int16_t id = record->GetId();
+    std::string retagged = sound;
+    const std::string header{'\xEE', '\x03', static_cast<char>(id & 0xFF),
+                             static_cast<char>(id >> 8), '\x00', '\x00'};
+    const size_t at = retagged.find(header);
+    ASSERT_NE(at, std::string::npos);
+    retagged[at + 4] = '\x01';
+    // A short under a component record's tag beside the sound record.
+    extra.PutSeq(record, id);
+    extra.PutShort(5, id);
+    std::string shortRecord;
+    ASSERT_GE(extra.WriteBytes(shortRecord), 0);
+    for (const std::string& bytes : {sound.substr(0, sound.size() / 2),
+                                     std::string("garbage bytes"), retagged, shortRecord}) {
+        SCOPED_TRACE(bytes.size());
         ASSERT_TRUE(pf::clipboard::Open(nullptr));
         pf::clipboard::Empty();
         pf::clipboard::SetData(MapView::ClipboardFormat(), bytes);
@@ -813,4 +832,79 @@ TEST(MapClipboard, ABlockWithoutTheInputCompletionIsTakenAsMadeUnderTheMapsOwn) 
     map.Command(kCmdPaste);
     EXPECT_EQ(map.process.GetComponentCount(), before + 1);
     EXPECT_EQ(map.view.GetSourceInputCompletion(), 0);
+}
+
+// The roles a pasted workflow names that the target lacks: reading the
+// block (a paste that adds nothing, a damaged block refused) leaves the
+// target's role table as it is; the paste makes them, its undo takes them
+// out and its redo makes them again.
+TEST(MapClipboard, RolesAPasteBringsAreMadeByThePasteUnderItsUndo) {
+    OpenMap source("Orders");
+    auto* audit = source.Place(new WfWorkflow("Audit", &source.process), 150, 220);
+    RoleTable* own = source.process.GetRoleTable();
+    ASSERT_EQ(own->AddRole(std::string("Auditor"), own->NextId(), std::string("AUD"), std::string()), 1);
+    audit->GetPerformer().GetAllowedRoles().RemoveAll();
+    audit->GetPerformer().GetAllowedRoles().AddRole(own->FindByNameExact("Auditor"));
+    source.Open();
+    source.Select({audit});
+    source.Command(kCmdCopy);
+    std::string block;
+    ASSERT_TRUE(pf::clipboard::GetData(MapView::ClipboardFormat(), block));
+
+    OpenMap target("Stock", 700);
+    target.Open();
+    RoleTable* table = target.process.GetRoleTable();
+    const int32_t roles = table->GetCount();
+    auto hasAuditor = [&] { return table->FindByNameExact("Auditor") != nullptr; };
+    ASSERT_FALSE(hasAuditor());
+
+    // Read and thrown away: nothing of it in the table.
+    {
+        VOrdCollect objects;
+        std::string problem;
+        ASSERT_TRUE(mapclip::DecodeObjects(block, target.process, objects, nullptr, nullptr, problem));
+        EXPECT_EQ(objects.GetCount(), 6);  // the workflow and its five labels
+        for (int32_t i = 0; i < objects.GetCount(); ++i) delete objects.At(i);
+    }
+    EXPECT_EQ(table->GetCount(), roles);
+    EXPECT_FALSE(hasAuditor());
+    // The block with a record under a damaged tag after the workflow's: refused.
+    {
+        VOrdCollect objects;
+        std::string problem;
+        std::string bytes = block;
+        StorageSeq root;
+        ASSERT_GT(root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
+        root.PutShort(1, WfComponent::kLinkSeqId);  // an item no reader takes
+        std::string written;
+        ASSERT_GT(root.WriteBytes(written), 0);
+        EXPECT_FALSE(mapclip::DecodeObjects(written, target.process, objects, nullptr, nullptr, problem));
+        EXPECT_TRUE(objects.IsEmpty());
+    }
+    EXPECT_EQ(table->GetCount(), roles);
+    EXPECT_FALSE(hasAuditor());
+
+    // The paste makes the role; the pasted performer holds it.
+    std::vector<WfComponent*> before;
+    for (int32_t i = 0; i < target.process.GetComponentCount(); ++i)
+        before.push_back(target.process.GetComponentAt(i));
+    target.Command(kCmdPaste);
+    WfWorkflow* pasted = nullptr;
+    for (int32_t i = 0; i < target.process.GetComponentCount(); ++i)
+        if (auto* w = dynamic_cast<WfWorkflow*>(target.process.GetComponentAt(i));
+            w != nullptr && std::find(before.begin(), before.end(), w) == before.end())
+            pasted = w;
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_TRUE(hasAuditor());
+    EXPECT_EQ(table->GetCount(), roles + 1);
+    EXPECT_EQ(pasted->GetPerformer().GetAllowedRoles().GetCount(), 1);
+    EXPECT_EQ(pasted->GetPerformer().GetAllowedRoles().NameAt(0), "Auditor");
+    // Undo: the paste and its role go. Redo: both come back.
+    target.Command(kCmdUndo);
+    EXPECT_FALSE(hasAuditor());
+    EXPECT_EQ(table->GetCount(), roles);
+    target.Command(kCmdUndo);
+    ASSERT_TRUE(hasAuditor());
+    EXPECT_EQ(table->GetCount(), roles + 1);
+    EXPECT_EQ(pasted->GetPerformer().GetAllowedRoles().NameAt(0), "Auditor");
 }

@@ -16,12 +16,14 @@
 #include "mapview/ProcessUndo.h"
 #include "platform/DC.h"
 #include "platform/Message.h"
+#include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapLink.h"
 #include "shapes/MapGroupLabel.h"
 
 using namespace viewtest;
+namespace t = pf::test;
 
 namespace {
 
@@ -61,8 +63,13 @@ protected:
         parts.count = count;
         parts.groupWindowId = groupWindow;
         view.SetParts(parts);
-        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW, kClientH}, pf::ws::kVisible));
+        // The window is as much larger as its scroll bars take: the map's
+        // client area is kClientW by kClientH.
+        const int bar = pf::GetSystemMetrics(pf::sm::kCxVScroll);
+        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW + bar, kClientH + bar},
+                                pf::ws::kVisible));
         view.OnInitialUpdate();
+        ASSERT_EQ(view.GetClientRect(), (pf::Rect{0, 0, kClientW, kClientH}));
     }
 
     pf::Window frame;
@@ -423,6 +430,51 @@ TEST_F(MapViewTest, EndScrollsDownOnlyAndHomeBackBothWays) {
     view.SendMessage(pf::wm::kKeyDown, pf::vk::kHome, 0);
     EXPECT_EQ(view.GetScrollPosition(), (pf::Point{0, 0}));
     view.SendMessage(pf::wm::kKeyDown, pf::vk::kPrior, 0);
+    EXPECT_EQ(view.GetScrollPosition(), (pf::Point{0, 0}));
+}
+
+TEST_F(MapViewTest, TheBarsTheWheelAndTheKeysReachEveryPartOfTheMap) {
+    Open();
+    // The map is larger than the window: both bars show.
+    ASSERT_TRUE(view.HasVerticalBar());
+    ASSERT_TRUE(view.HasHorizontalBar());
+    EXPECT_EQ(view.GetLineSize(), (pf::Size{MapView::kLineStep, MapView::kLineStep}));
+    // The wheel: three lines a notch, Shift sideways.
+    t::Wheel(view, pf::Point{100, 100}, -pf::kWheelDelta);
+    EXPECT_EQ(view.GetScrollPosition(), (pf::Point{0, 3 * MapView::kLineStep}));
+    t::Wheel(view, pf::Point{100, 100}, -2 * pf::kWheelDelta, pf::mk::kShift);
+    EXPECT_EQ(view.GetScrollPosition(), (pf::Point{6 * MapView::kLineStep, 3 * MapView::kLineStep}));
+    // A click on the vertical bar below its thumb pages down.
+    t::ClickAt(view, pf::Point{kClientW + 8, kClientH - 20});
+    EXPECT_EQ(view.GetScrollPosition().y, 3 * MapView::kLineStep + kClientH);
+    // The keys reach the view once it is clicked: the far corner, and back.
+    t::ClickAt(view, pf::Point{50, 50});
+    t::PressKey(pf::vk::kEnd);
+    t::PressKey(pf::vk::kRight);
+    const pf::Size total = view.GetTotalSize();
+    EXPECT_EQ(view.GetScrollPosition().y, total.cy - kClientH);
+    EXPECT_EQ(view.GetScrollPosition().x, 6 * MapView::kLineStep + kClientW);
+    t::PressKey(pf::vk::kHome, pf::mk::kControl);
+    EXPECT_EQ(view.GetScrollPosition(), (pf::Point{0, 0}));
+    // Zoomed in, the far end is still reached and drawn there.
+    for (int i = 0; i < 10; ++i) view.OnZoomIn();
+    t::PressKey(pf::vk::kEnd);
+    view.SendMessage(pf::wm::kHScroll, pf::MakeWParam(pf::sb::kBottom, 0));
+    EXPECT_EQ(view.GetScrollPosition(),
+              (pf::Point{view.GetTotalSize().cx - kClientW, view.GetTotalSize().cy - kClientH}));
+    EXPECT_EQ(view.GetTotalSize(), (pf::Size{2 * total.cx, 2 * total.cy}));
+}
+
+TEST_F(MapViewTest, AMapSmallerThanTheWindowGetsNoBarsAndTheWheelLeavesIt) {
+    Open();
+    // A window larger than the whole map at the smallest zoom.
+    view.MoveWindow(pf::Rect{0, 0, 2000, 2000});
+    for (int i = 0; i < 10; ++i) view.OnZoomOut();
+    ASSERT_LT(view.GetTotalSize().cx, 2000);
+    EXPECT_FALSE(view.HasVerticalBar());
+    EXPECT_FALSE(view.HasHorizontalBar());
+    EXPECT_EQ(view.GetClientRect(), (pf::Rect{0, 0, 2000, 2000}));
+    t::Wheel(view, pf::Point{100, 100}, -pf::kWheelDelta);
     EXPECT_EQ(view.GetScrollPosition(), (pf::Point{0, 0}));
 }
 

@@ -109,6 +109,35 @@ TEST_F(OtherComponentTest, TheChosenComponentBecomesThePlacingTool) {
     }
 }
 
+// The link mode (the link tool kept over the current tool) ends with a
+// chosen component, as with every other tool; a dialog left without a
+// choice keeps it.
+TEST_F(OtherComponentTest, AChosenComponentEndsTheLinkMode) {
+    struct Case {
+        int32_t answer;
+        bool overlayKept;
+    };
+    for (const Case& c : {Case{2, false}, Case{11, false}, Case{-1, true}}) {
+        SCOPED_TRACE(c.answer);
+        view.OnCmdMsg(MapView::kNormalLink, nullptr);
+        ASSERT_NE(view.GetOverlayTool(), nullptr) << "the link mode is on";
+        components.answer = c.answer;
+        view.OnCmdMsg(MapView::kOtherComponentTool, nullptr);
+        EXPECT_EQ(view.GetOverlayTool() != nullptr, c.overlayKept);
+        EXPECT_EQ(view.IsOverlayActive() && !c.overlayKept, false);
+    }
+    // Placed with the chosen tool: the press goes to the component tool,
+    // not to a link tool left over it.
+    view.OnCmdMsg(MapView::kNormalLink, nullptr);
+    components.answer = 3;
+    view.OnCmdMsg(MapView::kOtherComponentTool, nullptr);
+    t::MouseDown(view, pf::Point{200, 150});
+    t::MouseUp(view, pf::Point{200, 150});
+    auto* icon = dynamic_cast<MapIcon*>(view.GetLastPressedShape());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetNode()->GetInterface(), components.list[3].get());
+}
+
 TEST_F(OtherComponentTest, TheOtherToolPlacesItsComponent) {
     components.answer = 11;
     view.OnCmdMsg(MapView::kOtherComponentTool, nullptr);

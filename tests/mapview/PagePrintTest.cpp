@@ -90,8 +90,16 @@ TEST(PagePrint, EveryEntryRunsTheDialogThenThePrintoutAndPutsThePrinterBack) {
 TEST(PagePrint, TheJobRefusesAnUnknownPrinterAndTheWriterStopsWhenAsked) {
     pf::PrinterSettings refused;
     refused.device = "No Such Printer Anywhere";
-    PagePrintJob none(refused, "");
-    EXPECT_FALSE(none.IsOpen());
+    {
+        // Refused, and the user is told so.
+        pf::PromptScript script;
+        script.Answer(pf::IDOK);
+        PagePrintJob none(refused, "");
+        EXPECT_FALSE(none.IsOpen());
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].request.text,
+                  "The printer No Such Printer Anywhere could not be opened. Nothing was printed.");
+    }
 
     const auto settings = Pdf("page-writer.pdf", false);
     std::filesystem::remove(settings->outputFile);

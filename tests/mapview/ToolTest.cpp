@@ -31,6 +31,7 @@
 #include "platform/Window.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapIcon.h"
+#include "shapes/MapLoop.h"
 #include "shapes/MapShape.h"
 #include "tests/support/StoreHelpers.h"
 
@@ -88,8 +89,13 @@ protected:
         parts.sheets = &sheets;
         parts.components = &components;
         view.SetParts(parts);
-        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW, kClientH}, pf::ws::kVisible));
+        // The window is as much larger as its scroll bars take: the map's
+        // client area is kClientW by kClientH.
+        const int bar = pf::GetSystemMetrics(pf::sm::kCxVScroll);
+        ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, kClientW + bar, kClientH + bar},
+                                pf::ws::kVisible));
         view.OnInitialUpdate();
+        ASSERT_EQ(view.GetClientRect(), (pf::Rect{0, 0, kClientW, kClientH}));
     }
 
     void Click(pf::Point at, unsigned keys = 0) {
@@ -294,8 +300,18 @@ TEST_F(ToolTest, ALoopPlacedAtTheCornerMovesInsideToTwoTwo) {
     MapShape* loop = view.GetLastPressedShape();
     ASSERT_NE(loop, nullptr);
     const pf::Rect bounds = Bounds(loop);
-    EXPECT_EQ(bounds.left, 2);
     EXPECT_EQ(bounds.top, 2);
+    // Its title, wider than the icon, is kept on the map too: what the loop
+    // draws begins at 2, the loop no further right than that needs.
+    auto* shape = dynamic_cast<MapLoop*>(loop);
+    ASSERT_NE(shape, nullptr);
+    int32_t left = bounds.left;
+    for (int32_t i = 0; i < 5; ++i) {
+        MapShape* label = shape->GetLabel(i);
+        if (label != nullptr && label->IsVisible() != 0) left = std::min(left, Bounds(label).left);
+    }
+    EXPECT_EQ(left, 2);
+    EXPECT_GE(bounds.left, 2);
     // One undo step, and back to the pointer.
     EXPECT_EQ(undo.GetOperation(), undo::kCreate);
     EXPECT_TRUE(Checked(MapView::kPointerTool));

@@ -61,6 +61,31 @@ TEST(BinaryFile, OpeningFailuresAndLocks) {
     EXPECT_EQ(writer.Size(), 0);  // replaced
 }
 
+// A new file is made only under a name no file has; a file without a name
+// is seen by no one until it is given one, which no file may have either.
+TEST(BinaryFile, NewFilesNeverTakeAnExistingName) {
+    pftest::TempFolder dir;
+    const std::string kept = dir.Write("plan.wrk", "the user's");
+    BinaryFile f;
+    EXPECT_FALSE(f.Open(kept, BinaryFile::Mode::CreateNew));
+    EXPECT_EQ(pftest::TempFolder::Read(kept), "the user's");
+    ASSERT_TRUE(f.Open(dir.File("new.wrk"), BinaryFile::Mode::CreateNew));
+    EXPECT_EQ(f.Write("x", 1), 1u);
+    f.Close();
+    EXPECT_EQ(pftest::TempFolder::Read(dir.File("new.wrk")), "x");
+
+    BinaryFile unnamed;
+    if (!unnamed.Open(dir.Path(), BinaryFile::Mode::CreateUnnamed))
+        GTEST_SKIP() << "this file system makes no files without a name";
+    EXPECT_EQ(unnamed.Write("abc", 3), 3u);
+    EXPECT_TRUE(unnamed.Sync());
+    EXPECT_FALSE(unnamed.LinkAs(kept));
+    EXPECT_EQ(pftest::TempFolder::Read(kept), "the user's");
+    EXPECT_TRUE(unnamed.LinkAs(dir.File("named.wrk")));
+    unnamed.Close();
+    EXPECT_EQ(pftest::TempFolder::Read(dir.File("named.wrk")), "abc");
+}
+
 TEST(BinaryFile, LittleEndianFields) {
     unsigned char b[8];
     pf::PutU16(b, 0x1234);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/File.h"
 #include "platform/MetafilePlayer.h"
 #include "platform/Resources.h"
+#include "tests/support/Growth.h"
 
 namespace {
 
@@ -272,3 +275,82 @@ TEST(PhasePictures, AnOutsideReaderSeesTheBand) {
 }
 
 }  // namespace
+
+// The slot a creation takes is always the lowest free one, whatever was
+// created and deleted before: a run of random creations and deletions
+// against a search of the table from the start.
+TEST(MetafileSlots, ACreationTakesTheLowestFreeSlot) {
+    std::mt19937 random(7);
+    for (size_t size : {size_t{0}, size_t{1}, size_t{5}, size_t{64}}) {
+        pf::ObjectSlots slots(size);
+        std::vector<bool> used(size, false);
+        for (int step = 0; step < 2000; ++step) {
+            if (size > 0 && random() % 3 == 0) {
+                const size_t slot = random() % size;
+                if (!used[slot]) continue;
+                used[slot] = false;
+                slots.Free(slot);
+                continue;
+            }
+            const auto lowest = std::find(used.begin(), used.end(), false);
+            const int expected = lowest == used.end() ? -1 : static_cast<int>(lowest - used.begin());
+            ASSERT_EQ(slots.Take(), expected) << "size " << size << ", step " << step;
+            if (expected >= 0) used[static_cast<size_t>(expected)] = true;
+        }
+    }
+}
+
+// The same through records: after deletions the next pens go to the lowest
+// freed slots, and a selection finds them there.
+TEST(MetafileSlots, PlayedCreationsFillTheLowestFreedSlots) {
+    std::vector<MetaFileRecord> r;
+    for (int i = 0; i < 4; ++i) r.push_back(build::CreatePen(pf::ps::kSolid, 0, pf::Rgb(0, 0, 0)));
+    r.push_back(build::Words(pf::metarec::kDeleteObject, {2}));
+    r.push_back(build::Words(pf::metarec::kDeleteObject, {0}));
+    r.push_back(build::CreatePen(pf::ps::kSolid, 0, pf::Rgb(255, 0, 0)));  // slot 0
+    r.push_back(build::CreateBrush(0, pf::Rgb(0, 0, 255), 0));            // slot 2
+    r.push_back(build::Words(pf::metarec::kSelectObject, {0}));
+    r.push_back(build::Words(pf::metarec::kSelectObject, {2}));
+    r.push_back(build::Words(pf::metarec::kRectangle, {8, 8, 2, 2}));
+    const WindowsMetafile built(std::move(r), 4);
+    const std::vector<uint8_t> bits = built.Bits();
+    auto read = WindowsMetafile::FromBits(bits.data(), bits.size());
+    ASSERT_NE(read, nullptr);
+    auto dc = pf::DC::CreateImage(10, 10);
+    EXPECT_TRUE(pf::PlayMetafile(*dc, *read));
+    EXPECT_EQ(dc->GetPixel(2, 2), pf::Rgb(255, 0, 0));
+    EXPECT_EQ(dc->GetPixel(4, 4), pf::Rgb(0, 0, 255));
+    // A fifth object has no free slot: the picture is refused.
+    std::vector<MetaFileRecord> full;
+    for (int i = 0; i < 3; ++i) full.push_back(build::CreatePen(pf::ps::kSolid, 0, 0));
+    const std::vector<uint8_t> over = WindowsMetafile(std::move(full), 2).Bits();
+    MetafileError error{};
+    EXPECT_EQ(WindowsMetafile::FromBits(over.data(), over.size(), &error), nullptr);
+    EXPECT_EQ(error, MetafileError::kBadObjectIndex);
+}
+
+// Reading and playing a picture of N creations takes time in proportion to
+// N: no creation searches the table from its start.
+TEST(MetafileSlots, ManyObjectsReadAndPlayInTimeInProportionToThem) {
+    std::map<int, std::vector<uint8_t>> pictures;
+    auto timed = [&](int n) {
+        auto& bits = pictures[n];
+        if (bits.empty()) {
+            std::vector<MetaFileRecord> r;
+            r.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) r.push_back(build::CreatePen(pf::ps::kSolid, 0, 0));
+            bits = WindowsMetafile(std::move(r), static_cast<uint16_t>(n)).Bits();
+        }
+        auto dc = pf::DC::CreateImage(4, 4);
+        // A few rounds, so that even the largest table (16 bits of slots)
+        // takes long enough to time.
+        return growth::Seconds([&] {
+            for (int round = 0; round < 4; ++round) {
+                auto read = WindowsMetafile::FromBits(bits.data(), bits.size());
+                ASSERT_NE(read, nullptr);
+                EXPECT_TRUE(pf::PlayMetafile(*dc, *read));
+            }
+        });
+    };
+    EXPECT_LT(growth::DoublingRatio(timed, 1024, 65534), growth::kLinear);
+}

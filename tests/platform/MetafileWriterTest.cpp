@@ -196,3 +196,65 @@ TEST(MetafileWriter, ObjectsSavedWithTheStateLiveUntilItIsRestored) {
     EXPECT_EQ(image->GetPixel(10, 10), pf::Rgb(0, 0, 255));
     EXPECT_EQ(image->GetPixel(10, 15), pf::Rgb(0, 0, 255));
 }
+
+// A restore is written counting back from the current state, whether the
+// call named a save by its number or counted back itself; the enhanced
+// form, which allows only that, gets the same negative count.
+TEST(MetafileWriter, RestoresAreWrittenRelativeInBothForms) {
+    struct Case {
+        const char* name;
+        std::vector<int> restores;  // after three saves (levels 1, 2, 3)
+        std::vector<int16_t> written;
+    };
+    const Case cases[] = {
+        {"the last save by its number", {3}, {-1}},   {"the first save by its number", {1}, {-3}},
+        {"counted back", {-1, -1}, {-1, -1}},         {"counted back two", {-2}, {-2}},
+        {"a number then a count", {2, -1}, {-2, -1}}, {"past the saves: left out", {-4, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dc = pf::DC::CreateMetafile();
+        for (int i = 0; i < 3; ++i) dc->SaveDC();
+        for (int level : c.restores) dc->RestoreDC(level);
+        auto metafile = pf::metawrite::ToWindowsMetafile(dc->Records());
+        std::vector<int16_t> written;
+        for (const pf::MetaFileRecord& r : metafile->Records())
+            if (r.function == pf::metarec::kRestoreDC) written.push_back(r.Word(0));
+        EXPECT_EQ(written, c.written);
+        const std::vector<uint8_t> emf =
+            pf::metawrite::EnhancedBytes(*metafile, pf::Rect{0, 0, 10, 10}, "Quarvin", "Metafile");
+        std::vector<int16_t> enhanced;
+        for (size_t at = 0; at + 8 <= emf.size();) {
+            if (pf::GetU32(emf.data() + at) == 34)  // EMR_RESTOREDC
+                enhanced.push_back(static_cast<int16_t>(pf::GetU32(emf.data() + at + 8)));
+            at += pf::GetU32(emf.data() + at + 4);
+        }
+        EXPECT_EQ(enhanced, c.written);
+    }
+}
+
+// An open line goes out as a move and single lines, never as a shape a
+// reader could close and fill; it plays as the line it was.
+TEST(MetafileWriter, AnOpenLineIsWrittenAsAMoveAndLines) {
+    auto dc = pf::DC::CreateMetafile();
+    const pf::Point points[] = {{2, 2}, {20, 2}, {20, 16}, {6, 16}};
+    dc->Polyline(points, 4);
+    const pf::Point lone[] = {{5, 5}};
+    dc->Polyline(lone, 1);  // draws nothing
+    auto metafile = pf::metawrite::ToWindowsMetafile(dc->Records());
+    std::vector<uint16_t> drawing;
+    for (const pf::MetaFileRecord& r : metafile->Records())
+        if (r.function == pf::metarec::kMoveTo || r.function == pf::metarec::kLineTo ||
+            r.function == pf::metarec::kPolyline || r.function == pf::metarec::kPolygon)
+            drawing.push_back(r.function);
+    EXPECT_EQ(drawing, (std::vector<uint16_t>{pf::metarec::kMoveTo, pf::metarec::kLineTo,
+                                              pf::metarec::kLineTo, pf::metarec::kLineTo}));
+    const std::vector<uint8_t> bits = metafile->Bits();
+    auto back = pf::WindowsMetafile::FromBits(bits.data(), bits.size());
+    ASSERT_NE(back, nullptr);
+    auto image = pf::DC::CreateImage(24, 20);
+    ASSERT_TRUE(pf::PlayMetafile(*image, *back));
+    EXPECT_EQ(image->GetPixel(10, 2), pf::Rgb(0, 0, 0));
+    EXPECT_EQ(image->GetPixel(20, 9), pf::Rgb(0, 0, 0));
+    EXPECT_EQ(image->GetPixel(12, 9), pf::Rgb(255, 255, 255)) << "inside stays empty";
+}

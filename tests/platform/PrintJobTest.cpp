@@ -12,6 +12,7 @@
 #include "platform/ComboBox.h"
 #include "platform/DC.h"
 #include "platform/PrintDialog.h"
+#include "platform/Prompt.h"
 #include "platform/PrintJob.h"
 #include "platform/TestDriver.h"
 #include "tests/support/PdfText.h"
@@ -116,7 +117,11 @@ TEST(PrintDialog, TheRangeCopiesAndPrinterComeBackFromTheControls) {
     record.maxPage = 5;
     record.fromPage = 1;
     record.toPage = 5;
+    record.printer.outputProposal = "/maps/Orders.pdf";
     pf::PrintDialog dialog(record);
+    // The PDF printer's file is asked on OK, from the proposal.
+    pf::PromptScript script;
+    script.AnswerFile("/tmp/chosen.pdf");
     pf::test::OnNextModal([](pf::Dialog& d) {
         EXPECT_FALSE(d.GetDlgItem(pf::PrintDialog::kRangeSelection)->IsWindowEnabled());
         EXPECT_FALSE(d.GetDlgItem(pf::PrintDialog::kPrintToFile)->IsWindowVisible());
@@ -139,6 +144,14 @@ TEST(PrintDialog, TheRangeCopiesAndPrinterComeBackFromTheControls) {
     EXPECT_EQ(record.toPage, 5) << "kept within the pages";
     EXPECT_EQ(record.copies, 3);
     EXPECT_NE(record.flags & pf::pd::kCollate, 0u);
+    ASSERT_EQ(script.FileDialogs().size(), 1u);
+    const pf::FileDialogRequest& asked = script.FileDialogs()[0].request;
+    EXPECT_TRUE(asked.save);
+    EXPECT_TRUE(asked.overwritePrompt);
+    EXPECT_EQ(asked.initialFolder, "/maps");
+    EXPECT_EQ(asked.initialName, "Orders.pdf");
+    EXPECT_EQ(record.printer.outputFile, "/tmp/chosen.pdf");
+    EXPECT_TRUE(record.printer.outputAsked);
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "tests/support/Growth.h"
 
 namespace {
 
@@ -277,4 +282,68 @@ TEST(Profile, LookupsInALargeFileDoNotParseItEachTime) {
     // A parse per lookup would take about 200 times the first; the lookups
     // of a parsed file take far less.
     EXPECT_LT(repeated, first * 50);
+}
+
+// Reading every key of a file once takes time in proportion to the file:
+// a lookup goes through the index made when the file was read, never along
+// its lines.
+TEST(Profile, ReadingEveryKeyOfALargeFileGrowsLinearly) {
+    pftest::TempFolder dir;
+    std::map<int, std::string> files;
+    constexpr int kKeys = 10;  // per section
+    auto timed = [&](int n) {
+        auto& path = files[n];
+        if (path.empty()) {
+            std::string text;
+            for (int s = 0; s < n / kKeys; ++s) {
+                text += "[Section" + std::to_string(s) + "]\n";
+                for (int k = 0; k < kKeys; ++k)
+                    text += "Key" + std::to_string(k) + "=" + std::to_string(s) + "\n";
+            }
+            path = dir.Write("keys" + std::to_string(n) + ".ini", text);
+            pf::GetProfileInt("Section0", "Key0", -1, path);  // parsed once, before timing
+        }
+        // The names are made before the clock starts.
+        std::vector<std::pair<std::string, std::string>> names;
+        for (int s = 0; s < n / kKeys; ++s)
+            for (int k = 0; k < kKeys; ++k)
+                names.emplace_back("SECTION" + std::to_string(s), "key" + std::to_string(k));
+        return growth::Seconds([&] {
+            for (size_t i = 0; i < names.size(); ++i)
+                ASSERT_EQ(pf::GetProfileInt(names[i].first, names[i].second, -1, path),
+                          static_cast<int>(i / kKeys));
+        });
+    };
+    EXPECT_LT(growth::DoublingRatio(timed, 16000, 128000, growth::kLinear, 0.05), growth::kLinear);
+}
+
+// The index finds what the search of the lines found: names in any letter
+// case and with blanks around them, the first header of a repeated section
+// and the first of a repeated key, nothing before the first header.
+TEST(Profile, LookupsFindTheFirstSectionAndKeyOfAName) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("dup.ini",
+                                       "Early=0\n"
+                                       "[Main]\n"
+                                       "Key=first\n"
+                                       "key=second\n"
+                                       "  Spaced Key  =  spaced value  \n"
+                                       "[Other]\n"
+                                       "Key=other\n"
+                                       "[MAIN]\n"
+                                       "Key=third\n"
+                                       "Late=late\n"
+                                       "[\xC9t\xE9]\n"
+                                       "\xC9l\xE8ve=accented\n");
+    EXPECT_EQ(pf::GetProfileString("main", "KEY", "-", path), "first");
+    EXPECT_EQ(pf::GetProfileString(" Main ", " Key ", "-", path), "first");
+    EXPECT_EQ(pf::GetProfileString("Main", "spaced key", "-", path), "spaced value");
+    EXPECT_EQ(pf::GetProfileString("Other", "Key", "-", path), "other");
+    EXPECT_EQ(pf::GetProfileString("Main", "Late", "-", path), "-");
+    EXPECT_EQ(pf::GetProfileString("", "Early", "-", path), "-");
+    EXPECT_EQ(pf::GetProfileString("\xE9T\xC9", "\xE9L\xC8VE", "-", path), "accented");
+    // A write changes the file; the next lookup sees the new value.
+    ASSERT_TRUE(pf::WriteProfileString("Main", "Key", "changed", path));
+    EXPECT_EQ(pf::GetProfileString("MAIN", "key", "-", path), "changed");
+    EXPECT_EQ(pf::GetProfileString("Main", "key", "-", path), "changed");
 }

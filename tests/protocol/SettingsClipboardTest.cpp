@@ -109,6 +109,12 @@ TEST(SettingsClipboard, ADamagedBlockReadsAsNothing) {
          })},
         {"an entry that is no record",
          Block([](StorageSeq& s, StorageSeq&) { s.PutShort(1, 8301); })},
+        {"an entry under a damaged tag", Block([](StorageSeq& s, StorageSeq&) {
+             TemplateObject other(VString("Refusal"), TemplateObject::kStateScope, 34, 133,
+                                  TemplateObject::kActGroupEntry, 2, 1, 1);
+             s.PutObject(&other, settingsclip::kTagEntry | 0x01000000);
+         })},
+        {"a number under another tag", Block([](StorageSeq& s, StorageSeq&) { s.PutShort(1, 4906); })},
         {"entry kind 2", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8306, 2); })},
         {"entry code 0", Block([](StorageSeq&, StorageSeq& e) { SetShort(e, 8305, 0); })},
         {"entry code beyond a byte",

@@ -135,7 +135,8 @@ TEST_F(SettingsPrintTest, APrinterThatCannotBeOpenedIsAFailure) {
     prompts.Answer(pf::IDOK);
     EXPECT_EQ(view->Print(printer), -1);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
-    EXPECT_EQ(prompts.Boxes()[0].request.text, "The printer could not be opened.");
+    EXPECT_EQ(prompts.Boxes()[0].request.text,
+              "The printer No Such Printer Anywhere could not be opened. Nothing was printed.");
 }
 
 TEST_F(SettingsPrintTest, TheReportsTemplatesSectionListsEveryTemplate) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/Prompt.h"
 #include "protocol/TemplateFile.h"
 #include "tests/protocol/ProtocolFixture.h"
+#include "tests/support/Growth.h"
 
 namespace {
 
@@ -154,6 +156,56 @@ TEST_F(TemplateFileTest, ADuplicateNameIsRefusedAndTheRestIsRead) {
     }
 }
 
+// A file whose template list holds a record under another tag (one whose
+// tag was damaged) or an item that is no record would import short: it is
+// refused whole, with the file's message, and nothing is taken.
+TEST_F(TemplateFileTest, AListWithItemsUnderOtherTagsIsRefusedWhole) {
+    using Fill = void (*)(StorageSeq& list, StorageSeq& icons, WfTemplate& pattern);
+    const std::pair<const char*, Fill> cases[] = {
+        {"a template under a damaged tag",
+         [](StorageSeq& list, StorageSeq&, WfTemplate& pattern) {
+             list.PutObject(&pattern, templatefile::kTagTemplate | 0x01000000);
+         }},
+        {"a number under the template tag",
+         [](StorageSeq& list, StorageSeq&, WfTemplate&) {
+             list.PutShort(1, templatefile::kTagTemplate);
+         }},
+        {"an icon under a damaged tag",
+         [](StorageSeq&, StorageSeq& icons, WfTemplate&) {
+             icons.PutShort(1, templatefile::kTagIcon | 0x01000000);
+         }},
+    };
+    for (const auto& [what, fill] : cases) {
+        SCOPED_TRACE(what);
+        const std::string path = Path("retagged.ztt");
+        {
+            KelFile file(path.c_str(), KelFile::kWrite);
+            ASSERT_EQ(file.Open(0), 1);
+            StorageSeq* root = file.GetSequence();
+            auto* list = root->NewSequence();
+            auto* icons = root->NewSequence();
+            list->PutObject(quickOffer, templatefile::kTagTemplate);
+            WfTemplate second(process.get());
+            second.SetName(VString("Second"));
+            fill(*list, *icons, second);
+            root->PutSeq(list, templatefile::kRootTemplates);
+            root->PutSeq(icons, templatefile::kRootIcons);
+            ASSERT_GE(file.Write(), 0);
+            file.Close();
+            ASSERT_EQ(file.Commit(1), 1);
+        }
+        const int32_t templates = target->GetTemplates().GetCount();
+        pf::PromptScript prompts(Fail);
+        prompts.Answer(pf::IDOK);
+        std::vector<std::unique_ptr<WfTemplate>> read;
+        EXPECT_EQ(templatefile::Import(nullptr, path.c_str(), *target, {}, read), -1);
+        EXPECT_TRUE(read.empty());
+        EXPECT_EQ(target->GetTemplates().GetCount(), templates);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_NE(prompts.Boxes()[0].request.text.find("cannot be opened"), std::string::npos);
+    }
+}
+
 TEST_F(TemplateFileTest, ANewerFileIsRefusedAndTheVersionComesBack) {
     const std::string path = Path("newer.ztt");
     {
@@ -230,4 +282,38 @@ TEST_F(TemplateFileTest, BasesComeOnlyFromEarlierTemplatesOfTheFile) {
     EXPECT_EQ(read[1]->GetBaseTemplate(), read[0].get());
     delete first;
     delete second;
+}
+
+// Importing a file of many templates takes time in proportion to them:
+// each name is looked up among the names taken, not compared with every
+// template before it.
+TEST_F(TemplateFileTest, ImportTimeGrowsLinearlyWithTheTemplates) {
+    std::map<int, std::string> files;
+    auto fileOf = [&](int n) {
+        auto& path = files[n];
+        if (!path.empty()) return path;
+        path = Path(("many" + std::to_string(n) + ".ztt").c_str());
+        WfBusProcess source(nullptr, model.get());
+        std::vector<WfTemplate*> list;
+        for (int i = 0; i < n; ++i) {
+            auto* pattern = new WfTemplate(&source);
+            pattern->SetName(VString(("Template " + std::to_string(i)).c_str()));
+            source.GetTemplates().Add(pattern);
+            list.push_back(pattern);
+        }
+        pf::PromptScript prompts(Fail);
+        EXPECT_EQ(templatefile::Export(nullptr, path.c_str(), source, list), 1);
+        return path;
+    };
+    auto timed = [&](int n) {
+        const std::string path = fileOf(n);
+        WfBusProcess into(nullptr, model.get());
+        std::vector<std::unique_ptr<WfTemplate>> read;
+        pf::PromptScript prompts(Fail);
+        const double seconds = growth::Seconds(
+            [&] { EXPECT_EQ(templatefile::Import(nullptr, path.c_str(), into, {}, read), 1); });
+        EXPECT_EQ(static_cast<int>(read.size()), n);
+        return seconds;
+    };
+    EXPECT_LT(growth::DoublingRatio(timed, 1000, 64000, growth::kLinear, 0.2), growth::kLinear);
 }

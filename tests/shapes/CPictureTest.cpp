@@ -191,14 +191,28 @@ TEST(CPictureDraw, OnAMetafileThePolygonIsMappedIntoTheRectanglePointByPoint) {
     EXPECT_TRUE(penSelected);
 }
 
-TEST(CPictureDraw, WithoutAViewAMetafileGetsNothing) {
+// The loop draws its phases on a metafile port, which has no view: the
+// picture is still recorded (an export once held four empty clipped
+// blocks). An empty picture draws nothing anywhere.
+TEST(CPictureDraw, AMetafileNeedsNoViewAndAnEmptyPictureDrawsNothing) {
     CPicture picture("PHASE1");
     auto meta = pf::DC::CreateMetafile();
-    EXPECT_EQ(picture.Draw(meta.get(), VRectangle(pf::Rect{0, 0, 10, 10}), nullptr), 0);
-    for (const pf::MetaRecord& r : meta->Records()) EXPECT_NE(r.op, pf::MetaOp::kPolygon);
+    const pf::Rect target{0, 0, 100, 60};
+    EXPECT_EQ(picture.Draw(meta.get(), VRectangle(target), nullptr), 1);
+    int polygons = 0;
+    for (const pf::MetaRecord& r : meta->Records()) {
+        if (r.op != pf::MetaOp::kPolygon) continue;
+        ++polygons;
+        for (size_t i = 0; i + 1 < r.args.size(); i += 2) {
+            EXPECT_GE(r.args[i], target.left);
+            EXPECT_LE(r.args[i], target.right);
+        }
+    }
+    EXPECT_EQ(polygons, 1);
     CPicture empty;
     auto dc = pf::DC::CreateImage(10, 10);
     EXPECT_EQ(empty.Draw(dc.get(), VRectangle(pf::Rect{0, 0, 10, 10}), nullptr), 0);
+    EXPECT_EQ(empty.Draw(meta.get(), VRectangle(pf::Rect{0, 0, 10, 10}), nullptr), 0);
 }
 
 // The loop's phased form: each quadrant's rectangle, a gap of 3 units on each

@@ -5,8 +5,8 @@
 // models, with the link shapes and the labels they make.
 #include <cstdlib>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +30,11 @@ using shapetest::FakeView;
 class BoxNode : public MapAnchor {
 public:
     BoxNode(ShapeView* view, WfComponent* model) : MapAnchor(view, model) {}
+
+    // Answer 0 from FindConnectionPoint with the side still reported, as a
+    // group does (a link never ends at it of its own accord) and a loop for
+    // a status without states.
+    bool offersNoEnd = false;
 
     pf::Point SidePoint(int32_t side) const {
         VLocation at;
@@ -65,7 +70,7 @@ public:
         if (code != nullptr) *code = 0;
         if (index != nullptr) *index = static_cast<uint8_t>(best);
         if (direction != nullptr) *direction = best;
-        return 1;
+        return offersNoEnd ? 0 : 1;
     }
     int32_t GetConnectionPoint(const WfPosition* end, pf::Point* point, pf::Point* second,
                                int32_t* direction) override {

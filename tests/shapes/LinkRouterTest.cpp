@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   0,
                   {{200, 120}, {297, 120}, {297, 197}, {168, 197}, {168, 170}, {190, 170}}},
+        // One node straight above the other: the corner of the L is the
+        // target's exit point, which the route holds once, not twice (no
+        // segment of length 0).
+        RouteCase{"StraightAboveHoldsNoPointTwice",
+                  true,
+                  kOriginBox,
+                  {150, 140},
+                  true,
+                  {100, 300, 200, 340},
+                  {150, 300},
+                  {},
+                  0,
+                  {{150, 140}, {150, 278}, {150, 300}}},
         // Free ends: both count as leaving upwards from a point.
         RouteCase{"FreeEnds",
                   false,

@@ -426,6 +426,15 @@ TEST_P(KeepInMap, AFramePastTheLeftEdgeIsPushedToTwo) {
     EXPECT_EQ(Bounds(group).left + 9 + 15, At(a).GetX());
 }
 
+// A group made of members at the map's edge is on the map at once: its
+// dotted frame is not cut by the edge.
+TEST_P(KeepInMap, AFrameMadePastTheLeftEdgeIsPushedToTwo) {
+    DrawnNode* a = Node(GetParam().memberX, 100);
+    MapGroup* group = Group({a});
+    EXPECT_EQ(Bounds(group).left, GetParam().left);
+    EXPECT_EQ(Bounds(group).left + 9 + 15, At(a).GetX());
+}
+
 // Bounds reach 9 beyond the member: the member's left at 9 puts them at 0.
 INSTANTIATE_TEST_SUITE_P(Cases, KeepInMap,
                          ::testing::Values(KeepCase{"LeftOfTheMapIsPushedToTwo", 20, 2},
@@ -489,6 +498,32 @@ TEST_F(MapGroupTest, SelectingAMemberSelectsTheOutermostGroupAndItsMembers) {
     outer->SetSelected(false, false);
     EXPECT_FALSE(outer->IsSelected());
     EXPECT_FALSE(a->IsSelected());
+}
+
+TEST_F(MapGroupTest, SelectingTheTitleSelectsTheOutermostGroup) {
+    DrawnNode* a = Node(100, 100);
+    DrawnNode* b = Node(200, 100);
+    MapGroup* inner = Group({a}, "Inner");
+    MapGroup* outer = Group({inner, b}, "Outer");
+    ASSERT_NE(inner->GetLabel(), nullptr);
+    // As a click selects: the title passes it on, and is not selected alone.
+    inner->GetLabel()->SetSelected(true, true);
+    EXPECT_TRUE(outer->IsSelected());
+    EXPECT_TRUE(inner->IsSelected());
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    outer->GetLabel()->SetSelected(false, true);
+    EXPECT_FALSE(outer->IsSelected());
+    EXPECT_FALSE(a->IsSelected());
+    outer->GetLabel()->SetSelected(true, true);
+    EXPECT_TRUE(outer->IsSelected());
+    EXPECT_FALSE(outer->GetLabel()->IsSelected()) << "the group's mark shows, not the title's";
+    outer->SetSelected(false, false);
+    // Without passing it on (select all, the label's own commands), the
+    // title alone.
+    outer->GetLabel()->SetSelected(true, false);
+    EXPECT_TRUE(outer->GetLabel()->IsSelected());
+    EXPECT_FALSE(outer->IsSelected());
 }
 
 // ------------------------------------------------------ ungroup and undo

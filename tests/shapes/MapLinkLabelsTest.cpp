@@ -177,6 +177,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"LeftLineGoingUp", false, 3, {250, 100}, {220, 210}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Beside its end and outside its node, also at a node that answers that no
+// link may end at the point (a group; a loop's status without states): the
+// side it reports is taken, the label does not sit on the node.
+TEST(MapLinkPlaceLabel, TheLabelLiesOutsideItsNodesBoundsOnEverySide) {
+    for (bool offers : {true, false}) {
+        for (int32_t side = 0; side < 4; ++side) {
+            SCOPED_TRACE(std::string(offers ? "offers" : "refuses") + " side " +
+                         std::to_string(side));
+            LinkMap map;
+            auto* model = new WfWorkflow("W", &map.process);
+            BoxNode* node = map.Node<WfWorkflow>(300, 200, 100, 40, model);
+            node->offersNoEnd = !offers;
+            BoxNode* other = map.Node(600, 380, 40, 40);
+            MapLink* shape = map.Shape(
+                map.Model(node, static_cast<uint8_t>(side), other, 3, linestyle::kStraight), false);
+            MapLinkLabel* label = shape->GetOriginLabel();
+            label->GetModel()->SetWidth(80);
+            label->GetModel()->SetHeight(16);
+            label->InvalidateSize();
+            const pf::Point end = node->SidePoint(side);
+            shape->GetCurve().SetControlPoints(ArrayOf({end, {600, 380}}));
+            shape->PlaceLabel(node, label, end, linkend::kOrigin);
+            VRectangle nodeBounds, labelBounds;
+            node->GetBounds(&nodeBounds, false);
+            label->GetBounds(&labelBounds, false);
+            const pf::Rect n = nodeBounds.GetRect(), l = labelBounds.GetRect();
+            const bool overlap =
+                l.left < n.right && n.left < l.right && l.top < n.bottom && n.top < l.bottom;
+            EXPECT_FALSE(overlap) << "label " << l.left << "," << l.top << "-" << l.right << ","
+                                  << l.bottom << " node " << n.left << "," << n.top << "-"
+                                  << n.right << "," << n.bottom;
+        }
+    }
+}
+
 TEST_F(MapLinkLabelsTest, PlacingPutsTheLabelsBackUnderTheLinksCare) {
     BoxNode* from = Workflow(150, 120);
     BoxNode* to = Workflow(450, 320);

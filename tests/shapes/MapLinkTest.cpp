@@ -68,6 +68,37 @@ TEST_F(MapLinkTest, AnOldSquareRouteThatIsOrthogonalStays) {
     EXPECT_EQ(Inner(link), (Points{{300, 120}, {300, 320}}));
 }
 
+// Bends stored for an end a little beside the connection point (the link
+// tool's release point): the line is routed again from that end, keeping
+// the designer's middle leg, instead of drawing a slanted last leg.
+TEST_F(MapLinkTest, BendsThatMissTheirEndSquareAreRoutedAgainFromThatEnd) {
+    struct Case {
+        const char* name;
+        Points bends;
+        Points route;
+    };
+    const Case cases[] = {
+        {"target end 8 beside",
+         {{350, 120}, {350, 312}},
+         {{200, 120}, {350, 120}, {350, 320}, {400, 320}}},
+        {"origin end 6 beside",
+         {{350, 126}, {350, 320}},
+         {{200, 120}, {350, 120}, {350, 320}, {400, 320}}},
+        {"square already",
+         {{350, 120}, {350, 320}},
+         {{200, 120}, {350, 120}, {350, 320}, {400, 320}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WfLink* link = RightToLeft(linestyle::kSquare, c.bends);
+        MapLink* shape = map.Shape(link);
+        shape->Paint(&map.view.port);
+        EXPECT_EQ(PointsOf(shape->GetCurve().GetPolyline()), c.route);
+        EXPECT_EQ(Inner(link), (Points(c.route.begin() + 1, c.route.end() - 1)))
+            << "the mended route is stored";
+    }
+}
+
 TEST_F(MapLinkTest, ASquareLinkWithoutBendsIsRoutedAndTheRouteStored) {
     WfLink* link = RightToLeft(linestyle::kSquare);
     map.Shape(link);

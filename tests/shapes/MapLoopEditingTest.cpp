@@ -28,6 +28,12 @@ pf::Point Corner(MapLoop& loop, bool right, bool bottom) {
     return pf::Point{right ? b.right - 3 : b.left + 3, bottom ? b.bottom - 3 : b.top + 3};
 }
 
+pf::Point CentreOf(MapShape* shape) {
+    VLocation at;
+    shape->GetModel()->GetPosition(at);
+    return pf::Point{at.GetX(), at.GetY()};
+}
+
 void Drag(MapLoop& loop, MapPort* port, pf::Point from, pf::Point to) {
     loop.BeginDrag(from.x, from.y, 0, nullptr);
     loop.DragTo(to.x, to.y, port, false);
@@ -161,6 +167,56 @@ TEST_F(MapLoopEditingTest, SwitchingTheFormReattachesLinksOnlyWhenPhased) {
     loop.SetDisplayMode(WfWorkflow::kPhased);
     EXPECT_EQ(out.reroutes, 2);
     view.from.clear();
+}
+
+// What the loop draws beside itself (the cycle-time texts, part of its
+// bounds, and its labels) stays on the map: a loop at the left edge that
+// becomes phased, with its times shown, moves right until all of it begins
+// at 2, its labels with it. One well inside the map stays where it is.
+TEST_F(MapLoopEditingTest, APhasedLoopAtTheLeftEdgeKeepsItsTimesAndLabelsOnTheMap) {
+    process.GetDisplayOptions().CycleTimes = 3;
+    view.cycleSwitch = 1;
+    struct Case {
+        int16_t x;
+        bool moves;
+    };
+    for (const Case& c : {Case{60, true}, Case{110, true}, Case{400, false}}) {
+        SCOPED_TRACE(c.x);
+        Drop();
+        workflow->SetDisplayMode(WfWorkflow::kIcon);
+        workflow->SetPosition(c.x, 200);
+        MapLoop& loop = Make();
+        loop.LayoutLabels(nullptr, MapLoop::kAllLabels, MapLoop::kAllLabels, MapLoop::kAllLabels,
+                          MapLoop::kAllLabels);
+        const pf::Point titleBefore = CentreOf(loop.GetLabel(MapLoop::kTitle));
+        VLocation before;
+        workflow->GetPosition(before);
+        loop.SetDisplayMode(WfWorkflow::kPhased);
+        VRectangle bounds;
+        loop.GetBounds(&bounds, true);
+        int32_t left = bounds.GetRect().left;
+        for (int32_t i = 0; i < 5; ++i) {
+            MapLoopLabel* label = loop.GetLabel(i);
+            if (label == nullptr || label->IsVisible() == 0) continue;
+            VRectangle b;
+            label->GetBounds(&b, false);
+            left = std::min(left, b.GetRect().left);
+        }
+        EXPECT_GE(bounds.GetRect().left, 0) << "the times begin inside the map";
+        VLocation after;
+        workflow->GetPosition(after);
+        if (c.moves) {
+            EXPECT_EQ(left, 2);
+            EXPECT_GT(after.GetX(), before.GetX());
+            // The title keeps its place under the loop.
+            const pf::Point title = CentreOf(loop.GetLabel(MapLoop::kTitle));
+            EXPECT_EQ(title.x - after.GetX(), titleBefore.x - before.GetX());
+        } else {
+            EXPECT_EQ(after.GetX(), before.GetX());
+            EXPECT_GT(left, 2);
+        }
+        EXPECT_EQ(after.GetY(), before.GetY());
+    }
 }
 
 TEST_F(MapLoopEditingTest, ThePrimaryWorkflowsSheetHasNoFlowPage) {

@@ -460,6 +460,7 @@ TEST_F(PictureNodeSheets, TheRendezvousSheetSetsTheTriggerOfEverySelectedRendezv
     view.nodeSheets.confirm = true;
     view.nodeSheets.chosenTrigger = WfRendezvous::kTriggerAll;
     process.SetModified(0, 0);
+    process.SetNeedsCheck(0);  // as after a check
     a->ShowProperties(0);
     ASSERT_EQ(view.nodeSheets.rendezvousRuns, 1);
     EXPECT_EQ(view.nodeSheets.rendezvousList.size(), 2u);  // so only "General" is shown
@@ -467,6 +468,8 @@ TEST_F(PictureNodeSheets, TheRendezvousSheetSetsTheTriggerOfEverySelectedRendezv
     EXPECT_EQ(a->GetRendezvous()->GetTriggerMode(), WfRendezvous::kTriggerAll);
     EXPECT_EQ(b->GetRendezvous()->GetTriggerMode(), WfRendezvous::kTriggerAll);
     EXPECT_NE(process.IsModified(), 0);
+    // Any or All changes what the check makes of the paths: checked again.
+    EXPECT_NE(process.NeedsCheck(), 0);
 }
 
 TEST_F(PictureNodeSheets, TheRendezvousSheetIsForItAloneInAGroupAndForNoMixedSelection) {

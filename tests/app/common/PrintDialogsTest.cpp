@@ -13,6 +13,14 @@
 
 namespace {
 
+// A printer whose output file is already chosen, so OK on the PDF printer
+// asks for no file: these tests look at the dialog's own choices.
+pf::PrinterSettings Printer() {
+    pf::PrinterSettings printer;
+    printer.outputFile = "choices.pdf";
+    return printer;
+}
+
 TEST(PrintAbortDlg, PageTextsAndTheAbortFlag) {
     pf::Window owner;
     owner.CreateTopLevel("Owner", pf::Rect{0, 0, 400, 300}, pf::ws::kVisible);
@@ -100,7 +108,7 @@ TEST(ReportPrintDialog, NoPrintRangeInAnyTemplate) {
         {"ZTSPRINTSPECDLG", 3, 0, "Print Form Field Specification"},
     };
     for (const TemplateCase& c : cases) {
-        ReportPrintDialog dialog(c.name, c.mode, c.allOnly, pf::PrinterSettings{});
+        ReportPrintDialog dialog(c.name, c.mode, c.allOnly, Printer());
         EXPECT_EQ(dialog.GetRecord().flags, 0x0014000Cu);
         pf::test::OnNextModal([&](pf::Dialog& d) {
             EXPECT_EQ(d.GetWindowText(), c.caption);
@@ -116,7 +124,7 @@ TEST(ReportPrintDialog, NoPrintRangeInAnyTemplate) {
 
 TEST(ReportPrintDialog, TheReportStartsWithTheSummaryAndLinksNeedComponents) {
     ReportPrintDialog dialog("ZTSPRINTREPORTDLG", ReportPrintDialog::kReport, 0,
-                             pf::PrinterSettings{});
+                             Printer());
     EXPECT_EQ(dialog.summary, 1);
     EXPECT_EQ(dialog.components + dialog.links + dialog.roles + dialog.policyDocument, 0);
     pf::test::OnNextModal([](pf::Dialog& d) {
@@ -145,7 +153,7 @@ TEST(ReportPrintDialog, CurrentOrAllChoices) {
     // All only: "All Protocols" checked, "Current Protocol" disabled, and
     // all items reads 1 without a click.
     ReportPrintDialog settings("ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs, 1,
-                               pf::PrinterSettings{});
+                               Printer());
     pf::test::OnNextModal([](pf::Dialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kAllItems), 1);
         EXPECT_FALSE(d.GetDlgItem(ReportPrintDialog::kCurrentItem)->IsWindowEnabled());
@@ -155,7 +163,7 @@ TEST(ReportPrintDialog, CurrentOrAllChoices) {
     EXPECT_EQ(settings.allItems, 1);
 
     ReportPrintDialog data("ZTSPRINTDATADLG", ReportPrintDialog::kDataTables, 0,
-                           pf::PrinterSettings{});
+                           Printer());
     pf::test::OnNextModal([](pf::Dialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kCurrentItem), 1);
         pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kAllItems));
@@ -165,7 +173,7 @@ TEST(ReportPrintDialog, CurrentOrAllChoices) {
     EXPECT_EQ(data.allItems, 1);
 
     ReportPrintDialog scripts("ZTSPRINTSCRIPTDLG", ReportPrintDialog::kScripts, 0,
-                              pf::PrinterSettings{});
+                              Printer());
     pf::test::OnNextModal([](pf::Dialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kSelectedScript), 1);
         pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kAllScripts));

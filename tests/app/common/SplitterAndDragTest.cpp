@@ -7,6 +7,7 @@
 
 #include "app/common/DragLists.h"
 #include "app/common/SplitterBar.h"
+#include "platform/CursorResource.h"
 #include "platform/Edit.h"
 #include "platform/TestDriver.h"
 #include "platform/TrackOverlay.h"
@@ -50,6 +51,8 @@ protected:
 
 TEST_F(SplitterFixture, FollowsTheMouseAndMovesOnRelease) {
     EXPECT_EQ(bar.CursorShown(), splitter::kCursorLeftRight);
+    // The screen shows the cursor resource itself, not a standard shape.
+    EXPECT_EQ(pf::GetWindowCursorId(bar), pf::ResId(splitter::kCursorLeftRight));
     EXPECT_FALSE(bar.HasLimits());
     pf::test::MouseDown(bar, pf::Point{2, 50});
     // Centre of a 4-pixel bar is 1; grabbed at 2, so the line runs one left of the mouse.
@@ -100,9 +103,11 @@ TEST_F(SplitterFixture, CommandsChangeTheStyleAndCursor) {
     bar.SendMessage(pf::wm::kCommand, splitter::kSetStyle, splitter::kTriangle);
     EXPECT_EQ(bar.GetBarStyle(), splitter::kTriangle);
     EXPECT_EQ(bar.CursorShown(), 0);
+    EXPECT_FALSE(pf::GetWindowCursorId(bar).IsSet()) << "the arrow";
     bar.SendMessage(pf::wm::kCommand, splitter::kSetStyle,
                     splitter::kHorizontal | splitter::kBlack);
     EXPECT_EQ(bar.CursorShown(), splitter::kCursorUpDown);
+    EXPECT_EQ(pf::GetWindowCursorId(bar), pf::ResId(splitter::kCursorUpDown));
 }
 
 class DragFixture : public ::testing::Test {
@@ -177,6 +182,7 @@ TEST_F(DragFixture, DropsOnTargetsAndTheirChildren) {
                                                 : InList(*c.target, pf::Point{30, 8});
         pf::test::MouseMove(list, at);
         EXPECT_EQ(list.CursorShown(), c.cursor) << c.name;
+        EXPECT_EQ(pf::GetWindowCursorId(list), pf::ResId(c.cursor)) << c.name;
         EXPECT_EQ(list.GetCurrentTarget(), c.drops ? c.target : nullptr) << c.name;
         pf::test::MouseUp(list, at);
         EXPECT_EQ(Drops(), c.drops) << c.name;
@@ -207,6 +213,7 @@ TEST(DragTreeView, DropsATreeItemOnARegisteredWindow) {
     pf::test::MouseMove(tree, at);
     EXPECT_TRUE(tree.IsDragging());
     EXPECT_EQ(tree.CursorShown(), drag::kCursorDrop) << "the tree shows no text cursor";
+    EXPECT_EQ(pf::GetWindowCursorId(tree), pf::ResId(drag::kCursorDrop));
     pf::test::MouseUp(tree, at);
     int drops = 0;
     for (const auto& c : page.commands)

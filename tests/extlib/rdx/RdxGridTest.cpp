@@ -9,7 +9,9 @@
 
 #include "extlib/rdx/RdxGrid.h"
 #include "platform/ComboBox.h"
+#include "platform/DC.h"
 #include "platform/Edit.h"
+#include "platform/Font.h"
 #include "platform/TestDriver.h"
 
 namespace {
@@ -29,8 +31,10 @@ public:
     };
     std::vector<Heard> heard;
     rdx::RdxGrid* grid = nullptr;
+    int rightReleases = 0;
 
 protected:
+    void OnRButtonUp(unsigned, pf::Point) override { ++rightReleases; }
     bool OnCommand(pf::WParam w, pf::LParam l) override {
         if (pf::LoWord(w) == 300 && grid != nullptr) {
             const auto cur = static_cast<std::uintptr_t>(grid->SendMessage(msg::kGetCurrentCell));
@@ -229,17 +233,153 @@ TEST_F(GridFixture, ChoiceCellsPickFromTheirList) {
     EXPECT_EQ(page.heard.back().column, 2);
 }
 
+TEST_F(GridFixture, TheDropDownOfAChoiceCellKeepsTheRowsHeight) {
+    // Opened by a click and by Enter alike.
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Enter" : "click");
+        if (byKey) {
+            pf::test::ClickAt(grid, Centre(0, 1));
+            pf::test::PressKey(pf::vk::kEscape);
+            grid.SendMessage(msg::kSetCurrentCell, 0, CellAddress(2, 1));
+            pf::test::SetFocus(grid);
+            pf::test::PressKey(pf::vk::kReturn);
+        } else {
+            pf::test::ClickAt(grid, Centre(2, 1));
+        }
+        auto* combo = reinterpret_cast<pf::Window*>(
+            grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(2, 1)));
+        ASSERT_NE(combo, nullptr);
+        pf::Rect shown = combo->GetWindowRect();
+        grid.ScreenToClient(shown);
+        EXPECT_EQ(shown, grid.CellRect(2, 1));
+        EXPECT_EQ(shown.Height(), rdx::RdxGrid::kRowHeight);
+        pf::test::PressKey(pf::vk::kEscape);
+    }
+}
+
+// The text of a caption in a font, with the margins the header keeps.
+int CaptionRoom(const pf::Font& font, const char* caption) {
+    std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
+    dc->SelectFont(&font);
+    return dc->GetTextExtent(caption).cx + 2 * rdx::RdxGrid::kTextMargin;
+}
+
+TEST_F(GridFixture, AHeaderShowsItsWholeCaptionInTheListsFont) {
+    pf::LogFont lf;
+    lf.height = -11;
+    lf.SetFace("Helv");
+    pf::Font font(lf);
+    grid.SetFont(&font);
+    EXPECT_EQ(grid.DrawingFont(), &font);
+    EXPECT_EQ(grid.ColumnWidth(0), 140) << "room enough: the width given";
+    EXPECT_EQ(grid.SendMessage(msg::kGetColumnWidth, 0), 140);
+    // A width too small for the caption is widened to it.
+    rdx::ColumnRecord used;
+    used.caption = "Used by all";
+    used.kind = rdx::kKindCheck;
+    used.alignment = 2;
+    used.width = 20;
+    grid.SendMessage(msg::kSetColumn, 1, reinterpret_cast<pf::LParam>(&used));
+    const int wide = CaptionRoom(font, "Used by all");
+    ASSERT_GT(wide, 20);
+    EXPECT_EQ(grid.ColumnWidth(1), wide);
+    EXPECT_EQ(grid.SendMessage(msg::kGetColumnWidth, 1), wide);
+    EXPECT_EQ(grid.CellRect(2, 0).left, 140 + wide) << "the next column moves over";
+    // Clicks find the cells where they are drawn.
+    pf::test::ClickAt(grid, Centre(2, 1));
+    int column = static_cast<int16_t>(
+        pf::HiWord(static_cast<std::uintptr_t>(grid.SendMessage(msg::kGetCurrentCell))));
+    EXPECT_EQ(column, 2);
+    pf::test::PressKey(pf::vk::kEscape);
+    // A shorter caption keeps the width, so the columns stay put; a longer
+    // one widens it again; defining the column anew starts afresh.
+    grid.SendMessage(msg::kSetColumnCaption, 1, reinterpret_cast<pf::LParam>("On"));
+    EXPECT_EQ(grid.ColumnWidth(1), wide);
+    grid.SendMessage(msg::kSetColumnCaption, 1,
+                     reinterpret_cast<pf::LParam>("Used by all of them"));
+    EXPECT_EQ(grid.ColumnWidth(1), CaptionRoom(font, "Used by all of them"));
+    used.caption = "On";
+    used.width = 40;
+    grid.SendMessage(msg::kSetColumn, 1, reinterpret_cast<pf::LParam>(&used));
+    EXPECT_EQ(grid.ColumnWidth(1), 40);
+    // A column fitted to its cells is as wide as its widest text, and stays
+    // so when the texts get shorter.
+    rdx::ColumnRecord name;
+    name.caption = "Name";
+    name.width = 20;
+    grid.SendMessage(msg::kSetColumn, 0, reinterpret_cast<pf::LParam>(&name));
+    const int fitted = static_cast<int>(grid.SendMessage(msg::kFitColumnToCells, 0));
+    EXPECT_EQ(fitted, std::max(CaptionRoom(font, "Customer"), CaptionRoom(font, "Due date")));
+    EXPECT_EQ(grid.ColumnWidth(0), fitted);
+    SetText(grid, 0, 0, "C");
+    grid.SendMessage(msg::kFitColumnToCells, 0);
+    EXPECT_EQ(grid.ColumnWidth(0), fitted);
+    // Another font measures again.
+    pf::LogFont big = lf;
+    big.height = -80;
+    pf::Font large(big);
+    grid.SetFont(&large);
+    EXPECT_EQ(grid.ColumnWidth(1), std::max(40, CaptionRoom(large, "On")));
+    EXPECT_GT(grid.ColumnWidth(2), 120) << "\"Kind\" in an 80-pixel font";
+    grid.SetFont(nullptr);
+}
+
 TEST_F(GridFixture, RightClickMakesTheCellCurrentThenReports) {
     pf::test::ClickAt(grid, Centre(0, 2), 0, true);
     ASSERT_FALSE(page.heard.empty());
     EXPECT_EQ(page.heard.back().code, notify::kRightClick);
     EXPECT_EQ(page.heard.back().row, 2);
+    EXPECT_EQ(page.rightReleases, 0) << "the release is the list's own";
 }
 
 TEST_F(GridFixture, RendersEveryCellKind) {
     grid.SendMessage(msg::kSetCurrentCell, 0, CellAddress(0, 1));
     grid.UpdateWindow();
     ASSERT_TRUE(pf::test::SaveImage(page, "rdx_grid.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// More rows than the window shows: the rows scroll under the header, by the
+// bar, the wheel and the keys that move the current cell.
+TEST_F(GridFixture, RowsBeyondTheWindowScrollUnderTheHeader) {
+    EXPECT_FALSE(grid.HasVerticalBar()) << "four rows fit";
+    for (int r = 4; r < 30; ++r) SetText(grid, 0, r, ("Item " + std::to_string(r)).c_str());
+    ASSERT_TRUE(grid.HasVerticalBar());
+    const pf::Rect client = grid.GetClientRect();
+    const int shown = (client.Height() - rdx::RdxGrid::kHeaderHeight) / rdx::RdxGrid::kRowHeight;
+    // Down to the first row below the window: it scrolls into view.
+    grid.SetFocus();
+    for (int i = 0; i < shown; ++i) pf::test::PressKey(pf::vk::kDown);
+    const pf::Rect below = grid.CellRect(0, shown);
+    EXPECT_LE(below.bottom, client.bottom);
+    EXPECT_GE(below.top, rdx::RdxGrid::kHeaderHeight);
+    EXPECT_GT(grid.GetScrollPosition().y, 0);
+    // The last row, then back to the first.
+    pf::test::PressKey(pf::vk::kNext);
+    EXPECT_EQ(grid.GetScrollPosition().y, grid.GetMaxPosition().y);
+    EXPECT_LE(grid.CellRect(0, 29).bottom, client.bottom);
+    pf::test::PressKey(pf::vk::kPrior);
+    EXPECT_EQ(grid.GetScrollPosition().y, 0);
+    // The wheel: three rows a notch; a click then hits the row shown there.
+    pf::test::Wheel(grid, pf::Point{50, 60}, -pf::kWheelDelta);
+    EXPECT_EQ(grid.GetScrollPosition().y, 3 * rdx::RdxGrid::kRowHeight);
+    page.heard.clear();
+    pf::test::ClickAt(grid, pf::Point{30, rdx::RdxGrid::kHeaderHeight + 5});
+    ASSERT_FALSE(page.heard.empty());
+    EXPECT_EQ(page.heard.back().row, 3) << "the first row shown is the fourth";
+    // An open editor closes with its text as the rows move.
+    grid.SendMessage(msg::kSetCellState, rdx::kStateEditable, CellAddress(0, 4));
+    const pf::Point second{30, rdx::RdxGrid::kHeaderHeight + rdx::RdxGrid::kRowHeight + 5};
+    pf::test::ClickAt(grid, second);
+    pf::test::ClickAt(grid, second);
+    ASSERT_NE(grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(0, 4)), 0);
+    pf::test::Type("x");
+    pf::test::Wheel(grid, pf::Point{50, 60}, -pf::kWheelDelta);
+    EXPECT_EQ(grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(0, 4)), 0);
+    EXPECT_EQ(GetText(grid, 0, 4), "x");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "extlib/rdx/RdxGrid.h"
 #include "extlib/rdx/SpinControl.h"
 #include "platform/Dialog.h"
+#include "platform/Font.h"
 #include "platform/Resources.h"
 #include "platform/TestDriver.h"
 
@@ -30,6 +31,11 @@ TEST(InitializeRDX, TemplatesMakeTheListAndTheSpinBox) {
     pf::test::OnNextModal([](pf::Dialog& d) {
         auto* grid = dynamic_cast<rdx::RdxGrid*>(d.GetDlgItem(1050));
         ASSERT_NE(grid, nullptr);
+        // The list draws with the dialog's font, as the dialog's own
+        // controls do.
+        ASSERT_NE(grid->DrawingFont(), nullptr);
+        EXPECT_EQ(grid->DrawingFont(), d.GetFont());
+        EXPECT_EQ(grid->DrawingFont()->GetLogFont().Face(), "Helv");
         grid->SendMessage(rdx::msg::kSetColumnCount, 2);
         grid->SendMessage(rdx::msg::kInsertRow, 0);
         EXPECT_EQ(grid->SendMessage(rdx::msg::kGetRowCount), 0x20001);

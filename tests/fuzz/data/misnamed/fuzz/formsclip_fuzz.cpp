@@ -1,0 +1,1 @@
+// its seeds lie under another name

@@ -1,0 +1,1 @@
+// a target without seeds
