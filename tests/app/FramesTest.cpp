@@ -446,7 +446,7 @@ TEST_F(FramesTest, GeneratingAMapWithErrorsSaysItFailedAndListsTheErrors) {
     pf::test::OnNextModal([&](pf::Dialog& d) {
         auto* errors = dynamic_cast<ErrorListDlg*>(&d);
         ASSERT_NE(errors, nullptr);
-        if (errors->GetList() != nullptr) listed = static_cast<int>(errors->GetList()->GetRowCount());
+        if (errors->GetList() != nullptr) listed = errors->GetList()->GetCount();
         pf::test::Click(*d.GetDlgItem(ErrorListDlg::kClose));
     });
     Main().ExecuteCommand(CQuarvinView::kGenerate);
