@@ -355,7 +355,34 @@ bool CMainFrame::OnCmdMsg(int id, pf::CmdUI* ui) {
                 pf::HelpRequest request;
                 request.owner = this;
                 request.command = id == kHelpUsing ? pf::help::kHelpOnHelp : pf::help::kIndex;
+                // Shift+F1: the help of what is under the mouse, asked of
+                // the window there and its parents (a tool palette button
+                // names its command's help).
+                if (id == kContextHelp) {
+                    const pf::Point at = pf::GetCursorPos();
+                    for (pf::Window* w = pf::Window::WindowFromPoint(at); w != nullptr;
+                         w = w->GetParent()) {
+                        pf::Point client = at;
+                        w->ScreenToClient(client);
+                        const pf::LResult context =
+                            w->SendMessage(pf::wm::kHelpHitTest, 0,
+                                           static_cast<pf::LParam>(
+                                               (static_cast<uint32_t>(client.x) & 0xFFFF) |
+                                               ((static_cast<uint32_t>(client.y) & 0xFFFF) << 16)));
+                        if (context != 0) {
+                            request.command = pf::help::kContext;
+                            request.data = static_cast<uint32_t>(context);
+                            pf::WinHelp(request);
+                            return true;
+                        }
+                    }
+                }
                 if (id == kHelp || id == kContextHelp) {
+                    // The active page answers its own help request when it
+                    // has one (the Scripts tab's word at the caret).
+                    if (pf::View* v = GetActiveView();
+                        v != nullptr && v->SendMessage(pf::wm::kCommandHelp, 0, 0) != 0)
+                        return true;
                     // The help of the active page (its tab's context), else
                     // the map's.
                     request.command = pf::help::kContext;

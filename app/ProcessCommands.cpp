@@ -35,7 +35,9 @@ MapLoop* LoopOf(ShapeRegistry* registry, WfWorkflow& workflow) {
 int32_t ShapeTemplateMap::ApplyTemplateProtocol(WfWorkflow& workflow, int32_t type,
                                                 uint8_t protocol, WfFSM& machine, int32_t flag) {
     MapLoop* loop = LoopOf(m_registry, workflow);
-    return loop != nullptr ? loop->ApplyProtocolChange(type, protocol, &machine, flag) : 0;
+    return loop != nullptr ? loop->ApplyProtocolChange(type, protocol, &machine, flag,
+                                                     MapLoop::ChangeCaller::kTemplates)
+                           : 0;
 }
 
 void ShapeTemplateMap::RefreshTemplateStyle(WfWorkflow& workflow, bool layout) {

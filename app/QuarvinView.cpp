@@ -206,7 +206,9 @@ void CQuarvinView::EmptySettingsUndo() {
 int32_t CQuarvinView::ApplyProtocol(WfWorkflow& workflow, int32_t type, uint8_t protocol,
                                     WfFSM& machine, int32_t templateEdit) {
     auto* loop = m_registry ? dynamic_cast<MapLoop*>(m_registry->Find(&workflow)) : nullptr;
-    return loop != nullptr ? loop->ApplyProtocolChange(type, protocol, &machine, templateEdit) : 0;
+    return loop != nullptr ? loop->ApplyProtocolChange(type, protocol, &machine, templateEdit,
+                                                     MapLoop::ChangeCaller::kSettings)
+                           : 0;
 }
 
 void CQuarvinView::RefreshWorkflowStyle(WfWorkflow& workflow, bool layout) {

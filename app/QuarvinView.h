@@ -147,6 +147,9 @@ public:
     bool ChooseNewScript(WfBusProcess& process, NewScriptChoice& choice) override;
     bool ChooseNewProcedure(WfBusProcess& process, std::string& name, std::string& text) override;
     bool OnAssistCommand(int id, pf::CmdUI* ui) override { return OnScriptAssistCommand(id, ui); }
+    const AssistantFrame* GetAssistantFrame() const override {
+        return m_scriptAssistant.GetFrame();
+    }
     void ShowProperties(WfAnchor* object) override;
     void SelectTab(int index) override;
     const AssistantOpener& GetScriptAssistant() const { return m_scriptAssistant; }

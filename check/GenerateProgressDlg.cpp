@@ -19,6 +19,10 @@ bool GenerateProgressDlg::OnInitDialog() {
         if (pf::Window* cancel = GetDlgItem(pf::dlgid::kCancel))
             cancel->SetWindowText(LoadedString(kCancelCheckId).Str());
     }
+    // The run goes on under the wait cursor; over this window the arrow
+    // shows that Cancel can be pressed.
+    pf::SetWindowCursor(*this, pf::StdCursor::kArrow);
+    pf::ShowCursorNow(pf::StdCursor::kArrow);
     CenterWindow(m_parentWindow);
     if (auto* bar = GetDlgItemAs<pf::ProgressCtrl>(kProgressBar)) bar->SetRange(0, 100);
     EnableWindow(true);

@@ -818,11 +818,14 @@ void Generation::GenerateDependencyProcs(WfAnchor* anchor) {
     std::string inc = guard + FillForm(S(kIncRendBody), {Short(anchor)});
     std::string dec = guard + FillForm(S(kDecRendBody), {Short(anchor)});
     ComponentFlow* flow = m_run.FlowOf(anchor);
-    for (int32_t i = 0; i < flow->rendezvousDeps.GetCount(); ++i) {
-        const ComponentEvent* event = flow->rendezvousDeps.At(i)->GetOwner();
-        if (event == nullptr || event->target == nullptr) continue;
-        dec += FillForm(S(kDecWaitingBody), {DecRendName(event->target).Str()});
-        inc += FillForm(S(kIncWaitingBody), {IncRendName(event->target).Str()});
+    // The rendezvous that wait for this one's path, in the order they were
+    // recorded: each is counted up and down with it.
+    VOrdCollect waiting;
+    flow->CollectSuccessors(waiting);
+    for (int32_t i = 0; i < waiting.GetCount(); ++i) {
+        auto* successor = static_cast<WfAnchor*>(waiting.At(i));
+        dec += FillForm(S(kDecWaitingBody), {DecRendName(successor).Str()});
+        inc += FillForm(S(kIncWaitingBody), {IncRendName(successor).Str()});
     }
     if (!flow->parentDeps.IsEmpty()) {
         dec += S(kDecParentBody);

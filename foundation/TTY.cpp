@@ -81,9 +81,16 @@ void TTY::WriteWrapped(const char* text) {
             if (Width(prefix.c_str()) > available) break;
             fits = i + 1;
         }
-        // At least one character goes on each line, so a text never stays
-        // unprinted when the line is already full, and the loop moves on.
-        fits = std::max<size_t>(fits, 1);
+        if (fits == 0) {
+            // Not even the first character fits where the line stands (a
+            // label or a tab reached the right margin): the text goes on at
+            // the left margin of the next line rather than being lost or
+            // printed one character a line past the margin. A page narrower
+            // than one character prints nothing of it.
+            if (m_x <= 0) return;
+            NewLine();
+            continue;
+        }
         // Break after the last space before the first character that does
         // not fit, unless that space is the text's first character.
         size_t length = fits;

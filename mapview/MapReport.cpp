@@ -556,9 +556,11 @@ void MapReport::PrintDisplayOptions(WfBusProcess* process) {
     const DisplayOptions& o = process->GetDisplayOptions();
     const std::initializer_list<int> participants = {kNone, kRoleAccessOption, kInitialization,
                                                      kBoth};
-    // The process keeps its display values without a set name.
+    // The set the map shows (chosen on the General page or the Options
+    // submenu); a map that never chose one shows its own values.
+    const VString& setName = process->GetDisplaySetName();
     const std::pair<int, std::string> rows[] = {
-        {kOptionName, Text(kCurrentMapDefault)},
+        {kOptionName, setName.IsEmpty() ? Text(kCurrentMapDefault) : setName.Str()},
         {kConditions, OnOff(o.ShowCOS)},
         {kComponentNames, OptionText(o.ShowTitle, {kNone, kShortNames, kLongNames})},
         {kCustomer, OptionText(o.ShowCustomer, participants)},

@@ -3,6 +3,7 @@
 #include "platform/Brush.h"
 #include "platform/CmdTarget.h"
 #include "platform/DC.h"
+#include "platform/Help.h"
 #include "platform/Message.h"
 #include "platform/Pen.h"
 #include "platform/Resources.h"
@@ -34,6 +35,14 @@ void ToolPaletteButton::SetFaces(const pf::Bitmap& face, const pf::Bitmap& press
 void ToolPaletteButton::SetCommand(pf::CmdTarget* target, int command) {
     m_target = target;
     m_command = command;
+}
+
+pf::LResult ToolPaletteButton::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if (message == pf::wm::kHelpHitTest) {
+        const int command = GetSentCommand();
+        return command > 0 ? static_cast<pf::LResult>(pf::HelpContextOfCommand(command)) : 0;
+    }
+    return pf::Button::WindowProc(message, wParam, lParam);
 }
 
 int ToolPaletteButton::GetSentCommand() const {

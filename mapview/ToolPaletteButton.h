@@ -85,6 +85,9 @@ public:
     const pf::Bitmap* GetAlternativePressedFace(int index) const override;
 
     void DrawItem(pf::DrawItemInfo* info) override;
+    // The help hit test (wm::kHelpHitTest): the help context of the
+    // command the button sends, 0x10000 + its id.
+    pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
     // Draws the button's current look onto the context at (0, 0).
     void DrawFace(pf::DC& dc, bool down);
 

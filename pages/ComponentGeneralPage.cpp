@@ -12,6 +12,7 @@
 #include "foundation/VString.h"
 #include "fsm/MolInterface.h"
 #include "platform/Edit.h"
+#include "platform/Help.h"
 #include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -247,6 +248,28 @@ bool PCGeneralPP::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             }
             return pf::PropertyPage::OnCommand(wParam, lParam);
     }
+}
+
+uint32_t PCGeneralPP::HelpContext() const {
+    return m_highlighted != 0 ? pf::HelpContextOfCommand(m_highlighted)
+                              : pf::HelpContextOfResource(GetTemplateId());
+}
+
+bool PCGeneralPP::OnCommandHelp() {
+    pf::HelpRequest request;
+    request.owner = this;
+    request.command = pf::help::kContext;
+    request.data = HelpContext();
+    pf::WinHelp(request);
+    return true;
+}
+
+pf::LResult PCGeneralPP::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if (message == pf::wm::kMenuSelect) {
+        m_highlighted = pf::HighlightedCommandOf(wParam, lParam);
+        return 0;
+    }
+    return pf::PropertyPage::WindowProc(message, wParam, lParam);
 }
 
 void PCGeneralPP::OnRButtonUp(unsigned flags, pf::Point point) {

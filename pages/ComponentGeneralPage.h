@@ -109,6 +109,11 @@ public:
     bool OnKillActive() override;
     // The script field, when the page opened for an error.
     pf::Window* GetInitialFocus() override;
+    // F1: the help of the right-click menu's command highlighted last, else
+    // the page's (0x20000 + 348).
+    bool OnCommandHelp() override;
+    uint32_t HelpContext() const;
+    pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 
 protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
@@ -126,6 +131,7 @@ private:
     ShapeView* m_view;           // not owned
     WfExtFunction* m_component;  // not owned
     WfBusProcess* m_process;     // not owned
+    int m_highlighted = 0;       // the right-click menu's command under the mouse or keys
     const LinkError* m_error = nullptr;
     ProcessNameChecks m_names;
     std::string m_name;

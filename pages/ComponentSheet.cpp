@@ -42,7 +42,8 @@ bool ComponentSheet::Run(pf::Window* parent, int32_t startPage) {
 // ------------------------------------------------------------ rendezvous
 
 RendezvousSheet::RendezvousSheet(ShapeView* view, MapRendezvous* shape, bool withFlow)
-    : m_general(std::make_unique<RndzvsStylesPP>(
+    : m_shape(shape),
+      m_general(std::make_unique<RndzvsStylesPP>(
           view, shape, shape != nullptr ? shape->GetRendezvous() : nullptr)) {
     if (withFlow) m_flow = std::make_unique<ReturnLinkDlg>(shape, 1);
 }
@@ -50,7 +51,11 @@ RendezvousSheet::RendezvousSheet(ShapeView* view, MapRendezvous* shape, bool wit
 RendezvousSheet::~RendezvousSheet() = default;
 
 bool RendezvousSheet::Run(pf::Window* parent, int32_t& trigger) {
-    pf::PropertySheet sheet(kCaption, parent, 0);
+    // The page shown last, when the sheet has it (a sheet for several
+    // rendezvous has no Flow page).
+    int32_t start = m_shape != nullptr ? m_shape->GetStartPage() : 0;
+    if (start < 0 || start > (m_flow != nullptr ? 1 : 0)) start = 0;
+    pf::PropertySheet sheet(kCaption, parent, start);
     sheet.AddPage(m_general.get());
     if (m_flow != nullptr) sheet.AddPage(m_flow.get());
     if (sheet.DoModal() != pf::dlgid::kOk) return false;

@@ -4,7 +4,7 @@
 // - `ComponentSheet`: "%s Properties" with General, Styles and Flow; after
 //   OK the three pages are applied in that order.
 // - `RendezvousSheet`: "Rendezvous Properties" with General, and Flow only
-//   for a single rendezvous.
+//   for a single rendezvous; it opens on the page the shape showed last.
 // - `ComponentSheets`: the ShapeSheets that runs both and asks every other
 //   sheet of the sheets handed to it.
 #include <cstdint>
@@ -62,6 +62,7 @@ public:
     bool Run(pf::Window* parent, int32_t& trigger);
 
 private:
+    MapRendezvous* m_shape;  // not owned
     std::unique_ptr<RndzvsStylesPP> m_general;
     std::unique_ptr<ReturnLinkDlg> m_flow;
 };

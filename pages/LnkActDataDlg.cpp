@@ -400,6 +400,10 @@ bool LnkActDataDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
                                      m_link != nullptr ? m_link->GetProcess() : nullptr);
                 if (editor.DoModal() == pf::dlgid::kOk) {
                     expression = editor.GetExpression();
+                    // The edit is filled quietly, so the choice itself marks
+                    // the page changed: OK writes it even when nothing else
+                    // on the page changed.
+                    Touch();
                     SetText(complete ? kCompleteByEdit : kRespondByEdit, expression);
                 }
                 return true;

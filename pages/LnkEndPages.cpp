@@ -10,6 +10,7 @@
 #include "platform/DDX.h"
 #include "platform/Message.h"
 #include "platform/Resources.h"
+#include "script/views/ExprEditorDlg.h"
 #include "shapes/MapLink.h"
 
 using namespace linkpage;
@@ -140,6 +141,18 @@ bool LnkFromDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             return true;
         case kValidate:
             if (code == pf::bn::kClicked && UpdateData(true)) ValidateCondition(m_condition);
+            return true;
+        case kEdit:
+            // The condition as the page holds it (every keystroke reads it);
+            // only the editor's OK replaces it.
+            if (code == pf::bn::kClicked) {
+                ExprEditorDlg editor(m_condition, this, m_link->GetProcess());
+                if (editor.DoModal() == pf::dlgid::kOk) {
+                    m_condition = editor.GetExpression();
+                    SetDlgItemText(kCondition, m_condition);
+                    TouchAndCheck();
+                }
+            }
             return true;
         case kDone:
         case kOriginOtherActs:
@@ -300,6 +313,19 @@ bool LnkToDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             return true;
         case kValidate:
             if (code == pf::bn::kClicked && UpdateData(true)) ValidateCondition(m_condition);
+            return true;
+        case kEdit:
+            // Only the editor's OK replaces the condition; the page counts
+            // as touched either way.
+            if (code == pf::bn::kClicked) {
+                UpdateData(true);
+                ExprEditorDlg editor(m_condition, this, m_link->GetProcess());
+                if (editor.DoModal() == pf::dlgid::kOk) {
+                    m_condition = editor.GetExpression();
+                    SetDlgItemText(kBranchCondition, m_condition);
+                }
+                OnChange();
+            }
             return true;
         case kStart:
         case kTargetOtherActs:

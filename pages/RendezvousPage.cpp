@@ -55,6 +55,7 @@ int32_t RndzvsStylesPP::ApplyChanges() {
 
 bool RndzvsStylesPP::OnSetActive() {
     if (m_dirty) SetModified(true);
+    if (m_shape != nullptr) m_shape->SetStartPage(0);
     return pf::PropertyPage::OnSetActive();
 }
 

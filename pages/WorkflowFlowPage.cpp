@@ -95,6 +95,8 @@ bool ReturnLinkDlg::OnSetActive() {
     if (auto* loop = dynamic_cast<MapLoop*>(m_shape)) loop->SetStartPage(m_pageIndex);
     // The component icon's sheet opens on it next time too.
     if (auto* icon = dynamic_cast<MapIcon*>(m_shape)) icon->SetSheetPage(m_pageIndex);
+    if (auto* rendezvous = dynamic_cast<MapRendezvous*>(m_shape))
+        rendezvous->SetStartPage(m_pageIndex);
     return answer;
 }
 

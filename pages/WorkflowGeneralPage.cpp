@@ -505,8 +505,15 @@ int32_t WfGeneralDlg::ApplyChanges() {
             m_loop->InvalidateSize();
             m_loop->InitFromModel();
             m_loop->Invalidate(false, true);
-            m_loop->LayoutLabels(nullptr, MapLoop::kAllLabels, MapLoop::kAllLabels, 0, 0);
-            m_loop->UpdateLinkLabelPositions(nullptr, 0);
+            // The labels are measured and the links re-routed in the view's
+            // port; a phased loop puts its links' ends back at the phases.
+            MapPort* port = m_loop->GetMapPort();
+            const bool opened = port != nullptr && !port->IsOpen() && port->Open();
+            m_loop->LayoutLabels(port, MapLoop::kAllLabels, MapLoop::kAllLabels, 0, 0);
+            const bool phased =
+                m_template != nullptr && m_template->GetStyle() == WfWorkflow::kPhased;
+            m_loop->UpdateLinkLabelPositions(port, phased ? 1 : 0);
+            if (opened) port->Close();
         }
     }
     m_dirty = false;

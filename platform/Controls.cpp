@@ -192,6 +192,18 @@ void PaintOwnerDrawn(HostBase& host, QPainter& painter, const QRect& itemRect, u
     painter.drawImage(itemRect.topLeft(), SurfaceImage(surface));
 }
 
+bool PaintOwnerBackground(HostBase& host, QPainter& painter, const QSize& size) {
+    if (size.isEmpty() || host.Owner() == nullptr) return false;
+    Surface surface(size.width(), size.height());
+    auto dc = DC::ForSurface(surface);
+    const LResult painted =
+        host.Owner()->SendMessage(wm::kEraseBkgnd, reinterpret_cast<WParam>(dc.get()), 0);
+    dc.reset();
+    if (painted == 0) return false;
+    painter.drawImage(QPoint(0, 0), SurfaceImage(surface));
+    return true;
+}
+
 HostBase* NewStaticWidget(uint32_t style, QWidget* parent) {
     auto* w = new StaticWidget(parent);
     w->m_style = style;

@@ -64,5 +64,9 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix);
 // item's rectangle into an image through a DC, then shows the image.
 void PaintOwnerDrawn(HostBase& host, QPainter& painter, const QRect& itemRect, unsigned ctlType,
                      int itemId, unsigned action, unsigned state, std::uintptr_t itemData);
+// Asks an owner-drawn control's window to paint its background
+// (wm::kEraseBkgnd with a DC over an image of the size); shows the image
+// when the window answered non-zero, and answers whether it did.
+bool PaintOwnerBackground(HostBase& host, QPainter& painter, const QSize& size);
 
 }  // namespace pf

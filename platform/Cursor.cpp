@@ -59,4 +59,19 @@ int WaitCursorDepth() {
     return g_waitDepth;
 }
 
+void ShowCursorNow(StdCursor cursor) {
+    if (QApplication::overrideCursor() != nullptr)
+        QApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
+}
+
+StdCursor CursorShownNow() {
+    const QCursor* shown = QApplication::overrideCursor();
+    if (shown == nullptr) return StdCursor::kArrow;
+    for (StdCursor c : {StdCursor::kArrow, StdCursor::kWait, StdCursor::kCross, StdCursor::kIBeam,
+                        StdCursor::kSizeAll, StdCursor::kSizeWE, StdCursor::kSizeNS, StdCursor::kNo,
+                        StdCursor::kHand})
+        if (ShapeOf(c) == shown->shape()) return c;
+    return StdCursor::kArrow;
+}
+
 }  // namespace pf

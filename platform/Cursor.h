@@ -22,4 +22,13 @@ public:
 // How many wait cursors are showing now (0: none).
 int WaitCursorDepth();
 
+// The shape shown now over every window of the program: a wait cursor that
+// is showing takes this shape until it ends (then the shape before it comes
+// back); without one, the window under the mouse shows its own shape again
+// as soon as the mouse moves.
+void ShowCursorNow(StdCursor cursor);
+// The shape the program shows now: that of the showing wait cursor (or the
+// shape ShowCursorNow gave it), else kArrow.
+StdCursor CursorShownNow();
+
 }  // namespace pf

@@ -13,6 +13,7 @@
 #include "platform/DDX.h"
 #include "platform/Font.h"
 #include "platform/Gdi_qt.h"
+#include "platform/Help.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "platform/TestDriver.h"
@@ -227,6 +228,12 @@ bool DialogManagerKey(HostBase& host, QKeyEvent& e) {
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     HostBase* focus = isControl ? &host : nullptr;
 
+    // F1 is the dialog's help request whichever control has the focus (a
+    // control's own help message goes to its dialog).
+    if (e.key() == Qt::Key_F1 && !alt && !ctrl && !(mods & Qt::ShiftModifier)) {
+        dlg->AskHelp();
+        return true;
+    }
     if (code & dlgc::kWantAllKeys) {
         // Alt+letter still reaches the dialog's mnemonics.
         if (!(alt && key >= 'A' && key <= 'Z')) return false;
@@ -591,8 +598,20 @@ void Dialog::OnClose() {
     SendMessage(wm::kCommand, MakeWParam(dlgid::kCancel, bn::kClicked), 0);
 }
 
+void Dialog::AskHelp() {
+    if (SendMessage(wm::kCommandHelp, 0, 0) != 0) return;
+    if (!m_modal && m_parent != nullptr && m_parent->SendMessage(wm::kCommandHelp, 0, 0) != 0)
+        return;
+    HelpRequest request;
+    request.owner = this;
+    request.command = help::kContext;
+    request.data = HelpContextOfResource(HelpTemplateId());
+    WinHelp(request);
+}
+
 LResult Dialog::WindowProc(unsigned message, WParam wParam, LParam lParam) {
     if (message == wm::kInitDialog) return OnInitDialog() ? 1 : 0;
+    if (message == wm::kCommandHelp) return OnCommandHelp() ? 1 : 0;
     return Window::WindowProc(message, wParam, lParam);
 }
 

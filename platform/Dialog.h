@@ -109,6 +109,18 @@ public:
     // dlgid::kCancel (Escape, the close box): ends with kCancel.
     virtual void OnCancel();
 
+    // F1 in the dialog: the dialog answers it itself (OnCommandHelp; a sheet
+    // by its page); a modeless one left unanswered asks its owner
+    // (wm::kCommandHelp), as the main window's F1 would for a window of its
+    // own; otherwise the help of the dialog's template (0x20000 + its id).
+    void AskHelp();
+    // The help request of the dialog (wm::kCommandHelp): true when it made
+    // one. The base answers none.
+    virtual bool OnCommandHelp() { return false; }
+    // The template whose help stands for the dialog's.
+    virtual int HelpTemplateId() const { return m_templateId; }
+    Window* GetOwnerWindow() const { return m_parent; }
+
     LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
 
 protected:

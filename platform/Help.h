@@ -39,7 +39,14 @@ struct HelpRequest {
     std::string key;  // kKey and kPartialKey
 };
 
+// No help viewer is part of the program: on the screen the request is told
+// in a message box that names the help file and the topic it was for.
 bool WinHelp(const HelpRequest& request);
+// The texts of that message: the file (the program's own help file when the
+// request names none) and the topic (a context number, a keyword, the
+// contents, or help on help).
+std::string HelpFileText(const HelpRequest& request);
+std::string HelpTopicText(const HelpRequest& request);
 
 // For its lifetime, help requests are recorded instead of shown.
 class HelpRecorder {

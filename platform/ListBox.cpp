@@ -160,6 +160,15 @@ public:
             p->Send(wm::kMeasureItem, static_cast<WParam>(m_id), reinterpret_cast<LParam>(&info));
         m_delegate->m_height = info.itemHeight;
     }
+    // An owner-drawn list's window may paint the background under its
+    // entries (wm::kEraseBkgnd); the entries are drawn over it.
+    void paintEvent(QPaintEvent* e) override {
+        if (m_delegate != nullptr) {
+            QPainter painter(viewport());
+            PaintOwnerBackground(*this, painter, viewport()->size());
+        }
+        Hosted<QListWidget>::paintEvent(e);
+    }
     LResult DefProc(unsigned message, WParam wParam, LParam lParam) override {
         switch (message) {
             case wm::kGetDlgCode:

@@ -4,7 +4,9 @@
 // entries of one height, and entries in columns. With lbs::kNotify the list
 // reports lbn::kSelChange when the user changes the selection (never when
 // the program does) and lbn::kDblClk on a double click; it always reports
-// lbn::kSetFocus and lbn::kKillFocus.
+// lbn::kSetFocus and lbn::kKillFocus. Before an owner-drawn list paints its
+// entries it sends its own window wm::kEraseBkgnd (wParam: a DC over the
+// visible area); a non-zero answer shows what the window drew there.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -66,6 +66,14 @@ constexpr unsigned kGetFont = 0x0031;
 constexpr unsigned kNotify = 0x004E;
 constexpr unsigned kGetDlgCode = 0x0087;
 constexpr unsigned kKeyDown = 0x0100;
+// wParam: the item's id in the low word, its flags (menuselect::) in the
+// high word; lParam 0 with flags menuselect::kClosed when the menu closes.
+constexpr unsigned kMenuSelect = 0x011F;
+// The help request (F1) of a window: non-zero when it made its own request.
+constexpr unsigned kCommandHelp = 0x0365;
+// The help context of the point (lParam: client x in the low, y in the high
+// word) for the context help of Shift+F1; 0 when the window has none.
+constexpr unsigned kHelpHitTest = 0x0366;
 constexpr unsigned kKeyUp = 0x0101;
 constexpr unsigned kChar = 0x0102;
 constexpr unsigned kSysKeyDown = 0x0104;
@@ -77,9 +85,6 @@ constexpr unsigned kSysCommand = 0x0112;
 constexpr unsigned kTimer = 0x0113;
 constexpr unsigned kHScroll = 0x0114;
 constexpr unsigned kVScroll = 0x0115;
-// A menu item is highlighted: wParam = item id (low word) and flags (high
-// word; 0xFFFF when the menu closed), lParam = 0.
-constexpr unsigned kMenuSelect = 0x011F;
 constexpr unsigned kMouseMove = 0x0200;
 constexpr unsigned kLButtonDown = 0x0201;
 constexpr unsigned kLButtonUp = 0x0202;

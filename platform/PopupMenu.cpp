@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 #include <deque>
 
+#include "platform/Message.h"
 #include "platform/Text_qt.h"
 #include "platform/Window.h"
 #include "platform/Window_qt.h"
@@ -13,8 +15,13 @@
 namespace pf {
 namespace {
 
+struct Answer {
+    int command = 0;
+    bool help = false;  // F1 on the item, then dismissed
+};
+
 struct Queue {
-    std::deque<int> answers;
+    std::deque<Answer> answers;
     std::vector<MenuItem> shown;
 };
 
@@ -74,40 +81,107 @@ bool SetPopupItemFlag(MenuItem& popup, int id, uint32_t flag, bool on) {
     return found;
 }
 
+int HighlightedCommandOf(WParam wParam, LParam lParam) {
+    const unsigned flags = HiWord(wParam);
+    const int id = static_cast<int>(LoWord(wParam));
+    if ((flags == menuselect::kClosed && lParam == 0) || id == 0) return 0;
+    if ((flags & (menuselect::kPopup | menuselect::kSeparator | menuselect::kMenuBreak |
+                  menuselect::kMenuBarBreak)) != 0)
+        return 0;
+    return id;
+}
+
+namespace {
+
+// The owner hears of the highlighted item (lParam: any non-zero value, the
+// menu) and of the menu closing.
+void TellSelected(Window* owner, int id, unsigned flags) {
+    if (owner != nullptr)
+        owner->SendMessage(wm::kMenuSelect, MakeWParam(static_cast<unsigned>(id) & 0xFFFF, flags),
+                           1);
+}
+void TellClosed(Window* owner) {
+    if (owner != nullptr)
+        owner->SendMessage(wm::kMenuSelect, MakeWParam(0, menuselect::kClosed), 0);
+}
+
+// F1 inside an open menu: the owner's help, then the menu closes.
+class MenuHelpFilter : public QObject {
+public:
+    MenuHelpFilter(QMenu* menu, Window* owner) : m_menu(menu), m_owner(owner) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+        if (m_owner != nullptr) m_owner->SendMessage(wm::kCommandHelp, 0, 0);
+        m_menu->close();
+        return true;
+    }
+
+private:
+    QMenu* m_menu;
+    Window* m_owner;
+};
+
+// The owner hears of the highlighted item (the help of its commands), and
+// the main frame shows its prompt in the status bar.
+void Watch(QMenu* menu, Window* owner, QWidget* widget, MenuHelpFilter* filter) {
+    menu->installEventFilter(filter);
+    QObject::connect(menu, &QMenu::hovered, menu, [owner, widget](QAction* action) {
+        if (action == nullptr) return;
+        if (action->isSeparator()) {
+            TellSelected(owner, 0, menuselect::kSeparator);
+        } else if (action->menu() != nullptr) {
+            TellSelected(owner, 0, menuselect::kPopup);
+            ShowMenuPrompt(widget, 0, menuselect::kPopup);
+        } else {
+            TellSelected(owner, action->data().toInt(), 0);
+            ShowMenuPrompt(widget, action->data().toInt(), 0);
+        }
+    });
+    for (QAction* action : menu->actions())
+        if (action->menu() != nullptr) Watch(action->menu(), owner, widget, filter);
+}
+
+}  // namespace
+
 int TrackPopupMenu(Window* owner, const MenuItem& popup, Point client) {
     Queue& queue = Current();
     queue.shown.push_back(popup);
     if (!queue.answers.empty()) {
-        const int answer = queue.answers.front();
+        const Answer answer = queue.answers.front();
         queue.answers.pop_front();
-        return answer != 0 && Choosable(popup, answer) ? answer : 0;
+        if (answer.help) {
+            // As the screen does it: the item highlighted, F1, the close.
+            TellSelected(owner, answer.command, 0);
+            if (owner != nullptr) owner->SendMessage(wm::kCommandHelp, 0, 0);
+            TellClosed(owner);
+            return 0;
+        }
+        return answer.command != 0 && Choosable(popup, answer.command) ? answer.command : 0;
     }
     if (Headless()) return 0;
     QWidget* widget = owner != nullptr ? WidgetOf(owner) : nullptr;
     QMenu menu(widget);
     Fill(&menu, popup);
-    // The highlighted item's prompt shows in the main frame's status bar,
-    // and its idle text once the popup closes.
-    const auto hovered = [widget](QAction* a) {
-        if (a->menu() != nullptr) {
-            ShowMenuPrompt(widget, 0, 0x10);
-        } else {
-            ShowMenuPrompt(widget, a->data().toInt(), 0);
-        }
-    };
-    QObject::connect(&menu, &QMenu::hovered, &menu, hovered);
-    for (QMenu* sub : menu.findChildren<QMenu*>()) QObject::connect(sub, &QMenu::hovered, sub, hovered);
+    MenuHelpFilter filter(&menu, owner);
+    Watch(&menu, owner, widget, &filter);
     const QPoint at = widget != nullptr ? widget->mapToGlobal(QPoint(client.x, client.y))
                                         : QPoint(client.x, client.y);
     QAction* chosen = menu.exec(at);
-    ShowMenuPrompt(widget, 0, 0xFFFF);
+    TellClosed(owner);
+    ShowMenuPrompt(widget, 0, menuselect::kClosed);
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 
 namespace test {
 
 void AnswerPopup(int command) {
-    Current().answers.push_back(command);
+    Current().answers.push_back(Answer{command, false});
+}
+
+void HelpOnPopupItem(int command) {
+    Current().answers.push_back(Answer{command, true});
 }
 
 const std::vector<MenuItem>& ShownPopups() {

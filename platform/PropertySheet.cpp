@@ -482,4 +482,14 @@ void PropertySheet::OnClose() {
     DoCancel();
 }
 
+bool PropertySheet::OnCommandHelp() {
+    PropertyPage* page = GetActivePage();
+    return page != nullptr && page->SendMessage(wm::kCommandHelp, 0, 0) != 0;
+}
+
+int PropertySheet::HelpTemplateId() const {
+    const PropertyPage* page = GetActivePage();
+    return page != nullptr ? page->GetTemplateId() : GetTemplateId();
+}
+
 }  // namespace pf

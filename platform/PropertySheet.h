@@ -123,6 +123,11 @@ public:
     bool IsCancelToClose() const { return m_cancelToClose; }
     bool IsApplyEnabled() const;
 
+    // A help request goes to the active page; its template stands for the
+    // sheet's help.
+    bool OnCommandHelp() override;
+    int HelpTemplateId() const override;
+
 protected:
     bool OnInitDialog() override;
     bool OnCommand(WParam wParam, LParam lParam) override;

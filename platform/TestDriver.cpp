@@ -441,6 +441,26 @@ bool SaveImage(Window& window, const std::string& path) {
     return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");
 }
 
+bool RenderPixels(Window& window, std::vector<ColorRef>& pixels, int& width, int& height) {
+    QWidget* w = WidgetOf(&window);
+    if (w == nullptr) return false;
+    QCoreApplication::processEvents();
+    if (w->layout() != nullptr) w->layout()->activate();
+    QCoreApplication::processEvents();
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return false;
+    width = image.width();
+    height = image.height();
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = image.pixel(x, y);
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                Rgb(qRed(p), qGreen(p), qBlue(p));
+        }
+    return true;
+}
+
 bool SaveMenusImage(Window& mainWindow, const std::string& path) {
     auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
     if (main == nullptr || main->menuBar() == nullptr) return false;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Gdi.h"
 #include "platform/Message.h"
 
 namespace pf {
@@ -106,6 +107,9 @@ Window* Focus();
 
 // Renders a window (and its children) into a PNG file; false on failure.
 bool SaveImage(Window& window, const std::string& path);
+// Renders a window (and its children) as SaveImage does; its pixels, row by
+// row from the top, each 0x00BBGGRR (as Rgb makes them). False on failure.
+bool RenderPixels(Window& window, std::vector<ColorRef>& pixels, int& width, int& height);
 // Renders a main window's menu bar with every one of its menus open below
 // it, side by side, into a PNG file; false when the window has no menus.
 bool SaveMenusImage(Window& mainWindow, const std::string& path);

@@ -309,8 +309,9 @@ void ScriptSession::AssembleSource(const char* text, VString& out) {
 
 int32_t ScriptSession::Compile(const char* text) {
     if (m_errors != nullptr) m_errors->Clear();
-    if (m_engine == nullptr) return kNotAssociated;
-    m_engine->SetHost(this);
+    // A refused association compiles nothing: the engine would read and
+    // report to whatever it is associated with.
+    if (m_engine == nullptr || m_engine->SetHost(this) != 0) return kNotAssociated;
     VString source;
     AssembleSource(text, source);
     if (source.IsEmpty()) return 0;

@@ -141,10 +141,16 @@ public:
     // group's frame is kept as a whole). Answers whether it moved.
     bool KeepInMap(MapPort* port);
     int32_t ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine);
-    // Workflow templates: the same, handing the template-edit flag (1 when
-    // an edited template is applied) on to the workflow's application.
+    // Who applies a protocol change decides two things: whether a change
+    // list without entries still tells the views (the Workflow Templates
+    // dialog does, so every page shows the new template), and whether the
+    // map's undo history goes at the end (the protocol settings page keeps
+    // it: its change touched no shape of the map).
+    enum class ChangeCaller { kSheet, kTemplates, kSettings };
+    // The same, handing the template-edit flag (1 when an edited template
+    // is applied) on to the workflow's application.
     int32_t ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine,
-                                int32_t templateEdit);
+                                int32_t templateEdit, ChangeCaller caller);
 
     WfWorkflow* GetWorkflow() const { return m_workflow; }
     MapLoopLabel* GetLabel(int32_t index) const;

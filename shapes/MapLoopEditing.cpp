@@ -355,11 +355,11 @@ struct LinkChange {
 }  // namespace
 
 int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine) {
-    return ApplyProtocolChange(type, protocol, machine, 0);
+    return ApplyProtocolChange(type, protocol, machine, 0, ChangeCaller::kSheet);
 }
 
 int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* machine,
-                                     int32_t templateEdit) {
+                                     int32_t templateEdit, ChangeCaller caller) {
     if (m_workflow == nullptr || machine == nullptr) return 0;
     machine->SetType(type);
     machine->SetProtocol(protocol);
@@ -388,6 +388,8 @@ int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* mach
     int32_t translated = 0, removed = 0;
     if (CountProtocolChanges(*m_workflow, translated, removed) == 0) {
         ApplyProtocolChanges(*m_workflow, *machine, 1, templateEdit);
+        if (caller == ChangeCaller::kTemplates && m_view != nullptr)
+            m_view->UpdateAllViews(kHintProtocol);
         return 1;
     }
     if (translated + removed > 0) {
@@ -518,7 +520,8 @@ int32_t MapLoop::ApplyProtocolChange(int32_t type, uint8_t protocol, WfFSM* mach
     }
     if (m_view != nullptr) {
         m_view->UpdateAllViews(kHintProtocol);
-        if (m_view->GetUndoMgr() != nullptr) m_view->GetUndoMgr()->DiscardHistory();
+        if (caller != ChangeCaller::kSettings && m_view->GetUndoMgr() != nullptr)
+            m_view->GetUndoMgr()->DiscardHistory();
         ShapeView* mapView = m_registry != nullptr ? m_registry->GetMapView() : m_view;
         if (mapView != nullptr) {
             Invalidate(false, true);

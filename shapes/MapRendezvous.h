@@ -26,7 +26,14 @@ public:
     WfRendezvous* GetRendezvous() const;
     static const KindPictures& GetPictures();
 
+    // The page its sheet opens on next (0 General, 1 Flow), the one shown
+    // last; kept while the map is open, not stored.
+    int32_t GetStartPage() const { return m_startPage; }
+    void SetStartPage(int32_t page) { m_startPage = page; }
+
 private:
+    int32_t m_startPage = 0;
+
     // The rendezvous a sheet or menu is for: this one alone inside a group,
     // else the selection; empty when a selected shape is no rendezvous.
     std::vector<MapRendezvous*> SheetList();

@@ -68,8 +68,17 @@ bool ValidCode(uint32_t code, size_t typeCount, bool allowNone) {
 // A guard that makes a context the current one while it compiles.
 struct CurrentScope {
     Context* saved;
-    explicit CurrentScope(Context* c) : saved(tCurrent) { tCurrent = c; }
-    ~CurrentScope() { tCurrent = saved; }
+    int32_t& compiling;
+    CurrentScope(Context* c, int32_t& count) : saved(tCurrent), compiling(count) {
+        tCurrent = c;
+        ++compiling;
+    }
+    ~CurrentScope() {
+        --compiling;
+        tCurrent = saved;
+    }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
 };
 
 }  // namespace
@@ -225,6 +234,7 @@ int16_t Context::SetDefaultObject(const char* name) {
 }
 
 int16_t Context::SetHost(void* host) {
+    if (m_compiling > 0) return 1;
     m_host = host;
     m_hasHost = true;
     return 0;
@@ -258,7 +268,7 @@ int16_t Report(Context& context, const CompileResult& result, ErrorCallback onEr
 
 int16_t Context::CompileText(std::string_view text, ErrorCallback onError,
                              MissingProcedureCallback onMissing) {
-    CurrentScope scope(this);
+    CurrentScope scope(this, m_compiling);
     CompileResult result;
     CallContext call(*this);
     CompileSource(*this, text, call, result);
@@ -269,7 +279,7 @@ int16_t Context::CompileText(std::string_view text, ErrorCallback onError,
 int16_t Context::Compile(const char* sourceName, const char* moduleName, ErrorCallback onError,
                          MissingProcedureCallback onMissing, const char* options, int32_t reserved,
                          int32_t mode) {
-    CurrentScope scope(this);
+    CurrentScope scope(this, m_compiling);
     CompileResult result;
     m_procedures.clear();
     auto sourceFailure = [&](const std::string& text) {

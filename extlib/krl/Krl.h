@@ -213,7 +213,9 @@ public:
     // are reached without naming it. 0, or 1 when no such global exists.
     int16_t SetDefaultObject(const char* name);
 
-    // Associates the host's pointer; 0.
+    // Associates the host's pointer; 0. While one of its compiles runs (a
+    // callback compiling again) the context keeps its host and answers 1:
+    // the running compile still reads the host's source and reports to it.
     int16_t SetHost(void* host);
     // 0 and the host's pointer, or 1 when none was associated.
     int16_t GetHost(void** out) const;
@@ -242,6 +244,7 @@ private:
     void* m_ownerWindow = nullptr;
     void* m_host = nullptr;
     bool m_hasHost = false;
+    int32_t m_compiling = 0;  // compiles running on this context
     Impl* m_impl;
     std::vector<ProcedureInfo> m_procedures;
 };

@@ -119,6 +119,24 @@ uint32_t ExprEditorDlg::HelpContext() const {
                               : pf::HelpContextOfResource(kTemplateId);
 }
 
+bool ExprEditorDlg::OnCommandHelp() {
+    pf::HelpRequest request;
+    request.owner = this;
+    request.command = pf::help::kContext;
+    request.data = HelpContext();
+    pf::WinHelp(request);
+    return true;
+}
+
+pf::LResult ExprEditorDlg::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    // The right-click menu tells which of its commands is highlighted.
+    if (message == pf::wm::kMenuSelect) {
+        m_highlighted = static_cast<uint32_t>(pf::HighlightedCommandOf(wParam, lParam));
+        return 0;
+    }
+    return pf::Dialog::WindowProc(message, wParam, lParam);
+}
+
 bool ExprEditorDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     const int id = pf::LoWord(wParam);
     const unsigned code = pf::HiWord(wParam);
@@ -136,11 +154,7 @@ bool ExprEditorDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             return true;
         }
         if (id == kHelpButton) {
-            pf::HelpRequest request;
-            request.owner = this;
-            request.command = pf::help::kContext;
-            request.data = HelpContext();
-            pf::WinHelp(request);
+            OnCommandHelp();
             return true;
         }
     }

@@ -57,8 +57,12 @@ public:
     const AssistantOpener& Assistant() const { return m_assistant; }
     ScriptEdit& Field() { return m_field; }
     pf::ToolTipCtrl* GetToolTips() const { return m_toolTips.get(); }
-    // The help topic F1 would open now.
+    // The help topic F1 would open now: the command of the right-click menu
+    // highlighted last, else the dialog's.
     uint32_t HelpContext() const;
+    // F1 (and the Help button): the help of HelpContext.
+    bool OnCommandHelp() override;
+    pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
     // The right-click menu at a client point of the dialog.
     void ShowAssistMenu(pf::Point client);
 

@@ -18,6 +18,7 @@
 #include "platform/DC.h"
 #include "platform/Font.h"
 #include "platform/Message.h"
+#include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
 #include "platform/TreeView.h"
 
@@ -182,6 +183,11 @@ pf::LResult ScriptView::WindowProc(unsigned message, pf::WParam wParam, pf::LPar
         StoreNodeText(m_currentNode);
         return 0;
     }
+    if (message == pf::wm::kMenuSelect) {
+        m_highlighted = pf::HighlightedCommandOf(wParam, lParam);
+        return 0;
+    }
+    if (message == pf::wm::kCommandHelp) return OnCommandHelp() ? 1 : 0;
     return pf::View::WindowProc(message, wParam, lParam);
 }
 

@@ -84,6 +84,8 @@ struct NewScriptChoice {
 };
 
 // What the page asks of the window that holds it: the sheets it opens.
+class AssistantFrame;
+
 class ScriptViewHost {
 public:
     // The "New Script" sheet; false when it was not closed with OK.
@@ -101,6 +103,9 @@ public:
         (void)id, (void)ui;
         return false;
     }
+    // The Script Assistant the host keeps for the view's editor; null when
+    // none was opened.
+    virtual const AssistantFrame* GetAssistantFrame() const { return nullptr; }
 
 protected:
     ~ScriptViewHost() = default;
@@ -194,7 +199,12 @@ public:
     void OnDelete();
     void OnProperties();
     void OnSelectObject();
+    // The help request (F1, wm::kCommandHelp): the highlighted item of the
+    // view's menu, the Assistant's page when the focus is in it, the word
+    // at the caret in "krl2.hlp", else the page's own topic. Always answers.
     bool OnCommandHelp();
+    // The command of the menu item highlighted now, 0 for none.
+    int GetHighlightedCommand() const { return m_highlighted; }
 
     // Find and replace.
     void OnFind(bool findOnly);
@@ -290,6 +300,7 @@ private:
 
     WfBusProcess* m_process = nullptr;  // not owned
     ScriptViewHost* m_host = nullptr;   // not owned
+    int m_highlighted = 0;  // the menu item under the mouse or keyboard
     std::string m_helpFolder;
 
     CTreeView m_tree;

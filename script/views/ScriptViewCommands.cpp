@@ -21,6 +21,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
+#include "script/views/Assistant.h"
 #include "script/views/ScriptView.h"
 
 namespace {
@@ -345,6 +346,25 @@ void ScriptView::ShowContextMenu(pf::Point client) {
 bool ScriptView::OnCommandHelp() {
     pf::HelpRequest request;
     request.owner = this;
+    if (m_highlighted != 0) {
+        request.command = pf::help::kContext;
+        request.data = pf::HelpContextOfCommand(m_highlighted);
+        pf::WinHelp(request);
+        return true;
+    }
+    const AssistantFrame* assistant = m_host != nullptr ? m_host->GetAssistantFrame() : nullptr;
+    if (assistant != nullptr) {
+        const pf::Window* focus = pf::Window::GetFocus();
+        if (focus != nullptr && (focus == assistant || assistant->IsChild(focus))) {
+            static constexpr int kPageTemplates[4] = {264, 346, 265, 266};
+            const int page = assistant->GetPageIndex();
+            request.command = pf::help::kContext;
+            request.data = pf::HelpContextOfResource(
+                kPageTemplates[page >= 0 && page < 4 ? page : 0]);
+            pf::WinHelp(request);
+            return true;
+        }
+    }
     const std::string text = m_editor.GetWindowText();
     int start = 0;
     int end = 0;

@@ -34,6 +34,8 @@
 #include "platform/StatusBar.h"
 #include "platform/TestDriver.h"
 #include "platform/ToolBar.h"
+#include "script/views/Assistant.h"
+#include "script/views/ScriptView.h"
 
 namespace {
 
@@ -279,6 +281,38 @@ TEST_F(FramesTest, HelpOverATabNamesItsPage) {
     EXPECT_EQ(help.Requests()[0].data, 0x200ACu);
 }
 
+TEST_F(FramesTest, F1OnTheScriptsTabIsTheViewsWordOrTheAssistantsPage) {
+    Start();
+    CQuarvinView& tabs = Tabs();
+    tabs.SelectTab(CQuarvinView::kScriptsTab);
+    ScriptView* scripts = tabs.GetScriptsPage();
+    ASSERT_NE(scripts, nullptr);
+    // A word at the caret of the editor: looked up in the language's file.
+    scripts->Editor().SetWindowText("Dim Total As Integer");
+    scripts->Editor().SetSel(6, 6);
+    {
+        pf::HelpRecorder help;
+        Main().ExecuteCommand(57669);
+        ASSERT_EQ(help.Requests().size(), 1u);
+        EXPECT_EQ(help.Requests()[0].command, pf::help::kKey);
+        EXPECT_EQ(help.Requests()[0].key, "Total");
+        EXPECT_EQ(help.Requests()[0].file, m_app->GetProgramDirectory() + "krl2.hlp");
+    }
+    // The focus in the Assistant the tab opened on its Properties page.
+    Main().ExecuteCommand(CQuarvinView::kAssistProperties);
+    const AssistantFrame* frame = tabs.GetScriptAssistant().GetFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(pf::test::SetFocus(
+        const_cast<AssistantFrame*>(frame)->Page(AssistantFrame::kProperties)->Tree()));
+    {
+        pf::HelpRecorder help;
+        Main().ExecuteCommand(57669);
+        ASSERT_EQ(help.Requests().size(), 1u);
+        EXPECT_EQ(help.Requests()[0].command, pf::help::kContext);
+        EXPECT_EQ(help.Requests()[0].data, pf::HelpContextOfResource(265));
+    }
+}
+
 TEST_F(FramesTest, TheFirstRunShowsOnlyTheStandardBarAndViewBarsFollowThePage) {
     Start();
     CMainFrame& main = Main();
@@ -412,7 +446,7 @@ TEST_F(FramesTest, GeneratingAMapWithErrorsSaysItFailedAndListsTheErrors) {
     pf::test::OnNextModal([&](pf::Dialog& d) {
         auto* errors = dynamic_cast<ErrorListDlg*>(&d);
         ASSERT_NE(errors, nullptr);
-        if (errors->GetList() != nullptr) listed = static_cast<int>(errors->GetList()->GetRowCount());
+        if (errors->GetList() != nullptr) listed = errors->GetList()->GetCount();
         pf::test::Click(*d.GetDlgItem(ErrorListDlg::kClose));
     });
     Main().ExecuteCommand(CQuarvinView::kGenerate);

@@ -9,10 +9,10 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
-#include "app/common/RListBox.h"
 #include "check/ErrorListDlg.h"
 #include "check/GenerateProgressDlg.h"
 #include "extlib/rdx/RdxGrid.h"
+#include "platform/Cursor.h"
 #include "platform/Progress.h"
 #include "platform/TestDriver.h"
 #include "tests/check/WalkFixture.h"
@@ -54,6 +54,21 @@ TEST_F(CheckDialogs, GeneratingKeepsTheTemplateTexts) {
     dialog.DestroyWindow();
 }
 
+TEST_F(CheckDialogs, TheProgressShowsTheArrowUnderTheRunsWaitCursor) {
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        {
+            pf::WaitCursor wait;
+            ASSERT_EQ(pf::CursorShownNow(), pf::StdCursor::kWait);
+            GenerateProgressDlg dialog(nullptr, mode);
+            ASSERT_TRUE(dialog.CreateModeless());
+            EXPECT_EQ(pf::CursorShownNow(), pf::StdCursor::kArrow) << "Cancel can be pressed";
+            dialog.DestroyWindow();
+        }
+        EXPECT_EQ(pf::WaitCursorDepth(), 0);
+    }
+}
+
 TEST_F(CheckDialogs, CancelStopsTheRunAtItsNextTest) {
     WalkMap map;
     map.Workflow("Other", "Ot");
@@ -82,8 +97,18 @@ struct FaultyMap : WalkMap {
     }
 };
 
-std::string Cell(CRListBox& list, int column, int row) {
-    return list.GetCellText(column, row);
+// A row's pixels of one colour inside the rectangle of the list's client
+// area (the list's own picture).
+int CountIn(const std::vector<pf::ColorRef>& pixels, int width, const pf::Rect& r,
+            pf::ColorRef colour) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (x >= 0 && y >= 0 && x < width &&
+                static_cast<size_t>(y * width + x) < pixels.size() &&
+                pixels[static_cast<size_t>(y * width + x)] == colour)
+                ++n;
+    return n;
 }
 
 TEST_F(CheckDialogs, ErrorListShowsRowsAndTheChosenRecordsTexts) {
@@ -91,15 +116,18 @@ TEST_F(CheckDialogs, ErrorListShowsRowsAndTheChosenRecordsTexts) {
     ErrorListDlg dialog(nullptr, map.process.GetErrors(), nullptr, 0);
     pf::test::OnNextModal([&](pf::Dialog& d) {
         EXPECT_EQ(d.GetWindowText(), "Consistency Errors");
-        CRListBox& list = *dialog.GetList();
-        EXPECT_EQ(list.GetRowCount() & 0xFFFF, 3u);
-        EXPECT_EQ(Cell(list, ErrorListDlg::kSeverityColumn, 0), "Error");
-        EXPECT_EQ(Cell(list, ErrorListDlg::kNumberColumn, 0), "13");
-        EXPECT_EQ(Cell(list, ErrorListDlg::kTextColumn, 0), "Link from Primary");
-        EXPECT_EQ(Cell(list, ErrorListDlg::kSeverityColumn, 1), "Warning");
-        EXPECT_EQ(Cell(list, ErrorListDlg::kTextColumn, 1), "Lonely");
-        EXPECT_EQ(Cell(list, ErrorListDlg::kSeverityColumn, 2), "Info");
-        EXPECT_EQ(Cell(list, ErrorListDlg::kTextColumn, 2), "Business Process");
+        ErrorListBox& list = *dialog.GetList();
+        ASSERT_EQ(list.GetCount(), 3);
+        EXPECT_EQ(list.GetText(0), "Link from Primary");
+        EXPECT_EQ(list.GetText(1), "Lonely");
+        EXPECT_EQ(list.GetText(2), "Business Process");
+        EXPECT_EQ(ErrorListDlg::RowNumber(*dialog.RecordOf(0), 0).Str(), "13");
+        // The header's captions over the number and text columns.
+        ASSERT_NE(dialog.GetHeader(), nullptr);
+        EXPECT_EQ(dialog.GetHeader()->GetCaption(0), "");
+        EXPECT_EQ(dialog.GetHeader()->GetCaption(1), "&Rule");
+        EXPECT_EQ(dialog.GetHeader()->GetCaption(2), "Component:");
+        EXPECT_TRUE(dialog.GetHeader()->IsWindowVisible());
         // The first row is chosen at once.
         EXPECT_EQ(d.GetDlgItemText(ErrorListDlg::kDescription),
                   "The Link from Primary to Lonely has not been reached in any of the possible "
@@ -107,7 +135,7 @@ TEST_F(CheckDialogs, ErrorListShowsRowsAndTheChosenRecordsTexts) {
         EXPECT_EQ(d.GetDlgItemText(ErrorListDlg::kRule),
                   "Paths among components must be logically correct.");
         // The designer moves down one row.
-        pf::test::SetFocus(*list.GetWindow());
+        pf::test::SetFocus(list);
         pf::test::PressKey(pf::vk::kDown);
         EXPECT_EQ(dialog.GetCurrentIndex(), 1);
         EXPECT_EQ(d.GetDlgItemText(ErrorListDlg::kDescription),
@@ -118,6 +146,59 @@ TEST_F(CheckDialogs, ErrorListShowsRowsAndTheChosenRecordsTexts) {
     EXPECT_EQ(dialog.DoModal(), pf::dlgid::kOk);
     ASSERT_NE(dialog.GetSelected(), nullptr);
     EXPECT_EQ(dialog.GetSelected()->GetObject(), map.lonely);
+}
+
+TEST_F(CheckDialogs, EachRowShowsTheIconOfItsSeverityOnTheGreyColumn) {
+    FaultyMap map;
+    ErrorListDlg dialog(nullptr, map.process.GetErrors(), nullptr, 0);
+    pf::test::OnNextModal([&](pf::Dialog& d) {
+        ErrorListBox& list = *dialog.GetList();
+        list.SetCurSel(-1);  // no highlight over the rows
+        std::vector<pf::ColorRef> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(pf::test::RenderPixels(list, pixels, width, height));
+        // Fatal, warning, information: the icons' own colours.
+        const pf::ColorRef marks[3] = {pf::Rgb(255, 0, 0), pf::Rgb(255, 255, 0),
+                                       pf::Rgb(0, 0, 255)};
+        const pf::Rect client = list.GetClientRect();
+        // The list's frame: where the dark line of the icon column is, in
+        // the picture's lowest client row.
+        int offset = -1;
+        const int bottom = height - 4;
+        for (int x = 0; x < 40 && offset < 0; ++x)
+            if (pixels[static_cast<size_t>(bottom * width + x)] == ErrorListBox::kLineColour)
+                offset = x - ErrorListBox::kIconColumn;
+        ASSERT_GE(offset, 0) << "no icon column line";
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            pf::Rect item;
+            ASSERT_NE(list.GetItemRect(row, item), pf::kLbErr);
+            const pf::Rect icon{offset + item.left, offset + item.top,
+                                offset + item.left + ErrorListBox::kIconColumn,
+                                offset + item.bottom};
+            for (int other = 0; other < 3; ++other)
+                if (other == row)
+                    EXPECT_GT(CountIn(pixels, width, icon, marks[other]), 10);
+                else
+                    EXPECT_EQ(CountIn(pixels, width, icon, marks[other]), 0) << other;
+            EXPECT_GT(CountIn(pixels, width, icon, ErrorListBox::kIconColumnColour), 0);
+        }
+        // Below the rows the column goes on, grey with its dark line.
+        pf::Rect last;
+        list.GetItemRect(2, last);
+        const pf::Rect below{offset, offset + last.bottom + 2, offset + ErrorListBox::kIconColumn,
+                             offset + client.bottom - 2};
+        ASSERT_GT(below.bottom, below.top);
+        EXPECT_EQ(CountIn(pixels, width, below, ErrorListBox::kIconColumnColour),
+                  (below.right - below.left) * (below.bottom - below.top));
+        const pf::Rect line{offset + ErrorListBox::kIconColumn, below.top,
+                            offset + ErrorListBox::kIconColumn + 1, below.bottom};
+        EXPECT_EQ(CountIn(pixels, width, line, ErrorListBox::kLineColour),
+                  below.bottom - below.top);
+        EXPECT_TRUE(pf::test::SaveImage(d, "consistency-errors-icons.png"));
+        pf::test::Click(*d.GetDlgItem(ErrorListDlg::kClose));
+    });
+    EXPECT_EQ(dialog.DoModal(), 0);
 }
 
 TEST_F(CheckDialogs, CloseChoosesNothing) {

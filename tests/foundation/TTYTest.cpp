@@ -229,8 +229,6 @@ TEST(TTY, AWordLongerThanTheLineIsBrokenAfterTheLastCharacterThatFits) {
          0,
          "ab " + std::string(12, 'w'),
          {"ab ", std::string(10, 'w'), std::string(2, 'w')}},
-        // The line is full: still one character a line, nothing is lost.
-        {"on a full line", 3, "abc", {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +241,32 @@ TEST(TTY, AWordLongerThanTheLineIsBrokenAfterTheLastCharacterThatFits) {
             EXPECT_EQ(texts[i].text, c.lines[i]) << i;
             EXPECT_EQ(texts[i].x, page.X(c.tabs * 4 * page.cw)) << i;
             EXPECT_EQ(texts[i].y, page.Y(static_cast<int32_t>(i))) << i;
+        }
+    }
+}
+
+TEST(TTY, ATextAtOrPastTheRightMarginGoesOnAtTheLeftMarginOfTheNextLine) {
+    struct Case {
+        const char* name;
+        int32_t tabs;  // TabBy(tabs) on a 12-character line: 4 characters each
+        std::string text;
+        std::vector<std::string> lines;  // from the next line on, at the left margin
+    } cases[] = {
+        {"at the margin", 3, "abc", {"abc"}},
+        {"past the margin", 4, "abc", {"abc"}},
+        {"a sentence", 3, "The quick brown fox", {"The quick ", "brown fox"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page page(12);
+        page.tty->TabBy(c.tabs);
+        page.tty->Write(c.text.c_str(), false);
+        auto texts = Texts(*page.dc);
+        ASSERT_EQ(texts.size(), c.lines.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i].text, c.lines[i]) << i;
+            EXPECT_EQ(texts[i].x, page.X(0)) << i;
+            EXPECT_EQ(texts[i].y, page.Y(static_cast<int32_t>(i) + 1)) << i;
         }
     }
 }

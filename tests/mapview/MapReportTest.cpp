@@ -327,6 +327,23 @@ TEST_F(MapReportTest, DisplayValuesOutsideTheirTablesAndTheDefaultFonts) {
     EXPECT_EQ(fonts[2], "  Component Names:");
 }
 
+TEST_F(MapReportTest, TheOptionNameIsTheSetTheMapShows) {
+    struct Case {
+        const char* set;
+        const char* line;
+    };
+    for (const Case& c : {Case{"", "  Option Name: Current Map Default"},
+                          Case{"Presentation", "  Option Name: Presentation"}}) {
+        SCOPED_TRACE(c.set);
+        map.process.GetDisplaySetName().Assign(c.set);
+        const std::vector<std::string> lines = Record(Switches{});
+        const std::vector<std::string> options =
+            From(lines, "Display Options:", "  Conditions Of Satisfaction: OFF");
+        ASSERT_EQ(options.size(), 3u);
+        EXPECT_EQ(options[1], c.line);
+    }
+}
+
 TEST_F(MapReportTest, PolicyDocumentLinesAndRoles) {
     map.process.GetPolicyDocument().Assign("Ship within a day.\r\nBill at month end.");
     map.process.GetRoleTable()->AddRole(std::string("Clerk"), 0, std::string("CLK"),

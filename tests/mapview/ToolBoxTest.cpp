@@ -124,6 +124,27 @@ TEST_F(ToolBoxTest, AClickOnAToolButtonMakesTheToolCurrentInTheView) {
     EXPECT_FALSE(box.FindButton(32801)->IsPressed());
 }
 
+TEST_F(ToolBoxTest, EachButtonsHelpHitTestNamesItsCommandsHelp) {
+    ASSERT_TRUE(view.CreateToolBox(&frame, pf::Point{0, 0}));
+    CToolBox& box = *view.GetToolBox();
+    struct Case {
+        int button;
+        int command;  // the command the button sends now
+    };
+    for (const Case& c : {Case{32801, 32801}, Case{32802, 32802}, Case{33045, 33045}}) {
+        SCOPED_TRACE(c.button);
+        ToolPaletteButton* b = box.FindButton(c.button);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->SendMessage(pf::wm::kHelpHitTest, 0, 0),
+                  static_cast<pf::LResult>(0x10000 + b->GetSentCommand()));
+        EXPECT_GT(b->GetSentCommand(), 0);
+    }
+    // An alternative chosen: the help of the command the button sends.
+    box.PressButton(32887);
+    EXPECT_EQ(box.FindButton(33045)->SendMessage(pf::wm::kHelpHitTest, 0, 0),
+              static_cast<pf::LResult>(0x10000 + 32887));
+}
+
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {

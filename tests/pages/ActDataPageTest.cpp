@@ -256,6 +256,42 @@ TEST_F(ActDataPageTest, OkInNoviceStoresDurationsExpressionsAndTheQuotedBody) {
     EXPECT_EQ(shape->GetStartPage(), D::kPageIndex);
 }
 
+TEST_F(ActDataPageTest, AnExpressionChosenInTheEditorIsWrittenAtOkAlone) {
+    struct Case {
+        const char* name;
+        int button;  // 1380 or 1381
+        int field;   // the edit it fills
+        const char* completeBy;
+        const char* respondBy;
+    };
+    const std::string chosen = "ZtDate(\"00000003000000O\")";
+    const Case cases[] = {
+        {"complete by", D::kCompleteByExpression, D::kCompleteByEdit, chosen.c_str(),
+         kZeroDate.c_str()},
+        {"respond by", D::kRespondByExpression, D::kRespondByEdit, kZeroDate.c_str(),
+         chosen.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapLink* shape = Link();
+        WfLink* link = shape->GetLinkModel();
+        link->SetActData(1);
+        link->SetExpertMode(1);
+        Run(shape, [&](pf::PropertySheet& sheet, D& page) {
+            pf::test::OnNextModal([&](pf::Dialog& editor) {
+                pf::test::SetText(Control(editor, 1186), chosen);
+                pf::test::Click(Control(editor, pf::dlgid::kOk));
+            });
+            // The editor's choice is the only change on the page.
+            ASSERT_TRUE(pf::test::Click(Control(page, c.button)));
+            EXPECT_EQ(Text(page, c.field), chosen);
+            Ok(sheet);
+        });
+        EXPECT_EQ(link->GetExpertCompleteBy().Str(), c.completeBy);
+        EXPECT_EQ(link->GetExpertRespondBy().Str(), c.respondBy);
+    }
+}
+
 TEST_F(ActDataPageTest, TheModeChosenBecomesTheDefaultOnOk) {
     MapLink* shape = Link();
     shape->GetLinkModel()->SetExpertMode(0);

@@ -11,6 +11,7 @@
 #include "pages/ComponentGeneralPage.h"
 #include "pages/ComponentStylesPage.h"
 #include "platform/Edit.h"
+#include "platform/Help.h"
 #include "platform/PopupMenu.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -262,6 +263,42 @@ TEST_F(ComponentGeneralTest, AssistAndTheRightClickMenuAskForTheAssistantsPages)
     EXPECT_EQ(popup.items[0].text, "&Objects...");
     EXPECT_TRUE(popup.items[4].separator);
     EXPECT_EQ(popup.items[5].id, 32873);
+}
+
+TEST_F(ComponentGeneralTest, F1AnswersWithTheHighlightedMenuCommandElseThePagesTopic) {
+    OpenSheet(0, [&](pf::PropertySheet& sheet) {
+        auto& page = PageOf<PCGeneralPP>(sheet);
+        struct Step {
+            const char* name;
+            int highlighted;  // 0: F1 in the name field
+            uint32_t context;
+        };
+        const Step steps[] = {
+            {"the page's topic", 0, pf::HelpContextOfResource(348)},
+            {"Methods... highlighted", 33016, pf::HelpContextOfCommand(33016)},
+            {"the menu closed again", 0, pf::HelpContextOfResource(348)},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            pf::HelpRecorder help;
+            if (step.highlighted != 0) {
+                // F1 while the item is highlighted in the right-click menu.
+                pf::test::HelpOnPopupItem(step.highlighted);
+                t::ClickAt(
+                    page,
+                    pf::Point{page.GetClientRect().right - 10, page.GetClientRect().bottom - 10}, 0,
+                    true);
+            } else {
+                ASSERT_TRUE(t::SetFocus(Control(page, PCGeneralPP::kName)));
+                ASSERT_TRUE(t::PressKey(pf::vk::kF1));
+            }
+            ASSERT_EQ(help.Requests().size(), 1u);
+            EXPECT_EQ(help.Requests()[0].command, pf::help::kContext);
+            EXPECT_EQ(help.Requests()[0].data, step.context);
+        }
+        EXPECT_FALSE(sheet.HasEnded());
+        sheet.PressButton(pf::psbtn::kCancel);
+    });
 }
 
 TEST_F(ComponentGeneralTest, AnErrorOfTheComponentOpensTheSheetWithTheCaretOnItsLine) {

@@ -239,6 +239,44 @@ TEST_F(RendezvousPageTest, TwoSelectedGetOnlyTheGeneralPageAndBothTheChoice) {
     EXPECT_EQ(b->GetRendezvous()->GetTriggerMode(), WfRendezvous::kTriggerAll);
 }
 
+TEST_F(RendezvousPageTest, TheSheetOpensOnThePageShownLast) {
+    MapRendezvous* join = AddRendezvous(100, WfRendezvous::kTriggerAny);
+    MapRendezvous* other = AddRendezvous(300, WfRendezvous::kTriggerAny);
+    view.Select({join});
+    struct Step {
+        const char* name;
+        int goTo;  // the page shown before closing, -1 none
+        bool ok;
+        int opensOn;  // the page the sheet opened on
+    };
+    const Step steps[] = {
+        {"first time on General, then Flow", 1, false, 0},
+        {"again on Flow, back to General", 0, true, 1},
+        {"General again", -1, false, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        int opened = -1;
+        OpenOn(join, [&](pf::PropertySheet& sheet) {
+            opened = sheet.GetActiveIndex();
+            if (step.goTo >= 0) {
+                EXPECT_TRUE(sheet.SetActivePage(step.goTo));
+            }
+            sheet.PressButton(step.ok ? pf::psbtn::kOk : pf::psbtn::kCancel);
+        });
+        EXPECT_EQ(opened, step.opensOn);
+    }
+    // Two rendezvous have no Flow page: the sheet opens on General.
+    join->SetStartPage(1);
+    view.Select({join, other});
+    int opened = -1;
+    OpenOn(join, [&](pf::PropertySheet& sheet) {
+        opened = sheet.GetActiveIndex();
+        sheet.PressButton(pf::psbtn::kCancel);
+    });
+    EXPECT_EQ(opened, 0);
+}
+
 TEST_F(RendezvousPageTest, CancelLeavesEveryRendezvous) {
     MapRendezvous* a = AddRendezvous(100, WfRendezvous::kTriggerAll);
     MapRendezvous* b = AddRendezvous(300, WfRendezvous::kTriggerAny);

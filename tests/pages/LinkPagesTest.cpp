@@ -513,6 +513,48 @@ TEST_F(LinkPagesTest, IntoARendezvousTheConditionWorksAsOnTheGeneralPage) {
     EXPECT_EQ(link->GetCondition().Str(), "ready");
 }
 
+TEST_F(LinkPagesTest, EditOnTheEndPagesOpensTheExpressionEditorOnTheCondition) {
+    struct Case {
+        const char* name;
+        bool originPage;  // into a rendezvous, else the branch out of a conditional
+        int button;
+        const char* condition;
+    };
+    const Case cases[] = {
+        {"origin, Cancel", true, pf::dlgid::kCancel, "a > 1"},
+        {"origin, OK", true, pf::dlgid::kOk, "b <= 2"},
+        {"target, Cancel", false, pf::dlgid::kCancel, "a > 1"},
+        {"target, OK", false, pf::dlgid::kOk, "b <= 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WfAnchor* node = c.originPage ? static_cast<WfAnchor*>(map.Node<WfRendezvous>(300, 300))
+                                      : map.Node<WfConditional>(300, 300);
+        MapLink* shape = c.originPage ? map.Link(map.order, "A_SUBMIT", node, "")
+                                      : map.Link(node, "", map.ship, "A_BEGIN");
+        WfLink* link = shape->GetLinkModel();
+        link->SetConditional(1);
+        link->SetCondition("a > 1");
+        int editors = 0;
+        Run(shape, [&](pf::PropertySheet& sheet) {
+            pf::Window& page = *sheet.GetPage(0);
+            const int field = c.originPage ? kCondition : kBranchCondition;
+            pf::test::OnNextModal([&](pf::Dialog& editor) {
+                ++editors;
+                pf::Window& text = Control(editor, 1186);
+                EXPECT_EQ(text.GetWindowText(), "a > 1") << "the editor starts on the condition";
+                pf::test::SetText(text, "b <= 2");
+                pf::test::Click(Control(editor, c.button));
+            });
+            ASSERT_TRUE(pf::test::Click(Control(page, kEdit)));
+            EXPECT_EQ(Control(page, field).GetWindowText(), c.condition);
+            Ok(sheet);
+        });
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(link->GetCondition().Str(), c.condition);
+    }
+}
+
 TEST_F(LinkPagesTest, FromANodeWithoutActsTheTriggeringListIsHidden) {
     auto* from = map.Node<WfRendezvous>(100, 300);
     auto* conditional = map.Node<WfConditional>(300, 300);

@@ -7,6 +7,7 @@
 
 #include "MODEL/BPRole.h"
 #include "MODEL/ScriptList.h"
+#include "MODEL/WfLabel.h"
 #include "MODEL/WfSource.h"
 #include "WorkflowPagesFixture.h"
 #include "fsm/FSM.h"
@@ -157,6 +158,52 @@ TEST_F(GeneralPageTest, TheTemplateQuestionDecidesWhetherTheTemplateChanges) {
         EXPECT_EQ(shown, answer == pf::IDYES ? "Quick Request" : "None");
         EXPECT_EQ(order->GetTemplate().GetBaseTemplate(),
                   answer == pf::IDYES ? quickRequest : &model->GetRequestTemplate());
+    }
+}
+
+// A link at the loop that records the port and the re-attachments.
+class PortLink : public looptest::RecordingLink {
+public:
+    using RecordingLink::RecordingLink;
+    void ReattachEnd(MapPort* port, bool originEnd) override {
+        ports.push_back(port);
+        RecordingLink::ReattachEnd(port, originEnd);
+    }
+    void UpdateLabels(MapPort* port, int32_t text, int32_t position, int32_t fit,
+                      int32_t invalidate) override {
+        ports.push_back(port);
+        RecordingLink::UpdateLabels(port, text, position, fit, invalidate);
+    }
+    std::vector<MapPort*> ports;
+};
+
+TEST_F(GeneralPageTest, ANewTemplateReRoutesTheLinksInTheViewsPortAtThePhasesWhenPhased) {
+    struct Case {
+        const char* name;
+        int32_t style;  // of the chosen template
+        size_t reattached;
+    };
+    for (const Case& c : {Case{"phased", WfWorkflow::kPhased, 1}, Case{"iconic", 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        order->GetTemplate().SetBaseTemplate(&model->GetRequestTemplate());
+        quickRequest->SetStyle(c.style);
+        WfLabel outModel("", WfComponent::kLoopLabel);
+        PortLink out(&view, &outModel);
+        view.from = {&out};
+        pf::PromptScript script;
+        script.Answer(pf::IDYES);
+        OpenSheet(1, [&](pf::PropertySheet& sheet) {
+            auto& page = PageOf<WfGeneralDlg>(sheet);
+            auto& list = dynamic_cast<pf::ComboBox&>(Control(page, WfGeneralDlg::kTemplate));
+            ASSERT_TRUE(pf::test::ChooseEntry(list, "Quick Request"));
+            Press(sheet, pf::psbtn::kOk);
+        });
+        view.from.clear();
+        EXPECT_EQ(order->GetTemplate().GetBaseTemplate(), quickRequest);
+        EXPECT_EQ(out.reattached.size(), c.reattached);
+        EXPECT_EQ(out.reroutes, 1);
+        ASSERT_FALSE(out.ports.empty());
+        for (MapPort* port : out.ports) EXPECT_EQ(port, &view.port);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "platform/DDX.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"
+#include "platform/FileSystem.h"
+#include "platform/Help.h"
 #include "platform/ImageList.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
@@ -558,6 +560,81 @@ TEST_F(DialogTest, ModelessDialogIsFoundByIdAndRendered) {
     EXPECT_EQ(dlg.GetDlgItem(1001), nullptr);
     EXPECT_EQ(FindTopLevelWindow(300), nullptr);
     PumpEvents();
+}
+
+// A dialog that answers its help request, or leaves it.
+class HelpDialog : public EveryControlDialog {
+public:
+    bool OnCommandHelp() override {
+        ++asked;
+        if (!answers) return false;
+        HelpRequest request;
+        request.command = help::kContext;
+        request.data = 0x10000 + 4711;
+        WinHelp(request);
+        return true;
+    }
+    bool answers = true;
+    int asked = 0;
+};
+
+TEST_F(DialogTest, F1AsksTheDialogsHelpFromAnyControlElseItsTemplatesTopic) {
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers);
+        HelpDialog dlg;
+        dlg.answers = answers;
+        HelpRecorder help;
+        test::OnNextModal([](Dialog& d) {
+            // A multi-line field keeps its keys; F1 is still the dialog's.
+            for (int id : {1001, 1004}) {
+                test::SetFocus(*d.GetDlgItem(id));
+                test::PressKey(vk::kF1);
+            }
+            EXPECT_FALSE(d.HasEnded());
+            d.EndDialog(dlgid::kCancel);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(dlg.asked, 2);
+        ASSERT_EQ(help.Requests().size(), 2u);
+        for (const HelpRequest& r : help.Requests()) {
+            EXPECT_EQ(r.command, help::kContext);
+            EXPECT_EQ(r.data,
+                      answers ? 0x10000u + 4711 : HelpContextOfResource(dlg.GetTemplateId()));
+        }
+    }
+}
+
+TEST(HelpService, WithoutAViewerTheMessageNamesTheFileAndTheTopic) {
+    struct Case {
+        const char* name;
+        HelpRequest request;
+        std::string file, topic;
+    };
+    HelpRequest context;
+    context.command = help::kContext;
+    context.data = 0x2010A;
+    HelpRequest key;
+    key.file = "/opt/q/krl2.hlp";
+    key.command = help::kKey;
+    key.key = "Dim";
+    HelpRequest contents;
+    contents.command = help::kIndex;
+    const Case cases[] = {
+        {"a context of the program's file", context, ProgramFolder() + "quarvin.hlp",
+         "context 131338 (0x2010A)"},
+        {"a keyword", key, "/opt/q/krl2.hlp", "keyword \"Dim\""},
+        {"the contents", contents, ProgramFolder() + "quarvin.hlp", "Contents"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PromptScript prompts;
+        prompts.Answer(IDOK);
+        EXPECT_FALSE(WinHelp(c.request));
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].request.text,
+                  "No help viewer is installed for this program.\n\nHelp file: " + c.file +
+                      "\nTopic: " + c.topic);
+    }
 }
 
 }  // namespace

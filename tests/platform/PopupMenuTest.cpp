@@ -2,7 +2,10 @@
 // answer of a test's queue, and no choice of a grayed item.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/PopupMenu.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -42,4 +45,56 @@ TEST(PopupMenu, TheQueuedAnswerIsChosenUnlessItsItemIsGrayed) {
     // Without an answer on a platform without a screen: dismissed.
     EXPECT_EQ(pf::TrackPopupMenu(nullptr, popup, pf::Point{10, 10}), 0);
     EXPECT_EQ(pf::test::ShownPopups().size(), 4u);
+}
+
+namespace {
+
+// A popup's owner that records the menu's messages to it.
+class MenuOwner : public pf::Window {
+public:
+    pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override {
+        if (message == pf::wm::kMenuSelect) {
+            highlighted.push_back(pf::HighlightedCommandOf(wParam, lParam));
+            return 0;
+        }
+        if (message == pf::wm::kCommandHelp) {
+            helpWith.push_back(highlighted.empty() ? -1 : highlighted.back());
+            return 1;
+        }
+        return pf::Window::WindowProc(message, wParam, lParam);
+    }
+    std::vector<int> highlighted;  // each menu selection's command (0: none)
+    std::vector<int> helpWith;     // the command highlighted at each help request
+};
+
+}  // namespace
+
+TEST(PopupMenu, HelpOnAnItemTellsTheOwnerTheItemThenAsksItsHelpThenCloses) {
+    MenuOwner owner;
+    owner.CreateTopLevel("Owner", pf::Rect{0, 0, 100, 100}, 0);
+    pf::test::ClearPopups();
+    pf::test::HelpOnPopupItem(33006);
+    EXPECT_EQ(pf::TrackPopupMenu(&owner, Popup(), pf::Point{10, 10}), 0) << "no choice";
+    EXPECT_EQ(owner.helpWith, std::vector<int>{33006});
+    EXPECT_EQ(owner.highlighted, (std::vector<int>{33006, 0})) << "the close resets it";
+    owner.DestroyWindow();
+}
+
+TEST(PopupMenu, AMenuSelectionHighlightsOnlyAPlainItem) {
+    struct Case {
+        const char* name;
+        unsigned id, flags;
+        pf::LParam menu;
+        int command;
+    };
+    using namespace pf::menuselect;
+    const Case cases[] = {
+        {"an item", 33006, 0, 1, 33006},        {"a checked item", 33006, 0x8, 1, 33006},
+        {"the menu closed", 0, kClosed, 0, 0},  {"id 0", 0, 0, 1, 0},
+        {"a popup", 2, kPopup, 1, 0},           {"a separator", 0, kSeparator, 1, 0},
+        {"a menu break", 40, kMenuBreak, 1, 0}, {"a menu-bar break", 41, kMenuBarBreak, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pf::HighlightedCommandOf(pf::MakeWParam(c.id, c.flags), c.menu), c.command)
+            << c.name;
 }

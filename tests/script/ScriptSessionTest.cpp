@@ -347,6 +347,41 @@ TEST(ScriptSession, ASourceThatCannotBeWrittenIsAFatalRecord) {
     EXPECT_EQ(files->Exists("ztsource.krl"), 0);
 }
 
+// A compile started from inside another compile of the same engine: the
+// engine refuses the association and the session compiles nothing.
+struct NestedCompile {
+    static ScriptSession* session;
+    static std::vector<int32_t> answers;
+    static std::vector<int32_t> sourceFiles;
+    static int16_t OnError(krl::CallContext&, int16_t, int16_t, int16_t, int32_t, const char*) {
+        answers.push_back(session->Compile("Sub Inner()\r\nEnd Sub\r\n"));
+        sourceFiles.push_back(session->GetFiles()->Exists("ztsource.krl"));
+        return 0;
+    }
+};
+ScriptSession* NestedCompile::session = nullptr;
+std::vector<int32_t> NestedCompile::answers;
+std::vector<int32_t> NestedCompile::sourceFiles;
+
+TEST(ScriptSession, ARefusedAssociationAnswersOneAndCompilesNothing) {
+    BasicInterface context(nullptr, 0, nullptr, "", 0);
+    ScriptSession* session = context.GetSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->GetEngine(), nullptr);
+    NestedCompile::session = session;
+    NestedCompile::answers.clear();
+    NestedCompile::sourceFiles.clear();
+    session->GetEngine()->CompileText("Sub Outer()\r\nn = undeclared\r\nEnd Sub\r\n",
+                                      &NestedCompile::OnError, nullptr);
+    ASSERT_FALSE(NestedCompile::answers.empty());
+    for (int32_t answer : NestedCompile::answers) EXPECT_EQ(answer, ScriptSession::kNotAssociated);
+    for (int32_t exists : NestedCompile::sourceFiles) EXPECT_EQ(exists, 0) << "nothing written";
+    // Once the running compile is over the association is made again.
+    EXPECT_EQ(session->Compile("Sub T()\r\nEnd Sub\r\n"), 0);
+    EXPECT_GE(session->Compile("Sub T()\r\nn = undeclared\r\nEnd Sub\r\n"), 1);
+    NestedCompile::session = nullptr;
+}
+
 // ----------------------------------------------------------------- probes
 
 TEST(ScriptSession, ProbesOfNamesAndExpressions) {

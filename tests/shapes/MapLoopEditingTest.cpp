@@ -3,12 +3,15 @@
 // protocol and the Workflow context menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LoopFixture.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfProtocolChanges.h"
+#include "MODEL/WfTranslation.h"
 #include "platform/Prompt.h"
 
 using namespace looptest;
@@ -319,6 +322,63 @@ TEST_F(ProtocolFixture, AConfirmedChangeRenamesEachLinkAtItsEndAtTheLoop) {
     ASSERT_FALSE(inShape->updates.empty());
     EXPECT_EQ(inShape->updates[0].text, 2);
     EXPECT_EQ(view.hints.back(), MapLoop::kHintProtocol);
+}
+
+TEST_F(ProtocolFixture, EachCallerTellsTheViewsAndKeepsTheUndoHistoryItsOwnWay) {
+    using Caller = MapLoop::ChangeCaller;
+    struct Case {
+        const char* name;
+        Caller caller;
+        bool changes;    // the linked loop goes to an offer protocol; else an unlinked loop
+        bool toldViews;  // hint 6
+        bool historyKept;
+    };
+    const Case cases[] = {
+        {"sheet, changes", Caller::kSheet, true, true, false},
+        {"templates, changes", Caller::kTemplates, true, true, false},
+        {"settings, changes", Caller::kSettings, true, true, true},
+        {"sheet, empty list", Caller::kSheet, false, false, true},
+        {"templates, empty list", Caller::kTemplates, false, true, true},
+        {"settings, empty list", Caller::kSettings, false, false, true},
+    };
+    // A loop without links: switching its report-completion group leaves a
+    // change list without entries.
+    WfWorkflow* lone = NewWorkflow("Lone", 500, 320);
+    lone->SetProtocolType(1);
+    auto loneLoop = std::make_unique<MapLoop>(&view, lone);
+    loneLoop->SetView(&view);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workflow->SetProtocolType(1);
+        out->SetFromEndName("ACT_REQ_P_AGREE");
+        in->SetToEndName("ACT_REQ_C_REQUEST");
+        view.hints.clear();
+        view.undo.DiscardHistory();
+        view.undo.BeginSettingsUndo(5667);
+        ASSERT_TRUE(view.undo.HasHistory());
+        view.loopSheets.changesConfirmed = true;
+        WfWorkflow* target = c.changes ? workflow : lone;
+        MapLoop* shape = c.changes ? loop.get() : loneLoop.get();
+        WfFSM machine = c.changes ? OfferMachine() : WfFSM(*lone->GetWorkflowMachine());
+        if (!c.changes) {
+            const uint8_t group = machine.FindActGroup(WfFSM::kReportCompletionGroup, 0);
+            machine.SetActGroupEnabled(group, machine.IsActGroupEnabled(group) != 0 ? 0 : 1);
+            int32_t translated = 0, removed = 0;
+            ASSERT_EQ(ComputeProtocolChanges(*lone, machine, 0, 1, 1, 1, 1, 1), 1);
+            ASSERT_EQ(CountProtocolChanges(*lone, translated, removed), 0);
+            ApplyProtocolChanges(*lone, machine, 0, 0);
+        }
+        pf::PromptScript prompts;
+        EXPECT_EQ(shape->ApplyProtocolChange(machine.GetType(), machine.GetProtocol(), &machine, 0,
+                                             c.caller),
+                  1);
+        EXPECT_EQ(target->GetWorkflowMachine()->Equals(machine), 1);
+        const bool told = std::find(view.hints.begin(), view.hints.end(), MapLoop::kHintProtocol) !=
+                          view.hints.end();
+        EXPECT_EQ(told, c.toldViews);
+        EXPECT_EQ(view.undo.HasHistory(), c.historyKept);
+    }
+    view.RemoveMapShape(loneLoop.get(), true);
 }
 
 TEST_F(ProtocolFixture, ASameProtocolAsksNothingAndTakesTheMachine) {

@@ -509,6 +509,41 @@ TEST_F(ExprFixture, AssistMenuIsGrayedWhileTheAssistantShowsAndPageCommandsRepla
     EXPECT_EQ(result, " Wf1 ");
 }
 
+TEST_F(ExprFixture, F1AnswersWithTheHighlightedMenuCommandElseTheDialogsTopic) {
+    std::string result;
+    Run("a = 1", [&](ExprEditorDlg& d) {
+        struct Step {
+            const char* name;
+            int highlighted;  // 0: no menu, F1 in the field
+            uint32_t context;
+        };
+        const Step steps[] = {
+            {"the dialog's topic", 0, pf::HelpContextOfResource(278)},
+            {"Methods... highlighted", ExprEditorDlg::kCmdMethods,
+             pf::HelpContextOfCommand(ExprEditorDlg::kCmdMethods)},
+            {"the menu closed again", 0, pf::HelpContextOfResource(278)},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            pf::HelpRecorder help;
+            if (step.highlighted != 0) {
+                // F1 while the item is highlighted in the right-click menu.
+                pf::test::HelpOnPopupItem(step.highlighted);
+                pf::test::ClickAt(d.Field(), pf::Point{4, 4}, 0, true);
+            } else {
+                ASSERT_TRUE(pf::test::SetFocus(d.Field()));
+                ASSERT_TRUE(pf::test::PressKey(pf::vk::kF1));
+            }
+            ASSERT_EQ(help.Requests().size(), 1u);
+            EXPECT_EQ(help.Requests()[0].command, pf::help::kContext);
+            EXPECT_EQ(help.Requests()[0].data, step.context);
+            EXPECT_FALSE(d.HasEnded()) << "F1 leaves the dialog open";
+        }
+        Click(d, pf::dlgid::kOk);
+    }, result);
+    EXPECT_EQ(result, "a = 1");
+}
+
 // ---------------------------------------------------------------- New Script and New Procedure
 
 struct NewFixture : AssistFixture {

@@ -17,6 +17,7 @@
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "script/BasicInterface.h"
+#include "script/views/Assistant.h"
 #include "script/views/ScriptView.h"
 
 namespace scripttest {
@@ -43,6 +44,9 @@ public:
         return answerProcedure;
     }
     void ShowProperties(WfAnchor* object) override { properties.push_back(object); }
+    const AssistantFrame* GetAssistantFrame() const override { return assistant.GetFrame(); }
+    // The Script Assistant the host keeps for the view's editor.
+    AssistantOpener assistant;
 };
 
 struct Fixture {

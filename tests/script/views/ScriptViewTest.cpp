@@ -11,6 +11,7 @@
 #include "check/ErrorListDlg.h"
 #include "platform/Dialog.h"
 #include "platform/Help.h"
+#include "platform/PopupMenu.h"
 
 using scripttest::Fixture;
 using Kind = ScriptTreeItem;
@@ -337,6 +338,54 @@ TEST(ScriptViewCommands, HelpLooksUpTheWordAtTheCaret) {
             EXPECT_EQ(request.file, "krl2.hlp");
         }
     }
+}
+
+TEST(ScriptViewCommands, HelpNamesTheHighlightedMenuItemThenTheAssistantsPageThenTheWord) {
+    Fixture f(false);
+    f.Click(f.Node(Kind::kDeclarations));
+    f.Type("Dim Total As Integer");
+    f.view.Editor().SetSel(6, 6);
+    auto requestOf = [](const pf::HelpRecorder& help) {
+        EXPECT_EQ(help.Requests().size(), 1u);
+        return help.Requests().empty() ? pf::HelpRequest{} : help.Requests()[0];
+    };
+    {
+        // F1 while Validate is highlighted in the view's right-click menu.
+        pf::HelpRecorder help;
+        pf::test::HelpOnPopupItem(ScriptView::kCmdValidate);
+        // The editor hands its right-button release on to the view (given
+        // here as the editor's message: the test driver's clicks do not
+        // reach a multi-line field's window procedure).
+        f.view.Editor().SendMessage(pf::wm::kRButtonUp, 0, pf::MakePointLParam(8, 8));
+        const pf::HelpRequest request = requestOf(help);
+        EXPECT_EQ(request.command, pf::help::kContext);
+        EXPECT_EQ(request.data, pf::HelpContextOfCommand(ScriptView::kCmdValidate));
+        EXPECT_EQ(f.view.GetHighlightedCommand(), 0) << "the menu closed";
+    }
+    {
+        // The frame's F1 asks the view: the word at the caret.
+        pf::HelpRecorder help;
+        EXPECT_NE(f.view.SendMessage(pf::wm::kCommandHelp, 0, 0), 0);
+        const pf::HelpRequest request = requestOf(help);
+        EXPECT_EQ(request.command, pf::help::kKey);
+        EXPECT_EQ(request.key, "Total");
+    }
+    // F1 inside the Assistant the view opened: its page's topic.
+    const int pages[4] = {264, 346, 265, 266};
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        f.host.assistant.Attach(&f.view, &f.view.Editor(), &f.process);
+        f.host.assistant.Open(page);
+        AssistantFrame* frame = f.host.assistant.GetFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(pf::test::SetFocus(frame->Page(page)->Tree()));
+        pf::HelpRecorder help;
+        ASSERT_TRUE(pf::test::PressKey(pf::vk::kF1));
+        const pf::HelpRequest request = requestOf(help);
+        EXPECT_EQ(request.command, pf::help::kContext);
+        EXPECT_EQ(request.data, pf::HelpContextOfResource(pages[page]));
+    }
+    f.host.assistant.Destroy();
 }
 
 TEST(ScriptViewCommands, TheDocumentsHintsStoreAndRefresh) {
