@@ -43,6 +43,7 @@ inline double DoublingRatio(const std::function<double(int)>& timed, int start, 
         const double small = Best(timed, n, runs);
         const double large = Best(timed, 2 * n, runs);
         ratio = std::min(ratio, large / std::max(small, 1e-9));
+        // GROWTH_TRACE=1 prints the times measured, for tuning a test.
         if (std::getenv("GROWTH_TRACE")) std::fprintf(stderr, "growth n=%d %.4f %.4f\n", n, small, large);
     }
     return ratio;
