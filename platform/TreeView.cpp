@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/Controls_qt.h"
 #include "platform/ImageList.h"
@@ -62,10 +64,22 @@ public:
         const int index = it->data(0, selected ? kSelImageRole : kImageRole).toInt();
         if (m_images != nullptr && index >= 0 &&
             index < static_cast<int>(m_images->Impl().images.size()))
-            it->setIcon(
-                0, QIcon(QPixmap::fromImage(m_images->Impl().images[static_cast<size_t>(index)])));
+            it->setIcon(0, IconOf(static_cast<size_t>(index)));
         else
             it->setIcon(0, QIcon());
+    }
+    // The icon of the list's picture, made once for every item that shows
+    // it (a tree of thousands of items shows a few pictures); a picture of
+    // the list that changed since is made again.
+    QIcon IconOf(size_t index) {
+        const QImage& image = m_images->Impl().images[index];
+        if (m_icons.size() <= index) m_icons.resize(index + 1);
+        auto& [key, icon] = m_icons[index];
+        if (icon.isNull() || key != image.cacheKey()) {
+            icon = QIcon(QPixmap::fromImage(image));
+            key = image.cacheKey();
+        }
+        return icon;
     }
     void SelChanged(QTreeWidgetItem* now, QTreeWidgetItem* before) {
         if (before != nullptr) SetIcon(before, false);
@@ -150,6 +164,9 @@ public:
     // walk of the whole tree. Items come only from InsertItem and go only
     // through DeleteItem and DeleteAllItems.
     std::unordered_map<QTreeWidgetItem*, int> m_items;
+    // The icons made of the image list's pictures, by index, each with the
+    // picture's key (IconOf).
+    std::vector<std::pair<qint64, QIcon>> m_icons;
     int m_quiet = 0;
     unsigned m_action = tvc::kUnknown;
 
@@ -252,6 +269,7 @@ void TreeView::SetImageList(ImageList* images) {
     TreeWidget* t = W(this);
     if (t == nullptr) return;
     t->m_images = images;
+    t->m_icons.clear();
     QTreeWidgetItemIterator iter(t);
     while (*iter) {
         t->SetIcon(*iter, *iter == t->currentItem());
