@@ -507,8 +507,9 @@ std::vector<Rect> Region::Rects() const {
 }  // namespace pf
 
 // The system's font configuration library keeps its caches until the process
-// ends and never frees them; under the leak checker that would fail every
-// program that measures text, so those blocks are not reported.
+// ends and never frees them, and so does the message-bus library Qt talks to
+// on a real display; under the leak checker that would fail every program
+// that measures text or starts on a desktop, so those blocks are not reported.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libdbus-1\n";
 }
