@@ -49,6 +49,7 @@ std::unique_ptr<WfBusProcess> Build(int count) {
     auto process = std::make_unique<WfBusProcess>(nullptr, "Bench", nullptr);
     std::vector<WfWorkflow*> workflows;
     workflows.push_back(static_cast<WfWorkflow*>(process->GetComponentAt(0)));
+    workflows[0]->SetPosition(100, 100);
     while (static_cast<int>(workflows.size()) < count) {
         auto* workflow = new WfWorkflow(process.get());
         process->AddNewComponent(workflow);
@@ -115,7 +116,9 @@ bool OpenAndClose(CQuarvinApp& app, const std::string& path, Times& times) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc == 4 && std::strcmp(argv[1], "--save") == 0) {
+        pf::InitApplication(argc, argv);
         const int count = std::atoi(argv[3]);
         if (count < 1 || count > 20000) {
             std::fprintf(stderr, "open_bench: the number of workflows is 1..20000\n");
@@ -132,7 +135,6 @@ int main(int argc, char** argv) {
         if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);
     if (sizes.empty()) sizes = {1000, 2000, 4000, 8000, 16000};
 
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Settings of its own, so the bench neither reads nor changes the user's.
     char pattern[] = "/tmp/open_bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
