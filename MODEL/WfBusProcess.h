@@ -140,6 +140,7 @@ public:
     bool GetOutgoingLinks(const WfAnchor* anchor, VOrdCollect& links) const;
     bool GetIncomingLinks(const WfAnchor* anchor, VOrdCollect& links) const;
     bool GetIncomingLinks(WfAnchor* anchor, VOrdCollect& links) override;
+    void LinkEndsChanged(WfLink& link, uint64_t changesBefore) override;
     // As GetOutgoingLinks, and the list position of each link found into the
     // array, which must hold one entry per link of the process.
     bool GetOutgoingLinkPositions(const WfAnchor* anchor, VOrdCollect& links,
@@ -430,6 +431,16 @@ private:
     void IndexNames(const WfComponent* component, int32_t change);
     void NoteListChanged(const WfComponent* component, int32_t change);
     void RemoveErrorsOf(VOwnedCollect<LinkError>* errors, const WfComponent* component);
+    // The link index (below): built again when it is not true any more,
+    // kept true by the registry and the links' ends while it is.
+    bool LinkIndexInSync() const;
+    // False when the list cannot be indexed (a link listed twice): the
+    // queries walk it then.
+    bool EnsureLinkIndex() const;
+    void FileLink(WfLink* link, uint64_t order) const;
+    void UnfileLink(const WfLink* link) const;
+    void NoteLinkAdded(WfComponent* component, bool inSync);
+    void NoteLinkRemoved(const WfComponent* component, bool inSync);
     void DeleteCheckRun();
     WfComponent* FindInProcessOrPasted(uint16_t id, const VOrdCollect& pasted);
 
@@ -459,6 +470,32 @@ private:
         bool valid = false;
     };
     NameIndex m_nameIndex;
+    // The links that start and that end at each anchor identifier, in list
+    // order: what the link queries answer, without a walk over every
+    // component per anchor. Each link is filed under its two ends with a
+    // number that grows along the list (the list only grows at its end
+    // through the registry, so a number given on adding keeps the order).
+    // It is true for the list's change count and the links' end change
+    // count it was last brought to: the registry's add, put back and take
+    // out and a link's change of its ends (LinkEndsChanged) keep it so;
+    // any other change of the list, or of the ends of a link that did not
+    // tell this process, makes the next query build it again.
+    struct LinkIndex {
+        struct Filed {
+            uint16_t from = 0;
+            uint16_t to = 0;
+            uint64_t order = 0;
+        };
+        using Entries = std::vector<std::pair<uint64_t, WfLink*>>;
+        std::unordered_map<uint16_t, Entries> outgoing;
+        std::unordered_map<uint16_t, Entries> incoming;
+        std::unordered_map<const WfLink*, Filed> filed;
+        uint64_t nextOrder = 0;
+        uint32_t listChanges = 0;
+        uint64_t endChanges = 0;
+        bool valid = false;
+    };
+    mutable LinkIndex m_linkIndex;
     VOwnedCollect<MolInterface> m_libraries;
     VPathString m_path;
     VString m_titleText;

@@ -2,6 +2,7 @@
 // names, taking out and putting back, finding by identifier, and the link
 // and workflow queries built on it.
 
+#include <algorithm>
 #include <string>
 
 #include "MODEL/BPRole.h"
@@ -270,7 +271,9 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
         if (auto* embedded = dynamic_cast<WfEmbedded*>(component)) embedded->UpdateFromLibrary();
     }
     m_idMap[id] = component;
+    const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
+    NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
     m_modified = 1;
@@ -285,7 +288,9 @@ void WfBusProcess::AddNewComponent(WfComponent* component) {
 int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
     if (component == nullptr) return 0;
     m_idMap[component->GetId()] = component;
+    const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
+    NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
     component->SetProcess(this);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
@@ -296,7 +301,9 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     if (component == nullptr) return 0;
     auto entry = m_idMap.find(component->GetId());
     if (entry != m_idMap.end() && entry->second == component) m_idMap.erase(entry);
+    const bool linksInSync = LinkIndexInSync();
     if (m_components.Remove(component) == nullptr) return 0;
+    NoteLinkRemoved(component, linksInSync);
     NoteListChanged(component, -1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
     component->SetProcess(nullptr);
@@ -342,24 +349,151 @@ std::unique_ptr<VOrdCollect> WfBusProcess::GetWorkflows() const {
     return workflows;
 }
 
+bool WfBusProcess::LinkIndexInSync() const {
+    return m_linkIndex.valid && m_linkIndex.listChanges == m_components.GetChangeCount() &&
+           m_linkIndex.endChanges == WfLink::GetEndChangeCount();
+}
+
+bool WfBusProcess::EnsureLinkIndex() const {
+    if (LinkIndexInSync()) return true;
+    m_linkIndex = LinkIndex();
+    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
+        auto* link = dynamic_cast<WfLink*>(m_components.At(i));
+        if (link == nullptr) continue;
+        // A link listed twice (never made by the registry) is answered
+        // twice, as a walk of the list would; the index cannot keep that,
+        // and the queries walk the list until the list is sound again.
+        if (m_linkIndex.filed.count(link) > 0) {
+            m_linkIndex = LinkIndex();
+            return false;
+        }
+        FileLink(link, m_linkIndex.nextOrder++);
+    }
+    m_linkIndex.listChanges = m_components.GetChangeCount();
+    m_linkIndex.endChanges = WfLink::GetEndChangeCount();
+    m_linkIndex.valid = true;
+    return true;
+}
+
+namespace {
+
+template <class Entries>
+void Enter(Entries& entries, uint64_t order, WfLink* link) {
+    // Mostly the newest link, at the end.
+    if (entries.empty() || entries.back().first < order) {
+        entries.emplace_back(order, link);
+        return;
+    }
+    const auto at = std::lower_bound(entries.begin(), entries.end(), std::make_pair(order, link),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries.insert(at, std::make_pair(order, link));
+}
+
+template <class Index>
+void TakeOut(Index& index, uint16_t id, const WfLink* link) {
+    auto entry = index.find(id);
+    if (entry == index.end()) return;
+    auto& entries = entry->second;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [link](const auto& e) { return e.second == link; }),
+                  entries.end());
+    if (entries.empty()) index.erase(entry);
+}
+
+}  // namespace
+
+void WfBusProcess::FileLink(WfLink* link, uint64_t order) const {
+    LinkIndex::Filed filed;
+    filed.from = link->GetFromId();
+    filed.to = link->GetToId();
+    filed.order = order;
+    Enter(m_linkIndex.outgoing[filed.from], order, link);
+    Enter(m_linkIndex.incoming[filed.to], order, link);
+    m_linkIndex.filed[link] = filed;
+}
+
+void WfBusProcess::UnfileLink(const WfLink* link) const {
+    auto entry = m_linkIndex.filed.find(link);
+    if (entry == m_linkIndex.filed.end()) return;
+    TakeOut(m_linkIndex.outgoing, entry->second.from, link);
+    TakeOut(m_linkIndex.incoming, entry->second.to, link);
+    m_linkIndex.filed.erase(entry);
+}
+
+// The list gained the component at its end (in sync: whether the index was
+// true for the list before).
+void WfBusProcess::NoteLinkAdded(WfComponent* component, bool inSync) {
+    if (!inSync) return;
+    if (auto* link = dynamic_cast<WfLink*>(component)) {
+        if (m_linkIndex.filed.count(link) > 0) {
+            // Listed twice now: the next query walks the list.
+            m_linkIndex.valid = false;
+            return;
+        }
+        FileLink(link, m_linkIndex.nextOrder++);
+    }
+    m_linkIndex.listChanges = m_components.GetChangeCount();
+}
+
+// The list lost the component (it was there once, as the index was true).
+void WfBusProcess::NoteLinkRemoved(const WfComponent* component, bool inSync) {
+    if (!inSync) return;
+    if (const auto* link = dynamic_cast<const WfLink*>(component)) UnfileLink(link);
+    m_linkIndex.listChanges = m_components.GetChangeCount();
+}
+
+void WfBusProcess::LinkEndsChanged(WfLink& link, uint64_t changesBefore) {
+    // Only a change that is the one since the index was last true can be
+    // followed; after any other the next query builds the index again.
+    if (!m_linkIndex.valid || m_linkIndex.endChanges != changesBefore ||
+        m_linkIndex.listChanges != m_components.GetChangeCount())
+        return;
+    auto entry = m_linkIndex.filed.find(&link);
+    if (entry != m_linkIndex.filed.end()) {
+        const uint64_t order = entry->second.order;
+        UnfileLink(&link);
+        FileLink(&link, order);
+    }
+    // A link that is not in the list changes nothing the index answers.
+    m_linkIndex.endChanges = WfLink::GetEndChangeCount();
+}
+
+namespace {
+
+// The links of the entries, in their order.
+template <class Index>
+bool LinksOf(const Index& index, uint16_t id, VOrdCollect& links) {
+    auto entry = index.find(id);
+    if (entry == index.end()) return false;
+    for (const auto& [order, link] : entry->second) links.Add(link);
+    return !links.IsEmpty();
+}
+
+// The same by a walk of the list.
+bool WalkForLinks(const VOwnedCollect<WfComponent>& components, uint16_t id, bool outgoing,
+                  VOrdCollect& links) {
+    for (int32_t i = 0; i < components.GetCount(); ++i) {
+        auto* link = dynamic_cast<WfLink*>(components.At(i));
+        if (link != nullptr && (outgoing ? link->GetFromId() : link->GetToId()) == id)
+            links.Add(link);
+    }
+    return !links.IsEmpty();
+}
+
+}  // namespace
+
 bool WfBusProcess::GetOutgoingLinks(const WfAnchor* anchor, VOrdCollect& links) const {
     links.RemoveAll();
     if (anchor == nullptr) return false;
-    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* link = dynamic_cast<WfLink*>(m_components.At(i));
-        if (link != nullptr && link->GetFromId() == anchor->GetId()) links.Add(link);
-    }
-    return !links.IsEmpty();
+    if (!EnsureLinkIndex()) return WalkForLinks(m_components, anchor->GetId(), true, links);
+    return LinksOf(m_linkIndex.outgoing, anchor->GetId(), links);
 }
 
 bool WfBusProcess::GetIncomingLinks(const WfAnchor* anchor, VOrdCollect& links) const {
     links.RemoveAll();
     if (anchor == nullptr) return false;
-    for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* link = dynamic_cast<WfLink*>(m_components.At(i));
-        if (link != nullptr && link->GetToId() == anchor->GetId()) links.Add(link);
-    }
-    return !links.IsEmpty();
+    if (!EnsureLinkIndex()) return WalkForLinks(m_components, anchor->GetId(), false, links);
+    return LinksOf(m_linkIndex.incoming, anchor->GetId(), links);
 }
 
 bool WfBusProcess::GetIncomingLinks(WfAnchor* anchor, VOrdCollect& links) {

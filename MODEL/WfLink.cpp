@@ -94,6 +94,24 @@ LinkProcess* WfLink::GetLinkProcess() const {
     return dynamic_cast<LinkProcess*>(GetProcess());
 }
 
+namespace {
+uint64_t g_endChanges = 0;
+}  // namespace
+
+uint64_t WfLink::GetEndChangeCount() {
+    return g_endChanges;
+}
+
+// Every change of an end identifier passes here; the process hears of it,
+// for its index of links by their ends.
+void WfLink::SetEnds(uint16_t from, uint16_t to) {
+    if (from == m_fromId && to == m_toId) return;
+    m_fromId = from;
+    m_toId = to;
+    const uint64_t before = g_endChanges++;
+    if (LinkProcess* process = GetLinkProcess()) process->LinkEndsChanged(*this, before);
+}
+
 WfAnchor* WfLink::FindAnchor(uint16_t id) const {
     LinkProcess* process = GetLinkProcess();
     if (process == nullptr) return nullptr;
@@ -147,8 +165,7 @@ int32_t WfLink::Connect(WfAnchor* origin, WfPosition* originPosition, WfAnchor* 
                         WfPosition* targetPosition, int32_t end, int32_t both) {
     if (origin == nullptr || target == nullptr) return 0;
     SetNeedsCheck(1);
-    m_fromId = origin->GetId();
-    m_toId = target->GetId();
+    SetEnds(origin->GetId(), target->GetId());
     ReplacePositions(originPosition, targetPosition);
     if ((end == kOriginEnd || both) && m_fromPosition != nullptr) {
         int16_t kind = m_linkKind;
@@ -170,13 +187,13 @@ void WfLink::ReplacePositions(WfPosition* origin, WfPosition* target) {
 
 void WfLink::SetFromId(uint16_t id) {
     if (id == m_fromId) return;
-    m_fromId = id;
+    SetEnds(id, m_toId);
     SetNeedsCheck(1);
 }
 
 void WfLink::SetToId(uint16_t id) {
     if (id == m_toId) return;
-    m_toId = id;
+    SetEnds(m_fromId, id);
     SetNeedsCheck(1);
 }
 
@@ -407,8 +424,8 @@ int32_t WfLink::Load(StorageSeq* seq) {
     const int16_t version = StorageSeq::LoadVersion;
     WfComponent::Load(seq);
     int16_t value16 = 0;
-    if (seq->GetShort(value16, kTagFromId)) m_fromId = static_cast<uint16_t>(value16);
-    if (seq->GetShort(value16, kTagToId)) m_toId = static_cast<uint16_t>(value16);
+    if (seq->GetShort(value16, kTagFromId)) SetEnds(static_cast<uint16_t>(value16), m_toId);
+    if (seq->GetShort(value16, kTagToId)) SetEnds(m_fromId, static_cast<uint16_t>(value16));
     m_fromLabelId = 0;
     m_toLabelId = 0;
     if (seq->GetShort(value16, kTagFromLabel)) m_fromLabelId = static_cast<uint16_t>(value16);

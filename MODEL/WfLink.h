@@ -30,6 +30,7 @@
 class StorageSeq;
 class VLocation;
 class WfAnchor;
+class WfLink;
 class WfPosition;
 
 // What a link asks of the process that owns it. The business process
@@ -50,6 +51,12 @@ public:
     virtual bool GetIncomingLinks(WfAnchor* anchor, VOrdCollect& links) = 0;
     // The script-engine context of the consistency check, or null.
     virtual ScriptChecks* GetCheckInterface() = 0;
+    // The link's end identifiers changed; the end change count stood at
+    // `changesBefore` just before (WfLink::GetEndChangeCount).
+    virtual void LinkEndsChanged(WfLink& link, uint64_t changesBefore) {
+        (void)link;
+        (void)changesBefore;
+    }
 };
 
 // What a link asks of a group that encloses one of its ends. Groups
@@ -176,6 +183,10 @@ public:
     // Set the identifier; a change sets the process's needs-check flag.
     void SetFromId(uint16_t id);
     void SetToId(uint16_t id);
+    // Grows whenever an end identifier of any link changes (set, connected,
+    // read): an index of links by their ends compares it to tell whether it
+    // is still true, whichever process or collection the link is in.
+    static uint64_t GetEndChangeCount();
     const VString& GetFromEndName() const { return m_fromName; }
     const VString& GetToEndName() const { return m_toName; }
     // Store the moment text (a change sets the needs-check flag). The origin
@@ -268,6 +279,7 @@ private:
     void ClearPoints();
     void ReplacePositions(WfPosition* origin, WfPosition* target);
     void ConvertOldEnd(StorageSeq* seq, bool origin, uint8_t& side);
+    void SetEnds(uint16_t from, uint16_t to);
     // Whether the text names an act of the anchor's machine in the style.
     static uint8_t ActOf(WfAnchor* anchor, const char* text, int32_t style);
     static uint8_t StateOf(WfAnchor* anchor, const char* text, int32_t style);

@@ -26,14 +26,20 @@ int32_t VFontInfo::Free() {
     return 1;
 }
 
-bool VFontInfo::IsEqual(const VObject* other) const {
-    if (other == nullptr || !other->IsKindOf(QUARVIN_CLASS(VFontInfo))) return false;
-    const pf::LogFont& a = m_record;
-    const pf::LogFont& b = static_cast<const VFontInfo*>(other)->m_record;
+namespace {
+
+bool SameFont(const pf::LogFont& a, const pf::LogFont& b) {
     return a.height == b.height && a.width == b.width && a.escapement == b.escapement &&
            a.orientation == b.orientation && a.weight == b.weight && a.italic == b.italic &&
            a.underline == b.underline && a.strikeOut == b.strikeOut &&
            EqualNoCase(a.Face(), b.Face(), CaseRule::kAscii);
+}
+
+}  // namespace
+
+bool VFontInfo::IsEqual(const VObject* other) const {
+    if (other == nullptr || !other->IsKindOf(QUARVIN_CLASS(VFontInfo))) return false;
+    return SameFont(m_record, static_cast<const VFontInfo*>(other)->m_record);
 }
 
 // ------------------------------------------------------------ VFontSet
@@ -69,15 +75,17 @@ void VFontSet::Destroy() {
 VFontSet::~VFontSet() = default;
 
 VFontInfo* VFontSet::Acquire(const pf::LogFont& record) {
-    auto* candidate = new VFontInfo(record);
-    int32_t index = IndexOfEqual(candidate);
-    VFontInfo* entry = candidate;
-    if (index >= 0) {
-        delete candidate;
-        entry = At(index);
-    } else {
-        Add(candidate);
+    // The record is compared as an entry made of it would be (its face cut
+    // to the record's length), so a platform font is made only for a font
+    // the set does not hold yet: every label of a map asks for the same few.
+    pf::LogFont key = record;
+    key.faceName[31] = 0;
+    VFontInfo* entry = nullptr;
+    for (int32_t i = 0; i < GetCount() && entry == nullptr; ++i) {
+        VFontInfo* present = At(i);
+        if (present != nullptr && SameFont(key, present->m_record)) entry = present;
     }
+    if (entry == nullptr) entry = Add(new VFontInfo(record));
     ++entry->m_useCount;
     return entry;
 }

@@ -18,6 +18,7 @@ VOrdCollect::VOrdCollect(const VOrdCollect& other) : VObject(other) {
 
 VOrdCollect& VOrdCollect::operator=(const VOrdCollect& other) {
     if (this == &other) return *this;
+    ++m_changes;
     m_count = 0;
     EnsureCapacity(other.m_count);
     std::copy(other.m_data.get(), other.m_data.get() + other.m_count, m_data.get());
@@ -30,12 +31,15 @@ VOrdCollect::VOrdCollect(VOrdCollect&& other) noexcept
       m_data(std::move(other.m_data)),
       m_count(other.m_count),
       m_capacity(other.m_capacity) {
+    ++other.m_changes;
     other.m_count = 0;
     other.m_capacity = 0;
 }
 
 VOrdCollect& VOrdCollect::operator=(VOrdCollect&& other) noexcept {
     if (this == &other) return *this;
+    ++m_changes;
+    ++other.m_changes;
     m_data = std::move(other.m_data);
     m_count = other.m_count;
     m_capacity = other.m_capacity;
@@ -88,12 +92,14 @@ VObject* VOrdCollect::InsertAt(int32_t index, VObject* element) {
         ++m_count;
     }
     m_data[index] = element;
+    ++m_changes;
     return element;
 }
 
 VObject* VOrdCollect::RemoveAt(int32_t index) {
     if (!InRange(index, "RemoveAt")) return nullptr;
     VObject* element = m_data[index];
+    ++m_changes;
     std::copy(m_data.get() + index + 1, m_data.get() + m_count, m_data.get() + index);
     --m_count;
     m_data[m_count] = nullptr;
@@ -104,6 +110,7 @@ VObject* VOrdCollect::SetAt(int32_t index, VObject* element) {
     if (!InRange(index, "SetAt")) return nullptr;
     VObject* old = m_data[index];
     m_data[index] = element;
+    ++m_changes;
     return old;
 }
 
@@ -154,6 +161,7 @@ VObject* VOrdCollect::FindEqual(const VObject* object) const {
 
 void VOrdCollect::Sort(int32_t ascending) {
     if (m_count < 2) return;
+    ++m_changes;
     // A merge sort: its loops depend only on the count, so an element whose
     // Compare is not a consistent order (the root's answers 1 for any two
     // distinct objects) gives some order, never a read outside the array.
@@ -187,6 +195,7 @@ void VOrdCollect::DeleteAll() {
     // this collection then finds it already empty.
     std::unique_ptr<VObject*[]> data = std::move(m_data);
     int32_t count = m_count;
+    ++m_changes;
     m_count = 0;
     m_capacity = 0;
     std::unordered_set<VObject*> deleted;
@@ -221,6 +230,7 @@ void VOrdCollect::SetSize(int32_t count) {
         RemoveAll();
         return;
     }
+    ++m_changes;
     if (count > m_count) {
         EnsureCapacity(count);
         std::fill(m_data.get() + m_count, m_data.get() + count, nullptr);
@@ -229,6 +239,7 @@ void VOrdCollect::SetSize(int32_t count) {
 }
 
 void VOrdCollect::RemoveAll() {
+    ++m_changes;
     m_data.reset();
     m_count = 0;
     m_capacity = 0;

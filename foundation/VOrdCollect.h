@@ -89,6 +89,9 @@ public:
     // Empties without deleting the elements and frees the array.
     void RemoveAll();
     int32_t GetCapacity() const { return m_capacity; }
+    // Grows with every change of the elements or their order: an index kept
+    // beside the collection compares it to tell whether it is still true.
+    uint32_t GetChangeCount() const { return m_changes; }
 
 private:
     void EnsureCapacity(int32_t needed);
@@ -98,4 +101,5 @@ private:
     int32_t m_count = 0;
     int32_t m_capacity = 0;
     int32_t m_growBy = kGrowBy;
+    uint32_t m_changes = 0;
 };

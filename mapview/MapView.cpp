@@ -108,15 +108,18 @@ void MapView::ReleaseShapes() {
     // they go while the view they point at is still here.
     if (m_groupWindowId == 0 && m_undo != nullptr) m_undo->Reset();
     m_undo = nullptr;
-    const std::vector<MapShape*> shapes = m_shapes;
-    for (MapShape* shape : shapes) shape->SetView(nullptr);
-    m_shapes.clear();
+    // The view forgets its shapes in one go before they let go of it: a
+    // shape leaving a view takes itself out of the view's lists, which, one
+    // shape at a time from the front, costs the square of the shape count.
+    std::vector<MapShape*> shapes;
+    shapes.swap(m_shapes);
     m_objectMap.clear();
     m_order.clear();
     m_grid.Clear();
     m_stale.clear();
     m_groups.clear();
     m_lastPressed = m_lastRightPressed = nullptr;
+    for (MapShape* shape : shapes) shape->SetView(nullptr);
     if (m_registry != nullptr && m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
     m_registry = nullptr;
 }

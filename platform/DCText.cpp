@@ -7,6 +7,7 @@
 
 #include "platform/DC.h"
 #include "platform/DC_qt.h"
+#include "platform/FontMeasures_qt.h"
 #include "platform/Text_qt.h"
 
 namespace pf {
@@ -96,6 +97,7 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
     QString s = ToQString(text);
     QFont font = d.DevFont();
     QFontMetrics fm(font);
+    const FontMeasures measures = MeasuresOf(font);
     QRect dr = d.DevRect(rect.left, rect.top, rect.right, rect.bottom);
     bool single = (format & dt::kSingleLine) != 0;
     bool noPrefix = (format & dt::kNoPrefix) != 0;
@@ -118,9 +120,9 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
             }
         }
     }
-    int lineH = fm.ascent() + fm.descent();
+    int lineH = measures.ascent + measures.descent;
     int maxW = 0;
-    for (auto& l : lines) maxW = std::max(maxW, static_cast<int>(fm.horizontalAdvance(l.text)));
+    for (auto& l : lines) maxW = std::max(maxW, TextWidthIn(font, l.text));
     int total = lineH * static_cast<int>(lines.size());
     if ((format & dt::kCalcRect) != 0) {
         Point corner = d.ToLog(dr.left() + maxW, dr.top() + total);
@@ -144,20 +146,19 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
     p.setFont(font);
     p.setPen(ToQColor(d.st.textColor));
     for (auto& l : lines) {
-        int w = fm.horizontalAdvance(l.text);
+        int w = TextWidthIn(font, l.text);
         int x = dr.left();
         if ((format & dt::kCenter) != 0)
             x = dr.left() + (dr.width() - w) / 2;
         else if ((format & dt::kRight) != 0)
             x = dr.left() + dr.width() - w;
         if (d.st.bkMode == kOpaque) p.fillRect(QRect(x, y, w, lineH), ToQColor(d.st.bkColor));
-        p.drawText(QPoint(x, y + fm.ascent()), l.text);
+        p.drawText(QPoint(x, y + measures.ascent), l.text);
         if (l.underline >= 0 && l.underline < l.text.size()) {
             int ux = x + fm.horizontalAdvance(l.text.left(l.underline));
             int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
-            p.fillRect(
-                QRect(ux, y + fm.ascent() + 1, uw, std::max(1, static_cast<int>(fm.lineWidth()))),
-                ToQColor(d.st.textColor));
+            p.fillRect(QRect(ux, y + measures.ascent + 1, uw, std::max(1, measures.lineWidth)),
+                       ToQColor(d.st.textColor));
         }
         y += lineH;
     }
@@ -176,37 +177,38 @@ bool DC::TextOut(int32_t x, int32_t y, std::string_view text) {
     if (!pt.Ok()) return false;
     QString s = ToQString(text);
     QFont font = d.DevFont();
-    QFontMetrics fm(font);
+    const FontMeasures measures = MeasuresOf(font);
     QPoint at = d.ToDev(x, y);
     QPainter& p = pt.P();
-    int w = fm.horizontalAdvance(s);
-    int h = fm.ascent() + fm.descent();
+    int w = TextWidthIn(font, s);
+    int h = measures.ascent + measures.descent;
     if (d.st.bkMode == kOpaque) p.fillRect(QRect(at.x(), at.y(), w, h), ToQColor(d.st.bkColor));
     p.setFont(font);
     p.setPen(ToQColor(d.st.textColor));
-    p.drawText(QPoint(at.x(), at.y() + fm.ascent()), s);
+    p.drawText(QPoint(at.x(), at.y() + measures.ascent), s);
     pt.Touched(QRect(at.x(), at.y(), w, h));
     return true;
 }
 
 Size DC::GetTextExtent(std::string_view text) const {
-    QFontMetrics fm(m_impl->DevFont());
-    int w = text.empty() ? 0 : fm.horizontalAdvance(ToQString(text));
-    int h = fm.ascent() + fm.descent();
+    const QFont font = m_impl->DevFont();
+    const FontMeasures measures = MeasuresOf(font);
+    int w = text.empty() ? 0 : TextWidthIn(font, ToQString(text));
+    int h = measures.ascent + measures.descent;
     return Size{m_impl->LenToLogX(w), m_impl->LenToLogY(h)};
 }
 
 bool DC::GetTextMetrics(TextMetrics& tm) const {
     QFont font = m_impl->DevFont();
-    QFontMetrics fm(font);
+    const FontMeasures fm = MeasuresOf(font);
     const DCImpl& d = *m_impl;
-    tm.ascent = d.LenToLogY(fm.ascent());
-    tm.descent = d.LenToLogY(fm.descent());
-    tm.height = d.LenToLogY(fm.ascent() + fm.descent());
-    tm.internalLeading = d.LenToLogY(std::max(0, fm.ascent() + fm.descent() - font.pixelSize()));
-    tm.externalLeading = d.LenToLogY(std::max(0, fm.leading()));
-    tm.aveCharWidth = d.LenToLogX(fm.averageCharWidth());
-    tm.maxCharWidth = d.LenToLogX(fm.maxWidth());
+    tm.ascent = d.LenToLogY(fm.ascent);
+    tm.descent = d.LenToLogY(fm.descent);
+    tm.height = d.LenToLogY(fm.ascent + fm.descent);
+    tm.internalLeading = d.LenToLogY(std::max(0, fm.ascent + fm.descent - font.pixelSize()));
+    tm.externalLeading = d.LenToLogY(std::max(0, fm.leading));
+    tm.aveCharWidth = d.LenToLogX(fm.averageCharWidth);
+    tm.maxCharWidth = d.LenToLogX(fm.maxWidth);
     tm.weight = d.st.font ? d.st.font->record.weight : 400;
     return true;
 }

@@ -1,5 +1,4 @@
 // Pens, brushes, fonts, bitmaps, regions and the small helpers they share.
-#include <QFontMetrics>
 #include <QPolygon>
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/Brush.h"
+#include "platform/FontMeasures_qt.h"
 #include "platform/Gdi_qt.h"
 #include "platform/Pen.h"
 
@@ -332,14 +332,9 @@ QFont DeviceFont(const FontImpl& font, int pixelHeight) {
     int h = std::abs(pixelHeight);
     if (h == 0) h = 12;
     if (h > 4000) h = 4000;
-    if (pixelHeight > 0) {
-        // A positive height is the whole cell: find the character size that
-        // gives that cell.
-        f.setPixelSize(h);
-        QFontMetrics fm(f);
-        int cell = fm.ascent() + fm.descent();
-        if (cell > 0) h = std::max(1, (h * h + cell / 2) / cell);
-    }
+    // A positive height is the whole cell: find the character size that
+    // gives that cell.
+    if (pixelHeight > 0) return FontForCell(f, h);
     f.setPixelSize(h);
     return f;
 }

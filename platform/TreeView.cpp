@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/Controls_qt.h"
 #include "platform/ImageList.h"
@@ -61,10 +64,22 @@ public:
         const int index = it->data(0, selected ? kSelImageRole : kImageRole).toInt();
         if (m_images != nullptr && index >= 0 &&
             index < static_cast<int>(m_images->Impl().images.size()))
-            it->setIcon(
-                0, QIcon(QPixmap::fromImage(m_images->Impl().images[static_cast<size_t>(index)])));
+            it->setIcon(0, IconOf(static_cast<size_t>(index)));
         else
             it->setIcon(0, QIcon());
+    }
+    // The icon of the list's picture, made once for every item that shows
+    // it (a tree of thousands of items shows a few pictures); a picture of
+    // the list that changed since is made again.
+    QIcon IconOf(size_t index) {
+        const QImage& image = m_images->Impl().images[index];
+        if (m_icons.size() <= index) m_icons.resize(index + 1);
+        auto& [key, icon] = m_icons[index];
+        if (icon.isNull() || key != image.cacheKey()) {
+            icon = QIcon(QPixmap::fromImage(image));
+            key = image.cacheKey();
+        }
+        return icon;
     }
     void SelChanged(QTreeWidgetItem* now, QTreeWidgetItem* before) {
         if (before != nullptr) SetIcon(before, false);
@@ -88,6 +103,29 @@ public:
         NotifyTreeView n;
         n.itemOld = Info(it);
         NotifyParentHeader(n.hdr, tvn::kDeleteItem);
+    }
+    // The item and everything under it leave the tree.
+    void Forget(QTreeWidgetItem* it) {
+        for (int i = 0; i < it->childCount(); ++i) Forget(it->child(i));
+        m_items.erase(it);
+    }
+    // The item's place among its siblings. The place it had the last time
+    // is tried first, so a walk along the siblings costs a step each, not a
+    // search of the siblings each.
+    int RowOf(QTreeWidgetItem* it) {
+        QTreeWidgetItem* parent = it->parent();
+        auto entry = m_items.find(it);
+        if (entry != m_items.end()) {
+            const int guess = entry->second;
+            QTreeWidgetItem* there =
+                guess < 0 ? nullptr
+                : parent != nullptr ? (guess < parent->childCount() ? parent->child(guess) : nullptr)
+                                    : (guess < topLevelItemCount() ? topLevelItem(guess) : nullptr);
+            if (there == it) return guess;
+        }
+        const int row = parent != nullptr ? parent->indexOfChild(it) : indexOfTopLevelItem(it);
+        if (entry != m_items.end()) entry->second = row;
+        return row;
     }
     void Simple(int code) {
         NotifyHeader h;
@@ -117,13 +155,18 @@ public:
     }
 
     bool HasItem(TreeItem item) const {
-        QTreeWidgetItemIterator iter(const_cast<TreeWidget*>(this));
-        for (; *iter; ++iter)
-            if (reinterpret_cast<TreeItem>(*iter) == item) return item != 0;
-        return false;
+        return item != 0 && m_items.count(reinterpret_cast<QTreeWidgetItem*>(item)) > 0;
     }
 
     ImageList* m_images = nullptr;
+    // The items of the tree, each with the place among its siblings it had
+    // when last asked: a handle is checked against it rather than by a
+    // walk of the whole tree. Items come only from InsertItem and go only
+    // through DeleteItem and DeleteAllItems.
+    std::unordered_map<QTreeWidgetItem*, int> m_items;
+    // The icons made of the image list's pictures, by index, each with the
+    // picture's key (IconOf).
+    std::vector<std::pair<qint64, QIcon>> m_icons;
     int m_quiet = 0;
     unsigned m_action = tvc::kUnknown;
 
@@ -206,13 +249,7 @@ TreeWidget* W(const Window* w) {
 // Items are known to the caller only by the handles this tree gave out.
 bool Valid(const TreeWidget* t, TreeItem item) {
     if (item == 0 || item == kTviRoot) return false;
-    QTreeWidgetItem* it = Q(item);
-    QTreeWidgetItemIterator iter(const_cast<TreeWidget*>(t));
-    while (*iter) {
-        if (*iter == it) return true;
-        ++iter;
-    }
-    return false;
+    return t->HasItem(item);
 }
 
 }  // namespace
@@ -232,6 +269,7 @@ void TreeView::SetImageList(ImageList* images) {
     TreeWidget* t = W(this);
     if (t == nullptr) return;
     t->m_images = images;
+    t->m_icons.clear();
     QTreeWidgetItemIterator iter(t);
     while (*iter) {
         t->SetIcon(*iter, *iter == t->currentItem());
@@ -260,8 +298,7 @@ TreeItem TreeView::InsertItem(std::string_view text, int image, int selectedImag
                CompareNoCase(childAt(pos)->data(0, kTextRole).toByteArray().toStdString(), s) <= 0)
             ++pos;
     } else if (after != kTviLast && after != 0) {
-        for (int i = 0; i < count; ++i)
-            if (T(childAt(i)) == after) pos = i + 1;
+        if (Valid(t, after) && Q(after)->parent() == p) pos = t->RowOf(Q(after)) + 1;
     }
     auto* it = new QTreeWidgetItem();
     it->setText(0, ToQString(s));
@@ -275,6 +312,7 @@ TreeItem TreeView::InsertItem(std::string_view text, int image, int selectedImag
     else
         t->insertTopLevelItem(pos, it);
     t->m_quiet--;
+    t->m_items.emplace(it, pos);
     t->SetIcon(it, false);
     return T(it);
 }
@@ -286,6 +324,7 @@ bool TreeView::DeleteItem(TreeItem item) {
     if (!Valid(t, item)) return false;
     QTreeWidgetItem* it = Q(item);
     t->NotifyDelete(it);
+    t->Forget(it);
     // Removing the selected item moves the selection, which the tree reports.
     delete it;
     return true;
@@ -298,6 +337,7 @@ bool TreeView::DeleteAllItems() {
     t->m_quiet++;
     t->clear();
     t->m_quiet--;
+    t->m_items.clear();
     return true;
 }
 
@@ -356,7 +396,7 @@ TreeItem TreeView::GetNextItem(TreeItem item, unsigned code) const {
     if (!Valid(t, item)) return 0;
     QTreeWidgetItem* it = Q(item);
     QTreeWidgetItem* parent = it->parent();
-    const int index = parent != nullptr ? parent->indexOfChild(it) : t->indexOfTopLevelItem(it);
+    const int index = code == tvgn::kNext || code == tvgn::kPrevious ? t->RowOf(it) : 0;
     auto sibling = [&](int i) -> QTreeWidgetItem* {
         if (i < 0) return nullptr;
         if (parent != nullptr) return i < parent->childCount() ? parent->child(i) : nullptr;
@@ -443,13 +483,7 @@ TreeItem TreeView::HitTest(Point client, unsigned* flags) const {
 int TreeView::GetCount() const {
     TreeWidget* t = W(this);
     if (t == nullptr) return 0;
-    int n = 0;
-    QTreeWidgetItemIterator iter(t);
-    while (*iter) {
-        ++n;
-        ++iter;
-    }
-    return n;
+    return static_cast<int>(t->m_items.size());
 }
 
 int TreeView::GetVisibleCount() const {

@@ -308,7 +308,10 @@ pf::TreeItem SettingsView::AddItem(pf::TreeItem parent, const VString& text, int
     if (item == 0) return 0;
     node->item = item;
     m_tree->SetItemData(item, reinterpret_cast<std::intptr_t>(node.get()));
-    m_nodes.push_back(std::move(node));
+    // The first item of a key is the one found, as a walk of the tree from
+    // its root would find it.
+    m_items.emplace(KeyOf(workflow, kind, stateCode), item);
+    m_nodes.emplace(node.get(), std::move(node));
     return item;
 }
 
@@ -316,9 +319,9 @@ void SettingsView::FreeNode(ProtocolTreeNode* node) {
     if (node == nullptr) return;
     // The list may still show the node: it no longer writes through it.
     if (m_selectedNode == node) m_selectedNode = nullptr;
-    auto it = std::find_if(m_nodes.begin(), m_nodes.end(),
-                           [node](const auto& owned) { return owned.get() == node; });
-    if (it != m_nodes.end()) m_nodes.erase(it);
+    auto entry = m_items.find(KeyOf(node->workflow, node->kind, node->stateCode));
+    if (entry != m_items.end() && entry->second == node->item) m_items.erase(entry);
+    m_nodes.erase(node);
 }
 
 void SettingsView::RemoveItem(pf::TreeItem item) {
@@ -343,6 +346,7 @@ void SettingsView::FreeAllNodes() {
             m_tree->SetItemData(item, 0);
     }
     m_nodes.clear();
+    m_items.clear();
 }
 
 std::vector<WfWorkflow*> SettingsView::ProcessWorkflows() const {
@@ -360,22 +364,28 @@ void SettingsView::BuildTree() {
     if (!m_tree) return;
     m_root = AddItem(0, pf::LoadString(kBusinessProcessText).c_str(), kPlainImage,
                      ProtocolTreeNode::kRoot, nullptr, 0);
+    // Every workflow's branch is opened and the last workflow ends up
+    // selected and in sight. Each step does only its part of that: opening
+    // the branches one by one and scrolling to each would lay the whole
+    // tree out again for every item added.
+    m_building = true;
+    WfWorkflow* last = nullptr;
     for (WfWorkflow* workflow : ProcessWorkflows()) {
         RefreshWorkflowItems(workflow);
-        m_tree->SelectItem(FindNode(workflow, ProtocolTreeNode::kWorkflow, 0));
+        if (FindNode(workflow, ProtocolTreeNode::kWorkflow, 0) != 0) last = workflow;
+    }
+    m_building = false;
+    if (last != nullptr) {
+        if (const pf::TreeItem states = FindNode(last, ProtocolTreeNode::kStates, 0))
+            m_tree->EnsureVisible(states);
+        m_tree->SelectItem(FindNode(last, ProtocolTreeNode::kWorkflow, 0));
     }
 }
 
 pf::TreeItem SettingsView::FindNode(WfWorkflow* workflow, int kind, uint8_t stateCode) const {
     if (!m_tree) return 0;
-    for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;
-         item = GetTreeNextPreorder(*m_tree, item)) {
-        const ProtocolTreeNode* node = NodeOf(item);
-        if (node != nullptr && node->workflow == workflow && node->kind == kind &&
-            node->stateCode == stateCode)
-            return item;
-    }
-    return 0;
+    auto entry = m_items.find(KeyOf(workflow, kind, stateCode));
+    return entry != m_items.end() ? entry->second : 0;
 }
 
 void SettingsView::RefreshWorkflowItems(WfWorkflow* workflow) {
@@ -391,12 +401,12 @@ void SettingsView::RefreshWorkflowItems(WfWorkflow* workflow) {
     if (acts == 0) {
         acts = AddItem(workflowItem, pf::LoadString(kActsText).c_str(), kPlainImage,
                        ProtocolTreeNode::kActs, workflow, 0);
-        m_tree->EnsureVisible(acts);
+        ShowItem(acts);
     }
     if (FindNode(workflow, ProtocolTreeNode::kStates, 0) == 0) {
         pf::TreeItem states = AddItem(workflowItem, pf::LoadString(kStatesText).c_str(),
                                       kPlainImage, ProtocolTreeNode::kStates, workflow, 0);
-        m_tree->EnsureVisible(states);
+        ShowItem(states);
     }
     FSM* machine = workflow->GetMachine();
     uint16_t count = 0;
@@ -404,13 +414,12 @@ void SettingsView::RefreshWorkflowItems(WfWorkflow* workflow) {
 
     // Exception states the protocol no longer has go.
     std::vector<pf::TreeItem> stale;
-    for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;
-         item = GetTreeNextPreorder(*m_tree, item)) {
-        const ProtocolTreeNode* node = NodeOf(item);
-        if (node != nullptr && node->workflow == workflow &&
-            node->kind == ProtocolTreeNode::kExceptionState &&
-            !Contains(states.get(), count, node->stateCode))
-            stale.push_back(item);
+    for (auto entry = m_items.lower_bound(KeyOf(workflow, ProtocolTreeNode::kExceptionState, 0));
+         entry != m_items.end() &&
+         entry->first <= KeyOf(workflow, ProtocolTreeNode::kExceptionState, 0xFF);
+         ++entry) {
+        if (!Contains(states.get(), count, static_cast<uint8_t>(std::get<2>(entry->first))))
+            stale.push_back(entry->second);
     }
     for (pf::TreeItem item : stale) RemoveItem(item);
 
@@ -427,12 +436,24 @@ void SettingsView::RefreshWorkflowItems(WfWorkflow* workflow) {
                         ProtocolTreeNode::kExceptionState, workflow, code);
             if (added != 0) {
                 m_tree->SetItemImage(added, kExceptionImage, kExceptionImage);
-                m_tree->EnsureVisible(added);
+                ShowItem(added);
             }
         } else if (!isException && item != 0) {
             RemoveItem(item);
         }
     }
+}
+
+void SettingsView::ShowItem(pf::TreeItem item) {
+    if (!m_building) {
+        m_tree->EnsureVisible(item);
+        return;
+    }
+    // While the tree is built its branches are only opened; the scroll to
+    // the last one comes at the end.
+    for (pf::TreeItem parent = m_tree->GetParentItem(item); parent != 0;
+         parent = m_tree->GetParentItem(parent))
+        m_tree->Expand(parent, pf::tve::kExpand);
 }
 
 void SettingsView::RemoveWorkflowItems(WfWorkflow* workflow) {

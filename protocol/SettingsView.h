@@ -10,8 +10,11 @@
 // The page's controls live on a child form built from dialog 316 that fills
 // the page; the form hands every notification to the page.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "app/common/CTreeView.h"
@@ -289,6 +292,8 @@ private:
                          WfWorkflow* workflow, uint8_t stateCode);
     // Frees the node of the item and removes the item with its children.
     void RemoveItem(pf::TreeItem item);
+    // Brings the new item into sight (its branch opened).
+    void ShowItem(pf::TreeItem item);
     void FreeNode(ProtocolTreeNode* node);
     void FreeAllNodes();
     std::vector<WfWorkflow*> ProcessWorkflows() const;
@@ -318,7 +323,18 @@ private:
     int m_nameCellActive = 0;
     // Set when the user changed a cell since the list was last filled.
     int m_listEdited = 0;
-    std::vector<std::unique_ptr<ProtocolTreeNode>> m_nodes;
+    std::unordered_map<const ProtocolTreeNode*, std::unique_ptr<ProtocolTreeNode>> m_nodes;
+    // The item of each node by its workflow, kind and state code, kept with
+    // the nodes, so finding a workflow's items needs no walk of the tree
+    // (a map of thousands of workflows has tens of thousands of items).
+    // Ordered, so the exception states of one workflow lie side by side.
+    using NodeKey = std::tuple<std::uintptr_t, int, int>;
+    static NodeKey KeyOf(const WfWorkflow* workflow, int kind, uint8_t stateCode) {
+        return {reinterpret_cast<std::uintptr_t>(workflow), kind, stateCode};
+    }
+    std::map<NodeKey, pf::TreeItem> m_items;
+    // Set while the tree is built on the first display.
+    bool m_building = false;
     // The workflow the undo snapshot was taken of.
     WfWorkflow* m_undoWorkflow = nullptr;
     int m_lastMenuItem = 0;

@@ -244,6 +244,47 @@ TEST_F(SettingsViewTest, ADeletedWorkflowLeavesAndANewOneComesAtTheNextActivatio
     quote = nullptr;
 }
 
+// Every item of the tree is the one its node is found by, and nothing is
+// found that the tree no longer holds, through marks and unmarks of
+// exception states and workflows leaving and coming.
+TEST_F(SettingsViewTest, EveryItemIsTheOneItsNodeIsFoundBy) {
+    Open();
+    auto expectFoundAsHeld = [&](const char* step) {
+        SCOPED_TRACE(step);
+        int items = 0;
+        for (pf::TreeItem item = GetTreeRoot(Tree()); item != 0;
+             item = GetTreeNextPreorder(Tree(), item)) {
+            const auto* node = reinterpret_cast<const ProtocolTreeNode*>(Tree().GetItemData(item));
+            ASSERT_NE(node, nullptr);
+            if (node->kind != ProtocolTreeNode::kRoot)
+                EXPECT_EQ(view->FindNode(node->workflow, node->kind, node->stateCode), item);
+            ++items;
+        }
+        EXPECT_EQ(items, Tree().GetCount());
+    };
+    expectFoundAsHeld("built");
+    WfTemplate& local = order->GetTemplate();
+    for (uint8_t state : {kNegotiation, kAcceptance}) local.SetEntryValue(2, 1, state, kState, 0);
+    view->RefreshWorkflowItems(order);
+    EXPECT_NE(view->FindNode(order, ProtocolTreeNode::kExceptionState, kAcceptance), 0u);
+    expectFoundAsHeld("two exception states");
+    local.SetEntryValue(2, 0, kNegotiation, kState, 0);
+    view->RefreshWorkflowItems(order);
+    EXPECT_EQ(view->FindNode(order, ProtocolTreeNode::kExceptionState, kNegotiation), 0u);
+    expectFoundAsHeld("one unmarked");
+    auto& components = process->GetComponents();
+    std::unique_ptr<WfComponent> gone = components.Take(components.IndexOf(order));
+    view->OnActivateView(true, view.get(), nullptr);
+    for (int kind : {ProtocolTreeNode::kWorkflow, ProtocolTreeNode::kActs, ProtocolTreeNode::kStates})
+        EXPECT_EQ(view->FindNode(order, kind, 0), 0u);
+    EXPECT_EQ(view->FindNode(order, ProtocolTreeNode::kExceptionState, kAcceptance), 0u);
+    expectFoundAsHeld("a workflow gone");
+    components.Add(gone.release());
+    view->OnActivateView(true, view.get(), nullptr);
+    EXPECT_NE(view->FindNode(order, ProtocolTreeNode::kExceptionState, kAcceptance), 0u);
+    expectFoundAsHeld("the workflow back");
+}
+
 }  // namespace
 
 namespace {

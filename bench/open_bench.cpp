@@ -1,0 +1,185 @@
+// Opening a large map as the user meets it: a map of N workflows with two
+// links each (real link ends, as drawn links have them) is saved, then
+// opened through the program's own document and tabbed view (all five
+// pages made, the first update sent), and the map page is painted once.
+// Prints, per size, the time from the open to the first paint, the ratio to
+// the size before (the aims: at most 2.2 per doubling, 8,000 workflows
+// under 500 ms), and the time the close takes (aim: under the open).
+//
+//     open_bench                  sizes 1,000 .. 16,000
+//     open_bench N...             the sizes given
+//     open_bench --save FILE N    writes the map of N workflows and exits
+//
+// One small map is opened and closed before the timed ones, so that what
+// the first open of a process does once (fonts, pictures, the page
+// templates) is not counted against the smallest size.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MODEL/DosMapFileDI.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfPosition.h"
+#include "MODEL/WfWorkflow.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "mapview/MapView.h"
+#include "platform/Application.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Workflows on a grid of 128 columns (the map's coordinates are 16 bits),
+// each linked to the next one and to the one seven on.
+std::unique_ptr<WfBusProcess> Build(int count) {
+    auto process = std::make_unique<WfBusProcess>(nullptr, "Bench", nullptr);
+    std::vector<WfWorkflow*> workflows;
+    workflows.push_back(static_cast<WfWorkflow*>(process->GetComponentAt(0)));
+    workflows[0]->SetPosition(100, 100);
+    while (static_cast<int>(workflows.size()) < count) {
+        auto* workflow = new WfWorkflow(process.get());
+        process->AddNewComponent(workflow);
+        const auto n = static_cast<int>(workflows.size());
+        workflow->SetPosition(static_cast<int16_t>(100 + (n % 128) * 150),
+                              static_cast<int16_t>(100 + (n / 128) * 120));
+        workflows.push_back(workflow);
+    }
+    for (int i = 0; i < 2 * count; ++i) {
+        const int from = i / 2;
+        const int to = (from + (i % 2 == 0 ? 1 : 7)) % count;
+        auto* link = new WfLink(process.get());
+        process->AddNewComponent(link);
+        link->Connect(workflows[static_cast<size_t>(from)], new WfPosition(2, 1, 0),
+                      workflows[static_cast<size_t>(to)], new WfPosition(0, 0, 0), -1, 1);
+    }
+    return process;
+}
+
+bool Save(const std::string& path, int count) {
+    std::unique_ptr<WfBusProcess> process = Build(count);
+    process->GetPath().Assign(path.c_str());
+    DosMapFileDI files;
+    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+    const int32_t saved = files.Save(nullptr, nullptr, process.get(), 0);
+    process->EndLoadSave();
+    return saved == 1;
+}
+
+struct Times {
+    double open = 0;
+    double close = 0;
+    int shapes = 0;
+};
+
+// Opens the file as File Open does, paints the map page, and closes the
+// document again as its frame's Close does.
+bool OpenAndClose(CQuarvinApp& app, const std::string& path, Times& times) {
+    const auto t0 = Clock::now();
+    auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(path));
+    if (doc == nullptr) return false;
+    CQuarvinView* tabs = nullptr;
+    for (pf::View* view : doc->GetViews())
+        if ((tabs = dynamic_cast<CQuarvinView*>(view)) != nullptr) break;
+    MapView* map = tabs != nullptr ? tabs->GetMapPage() : nullptr;
+    if (map == nullptr) return false;
+    // The events the open left (the frame shown, the pages placed), then
+    // the map page's paint.
+    pf::PumpEvents();
+    map->Invalidate(true);
+    map->UpdateWindow();
+    const auto t1 = Clock::now();
+    times.shapes = static_cast<int>(map->GetShapes().size());
+    doc->OnCloseDocument();
+    app.OnIdle();
+    pf::PumpEvents();
+    pf::DeleteClosedWindows();
+    const auto t2 = Clock::now();
+    times.open = Milliseconds(t0, t1);
+    times.close = Milliseconds(t1, t2);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc == 4 && std::strcmp(argv[1], "--save") == 0) {
+        pf::InitApplication(argc, argv);
+        const int count = std::atoi(argv[3]);
+        if (count < 1 || count > 20000) {
+            std::fprintf(stderr, "open_bench: the number of workflows is 1..20000\n");
+            return 2;
+        }
+        if (!Save(argv[2], count)) {
+            std::fprintf(stderr, "open_bench: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);
+    if (sizes.empty()) sizes = {1000, 2000, 4000, 8000, 16000};
+
+    // Settings of its own, so the bench neither reads nor changes the user's.
+    char pattern[] = "/tmp/open_bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const std::string folder = pattern;
+    setenv("QUARVIN", (folder + "/").c_str(), 1);
+    pf::InitApplication(argc, argv);
+
+    int status = 0;
+    {
+        CQuarvinApp app;
+        app.SetCommandLine("");
+        if (!app.InitInstance()) {
+            std::fprintf(stderr, "open_bench: the program did not start\n");
+            return 1;
+        }
+        pf::PumpEvents();
+        const std::string warm = folder + "/warm.ztm";
+        Times times;
+        if (!Save(warm, 100) || !OpenAndClose(app, warm, times)) {
+            std::fprintf(stderr, "open_bench: the first map did not open\n");
+            status = 1;
+        }
+        double previous = 0;
+        int previousSize = 0;
+        for (size_t i = 0; status == 0 && i < sizes.size(); ++i) {
+            const int n = sizes[i];
+            const std::string path = folder + "/map" + std::to_string(n) + ".ztm";
+            if (!Save(path, n) || !OpenAndClose(app, path, times)) {
+                std::fprintf(stderr, "open_bench: the map of %d workflows did not open\n", n);
+                status = 1;
+                break;
+            }
+            std::printf("%6d workflows, %6d links (%d shapes): open to first paint: %.1f ms", n,
+                        2 * n, times.shapes, times.open);
+            if (previous > 0 && n == 2 * previousSize)
+                std::printf(", %.2fx the size before (aim 2.2)", times.open / previous);
+            std::printf("; close: %.1f ms\n", times.close);
+            std::fflush(stdout);
+            previous = times.open;
+            previousSize = n;
+            std::filesystem::remove(path);
+        }
+        app.ExitInstance();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status;
+}
