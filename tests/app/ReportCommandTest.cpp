@@ -79,7 +79,11 @@ TEST_F(ReportCommandTest, PrintReportPrintsTheProcessWithItsScripts) {
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Business Process\nName: Orders"), std::string::npos) << text;
     EXPECT_NE(text.find("Dim Total As Integer"), std::string::npos) << text;
-    EXPECT_NE(text.find("Workflow\nName:"), std::string::npos) << text;
+    // The workflow's section: its heading, then its name (a page's header
+    // may stand between the two).
+    const size_t heading = text.find("Workflow\n");
+    ASSERT_NE(heading, std::string::npos) << text;
+    EXPECT_NE(text.find("Name: Primary", heading), std::string::npos) << text;
     EXPECT_NE(text.find("Protocol:"), std::string::npos) << text;
     EXPECT_NE(text.find("Act Name"), std::string::npos) << text;
     EXPECT_NE(text.find("Field Specifications:"), std::string::npos) << text;
