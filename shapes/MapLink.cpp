@@ -170,7 +170,8 @@ MapLinkLabel* MapLink::MakeLabel(bool origin, int32_t& newBits) {
             link->SetToLabelId(model->GetId());
         label = new MapLinkLabel(m_view, model);
         if (m_view != nullptr) m_view->AddShape(label);
-        if (m_font != nullptr) label->SetFont(m_font.get());
+        // The new label is fitted once its text is set (UpdateLabels).
+        if (m_font != nullptr) label->SetFontUnfitted(m_font.get());
         const uint16_t option = process->GetDisplayOptions().ShowLinkLabels;
         model->SetShown(static_cast<int16_t>(option));
         label->SetOwner(this);
