@@ -34,10 +34,17 @@
 #include "app/QuarvinView.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
+#include "platform/Prompt.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A message box of an open (a map too large to number all its labels) is
+// written out and answered with its default, not waited for.
+void NoteBox(const std::string& problem) {
+    std::fprintf(stderr, "open_bench: %s\n", problem.c_str());
+}
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
+        pf::PromptScript prompts(&NoteBox);
         CQuarvinApp app;
         app.SetCommandLine("");
         if (!app.InitInstance()) {

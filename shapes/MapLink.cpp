@@ -163,7 +163,12 @@ MapLinkLabel* MapLink::MakeLabel(bool origin, int32_t& newBits) {
         if (process == nullptr) return nullptr;
         auto* model = new WfLabel("", WfComponent::kLinkLabel);
         model->SetOwnerId(link->GetId());
-        process->AddNewComponent(model);
+        if (process->AddNewComponent(model) == 0) {
+            // No identifier left: the link goes without this label (the
+            // view tells the user).
+            delete model;
+            return nullptr;
+        }
         if (origin)
             link->SetFromLabelId(model->GetId());
         else

@@ -78,7 +78,12 @@ void MapLoop::FindOrCreateLabels() {
         if (i == kCustomer) label->SetAlignment(WfFreeText::kRight);
         if (i == kPerformer) label->SetAlignment(WfFreeText::kLeft);
         if (i == kTitle || i == kObservers) label->SetAlignment(WfFreeText::kCentered);
-        process->AddNewComponent(label);
+        if (process->AddNewComponent(label) == 0) {
+            // No identifier left: the loop goes without this label (the
+            // view tells the user).
+            delete label;
+            continue;
+        }
         m_workflow->SetLabelId(i, label->GetId());
         auto* shape = new MapLoopLabel(m_view, label);
         m_view->AddShape(shape);
