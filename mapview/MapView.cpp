@@ -376,6 +376,14 @@ void MapView::ReportIdsRanOut() {
                    LoadedString(mapcmd::kStrWarningCaption).GetText(), pf::kMbOk | pf::kMbIconExclamation);
 }
 
+void MapView::ReportNoIdentifier() {
+    pf::MessageBox(this,
+                   "This map holds as many objects as a map can number (65,535). No new "
+                   "object can be added to it.",
+                   LoadedString(mapcmd::kStrWarningCaption).GetText(),
+                   pf::kMbOk | pf::kMbIconExclamation);
+}
+
 bool MapView::CreateShapesForProcess() {
     if (m_process == nullptr) return false;
     std::vector<WfComponent*> models;

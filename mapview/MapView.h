@@ -168,6 +168,9 @@ public:
     // Tells the user, once, that the process refused new objects for want of
     // identifiers.
     void ReportIdsRanOut();
+    // Tells the user that a new object was refused: every identifier of the
+    // map is handed out.
+    void ReportNoIdentifier();
     const std::vector<MapShape*>& GetShapes() const { return m_shapes; }
     // The registry passes on that a shape's bounds may have changed: it is
     // placed in the view's grid again before the next drawing or hit test.
