@@ -122,7 +122,7 @@ public:
     // component or an identifier in use.
     int32_t AddComponent(WfComponent* component, uint16_t id);
     // The last component identifier plus one, then AddComponent.
-    void AddNewComponent(WfComponent* component) override;
+    int32_t AddNewComponent(WfComponent* component) override;
     // Puts a component taken out before back, as it is (undo): no naming,
     // no identifier test, the modified flag untouched. 0 for none.
     int32_t ReinsertComponent(WfComponent* component);
@@ -312,6 +312,9 @@ public:
     int64_t GetCreationDate() const { return m_creationDate; }
     void SetCreationDate(int64_t date) { m_creationDate = date; }
     uint16_t GetLastComponentId() const { return m_lastComponentId; }
+    // 1 once a new component was refused because every identifier was
+    // handed out; the owner tells the user.
+    int32_t GetIdsRanOut() const { return m_idsRanOut; }
     void SetLastComponentId(uint16_t id) { m_lastComponentId = id; }
     uint16_t GetPrimaryWorkflowId() const { return m_primaryWorkflowId; }
     void SetPrimaryWorkflowId(uint16_t id) { m_primaryWorkflowId = id; }
@@ -510,6 +513,7 @@ private:
     int64_t m_creationDate = 0;
     VString m_text3035;
     uint16_t m_lastComponentId = 0;
+    int32_t m_idsRanOut = 0;
     uint16_t m_templateCounter = 2;
     uint16_t m_primaryWorkflowId = 0;
     std::array<VString, kProcedureSlots> m_procedures;

@@ -280,9 +280,17 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
     return 1;
 }
 
-void WfBusProcess::AddNewComponent(WfComponent* component) {
+int32_t WfBusProcess::AddNewComponent(WfComponent* component) {
+    if (component == nullptr) return 0;
+    // Identifiers are 16 bits in the file: counting on past the last one
+    // would wrap onto identifiers in use, and the component would be
+    // silently not kept while its owner still named it.
+    if (m_lastComponentId == 0xFFFF) {
+        m_idsRanOut = 1;
+        return 0;
+    }
     ++m_lastComponentId;
-    AddComponent(component, m_lastComponentId);
+    return AddComponent(component, m_lastComponentId);
 }
 
 int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {

@@ -42,8 +42,9 @@ public:
     virtual WfComponent* FindComponent(uint16_t id) = 0;
     // Sets the process's needs-check flag to the value.
     virtual void SetNeedsCheck(int32_t flag) = 0;
-    // Gives the component the next identifier and adopts it.
-    virtual void AddNewComponent(WfComponent* component) = 0;
+    // Gives the component the next identifier and adopts it; answers 0 and
+    // adopts nothing when the last identifier (65535) is handed out.
+    virtual int32_t AddNewComponent(WfComponent* component) = 0;
     // 0 none, 1 paste, 2 map file read or save, 3 object file for Generate.
     virtual int32_t GetOperationKind() = 0;
     // Empties the collection and appends the links that end at the anchor;

@@ -10,6 +10,12 @@
 //     open_bench N...             the sizes given
 //     open_bench --save FILE N    writes the map of N workflows and exits
 //
+// A map numbers its objects in 16 bits (65,535): a workflow with its two
+// links is three objects and makes nine labels when first shown, so from
+// 5,462 workflows on the labels do not all fit; the open then leaves the
+// rest out and says so (the box is written out, see NoteBox), and the
+// shape count printed stops at 65,535.
+//
 // One small map is opened and closed before the timed ones, so that what
 // the first open of a process does once (fonts, pictures, the page
 // templates) is not counted against the smallest size.
@@ -34,10 +40,17 @@
 #include "app/QuarvinView.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
+#include "platform/Prompt.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A message box of an open (a map too large to number all its labels) is
+// written out and answered with its default, not waited for.
+void NoteBox(const std::string& problem) {
+    std::fprintf(stderr, "open_bench: %s\n", problem.c_str());
+}
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -144,6 +157,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
+        pf::PromptScript prompts(&NoteBox);
         CQuarvinApp app;
         app.SetCommandLine("");
         if (!app.InitInstance()) {

@@ -400,7 +400,12 @@ bool LinkTool::CreateLink(MapAnchor* target, const VLocation& point) {
         return false;
 
     auto* link = new WfLink(process);
-    process->AddNewComponent(link);  // the process owns it now
+    if (process->AddNewComponent(link) == 0) {
+        delete link;
+        m_view->ReportNoIdentifier();
+        return false;
+    }
+    // The process owns the link now.
     if (m_view->IsNewLinkException()) {
         link->SetColour(WfLink::kExceptionColour);
         link->SetLineStyle(WfLink::kExceptionLineStyle);

@@ -410,7 +410,11 @@ void MapView::OnGroup() {
         }
     }
     auto* model = new WfGroup("");
-    m_process->AddNewComponent(model);
+    if (m_process->AddNewComponent(model) == 0) {
+        delete model;
+        ReportNoIdentifier();
+        return;
+    }
     auto group = std::make_unique<MapGroup>(this, model, selection);
     MapGroup* raw = group.get();
     AddShape(raw);

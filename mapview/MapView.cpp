@@ -13,6 +13,8 @@
 #include "app/common/PrintAbortDlg.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VPen.h"
+#include "foundation/VString.h"
+#include "mapview/MapEditingCommands.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapTool.h"
@@ -26,6 +28,7 @@
 #include "platform/Message.h"
 #include "platform/PrintDialog.h"
 #include "platform/PrintJob.h"
+#include "platform/Prompt.h"
 #include "platform/Printer.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroup.h"
@@ -176,6 +179,7 @@ void MapView::OnInitialUpdate() {
         }
         CreateShapesForProcess();
         if (m_process != nullptr) m_process->SetModified(0, 0);
+        ReportIdsRanOut();
     } else if (m_registry != nullptr) {
         // A group window: the group moves its members into this view.
         if (auto* group = dynamic_cast<MapGroup*>(m_registry->FindById(m_groupWindowId)))
@@ -357,6 +361,27 @@ bool MapView::CreateShapesFor(const std::vector<WfComponent*>& models) {
         raw->Invalidate(false, false);
     }
     return made;
+}
+
+// A map holds at most 65535 objects (the file numbers them in 16 bits).
+// When the labels its shapes make do not fit, those labels are left out
+// (nothing the file held is dropped) and the user is told once.
+void MapView::ReportIdsRanOut() {
+    if (m_process == nullptr || m_process->GetIdsRanOut() == 0 || m_idsReported) return;
+    m_idsReported = true;
+    pf::MessageBox(this,
+                   "This map holds more objects than a map can number (65,535), so some of "
+                   "its labels could not be made and are not shown. Nothing the map's file "
+                   "holds is lost; no new object can be added to this map.",
+                   LoadedString(mapcmd::kStrWarningCaption).GetText(), pf::kMbOk | pf::kMbIconExclamation);
+}
+
+void MapView::ReportNoIdentifier() {
+    pf::MessageBox(this,
+                   "This map holds as many objects as a map can number (65,535). No new "
+                   "object can be added to it.",
+                   LoadedString(mapcmd::kStrWarningCaption).GetText(),
+                   pf::kMbOk | pf::kMbIconExclamation);
 }
 
 bool MapView::CreateShapesForProcess() {

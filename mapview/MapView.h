@@ -165,6 +165,12 @@ public:
     // True when any shape was made.
     bool CreateShapesFor(const std::vector<WfComponent*>& models);
     bool CreateShapesForProcess();
+    // Tells the user, once, that the process refused new objects for want of
+    // identifiers.
+    void ReportIdsRanOut();
+    // Tells the user that a new object was refused: every identifier of the
+    // map is handed out.
+    void ReportNoIdentifier();
     const std::vector<MapShape*>& GetShapes() const { return m_shapes; }
     // The registry passes on that a shape's bounds may have changed: it is
     // placed in the view's grid again before the next drawing or hit test.
@@ -491,6 +497,7 @@ private:
     std::unique_ptr<MapPrinter> m_ownPrinter;
     MapViewCount* m_count = nullptr;
     bool m_counted = false;
+    bool m_idsReported = false;
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
     GroupWindowHost* m_groupWindows = nullptr;

@@ -36,7 +36,11 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
     std::unique_ptr<WfComponent> model = MakeModel();
     if (!model) return nullptr;
     WfComponent* raw = model.get();
-    process->AddNewComponent(model.release());  // the process owns it now
+    if (process->AddNewComponent(raw) == 0) {
+        m_view->ReportNoIdentifier();
+        return nullptr;
+    }
+    model.release();  // the process owns it now
     std::unique_ptr<MapShape> made = MakeShape(raw);
     if (!made) {
         process->RemoveComponent(raw);

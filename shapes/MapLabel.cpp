@@ -107,16 +107,21 @@ int32_t MapLabel::SetFont(const MapFont* font) {
     return answer;
 }
 
+void MapLabel::SetFontUnfitted(const MapFont* font) {
+    MapFreeText::SetFont(font);
+    InvalidateSize();
+}
+
 // --------------------------------------------------------------- fitting
 
-void MapLabel::SetLabelText(const char* text, MapPort* port) {
+void MapLabel::SetLabelText(const char* text, MapPort* port, bool fit) {
     const std::string trimmed = Trimmed(text);
     if (trimmed.empty()) {
         m_model->SetName("");
         return;
     }
     m_model->SetName((" " + trimmed + " ").c_str());
-    FitText(kNoLimit, kNoLimit, port);
+    if (fit) FitText(kNoLimit, kNoLimit, port);
 }
 
 void MapLabel::FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {

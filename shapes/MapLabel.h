@@ -32,6 +32,9 @@ public:
     void ShowProperties(int32_t page) override;
     void ShowContextMenu(int32_t x, int32_t y) override;
     int32_t SetFont(const MapFont* font) override;
+    // The font without the fitting, for an owner that fits the label right
+    // after (a label being made): each fit measures the text again.
+    void SetFontUnfitted(const MapFont* font);
 
     // Sizes the label to its text; kNoLimit for no limit; a null port means
     // the view's port.
@@ -43,7 +46,8 @@ public:
 
     // The owners set every label text through this: trimmed, and padded
     // with one space on each side; blanks only empty the text.
-    void SetLabelText(const char* text, MapPort* port);
+    // fit false leaves the size to a fit the caller makes next.
+    void SetLabelText(const char* text, MapPort* port, bool fit = true);
 
     WfLabel* GetLabel() const;
     bool IsOwnerDragging() const { return m_ownerDrag != 0; }

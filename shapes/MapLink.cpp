@@ -163,14 +163,20 @@ MapLinkLabel* MapLink::MakeLabel(bool origin, int32_t& newBits) {
         if (process == nullptr) return nullptr;
         auto* model = new WfLabel("", WfComponent::kLinkLabel);
         model->SetOwnerId(link->GetId());
-        process->AddNewComponent(model);
+        if (process->AddNewComponent(model) == 0) {
+            // No identifier left: the link goes without this label (the
+            // view tells the user).
+            delete model;
+            return nullptr;
+        }
         if (origin)
             link->SetFromLabelId(model->GetId());
         else
             link->SetToLabelId(model->GetId());
         label = new MapLinkLabel(m_view, model);
         if (m_view != nullptr) m_view->AddShape(label);
-        if (m_font != nullptr) label->SetFont(m_font.get());
+        // The new label is fitted once its text is set (UpdateLabels).
+        if (m_font != nullptr) label->SetFontUnfitted(m_font.get());
         const uint16_t option = process->GetDisplayOptions().ShowLinkLabels;
         model->SetShown(static_cast<int16_t>(option));
         label->SetOwner(this);

@@ -160,7 +160,7 @@ private:
     bool GetGroupFramePoint(WfAnchor* anchor, bool origin, int32_t direction, pf::Point* point);
     MapAnchor* EndShape(bool origin, bool real);
     MapLinkLabel* MakeLabel(bool origin, int32_t& newBits);
-    void LabelText(bool origin, MapLinkLabel* label, MapPort* port);
+    void LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fit = true);
     bool IsEndInView(MapAnchor* shape) const;
     pf::Point AnchorCentre(bool origin);
     void ReleaseLabels();

@@ -69,7 +69,7 @@ bool MapLink::GetCustomName(WfWorkflow* workflow, const char* name, VString& tex
     return true;
 }
 
-void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port) {
+void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fit) {
     WfLink* link = GetLinkModel();
     WfAnchor* anchor = origin ? link->GetFromAnchor(1) : link->GetToAnchor(1);
     VString text;
@@ -89,7 +89,7 @@ void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port) {
             GetCustomName(workflow, name.GetText(), custom))
             text = custom;
     }
-    label->SetLabelText(text.GetText(), port);
+    label->SetLabelText(text.GetText(), port, fit);
 }
 
 void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
@@ -103,7 +103,8 @@ void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, i
         const int32_t any = textMask | placeMask | fitMask | invalidateMask;
         if (label == nullptr || (any & bit) == 0) continue;
         label->Invalidate(false, true);
-        if ((textMask & bit) != 0) LabelText(origin, label, port);
+        // A label fitted next is measured there only.
+        if ((textMask & bit) != 0) LabelText(origin, label, port, (fitMask & bit) == 0);
         if ((fitMask & bit) != 0) label->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
         if ((placeMask & bit) != 0) {
             pf::Point at{};

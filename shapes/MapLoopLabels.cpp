@@ -78,13 +78,25 @@ void MapLoop::FindOrCreateLabels() {
         if (i == kCustomer) label->SetAlignment(WfFreeText::kRight);
         if (i == kPerformer) label->SetAlignment(WfFreeText::kLeft);
         if (i == kTitle || i == kObservers) label->SetAlignment(WfFreeText::kCentered);
-        process->AddNewComponent(label);
+        if (process->AddNewComponent(label) == 0) {
+            // No identifier left: the loop goes without this label (the
+            // view tells the user).
+            delete label;
+            continue;
+        }
         m_workflow->SetLabelId(i, label->GetId());
         auto* shape = new MapLoopLabel(m_view, label);
         m_view->AddShape(shape);
         m_labels[i] = shape;
         shape->SetOwner(this);
-        if (MapFont* font = mapView->GetDefaultFont(kLabelFonts[i])) shape->SetFont(font);
+        // The layout below fits every label made here; the conditions label
+        // is sized by its loop and keeps the fit of its own.
+        if (MapFont* font = mapView->GetDefaultFont(kLabelFonts[i])) {
+            if (i == kConditions)
+                shape->SetFont(font);
+            else
+                shape->SetFontUnfitted(font);
+        }
         label->SetShown(static_cast<int16_t>(shownOptions[i]));
         if (static_cast<uint16_t>(shownOptions[i]) == 0 || shape->IsVisible() == 0)
             shape->SetSelected(false, false);
@@ -205,7 +217,9 @@ void MapLoop::LayoutLabels(MapPort* port, int32_t textMask, int32_t positionMask
         if ((textMask & bit) != 0) {
             VString text;
             LabelText(i, &text);
-            m_labels[i]->SetLabelText(text.GetText(), port);
+            // A label the fit below sizes is measured there only.
+            const bool fitsNext = (fitMask & bit) != 0 && i != kConditions;
+            m_labels[i]->SetLabelText(text.GetText(), port, !fitsNext);
         }
         if ((fitMask & bit) != 0) FitLabel(i, w, h);
         if ((positionMask & bit) != 0) PlaceLabel(i, cx, cy, w, h);

@@ -13,6 +13,7 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfGroup.h"
+#include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfRendezvous.h"
 #include "MODEL/WfSplitter.h"
@@ -563,4 +564,32 @@ TEST(WfBusProcessLists, FunctionDescriptionsAreOwnedByTheProcessUntilTakenOut) {
     EXPECT_EQ(replacement.At(0), &notADescription);
 
     EXPECT_EQ(process.GetLibraryAt(0), nullptr);
+}
+
+// Identifiers are 16 bits: past the last one a new component is refused
+// and said so, never given an identifier in use (which would leave it out
+// of the process while its owner names a component it is not).
+TEST(WfBusProcessIds, ANewComponentPastTheLastIdentifierIsRefusedAndTheProcessSaysSo) {
+    WfBusProcess process(nullptr, "Ids", nullptr);
+    WfComponent* primary = process.GetComponentAt(0);
+    ASSERT_NE(primary, nullptr);
+    const uint16_t primaryId = primary->GetId();
+    process.SetLastComponentId(0xFFFE);
+
+    auto* last = new WfLabel("", WfComponent::kLinkLabel);
+    EXPECT_EQ(process.AddNewComponent(last), 1);
+    EXPECT_EQ(last->GetId(), 0xFFFF);
+    EXPECT_EQ(process.GetIdsRanOut(), 0);
+    const int32_t count = process.GetComponentCount();
+
+    auto* refused = new WfLabel("", WfComponent::kLinkLabel);
+    EXPECT_EQ(process.AddNewComponent(refused), 0);
+    EXPECT_EQ(process.GetIdsRanOut(), 1);
+    EXPECT_EQ(process.GetComponentCount(), count);
+    EXPECT_EQ(refused->GetProcess(), nullptr);
+    EXPECT_EQ(refused->GetId(), 0);  // names none of the process's components
+    EXPECT_EQ(process.GetLastComponentId(), 0xFFFF);
+    EXPECT_EQ(process.FindComponent(0xFFFF), last);
+    EXPECT_EQ(process.FindComponent(primaryId), primary);
+    delete refused;
 }

@@ -94,8 +94,9 @@ public:
         return nullptr;
     }
     void SetNeedsCheck(int32_t flag) override { needsCheck = flag; }
-    void AddNewComponent(WfComponent* component) override {
+    int32_t AddNewComponent(WfComponent* component) override {
         Adopt(component, static_cast<uint16_t>(components.size() + 1));
+        return 1;
     }
     int32_t GetOperationKind() override { return operationKind; }
     bool GetIncomingLinks(WfAnchor* anchor, VOrdCollect& links) override {

@@ -58,6 +58,11 @@ TEST(Open, AMapOfEightThousandWorkflowsIsShown) {
                                                             start)
         .count();
   };
+  // Its 8,000 workflows and 16,000 links want more label objects than a map
+  // can number (65,535): the program says so and shows the map without them.
+  ASSERT_TRUE(s.WaitForWindow("Warning", kBoundSeconds * 1000)) << s.Log();
+  s.Key("Return");
+  ASSERT_TRUE(s.WaitWindowGone("Warning")) << s.Log();
   ASSERT_TRUE(s.WaitForWindow("large.ztm", kBoundSeconds * 1000)) << s.Log();
   // Shown: the map's first rows of workflows are on the screen, many more
   // than the new map's one.

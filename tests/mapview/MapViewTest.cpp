@@ -16,6 +16,7 @@
 #include "mapview/ProcessUndo.h"
 #include "platform/DC.h"
 #include "platform/Message.h"
+#include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "shapes/MapFreeText.h"
@@ -104,6 +105,37 @@ TEST_F(MapViewTest, AnOpenedMapGetsOneShapePerComponentOfAKindWithAShape) {
     // Making the shapes again keeps the first ones.
     EXPECT_FALSE(view.CreateShapesForProcess());
     EXPECT_EQ(registry.GetCount(), 5);
+}
+
+// A map whose identifiers run out while its shapes make their labels: the
+// label that finds none is left out (its owner names no component in its
+// place) and the user is told, once.
+TEST_F(MapViewTest, ALabelWithNoIdentifierLeftIsLeftOutAndTheUserIsTold) {
+    process.SetLastComponentId(0xFFFD);
+    auto* link = new WfLink(&process);
+    ASSERT_EQ(process.AddNewComponent(link), 1);
+    ASSERT_EQ(link->GetId(), 0xFFFE);
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    Open();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].request.text.find("65,535"), std::string::npos)
+        << script.Boxes()[0].request.text;
+    // The origin label got the last identifier; the target label none.
+    EXPECT_EQ(link->GetFromLabelId(), 0xFFFF);
+    EXPECT_EQ(link->GetToLabelId(), 0);
+    ASSERT_EQ(process.GetComponentCount(), 2);
+    EXPECT_EQ(process.FindComponent(0xFFFE), link);
+    WfComponent* label = process.FindComponent(0xFFFF);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetType(), WfComponent::kLinkLabel);
+    EXPECT_EQ(view.GetShapes().size(), 2u);
+    for (MapShape* shape : view.GetShapes())
+        EXPECT_EQ(process.FindComponent(shape->GetModel()->GetId()), shape->GetModel());
+    // Making the shapes again tells nothing more.
+    view.CreateShapesForProcess();
+    view.ReportIdsRanOut();
+    EXPECT_EQ(script.Boxes().size(), 1u);
 }
 
 TEST_F(MapViewTest, TheDefaultFontsAreTheProcesssOwnWhereItHasThem) {

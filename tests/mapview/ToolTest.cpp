@@ -330,6 +330,23 @@ TEST_F(ToolTest, OneUndoRemovesAPlacedNodeWithItsLabels) {
     EXPECT_TRUE(view.GetShapes().empty());
 }
 
+// Every identifier handed out: the new loop is refused and the user told,
+// rather than a loop drawn that the map does not keep.
+TEST_F(ToolTest, APlacedLoopWithNoIdentifierLeftIsRefusedWithAMessage) {
+    Open();
+    process.SetLastComponentId(0xFFFF);
+    pf::PromptScript script;
+    script.Answer(pf::IDOK);
+    Command(MapView::kWorkflowTool);
+    Click({200, 150});
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].request.text.find("65,535"), std::string::npos);
+    EXPECT_EQ(process.GetComponentCount(), 0);
+    EXPECT_TRUE(view.GetShapes().empty());
+    EXPECT_EQ(registry.GetCount(), 0);
+    EXPECT_EQ(undo.GetOperation(), 0);
+}
+
 TEST_F(ToolTest, APlacingToolOnAShapeSelectsItAndCreatesNothing) {
     WfFreeText* a = AddText(process, "Orders", 100, 100);
     Open();
