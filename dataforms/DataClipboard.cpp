@@ -7,21 +7,6 @@
 #include "foundation/StorageSeq.h"
 #include "foundation/VString.h"
 
-namespace {
-
-// True when every item of the list is a nested sequence under the tag: a
-// record under any other tag (a damaged one) would be passed over.
-bool OnlyRecordsUnder(StorageSeq& list, int32_t tag) {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        SeqItem* item = list.ItemAt(i);
-        if (item == nullptr || item->GetTag() != tag || item->GetType() != SeqItem::kSequence)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 namespace dataclip {
 std::string TypeName(int32_t type) {
     switch (type) {
@@ -86,7 +71,7 @@ bool DecodeItems(std::string_view bytes, std::vector<ReadItem>& items, std::stri
     LoadVersionScope version(StorageSeq::kCurrentVersion);
     StorageSeq* list = root.GetSeq(kTagItems);
     if (list == nullptr) return true;
-    if (!OnlyRecordsUnder(*list, BoundData::kTagItem)) {
+    if (!list->HoldsOnlySequencesUnder(BoundData::kTagItem)) {
         problem = "The clipboard's data items are damaged.";
         return false;
     }

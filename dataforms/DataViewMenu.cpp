@@ -5,6 +5,7 @@
 #include "platform/Message.h"
 #include "platform/PopupMenu.h"
 #include "platform/Resources.h"
+#include "shapes/NodeMenu.h"
 
 namespace {
 
@@ -20,15 +21,8 @@ pf::MenuItem* FindItem(pf::MenuItem& popup, int id) {
 }  // namespace
 
 void DataView::ShowContextMenu(pf::Point client) {
-    const pf::Menu* menu = pf::FindMenu(pf::ResId(kContextMenu));
-    if (menu == nullptr) return;
     pf::MenuItem popup;
-    for (const pf::MenuItem& item : menu->items)
-        if (item.IsPopup()) {
-            popup = item;
-            break;
-        }
-    if (!popup.IsPopup()) return;
+    if (!nodemenu::LoadPopup(kContextMenu, popup)) return;
     // Each item is enabled, checked and (Undo) named as the command's own
     // state says, so the menu never offers what the command would refuse.
     // Cut and Copy of a name or value cell ask for the editor's selection:

@@ -5,21 +5,6 @@
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 
-namespace {
-
-// True when every item of the list is a nested sequence under the tag: a
-// record under any other tag (a damaged one) would be passed over.
-bool OnlyRecordsUnder(StorageSeq& list, int32_t tag) {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        SeqItem* item = list.ItemAt(i);
-        if (item == nullptr || item->GetTag() != tag || item->GetType() != SeqItem::kSequence)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 namespace formsclip {
 std::string EncodeSpecs(const std::vector<BDFieldAttrib*>& specs) {
     StorageSeq root;
@@ -49,7 +34,7 @@ bool DecodeSpecs(std::string_view bytes, std::vector<std::unique_ptr<BDFieldAttr
     LoadVersionScope version(StorageSeq::kCurrentVersion);
     StorageSeq* list = root.GetSeq(kTagSpecs);
     if (list == nullptr) return true;
-    if (!OnlyRecordsUnder(*list, FieldAttrTable::kTagSpec)) {
+    if (!list->HoldsOnlySequencesUnder(FieldAttrTable::kTagSpec)) {
         problem = "The clipboard's field specifications are damaged.";
         return false;
     }

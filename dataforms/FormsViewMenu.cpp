@@ -3,17 +3,11 @@
 #include "platform/Message.h"
 #include "platform/PopupMenu.h"
 #include "platform/Resources.h"
+#include "shapes/NodeMenu.h"
 
 void FormsView::ShowContextMenu(pf::Point client) {
-    const pf::Menu* menu = pf::FindMenu(pf::ResId(kContextMenu));
-    if (menu == nullptr) return;
     pf::MenuItem popup;
-    for (const pf::MenuItem& item : menu->items)
-        if (item.IsPopup()) {
-            popup = item;
-            break;
-        }
-    if (!popup.IsPopup()) return;
+    if (!nodemenu::LoadPopup(kContextMenu, popup)) return;
     // Inherited is offered for a name when the menu was asked for over its
     // edit.
     pf::Window* under = ChildWindowFromPoint(client);

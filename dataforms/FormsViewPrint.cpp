@@ -145,30 +145,13 @@ bool FormsView::PrintSetup(MapPrinter& printer) {
 int32_t FormsView::Print(MapPrinter& printer) {
     (void)printer;
     FormsPrintOptions options = m_printOptions;
-    // The process's own margins, in hundredths of an inch.
-    if (m_process != nullptr) {
-        int* margins[] = {&options.topMargin, &options.leftMargin, &options.bottomMargin,
-                          &options.rightMargin};
-        for (int i = 0; i < 4; ++i)
-            if (const float inches = m_process->GetMargin(i); inches > 0.0f)
-                *margins[i] = static_cast<int>(inches * 100.0f + 0.5f);
-    }
-    VString document;
-    if (m_process != nullptr) m_process->GetPath().GetFileName(document);
-    pf::Window* main = pf::GetMainWindow();
-    const std::string port = options.outputFile.empty() ? options.device : options.outputFile;
-    auto progress = std::make_unique<PrintAbortDlg>(main, document.Str(), options.device, port);
-    if (main != nullptr) main->EnableWindow(false);
+    TakeProcessMargins(m_process, options.topMargin, options.leftMargin, options.bottomMargin,
+                       options.rightMargin);
     // A Cancel in the progress window stops at the next line.
     options.aborted = [] { return !PrintAbortProc(); };
-    const int32_t result = PrintSpecs(options);
-    if (main != nullptr) {
-        main->EnableWindow(true);
-        main->BringWindowToTop();
-    }
-    progress->DestroyWindow();
-    progress.reset();
-    if (main != nullptr) main->SetFocus();
+    int32_t result = 0;
+    PrintWithProgress(m_process, options.device, options.outputFile,
+                      [&] { result = PrintSpecs(options); });
     return result == 1 ? 1 : 0;
 }
 

@@ -449,6 +449,15 @@ int32_t StorageSeq::RemoveItem(SeqItem* item) {
     return RemoveItemAt(m_items.IndexOf(item));
 }
 
+bool StorageSeq::HoldsOnlySequencesUnder(int32_t tag) {
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        SeqItem* item = ItemAt(i);
+        if (item == nullptr || item->GetTag() != tag || item->GetType() != SeqItem::kSequence)
+            return false;
+    }
+    return true;
+}
+
 SeqItem* StorageSeq::ItemAt(int32_t index) {
     if (index < 0 || index >= GetCount()) return nullptr;
     Materialize();

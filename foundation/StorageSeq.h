@@ -164,6 +164,9 @@ public:
     int32_t GetAll(VOrdCollect& collection, int32_t tag);
     // The same with the items themselves.
     int32_t GetAllItems(VOrdCollect& collection, int32_t tag);
+    // True when every item is a nested sequence under the tag: a reader of a
+    // list of records would pass over a record under any other (damaged) tag.
+    bool HoldsOnlySequencesUnder(int32_t tag);
 
     // Destroy the item (and a 1006 item's nested sequence); 1, or 0 when
     // there is no such item.

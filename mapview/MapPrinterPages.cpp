@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "MODEL/WfBusProcess.h"
+#include "app/common/PrintAbortDlg.h"
 #include "app/common/ReportPrintDialog.h"
 #include "foundation/VFont.h"
 #include "foundation/VPort.h"
+#include "foundation/VString.h"
 #include "mapview/MapPrinter.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
@@ -202,4 +205,30 @@ void JobPagePrinter::ComputeMarginPixels() {
     m_left = static_cast<int32_t>(margin(1) * static_cast<float>(dpiX));
     m_bottom = static_cast<int32_t>(margin(2) * static_cast<float>(dpiY));
     m_right = static_cast<int32_t>(margin(3) * static_cast<float>(dpiX));
+}
+
+void TakeProcessMargins(WfBusProcess* process, int& top, int& left, int& bottom, int& right) {
+    if (process == nullptr) return;
+    int* margins[] = {&top, &left, &bottom, &right};
+    for (int i = 0; i < 4; ++i)
+        if (const float inches = process->GetMargin(i); inches > 0.0f)
+            *margins[i] = static_cast<int>(inches * 100.0f + 0.5f);
+}
+
+void PrintWithProgress(WfBusProcess* process, const std::string& device,
+                       const std::string& outputFile, const std::function<void()>& print) {
+    VString document;
+    if (process != nullptr) process->GetPath().GetFileName(document);
+    pf::Window* main = pf::GetMainWindow();
+    const std::string port = outputFile.empty() ? device : outputFile;
+    auto progress = std::make_unique<PrintAbortDlg>(main, document.Str(), device, port);
+    if (main != nullptr) main->EnableWindow(false);
+    print();
+    if (main != nullptr) {
+        main->EnableWindow(true);
+        main->BringWindowToTop();
+    }
+    progress->DestroyWindow();
+    progress.reset();
+    if (main != nullptr) main->SetFocus();
 }

@@ -44,6 +44,17 @@ bool RunPagePrintDialog(MapPrinter& printer, const char* templateName, int32_t m
 // True while the print may go on.
 using PrintGoOn = std::function<bool()>;
 
+// The margins the process sets (hundredths of an inch) replace the given
+// ones; a margin the process leaves at 0 keeps its given value.
+void TakeProcessMargins(WfBusProcess* process, int& top, int& left, int& bottom, int& right);
+
+// Runs a page's print while the progress window shows its document and
+// printer over the disabled main window; a Cancel there is what
+// PrintAbortProc answers from then on. The main window is enabled and
+// focused again afterwards.
+void PrintWithProgress(WfBusProcess* process, const std::string& device,
+                       const std::string& outputFile, const std::function<void()>& print);
+
 // One document on the chosen printer. The printer refuses when its context
 // cannot be made or the document does not start; nothing is printed then,
 // and the user is told. A finished print to a file the print dialog asked

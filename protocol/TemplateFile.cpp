@@ -30,16 +30,6 @@ void Tell(pf::Window* parent, int32_t id, const char* path, unsigned icon) {
     pf::MessageBox(parent, text.Str(), "", pf::kMbOk | icon);
 }
 
-// True when every item of the list is a nested sequence under the tag: a
-// record under any other tag (a damaged one) would be passed over.
-bool OnlyRecordsUnder(StorageSeq& list, int32_t tag) {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        SeqItem* item = list.ItemAt(i);
-        if (item == nullptr || item->GetTag() != tag || item->GetType() != SeqItem::kSequence)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -118,8 +108,8 @@ int32_t Import(pf::Window* parent, const char* path, WfBusProcess& process,
     std::vector<std::unique_ptr<WfTemplate>> read;
     StorageSeq* list = root->GetSeq(kRootTemplates);
     StorageSeq* icons = root->GetSeq(kRootIcons);
-    bool sound = (list == nullptr || OnlyRecordsUnder(*list, kTagTemplate)) &&
-                 (icons == nullptr || OnlyRecordsUnder(*icons, kTagIcon));
+    bool sound = (list == nullptr || list->HoldsOnlySequencesUnder(kTagTemplate)) &&
+                 (icons == nullptr || icons->HoldsOnlySequencesUnder(kTagIcon));
     if (sound && list != nullptr) {
         VOrdCollect records;
         list->GetAll(records, kTagTemplate);

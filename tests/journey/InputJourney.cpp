@@ -44,7 +44,8 @@ TEST(FilesBesideTheMap, SavingKeepsTheUsersBakAndWrkFiles) {
   // Only the user's files and the map itself: no work or backup file left.
   for (const auto& entry : fs::directory_iterator(s.Home())) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file())
+    if (entry.is_regular_file()) {
       EXPECT_TRUE(name == "plan.ztm" || name == "plan.bak" || name == "plan.wrk") << name;
+    }
   }
 }

@@ -61,7 +61,9 @@ TEST_F(ProtocolHeadersTest, TheProtocolTabShowsWholeHeadersAtEveryNode) {
         ExpectWholeTexts(view->GetList(), c.captions);
         // The columns stay put from node to node.
         const int width = Grid().CellRect(SettingsView::kCheckColumn, 0).Width();
-        if (checkWidth >= 0) EXPECT_EQ(width, checkWidth);
+        if (checkWidth >= 0) {
+            EXPECT_EQ(width, checkWidth);
+        }
         checkWidth = width;
     }
     EXPECT_GE(Grid().CellRect(SettingsView::kNameColumn, 0).Width(), 100) << "never narrower than asked";

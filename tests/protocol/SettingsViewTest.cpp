@@ -256,8 +256,9 @@ TEST_F(SettingsViewTest, EveryItemIsTheOneItsNodeIsFoundBy) {
              item = GetTreeNextPreorder(Tree(), item)) {
             const auto* node = reinterpret_cast<const ProtocolTreeNode*>(Tree().GetItemData(item));
             ASSERT_NE(node, nullptr);
-            if (node->kind != ProtocolTreeNode::kRoot)
+            if (node->kind != ProtocolTreeNode::kRoot) {
                 EXPECT_EQ(view->FindNode(node->workflow, node->kind, node->stateCode), item);
+            }
             ++items;
         }
         EXPECT_EQ(items, Tree().GetCount());
