@@ -85,9 +85,12 @@ TEST(FirstUse, PlaceLinkRenameSaveAndReopen) {
   s.Settle();
   s.Key("alt+f");
   s.Key("c");
+  EXPECT_TRUE(s.WaitWindowGone("plan.ztm")) << "the map's name is still in the title after Close";
   s.Settle();
   auto closed = s.Screenshot("closed");
-  EXPECT_LT(Dark(closed, 230, 185, 200, 100), 10) << "the map is still shown after Close";
+  EXPECT_LT(Dark(closed, 230, 185, 200, 100), 10)
+      << "the map is still shown after Close (see closed.png in " << s.Dir() << "; windows: "
+      << ::testing::PrintToString(s.WindowTitles()) << ")";
 
   s.Key("ctrl+o");
   ASSERT_TRUE(s.WaitForWindow("Open")) << s.Log();

@@ -259,6 +259,7 @@ void Session::Click(int x, int y, int button) {
   Sleep(60);
   X("xdotool click " + std::to_string(button));
   Sleep(100);
+  WaitIdle(5000);
 }
 
 void Session::DoubleClick(int x, int y) {
@@ -266,6 +267,7 @@ void Session::DoubleClick(int x, int y) {
   Sleep(60);
   X("xdotool click --repeat 2 --delay 80 1");
   Sleep(150);
+  WaitIdle(5000);
 }
 
 void Session::Press(int x, int y, int button) {
@@ -280,6 +282,7 @@ void Session::Release(int x, int y, int button) {
   Sleep(60);
   X("xdotool mouseup " + std::to_string(button));
   Sleep(100);
+  WaitIdle(5000);
 }
 
 void Session::Drag(int x1, int y1, int x2, int y2) {
@@ -299,6 +302,7 @@ void Session::Wheel(int x, int y, int notches) {
   int n = notches > 0 ? notches : -notches;
   if (n > 0) X("xdotool click --repeat " + std::to_string(n) + " --delay 40 " + std::to_string(button));
   Sleep(150);
+  WaitIdle(5000);
 }
 
 // There is no window manager on the display, so nobody gives the focus
@@ -333,15 +337,71 @@ void Session::Key(const std::string& keys) {
   FocusTopWindow();
   X("xdotool key --delay 60 -- " + keys);
   Sleep(120);
+  WaitIdle(5000);
 }
 
 void Session::Type(const std::string& text) {
   FocusTopWindow();
   X("xdotool type --delay 30 -- " + Quote(text));
   Sleep(120);
+  WaitIdle(5000);
 }
 
-void Session::Settle(int ms) { Sleep(ms); }
+void Session::Settle(int ms) {
+  Sleep(ms);
+  WaitIdle();
+}
+
+namespace {
+
+// A thread's state letter and the nanoseconds it has run, from /proc.
+bool ThreadRun(int pid, char& state, long long& ranNs) {
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  std::string stat = ReadFile(task + "/stat");
+  auto close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return false;
+  state = stat[close + 2];
+  std::istringstream sched(ReadFile(task + "/schedstat"));
+  if (sched >> ranNs) return true;
+  // Without scheduler statistics: user and system time, in clock ticks
+  // (fields 14 and 15; the state is field 3).
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::atoll(field.c_str());
+    if (i == 15) system = std::atoll(field.c_str());
+  }
+  ranNs = (user + system) * (1'000'000'000LL / sysconf(_SC_CLK_TCK));
+  return true;
+}
+
+}  // namespace
+
+bool Session::WaitIdle(int timeoutMs) {
+  // Idle: neither process running nor ready to run, and under 3 ms of
+  // processor time in 120 ms (a caret's blink is allowed).
+  constexpr int kLookMs = 40, kLooks = 3;
+  constexpr long long kQuietNs = 3'000'000;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int quiet = 0;
+  long long last[2] = {-1, -1};
+  while (std::chrono::steady_clock::now() < until) {
+    bool idle = true;
+    const int pids[2] = {m_pid, m_xvfbPid};
+    for (int i = 0; i < 2; ++i) {
+      char state = '?';
+      long long ran = 0;
+      if (pids[i] <= 0 || !ThreadRun(pids[i], state, ran)) continue;  // gone: nothing to wait for
+      if (state == 'R' || (last[i] >= 0 && ran - last[i] > kQuietNs)) idle = false;
+      last[i] = ran;
+    }
+    quiet = idle ? quiet + 1 : 0;
+    if (quiet > kLooks) return true;
+    Sleep(kLookMs);
+  }
+  return false;
+}
 
 std::vector<Session::Win> Session::Windows() {
   std::vector<Win> wins;

@@ -71,7 +71,13 @@ class Session {
   void Wheel(int x, int y, int notches);      // > 0 scrolls down, < 0 up
   void Key(const std::string& keys);          // xdotool syntax: "ctrl+s", "Return"
   void Type(const std::string& text);
+  // Waits ms, then until the program and the X server are idle (at most
+  // ten seconds more): on a loaded machine a fixed pause is not enough.
   void Settle(int ms = 400);
+  // Until the program's main thread and the X server have been waiting,
+  // using next to no processor time, for a few looks in a row, or until
+  // timeoutMs; true when they were idle.
+  bool WaitIdle(int timeoutMs = 10000);
 
   // Top-level windows (main window, dialogs, message boxes) by title.
   bool WaitForWindow(const std::string& titlePart, int timeoutMs = 8000);
