@@ -81,23 +81,10 @@ std::unique_ptr<DC> DC::CreatePrinter(const PrinterSettings& settings) {
     impl->printer->setFullPage(false);
     // Colours print as the screen shows them.
     impl->printer->setColorMode(QPrinter::Color);
+    // A number no size is known by prints on Letter.
     QPageSize::PageSizeId size = QPageSize::Letter;
-    switch (settings.paperSize) {
-        case paper::kLegal:
-            size = QPageSize::Legal;
-            break;
-        case paper::kA3:
-            size = QPageSize::A3;
-            break;
-        case paper::kA4:
-            size = QPageSize::A4;
-            break;
-        case paper::kA5:
-            size = QPageSize::A5;
-            break;
-        default:
-            break;
-    }
+    for (const PaperSize& paper : PaperSizes())
+        if (paper.number == settings.paperSize) size = static_cast<QPageSize::PageSizeId>(paper.pageSizeId);
     impl->printer->setPageSize(QPageSize(size));
     impl->printer->setPageOrientation(settings.landscape ? QPageLayout::Landscape
                                                          : QPageLayout::Portrait);

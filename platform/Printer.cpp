@@ -1,6 +1,7 @@
 #include "platform/Printer.h"
 
 #include <QDir>
+#include <QPageSize>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
@@ -33,11 +34,25 @@ bool IsPdfPrinter(const std::string& device) {
 }
 
 const std::vector<PaperSize>& PaperSizes() {
-    static const std::vector<PaperSize> sizes = {{paper::kLetter, "Letter"},
-                                                 {paper::kLegal, "Legal"},
-                                                 {paper::kA3, "A3"},
-                                                 {paper::kA4, "A4"},
-                                                 {paper::kA5, "A5"}};
+    // The common office sizes, by their device-mode numbers.
+    static const std::vector<PaperSize> sizes = {
+        {paper::kLetter, "Letter", QPageSize::Letter},
+        {3, "Tabloid", QPageSize::Tabloid},
+        {4, "Ledger", QPageSize::Ledger},
+        {paper::kLegal, "Legal", QPageSize::Legal},
+        {6, "Statement", QPageSize::Statement},
+        {7, "Executive", QPageSize::Executive},
+        {paper::kA3, "A3", QPageSize::A3},
+        {paper::kA4, "A4", QPageSize::A4},
+        {paper::kA5, "A5", QPageSize::A5},
+        {12, "B4 (JIS)", QPageSize::JisB4},
+        {13, "B5 (JIS)", QPageSize::JisB5},
+        {14, "Folio", QPageSize::Folio},
+        {20, "Envelope #10", QPageSize::Comm10E},
+        {27, "Envelope DL", QPageSize::DLE},
+        {28, "Envelope C5", QPageSize::C5E},
+        {34, "Envelope B5", QPageSize::EnvelopeB5},
+        {37, "Envelope Monarch", QPageSize::EnvelopeMonarch}};
     return sizes;
 }
 

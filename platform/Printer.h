@@ -39,8 +39,9 @@ bool IsPdfPrinter(const std::string& device);
 
 // The paper sizes the printer setup offers: device-mode number and name.
 struct PaperSize {
-    int number;
-    const char* name;
+    int number;        // the device-mode number a map's settings keep
+    const char* name;  // as Print Setup lists it
+    int pageSizeId;    // the toolkit's page size (QPageSize::PageSizeId)
 };
 const std::vector<PaperSize>& PaperSizes();
 

@@ -1,10 +1,12 @@
 // Printing to the PDF printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/DC.h"
 #include "platform/Printer.h"
@@ -83,6 +85,39 @@ TEST(Printer, UnknownPrinterAndPdfWithoutFileGiveNoContext) {
     EXPECT_EQ(pf::DC::CreatePrinter(pf::PrinterSettings{}), nullptr);
     EXPECT_FALSE(pf::DefaultPrinterName().empty());
     EXPECT_EQ(pf::PrinterNames().front(), pf::kPdfPrinterName);
+}
+
+// Every paper Print Setup lists prints on a page of its own size: upright,
+// a page's printable width in millimetres is the paper's width less the
+// margins, so the listed sizes give distinct widths where the papers differ.
+TEST(Printer, EveryListedPaperPrintsOnItsOwnSize) {
+    struct Case {
+        const char* name;
+        int widthMm;  // the paper's width
+    };
+    const Case cases[] = {{"Letter", 216}, {"Legal", 216}, {"Tabloid", 279}, {"Executive", 184},
+                          {"A3", 297},     {"A4", 210},    {"A5", 148},      {"B5 (JIS)", 182},
+                          {"Envelope DL", 110}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pf::PaperSize* paper = nullptr;
+        for (const pf::PaperSize& p : pf::PaperSizes())
+            if (std::string(p.name) == c.name) paper = &p;
+        ASSERT_NE(paper, nullptr) << "not listed";
+        pf::PrinterSettings settings;
+        settings.paperSize = paper->number;
+        settings.outputFile = testing::TempDir() + "quarvin_paper.pdf";
+        auto dc = pf::DC::CreatePrinter(settings);
+        ASSERT_NE(dc, nullptr);
+        const int width = dc->GetDeviceCaps(pf::caps::kHorzSize);
+        EXPECT_LE(width, c.widthMm);
+        EXPECT_GE(width, c.widthMm - 40) << "printed on another paper";
+    }
+    // The numbers are distinct, so a stored choice names one paper.
+    std::vector<int> numbers;
+    for (const pf::PaperSize& p : pf::PaperSizes()) numbers.push_back(p.number);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
 }
 
 }  // namespace
