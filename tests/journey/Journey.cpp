@@ -117,7 +117,9 @@ std::string ReadFile(const std::string& path) {
 std::string BinDir() { return fs::path(QUARVIN_PROGRAM).parent_path().string(); }
 std::string DataDir() { return QUARVIN_JOURNEY_DATA; }
 
-Session::Session(std::vector<std::string> args) {
+Session::Session(std::vector<std::string> args) : Session(std::move(args), true) {}
+
+Session::Session(std::vector<std::string> args, bool waitForMain) {
   m_dir = (fs::path(QUARVIN_BUILD_DIR) / "journey" / TestName()).string();
   std::error_code ec;
   fs::remove_all(m_dir, ec);
@@ -154,7 +156,11 @@ Session::Session(std::vector<std::string> args) {
     return;
   }
   m_display = ":" + number;
-  Start(std::move(args));
+  if (waitForMain) {
+    Start(std::move(args));
+  } else {
+    StartProgram(args);
+  }
 }
 
 Session::~Session() {

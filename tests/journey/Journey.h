@@ -44,6 +44,9 @@ class Session {
   // tree's journey/<suite>.<test>/, starts the program with args and waits
   // until its main window is mapped (it sits at 0,0).
   explicit Session(std::vector<std::string> args = {});
+  // With waitForMain false the program is started and not waited for (a
+  // message box may come before its main window); WaitForMainWindow waits.
+  Session(std::vector<std::string> args, bool waitForMain);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -55,6 +58,8 @@ class Session {
   // Starts the program again (same HOME and display) and waits for its
   // main window.
   void Start(std::vector<std::string> args = {});
+  // Until the program's main window is mapped (adds a failure after 30 s).
+  void WaitForMainWindow();
   bool Running();
   bool WaitForExit(int timeoutMs = 10000);  // true when the program ended
   int ExitStatus() const { return m_exitStatus; }
@@ -95,7 +100,6 @@ class Session {
  private:
   void StartProgram(const std::vector<std::string>& args);
   void FocusTopWindow();
-  void WaitForMainWindow();
   void Reap();
   struct Win {
     std::string id, title;

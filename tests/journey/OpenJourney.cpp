@@ -79,3 +79,90 @@ TEST(Open, AMapOfEightThousandWorkflowsIsShown) {
   std::printf("the map of 8,000 workflows was shown %lld s after the open\n",
               static_cast<long long>(elapsed()));
 }
+
+namespace {
+
+int Differences(const journey::Image& a, const journey::Image& b, const journey::Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      auto p = a.At(x, y), q = b.At(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+    }
+  return n;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+// A damaged map named on the command line is refused with a message, and
+// the program goes on without it; one opened later is refused the same way
+// and the map being drawn stays as it was; a sound map then opens.
+TEST(Open, ADamagedMapIsRefusedAndTheMapBeingDrawnStays) {
+  // The maps live beside the journey's own folder, which the session
+  // empties when it starts.
+  const fs::path maps = fs::path(QUARVIN_BUILD_DIR) / "journey" / "damaged-maps";
+  fs::create_directories(maps);
+  const std::string good = journey::ReadFile(journey::DataDir() + "/redlink.ztm");
+  ASSERT_GT(good.size(), 100u);
+  const std::string cut = (maps / "cut.ztm").string();
+  WriteBytes(cut, good.substr(0, good.size() / 2));
+  const std::string noise = (maps / "noise.ztm").string();
+  std::string bytes;
+  for (unsigned v = 12345; bytes.size() < 3000; v = v * 1103515245u + 12345u)
+    bytes += static_cast<char>(v >> 16);
+  WriteBytes(noise, bytes);
+  const std::string sound = (maps / "sound.ztm").string();
+  WriteBytes(sound, good);
+
+  Session s({cut}, false);
+  ASSERT_TRUE(s.WaitForWindow("Error", 30000)) << "no message for the damaged map: " << s.Log();
+  s.Settle();
+  s.Screenshot("refused-at-start");
+  s.Key("Return");
+  ASSERT_TRUE(s.WaitWindowGone("Error"));
+  s.WaitForMainWindow();
+  ASSERT_TRUE(s.Running()) << s.Log();
+  for (const std::string& title : s.WindowTitles())
+    EXPECT_EQ(title.find("cut.ztm"), std::string::npos) << "the damaged map was opened: " << title;
+
+  // A new map, with a second workflow drawn.
+  s.Key("ctrl+n");
+  s.Settle(800);
+  // The new map's name joins the program's in the title.
+  ASSERT_NE(s.ActiveWindowTitle(), "Process Quarvin") << "no new map: " << s.Log();
+  const int one = Green(s.Screenshot("new-map"));
+  ASSERT_GT(one, 0);
+  s.Click(20, 115);
+  s.Click(250, 500);
+  s.Click(900, 650);
+  s.Settle();
+  const journey::Image drawn = s.Screenshot("drawn");
+  ASSERT_GT(Green(drawn), 3 * one / 2) << "the second workflow was not placed";
+
+  s.Key("ctrl+o");
+  ASSERT_TRUE(s.WaitForWindow("Open")) << s.Log();
+  s.Type(noise);
+  s.Key("Return");
+  ASSERT_TRUE(s.WaitForWindow("Error", 30000)) << "no message for the damaged map: " << s.Log();
+  s.Screenshot("refused-on-open");
+  s.Key("Return");
+  ASSERT_TRUE(s.WaitWindowGone("Error"));
+  s.Settle();
+  const journey::Image kept = s.Screenshot("kept");
+  EXPECT_LT(Differences(drawn, kept, kMapArea), 60)
+      << "the map being drawn changed (drawn.png, kept.png in " << s.Dir() << ")";
+
+  s.Key("ctrl+o");
+  ASSERT_TRUE(s.WaitForWindow("Open")) << s.Log();
+  s.Type(sound);
+  s.Key("Return");
+  EXPECT_TRUE(s.WaitForWindow("sound.ztm", 30000)) << "the sound map did not open: " << s.Log();
+  EXPECT_TRUE(s.Running()) << s.Log();
+}
