@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
 #include "platform/Controls_qt.h"
@@ -192,6 +193,20 @@ HostBase* NewComboBoxWidget(uint32_t style, QWidget* parent) {
     w->m_style = style;
     w->Configure();
     return w;
+}
+
+int ComboBox::ChromeWidth() {
+    static const int width = [] {
+        QComboBox probe;
+        QStyleOptionComboBox option;
+        option.initFrom(&probe);
+        option.editable = false;
+        const QSize contents(0, probe.fontMetrics().height());
+        // The label is drawn a pixel or two in from the field's edge.
+        return probe.style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, &probe).width() +
+               4;
+    }();
+    return width;
 }
 
 bool ComboBox::Create(uint32_t style, const Rect& rect, Window* parent, int id) {

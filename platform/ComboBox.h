@@ -16,6 +16,9 @@ namespace pf {
 class ComboBox : public Window {
 public:
     bool Create(uint32_t style, const Rect& rect, Window* parent, int id);
+    // What a closed drop-down list adds to its entry's text: frame,
+    // margins and arrow, in pixels.
+    static int ChromeWidth();
 
     int AddString(std::string_view text);
     int InsertString(int index, std::string_view text);  // -1: at the end

@@ -96,15 +96,21 @@ const pf::Font* RdxGrid::DrawingFont() const {
     return pf::Font::IsLive(font) ? font : pf::Font::GetStock(pf::Font::kSystemFont);
 }
 
-void RdxGrid::MeasureCaption(Column& column) const {
+void RdxGrid::MeasureLeastWidth(Column& column) const {
     // Only ever wider while the column's definition stands: a column whose
     // caption changes with what the list shows does not jump back and forth.
-    if (column.caption.empty()) return;
+    if (column.caption.empty() && column.choices.empty()) return;
     std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
     if (!dc) return;
     dc->SelectFont(DrawingFont());
-    column.captionWidth =
-        std::max(column.captionWidth, dc->GetTextExtent(column.caption).cx + 2 * kTextMargin);
+    if (!column.caption.empty())
+        column.leastWidth =
+            std::max(column.leastWidth, dc->GetTextExtent(column.caption).cx + 2 * kTextMargin);
+    // The drop-down list that edits a choice shows the whole choice beside
+    // its arrow, as the closed cell does.
+    for (const std::string& choice : column.choices)
+        column.leastWidth = std::max(column.leastWidth, dc->GetTextExtent(choice).cx +
+                                                            pf::ComboBox::ChromeWidth());
 }
 
 int RdxGrid::ColumnWidth(int column) const {
@@ -112,7 +118,7 @@ int RdxGrid::ColumnWidth(int column) const {
     const Column& c = m_columns[static_cast<size_t>(column)];
     // A header always shows its whole caption: a width too small for it in
     // this font is widened.
-    return std::max(c.width, c.captionWidth);
+    return std::max(c.width, c.leastWidth);
 }
 
 pf::Rect RdxGrid::CellRect(int column, int row) const {
@@ -285,8 +291,8 @@ pf::LResult RdxGrid::ListProc(unsigned message, pf::WParam wParam, pf::LParam lP
             c.flags = rec->flags;
             c.value = rec->value;
             c.width = rec->width;
-            c.captionWidth = 0;
-            MeasureCaption(c);
+            c.leastWidth = 0;
+            MeasureLeastWidth(c);
             Invalidate();
             return 1;
         }
@@ -336,7 +342,7 @@ pf::LResult RdxGrid::ListProc(unsigned message, pf::WParam wParam, pf::LParam lP
             if (col >= m_columns.size()) return -1;
             const char* text = reinterpret_cast<const char*>(lParam);
             m_columns[col].caption = text != nullptr ? text : "";
-            MeasureCaption(m_columns[col]);
+            MeasureLeastWidth(m_columns[col]);
             Invalidate();
             return 1;
         }
@@ -363,8 +369,8 @@ pf::LResult RdxGrid::ListProc(unsigned message, pf::WParam wParam, pf::LParam lP
         case pf::wm::kSetFont: {
             const pf::LResult done = pf::ScrollWindow::WindowProc(message, wParam, lParam);
             for (Column& c : m_columns) {
-                c.captionWidth = 0;
-                MeasureCaption(c);
+                c.leastWidth = 0;
+                MeasureLeastWidth(c);
             }
             Invalidate();
             return done;
@@ -376,6 +382,8 @@ pf::LResult RdxGrid::ListProc(unsigned message, pf::WParam wParam, pf::LParam lP
             const size_t col = static_cast<size_t>(wParam & 0xFFFF);
             if (col >= m_columns.size()) return -1;
             m_columns[col].choices = SplitChoices(reinterpret_cast<const char*>(lParam));
+            MeasureLeastWidth(m_columns[col]);
+            Invalidate();
             return 1;
         }
         case msg::kSetCellChoice: {

@@ -161,14 +161,17 @@ private:
         uint8_t flags = 0;
         uint32_t value = 0;
         int width = 60;
-        int captionWidth = 0;  // the caption's text in the list's font, margins included
+        // The least width in the list's font: the caption's text with its
+        // margins, and for a column of choices the widest choice in the
+        // drop-down list that edits it.
+        int leastWidth = 0;
         int limit = 0;
         std::vector<std::string> choices;
     };
     class CellEdit;
 
     Cell* CellAt(int column, int row);
-    void MeasureCaption(Column& column) const;
+    void MeasureLeastWidth(Column& column) const;
     bool Valid(int column, int row) const;
     bool HitCell(pf::Point point, int& column, int& row) const;
     // Moves the current cell as the user does: closes an editor first

@@ -257,6 +257,34 @@ TEST_F(GridFixture, TheDropDownOfAChoiceCellKeepsTheRowsHeight) {
     }
 }
 
+// A choice column too narrow for its widest choice beside the drop-down's
+// arrow is widened, so the opened drop-down shows the whole choice.
+TEST_F(GridFixture, ADropDownShowsItsWholeChoice) {
+    rdx::ColumnRecord kind;
+    kind.caption = "K";
+    kind.width = 30;
+    grid.SendMessage(msg::kSetColumn, 2, reinterpret_cast<pf::LParam>(&kind));
+    std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
+    dc->SelectFont(grid.DrawingFont());
+    const int needed = dc->GetTextExtent("Number").cx + pf::ComboBox::ChromeWidth();
+    EXPECT_GT(pf::ComboBox::ChromeWidth(), 10) << "the arrow takes room";
+    EXPECT_EQ(grid.ColumnWidth(2), needed);
+    pf::test::ClickAt(grid, Centre(2, 1));
+    auto* combo = reinterpret_cast<pf::Window*>(
+        grid.SendMessage(msg::kGetCellWindow, 0, CellAddress(2, 1)));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetWindowRect().Width(), needed);
+    pf::test::PressKey(pf::vk::kEscape);
+    // Longer choices widen it again; a wide column keeps its width.
+    grid.SendMessage(msg::kSetColumnChoices, 2,
+                     reinterpret_cast<pf::LParam>("Text\nNumber with decimals"));
+    EXPECT_EQ(grid.ColumnWidth(2),
+              dc->GetTextExtent("Number with decimals").cx + pf::ComboBox::ChromeWidth());
+    kind.width = 400;
+    grid.SendMessage(msg::kSetColumn, 2, reinterpret_cast<pf::LParam>(&kind));
+    EXPECT_EQ(grid.ColumnWidth(2), 400);
+}
+
 // The text of a caption in a font, with the margins the header keeps.
 int CaptionRoom(const pf::Font& font, const char* caption) {
     std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
