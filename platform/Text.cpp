@@ -133,12 +133,12 @@ bool IsCp1252Representable(std::string_view utf8) {
 }
 
 QString ToQString(std::string_view cp1252) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(cp1252.size()));
-    // Every code point of the table lies in the basic plane: one UTF-16 unit.
-    for (char c : cp1252) {
-        out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(c)))));
-    }
+    // Every code point of the table lies in the basic plane: one UTF-16 unit
+    // a byte, written in place.
+    QString out(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
+    QChar* unit = out.data();
+    for (char c : cp1252)
+        *unit++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(c))));
     return out;
 }
 
