@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "platform/DC.h"
+#include "platform/FontMeasures_qt.h"
 #include "platform/Gdi_qt.h"
 #include "platform/Surface.h"
 #include "platform/Surface_qt.h"
@@ -218,13 +220,34 @@ struct DCImpl {
         return out;
     }
 
-    QFont DevFont() const {
-        const FontImpl& f = st.font ? *st.font : *Font::GetStock(Font::kSystemFont)->Impl();
-        int32_t h = f.record.height;
+    // The selected font made for the device at the current mapping, with its
+    // kept measures. Made again only when the font or its device height
+    // changes: a label's fit measures in the same font many times over.
+    struct DevFontKeep {
+        std::shared_ptr<const FontImpl> font;  // held, so its address names it
+        int32_t height = 0;
+        QFont device;
+        std::optional<MeasuredFont> measured;
+    };
+    mutable DevFontKeep devFont;
+
+    const DevFontKeep& DevFontNow() const {
+        const std::shared_ptr<const FontImpl>& f =
+            st.font ? st.font : Font::GetStock(Font::kSystemFont)->Impl();
+        int32_t h = f->record.height;
         int32_t dh = h == 0 ? 0 : LenToDevY(h);
         if (h != 0 && dh == 0) dh = 1;
-        return DeviceFont(f, h < 0 ? -dh : dh);
+        const int32_t height = h < 0 ? -dh : dh;
+        if (!devFont.measured || devFont.font != f || devFont.height != height) {
+            devFont.font = f;
+            devFont.height = height;
+            devFont.device = DeviceFont(*f, height);
+            devFont.measured.emplace(devFont.device);
+        }
+        return devFont;
     }
+    QFont DevFont() const { return DevFontNow().device; }
+    const MeasuredFont& DevMeasured() const { return *DevFontNow().measured; }
 
     // Pen in device pixels; false for a null pen.
     bool MakePen(QPen& out, ColorRef color) const {
