@@ -95,12 +95,17 @@ void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fi
 void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
                            int32_t invalidateMask) {
     if (GetLinkModel() == nullptr) return;
+    const int32_t any = textMask | placeMask | fitMask | invalidateMask;
+    // A link without labels (the map ran out of identifiers) has nothing to
+    // measure: its port is not opened.
+    if ((m_originLabel == nullptr || (any & kOriginLabel) == 0) &&
+        (m_targetLabel == nullptr || (any & kTargetLabel) == 0))
+        return;
     if (port == nullptr) port = m_view != nullptr ? m_view->GetPort() : GetMapPort();
     const bool opened = port != nullptr && !port->IsOpen() && port->Open();
     for (const bool origin : {true, false}) {
         MapLinkLabel* label = origin ? m_originLabel : m_targetLabel;
         const int32_t bit = origin ? kOriginLabel : kTargetLabel;
-        const int32_t any = textMask | placeMask | fitMask | invalidateMask;
         if (label == nullptr || (any & bit) == 0) continue;
         label->Invalidate(false, true);
         // A label fitted next is measured there only.

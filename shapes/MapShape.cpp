@@ -367,6 +367,11 @@ int32_t MapShape::SetFont(const MapFont* font) {
             mapView != nullptr ? mapView->GetDefaultFont(ShapeView::kTextFont) : nullptr;
         m_previousFont = fallback != nullptr ? CopyOf(*fallback) : nullptr;
     }
+    return UseFont(font);
+}
+
+int32_t MapShape::UseFont(const MapFont* font) {
+    if (font == nullptr) return 0;
     if (font != m_font.get()) m_font = CopyOf(*font);
     if (m_font == nullptr) return 0;
     m_model->SetFont(m_font->GetFaceName().c_str(), static_cast<int16_t>(m_font->GetSize()),

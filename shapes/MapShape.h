@@ -155,6 +155,9 @@ protected:
     void MoveModelTo(int32_t x, int32_t y);
     // The shape's font made for the platform; null when it has none.
     const pf::Font* PlatformFont();
+    // SetFont without noting the font before it, for a shape that sets the
+    // one before itself (a font copy the less).
+    int32_t UseFont(const MapFont* font);
 
     int32_t m_sizeValid = 0;
     int32_t m_positionValid = 0;
