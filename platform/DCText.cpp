@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/DC.h"
@@ -85,6 +86,21 @@ std::vector<TextLine> Wrap(const TextLine& line, const MeasuredFont& measured, i
 
 }  // namespace
 
+DevFontKeep RecentDevFont(const std::shared_ptr<const FontImpl>& font, int32_t height) {
+    static std::array<DevFontKeep, 8> recent;
+    static size_t next = 0;
+    for (const DevFontKeep& known : recent)
+        if (known.measured && known.font == font && known.height == height) return known;
+    DevFontKeep made;
+    made.font = font;
+    made.height = height;
+    made.device = DeviceFont(*font, height);
+    made.measured.emplace(made.device);
+    recent[next] = made;
+    next = (next + 1) % recent.size();
+    return made;
+}
+
 int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
     format &= 0xFFFF;
     if (text.empty()) return 0;
@@ -95,7 +111,7 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
                  std::string(text));
     }
     QString s = ToQString(text);
-    const DCImpl::DevFontKeep& devFont = d.DevFontNow();
+    const DevFontKeep& devFont = d.DevFontNow();
     const QFont& font = devFont.device;
     const MeasuredFont& measured = *devFont.measured;
     const FontMeasures& measures = measured.Measures();
@@ -178,7 +194,7 @@ bool DC::TextOut(int32_t x, int32_t y, std::string_view text) {
     Painting pt(d);
     if (!pt.Ok()) return false;
     QString s = ToQString(text);
-    const DCImpl::DevFontKeep& devFont = d.DevFontNow();
+    const DevFontKeep& devFont = d.DevFontNow();
     const QFont& font = devFont.device;
     const FontMeasures& measures = devFont.measured->Measures();
     QPoint at = d.ToDev(x, y);
@@ -203,7 +219,7 @@ Size DC::GetTextExtent(std::string_view text) const {
 
 bool DC::GetTextMetrics(TextMetrics& tm) const {
     const DCImpl& d = *m_impl;
-    const DCImpl::DevFontKeep& devFont = d.DevFontNow();
+    const DevFontKeep& devFont = d.DevFontNow();
     const FontMeasures& fm = devFont.measured->Measures();
     tm.ascent = d.LenToLogY(fm.ascent);
     tm.descent = d.LenToLogY(fm.descent);

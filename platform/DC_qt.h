@@ -93,6 +93,19 @@ inline QImage HatchImage(int hatch, ColorRef color) {
     return img;
 }
 
+// A font made for a device at a pixel height, with its kept measures.
+struct DevFontKeep {
+    std::shared_ptr<const FontImpl> font;  // held, so its address names it
+    int32_t height = 0;
+    QFont device;  // DeviceFont(*font, height)
+    std::optional<MeasuredFont> measured;
+};
+
+// The device font of the font at the height, from the few made last by any
+// context (DCText.cpp): a map's shapes each open a context of their own, and
+// its few fonts come back in every one.
+DevFontKeep RecentDevFont(const std::shared_ptr<const FontImpl>& font, int32_t height);
+
 struct DCImpl {
     DCKind kind = DCKind::kImage;
     Surface* surface = nullptr;
@@ -221,14 +234,8 @@ struct DCImpl {
     }
 
     // The selected font made for the device at the current mapping, with its
-    // kept measures. Made again only when the font or its device height
+    // kept measures. Found again only when the font or its device height
     // changes: a label's fit measures in the same font many times over.
-    struct DevFontKeep {
-        std::shared_ptr<const FontImpl> font;  // held, so its address names it
-        int32_t height = 0;
-        QFont device;
-        std::optional<MeasuredFont> measured;
-    };
     mutable DevFontKeep devFont;
 
     const DevFontKeep& DevFontNow() const {
@@ -238,12 +245,8 @@ struct DCImpl {
         int32_t dh = h == 0 ? 0 : LenToDevY(h);
         if (h != 0 && dh == 0) dh = 1;
         const int32_t height = h < 0 ? -dh : dh;
-        if (!devFont.measured || devFont.font != f || devFont.height != height) {
-            devFont.font = f;
-            devFont.height = height;
-            devFont.device = DeviceFont(*f, height);
-            devFont.measured.emplace(devFont.device);
-        }
+        if (!devFont.measured || devFont.font != f || devFont.height != height)
+            devFont = RecentDevFont(f, height);
         return devFont;
     }
     QFont DevFont() const { return DevFontNow().device; }

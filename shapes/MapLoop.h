@@ -169,6 +169,8 @@ public:
 
 private:
     void FindOrCreateLabels();
+    // UpdateLinkLabelPositions for the links RefillLinks found.
+    void MoveLinkLabels(MapPort* port, int32_t resetEnds);
     // The labels of the mask, made a moment ago: texts, fits and places,
     // then each shown to the view once.
     void LayoutNewLabels(int32_t mask);

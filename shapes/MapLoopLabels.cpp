@@ -121,8 +121,14 @@ void MapLoop::LayoutNewLabels(int32_t mask) {
         FitLabel(i, w, h, false);
         PlaceLabel(i, cx, cy, w, h);
     }
-    for (int32_t i = 0; i < kLabelCount; ++i)
-        if ((mask & (1 << i)) != 0) m_labels[i]->Invalidate(false, true);
+    // A hidden label is not drawn: the view has nothing to show of it. (One
+    // in a group still reports its bounds, which the group's frame holds.)
+    for (int32_t i = 0; i < kLabelCount; ++i) {
+        MapLoopLabel* label = m_labels[i];
+        if ((mask & (1 << i)) == 0) continue;
+        if (label->IsVisible() != 0 || label->GetModel()->GetGroupId() != 0)
+            label->Invalidate(false, true);
+    }
 }
 
 // -------------------------------------------------------------- layout
@@ -301,6 +307,10 @@ void MapLoop::UpdateLinkLabelTexts() {
 
 void MapLoop::UpdateLinkLabelPositions(MapPort* port, int32_t resetEnds) {
     RefillLinks();
+    MoveLinkLabels(port, resetEnds);
+}
+
+void MapLoop::MoveLinkLabels(MapPort* port, int32_t resetEnds) {
     for (int32_t pass = 0; pass < 2; ++pass) {
         const bool origin = pass == 0;
         const int32_t mask = origin ? 1 : 2;
