@@ -224,7 +224,8 @@ bool DC::GetTextMetrics(TextMetrics& tm) const {
     tm.ascent = d.LenToLogY(fm.ascent);
     tm.descent = d.LenToLogY(fm.descent);
     tm.height = d.LenToLogY(fm.ascent + fm.descent);
-    tm.internalLeading = d.LenToLogY(std::max(0, fm.ascent + fm.descent - devFont.device.pixelSize()));
+    const int cell = fm.ascent + fm.descent;
+    tm.internalLeading = d.LenToLogY(std::max(0, cell - devFont.device.pixelSize()));
     tm.externalLeading = d.LenToLogY(std::max(0, fm.leading));
     tm.aveCharWidth = d.LenToLogX(fm.averageCharWidth);
     tm.maxCharWidth = d.LenToLogX(fm.maxWidth);

@@ -86,8 +86,8 @@ MapLink::MapLink(ShapeView* view, WfComponent* model, bool reroute) : MapShape(v
 
     // Fonts; the one before is set right after, so it is not noted.
     if (link->GetFontSize() != 0) {
-        const MapFont font(link->GetFontFace().GetText(), link->GetFontSize(),
-                           link->GetBold() != 0, link->GetItalic() != 0);
+        const MapFont font(link->GetFontFace().GetText(), link->GetFontSize(), link->GetBold() != 0,
+                           link->GetItalic() != 0);
         UseFont(&font);
     } else if (view != nullptr && view->GetDefaultFont(ShapeView::kLinkLabelFont) != nullptr) {
         UseFont(view->GetDefaultFont(ShapeView::kLinkLabelFont));

@@ -25,11 +25,12 @@ pf::LogFont Record(const char* face, int32_t height, bool bold = false, bool ita
 }
 
 // Kerned pairs, a unique caption, blanks, and characters past the first 256.
-const char* const kTexts[] = {"W", "Workflow #1234", " Anyone ", "AVA To", "\x80uro fi ff",
-                              "Conditions of satisfaction"};
+const char* const kTexts[] = {"W",      "Workflow #1234", " Anyone ",
+                              "AVA To", "\x80uro fi ff",  "Conditions of satisfaction"};
 
 TEST(FontMeasures, KeptWidthsAreTheEnginesAskedOnceOrOften) {
-    for (const pf::LogFont& lf : {Record("Arial", -13), Record("Times New Roman", -20, true, true)}) {
+    for (const pf::LogFont& lf :
+         {Record("Arial", -13), Record("Times New Roman", -20, true, true)}) {
         const pf::Font font(lf);
         const QFont qfont = pf::DeviceFont(*font.Impl(), lf.height);
         const QFontMetrics fm(qfont);
@@ -114,8 +115,9 @@ TEST(FontMeasures, AContextMeasuresInTheFontAndMappingOfTheMoment) {
 
     dc->SelectFont(&small);
     const Answers first = Measure(*dc, text);
-    EXPECT_EQ(first.extent.cx, QFontMetrics(pf::DeviceFont(*small.Impl(), -13))
-                                   .horizontalAdvance(pf::ToQString(text)));
+    EXPECT_EQ(
+        first.extent.cx,
+        QFontMetrics(pf::DeviceFont(*small.Impl(), -13)).horizontalAdvance(pf::ToQString(text)));
     EXPECT_TRUE(first == Fresh(small, text));
 
     const int level = dc->SaveDC();
