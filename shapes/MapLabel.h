@@ -59,8 +59,9 @@ public:
     uint16_t GetBorderGap() const { return m_borderGap; }
 
 protected:
-    // The fit; tellView false leaves the view's drawing alone.
-    void Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tellView);
+    // The fit of FitText and SizeToText; tellView false leaves the view's
+    // drawing alone.
+    virtual void Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tellView);
     // The process's display option that the label follows while its shown
     // word has bit 0x8000; 1 without a process.
     virtual int32_t FollowedOption();

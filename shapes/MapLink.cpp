@@ -124,7 +124,7 @@ MapLink::MapLink(ShapeView* view, WfComponent* model, bool reroute) : MapShape(v
         }
     }
     if (reroute) ResetRoute(0, 3);
-    UpdateLabels(nullptr, kBothLabels, newLabels, newLabels, kBothLabels);
+    UpdateLabels(nullptr, kBothLabels, newLabels, newLabels, kBothLabels, newLabels);
 }
 
 MapLink::~MapLink() {

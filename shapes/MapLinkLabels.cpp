@@ -94,6 +94,11 @@ void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fi
 
 void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
                            int32_t invalidateMask) {
+    UpdateLabels(port, textMask, placeMask, fitMask, invalidateMask, 0);
+}
+
+void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
+                           int32_t invalidateMask, int32_t unseenMask) {
     if (GetLinkModel() == nullptr) return;
     const int32_t any = textMask | placeMask | fitMask | invalidateMask;
     // A link without labels (the map ran out of identifiers) has nothing to
@@ -107,10 +112,16 @@ void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, i
         MapLinkLabel* label = origin ? m_originLabel : m_targetLabel;
         const int32_t bit = origin ? kOriginLabel : kTargetLabel;
         if (label == nullptr || (any & bit) == 0) continue;
-        label->Invalidate(false, true);
+        const bool unseen = (unseenMask & bit) != 0;
+        if (!unseen) label->Invalidate(false, true);
         // A label fitted next is measured there only.
         if ((textMask & bit) != 0) LabelText(origin, label, port, (fitMask & bit) == 0);
-        if ((fitMask & bit) != 0) label->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
+        if ((fitMask & bit) != 0) {
+            if (unseen)
+                label->SizeToText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
+            else
+                label->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
+        }
         if ((placeMask & bit) != 0) {
             pf::Point at{};
             if (GetEndPoint(origin, &at)) {
@@ -119,7 +130,10 @@ void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, i
                 if (label->GetLabel() != nullptr) label->GetLabel()->SetAutoPlaced(1);
             }
         }
-        label->Invalidate(false, true);
+        // A hidden label not drawn yet is not shown to the view (one in a
+        // group still reports its bounds, which the group's frame holds).
+        if (!unseen || label->IsVisible() != 0 || label->GetModel()->GetGroupId() != 0)
+            label->Invalidate(false, true);
     }
     if (opened) port->Close();
 }
