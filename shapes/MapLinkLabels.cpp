@@ -130,10 +130,14 @@ void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, i
                 if (label->GetLabel() != nullptr) label->GetLabel()->SetAutoPlaced(1);
             }
         }
-        // A hidden label not drawn yet is not shown to the view (one in a
-        // group still reports its bounds, which the group's frame holds).
-        if (!unseen || label->IsVisible() != 0 || label->GetModel()->GetGroupId() != 0)
+        // A hidden label not drawn yet is not shown to the view; its bounds
+        // are found as showing it finds them (the view's index asks next).
+        if (!unseen || label->IsVisible() != 0) {
             label->Invalidate(false, true);
+        } else {
+            VRectangle bounds;
+            label->GetBounds(&bounds, true);
+        }
     }
     if (opened) port->Close();
 }

@@ -121,13 +121,18 @@ void MapLoop::LayoutNewLabels(int32_t mask) {
         FitLabel(i, w, h, false);
         PlaceLabel(i, cx, cy, w, h);
     }
-    // A hidden label is not drawn: the view has nothing to show of it. (One
-    // in a group still reports its bounds, which the group's frame holds.)
+    // A hidden label is not drawn: the view has nothing to show of it. Its
+    // bounds are still found now, as showing it finds them (the view's index
+    // of places and a group's frame ask for them next).
     for (int32_t i = 0; i < kLabelCount; ++i) {
         MapLoopLabel* label = m_labels[i];
         if ((mask & (1 << i)) == 0) continue;
-        if (label->IsVisible() != 0 || label->GetModel()->GetGroupId() != 0)
+        if (label->IsVisible() != 0) {
             label->Invalidate(false, true);
+        } else {
+            VRectangle bounds;
+            label->GetBounds(&bounds, true);
+        }
     }
 }
 
