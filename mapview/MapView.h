@@ -472,6 +472,8 @@ private:
     // change of bounds); without one, every shape is looked at.
     bool UsesGrid() const { return m_registry != nullptr; }
     void RefreshGrid();
+    // The shape entered in the grid where its bounds (with the margin) lie.
+    void PlaceInGrid(MapShape* shape, uint64_t order);
     // This level's shapes that may meet the area, in list order, with
     // every group of the level.
     void ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes);
@@ -507,12 +509,18 @@ private:
     // object to shape map of this level, kept in step with the list.
     std::vector<MapShape*> m_shapes;
     std::unordered_map<const WfComponent*, MapShape*> m_objectMap;
-    // Each listed shape's place in the list (growing as shapes are added),
-    // the grid of where they lie, the shapes to place again, the groups.
-    std::unordered_map<const MapShape*, uint64_t> m_order;
+    // The grid of where the listed shapes lie, each entered under its place
+    // in the list (a count growing as shapes are added). The grid is built
+    // by the first drawing or hit test, every shape at once; from then on
+    // the shapes whose bounds may have changed are placed again before the
+    // next one. Then the groups.
     uint64_t m_nextOrder = 0;
     ShapeGrid m_grid;
+    bool m_gridBuilt = false;
     std::vector<MapShape*> m_stale;
+    // Counts the shapes taken off the list, so that a build of the grid
+    // sees one leave while it measures.
+    uint64_t m_removals = 0;
     std::vector<MapShape*> m_groups;
     // The editing commands' state: Cut's deletion under way, the input
     // completion of the map the last pasted block came from, the font
