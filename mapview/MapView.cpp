@@ -71,8 +71,15 @@ void AppFontOf(const WfAppModel& model, int kind, VFont* font) {
     }
 }
 
+// A shape's bounds as it answers them, kept as four edges only: no platform
+// region is made for them (the first drawing of a map asks every shape).
+class EdgesOnly : public VRectangle {
+protected:
+    std::unique_ptr<pf::Region> MakeRegion() const override { return nullptr; }
+};
+
 pf::Rect BoundsOf(MapShape* shape) {
-    VRectangle bounds;
+    EdgesOnly bounds;
     shape->GetBounds(&bounds, true);
     return bounds.GetRect();
 }
@@ -378,12 +385,13 @@ void MapView::RefreshGrid() {
         m_stale.clear();
         const std::vector<MapShape*> shapes = m_shapes;
         m_grid.Reserve(shapes.size());
-        for (size_t i = 0; i < shapes.size(); ++i) m_grid.Enter(shapes[i], i);
         const uint64_t removals = m_removals;
         for (size_t i = 0; i < shapes.size(); ++i) {
             // A shape that left the list while another was measured is not
             // looked at again.
-            if (m_removals != removals && !m_grid.Contains(shapes[i])) continue;
+            if (m_removals != removals &&
+                std::find(m_shapes.begin(), m_shapes.end(), shapes[i]) == m_shapes.end())
+                continue;
             PlaceInGrid(shapes[i], i);
         }
         round = 1;
@@ -466,6 +474,10 @@ std::unique_ptr<MapShape> MapView::CreateShape(WfComponent* model) {
 }
 
 bool MapView::CreateShapesFor(const std::vector<WfComponent*>& models) {
+    return MakeShapes(models, true);
+}
+
+bool MapView::MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach) {
     // The registry owns the shapes (and those they make for their labels):
     // without one no shape could be kept.
     if (m_registry == nullptr) return false;
@@ -486,7 +498,7 @@ bool MapView::CreateShapesFor(const std::vector<WfComponent*>& models) {
             continue;
         }
         made = true;
-        raw->Invalidate(false, false);
+        if (invalidateEach) raw->Invalidate(false, false);
     }
     return made;
 }
@@ -527,7 +539,7 @@ bool MapView::CreateShapesForProcess() {
     m_shapes.reserve(room);
     m_objectMap.reserve(room);
     if (m_registry != nullptr) m_registry->Reserve(m_registry->GetShapes().size() + models.size());
-    return CreateShapesFor(models);
+    return MakeShapes(models, false);
 }
 
 // ---------------------------------------------------- selection, hit test

@@ -162,8 +162,11 @@ public:
     // With the flag through the registry, else this level's shapes only.
     MapShape* FindShapeForObject(const WfComponent* model, bool throughRegistry);
     std::unique_ptr<MapShape> CreateShape(WfComponent* model);
-    // True when any shape was made.
+    // True when any shape was made. Each new shape is redrawn.
     bool CreateShapesFor(const std::vector<WfComponent*>& models);
+    // The shapes of every component of the process, as the initial update
+    // makes them; the caller redraws the whole view (no shape is redrawn on
+    // its own).
     bool CreateShapesForProcess();
     // Tells the user, once, that the process refused new objects for want of
     // identifiers.
@@ -472,6 +475,7 @@ private:
     // change of bounds); without one, every shape is looked at.
     bool UsesGrid() const { return m_registry != nullptr; }
     void RefreshGrid();
+    bool MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach);
     // The shape entered in the grid where its bounds (with the margin) lie.
     void PlaceInGrid(MapShape* shape, uint64_t order);
     // This level's shapes that may meet the area, in list order, with
