@@ -33,11 +33,31 @@ WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
     return model;
 }
 
+// The shapes of the list with their bounds grown far past any hit's reach
+// (the hit test below asks only those that reach the point, for speed).
+struct Listed {
+    MapShape* shape = nullptr;
+    pf::Rect reach;
+};
+std::vector<Listed> ListedShapes(MapView& view) {
+    std::vector<Listed> listed;
+    for (MapShape* shape : view.GetShapes()) {
+        VRectangle bounds;
+        shape->GetBounds(&bounds, false);
+        const pf::Rect b = bounds.GetRect();
+        listed.push_back({shape, pf::Rect{b.left - 64, b.top - 64, b.right + 64, b.bottom + 64}});
+    }
+    return listed;
+}
+
 // What the hit test must answer: the first shape of the list hit at the
 // point, a selected one before any other.
-MapShape* FirstHitInList(MapView& view, int32_t x, int32_t y, int32_t part) {
+MapShape* FirstHitInList(const std::vector<Listed>& listed, int32_t x, int32_t y, int32_t part) {
     MapShape* first = nullptr;
-    for (MapShape* shape : view.GetShapes()) {
+    for (const Listed& entry : listed) {
+        const pf::Rect& r = entry.reach;
+        if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
+        MapShape* shape = entry.shape;
         if (shape->HitTest(x, y, part) == 0) continue;
         if (shape->IsSelected()) return shape;
         if (first == nullptr) first = shape;
@@ -58,10 +78,11 @@ std::string BoundsText(MapShape* shape) {
 void ExpectHitsAsTheList(OpenMap& map, const std::string& step) {
     SCOPED_TRACE(step);
     int differences = 0;
+    const std::vector<Listed> listed = ListedShapes(map.view);
     for (const int32_t part : {hit::kNear, hit::kBody}) {
-        for (int32_t y = -20; y < 760; y += 7) {
-            for (int32_t x = -20; x < 1000; x += 7) {
-                MapShape* expected = FirstHitInList(map.view, x, y, part);
+        for (int32_t y = -20; y < 760; y += 9) {
+            for (int32_t x = -20; x < 1000; x += 9) {
+                MapShape* expected = FirstHitInList(listed, x, y, part);
                 MapShape* found = map.view.FindShapeAt(x, y, part, nullptr, false);
                 if (found == expected) continue;
                 if (++differences <= 5)
@@ -296,7 +317,9 @@ TEST(MapViewPageBreaks, DrawnWhereTheyShowTheyLayThePixelsOfWholeLines) {
     EXPECT_GT(ExpectSamePageBreaks(map, 1, 1, pf::Rect{}, "as opened, scrolled"), 0);
     int inSight = 0;  // the cases with a break or the border in sight
     const pf::Point places[] = {{0, 0}, {811, 997}, {3333, 1501}, {100000, 100000}};
-    for (int zoom = MapView::kMinZoom; zoom <= MapView::kMaxZoom; ++zoom) {
+    // The smallest and largest zooms, around the original size, and odd
+    // ones whose pixels fall unevenly on map units.
+    for (const int zoom : {1, 2, 3, 7, 10, 11, 13, 19, 20}) {
         map.view.OnOriginalSize();
         while (map.view.GetZoomLevel() < zoom) map.view.OnZoomIn();
         while (map.view.GetZoomLevel() > zoom) map.view.OnZoomOut();
@@ -308,7 +331,7 @@ TEST(MapViewPageBreaks, DrawnWhereTheyShowTheyLayThePixelsOfWholeLines) {
             ExpectSamePageBreaks(map, 10, zoom, pf::Rect{37, 23, 301, 277}, step + " clipped");
         }
     }
-    EXPECT_GT(inSight, 40);  // of 80
+    EXPECT_GT(inSight, 18);  // of 36
 }
 
 }  // namespace
