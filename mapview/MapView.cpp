@@ -539,7 +539,12 @@ bool MapView::CreateShapesForProcess() {
     m_shapes.reserve(room);
     m_objectMap.reserve(room);
     if (m_registry != nullptr) m_registry->Reserve(m_registry->GetShapes().size() + models.size());
-    return MakeShapes(models, false);
+    // What the shapes ask to have redrawn while they are made (their labels,
+    // fitted one by one) is part of the whole view, redrawn after.
+    m_makingAll = true;
+    const bool made = MakeShapes(models, false);
+    m_makingAll = false;
+    return made;
 }
 
 // ---------------------------------------------------- selection, hit test
@@ -950,6 +955,7 @@ void MapView::PrepareMapping(MapPort* port) const {
 }
 
 void MapView::InvalidateArea(const VRectangle& area, bool updateNow, bool erase) {
+    if (m_makingAll && !updateNow) return;
     const pf::Rect r = area.GetRect();
     const pf::Point scroll = GetScrollPosition();
     const int32_t ox = scroll.x * m_windowExtent / m_viewportExtent;

@@ -504,6 +504,9 @@ private:
     MapViewCount* m_count = nullptr;
     bool m_counted = false;
     bool m_idsReported = false;
+    // Every shape of the process is being made (the initial update): the
+    // whole view is redrawn after, so no area is invalidated one by one.
+    bool m_makingAll = false;
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
     GroupWindowHost* m_groupWindows = nullptr;
