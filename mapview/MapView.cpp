@@ -532,13 +532,16 @@ bool MapView::CreateShapesForProcess() {
     for (int32_t i = 0; i < m_process->GetComponentCount(); ++i) {
         if (WfComponent* model = m_process->GetComponentAt(i)) models.push_back(model);
     }
-    // Room for a shape per component (the labels the shapes make for
-    // themselves may add more), so that the lists do not grow one shape at
-    // a time.
-    const size_t room = m_shapes.size() + models.size();
-    m_shapes.reserve(room);
-    m_objectMap.reserve(room);
-    if (m_registry != nullptr) m_registry->Reserve(m_registry->GetShapes().size() + models.size());
+    // Room for the shapes to come, so that the lists and maps do not grow
+    // (and rehash) one shape at a time: a shape per component, and the
+    // labels a map saved before its labels were made gets on first show (a
+    // workflow's shape makes up to five); no map numbers more than 65,535
+    // objects.
+    constexpr size_t kMostObjects = 65535;
+    const size_t coming = std::min(3 * models.size(), kMostObjects);
+    m_shapes.reserve(m_shapes.size() + coming);
+    m_objectMap.reserve(m_objectMap.size() + coming);
+    if (m_registry != nullptr) m_registry->Reserve(m_registry->GetShapes().size() + coming);
     // What the shapes ask to have redrawn while they are made (their labels,
     // fitted one by one) is part of the whole view, redrawn after.
     m_makingAll = true;
