@@ -293,12 +293,21 @@ int32_t VPort::GetTextSize(const char* text, int32_t* width, int32_t* height) {
     if (width) *width = 0;
     if (height) *height = 0;
     if (!IsOpen() || text == nullptr) return 0;
-    pf::Size extent = m_openDC->GetTextExtent(text);
+    // The width is a bound (every character as wide as the widest), so the
+    // text itself is measured only when the font's metrics cannot be had.
     pf::TextMetrics tm;
-    int32_t w = m_openDC->GetTextMetrics(tm) ? TextLength(text) * tm.maxCharWidth : extent.cx;
+    int32_t w = 0, h = 0;
+    if (m_openDC->GetTextMetrics(tm)) {
+        w = TextLength(text) * tm.maxCharWidth;
+        h = tm.height;
+    } else {
+        const pf::Size extent = m_openDC->GetTextExtent(text);
+        w = extent.cx;
+        h = extent.cy;
+    }
     if (width) *width = w;
-    if (height) *height = extent.cy;
-    return extent.cy;
+    if (height) *height = h;
+    return h;
 }
 
 void VPort::DrawPolyline(const VPointArray* points) {

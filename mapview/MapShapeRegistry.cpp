@@ -16,6 +16,7 @@ MapShapeRegistry::~MapShapeRegistry() {
     shapes.swap(m_shapes);
     m_map.clear();
     m_mapView = nullptr;
+    m_views.clear();
     for (MapShape* shape : shapes) delete shape;
 }
 
@@ -26,6 +27,20 @@ int32_t MapShapeRegistry::Add(MapShape* shape) {
     if (!added) return 0;
     m_shapes.push_back(shape);
     return 1;
+}
+
+void MapShapeRegistry::Reserve(size_t shapes) {
+    m_map.reserve(shapes);
+    m_shapes.reserve(shapes);
+}
+
+void MapShapeRegistry::AttachView(MapView* view) {
+    if (view != nullptr && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void MapShapeRegistry::DetachView(MapView* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
 }
 
 void MapShapeRegistry::Remove(MapShape* shape) {
@@ -52,5 +67,15 @@ MapShape* MapShapeRegistry::FindById(uint16_t id) {
 void MapShapeRegistry::BoundsChanged(MapShape* shape) {
     // The view that shows the shape keeps the grid of where its shapes lie.
     if (shape == nullptr) return;
-    if (auto* view = dynamic_cast<MapView*>(shape->GetView())) view->NoteBoundsChanged(shape);
+    ShapeView* shown = shape->GetView();
+    if (shown == nullptr) return;
+    // Shapes tell of their bounds many times each while a map opens: the
+    // views attached are found by identity first.
+    for (MapView* view : m_views) {
+        if (static_cast<ShapeView*>(view) == shown) {
+            view->NoteBoundsChanged(shape);
+            return;
+        }
+    }
+    if (auto* view = dynamic_cast<MapView*>(shown)) view->NoteBoundsChanged(shape);
 }

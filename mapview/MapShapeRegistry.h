@@ -3,6 +3,7 @@
 // document, whichever view shows it, and the way from a model object (or a
 // component identifier) to its shape. Model objects know nothing of their
 // shapes; whoever holds one asks here.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "shapes/ShapeHost.h"
 
 class MapShape;
+class MapView;
 class WfBusProcess;
 class WfComponent;
 
@@ -25,6 +27,8 @@ public:
     // 1 when the shape was entered; 0 when its model object already has a
     // shape (the first one stays) or there is no shape or model.
     int32_t Add(MapShape* shape);
+    // Room for that many shapes without growing.
+    void Reserve(size_t shapes);
     // Takes the shape out (by identity) without deleting it; the caller owns
     // it from then on. A shape that is not registered changes nothing.
     void Remove(MapShape* shape) override;
@@ -37,6 +41,11 @@ public:
 
     // The document's map view tells the registry of itself, and that it goes.
     void SetMapView(ShapeView* view) { m_mapView = view; }
+    // Every map view over the registry's shapes (the document's and the
+    // group windows') tells of itself while it has them, so that a change of
+    // bounds finds its view without asking the shape's view what it is.
+    void AttachView(MapView* view);
+    void DetachView(MapView* view);
     WfBusProcess* GetProcess() const { return m_process; }
     int32_t GetCount() const { return static_cast<int32_t>(m_shapes.size()); }
     // Every registered shape, in the order of registration.
@@ -46,6 +55,7 @@ private:
     std::unordered_map<const WfComponent*, MapShape*> m_map;
     // Owned: the destructor deletes them (a shape may leave through Remove).
     std::vector<MapShape*> m_shapes;
+    std::vector<MapView*> m_views;
     WfBusProcess* m_process = nullptr;
     ShapeView* m_mapView = nullptr;
 };

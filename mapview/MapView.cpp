@@ -71,10 +71,95 @@ void AppFontOf(const WfAppModel& model, int kind, VFont* font) {
     }
 }
 
+// A shape's bounds as it answers them, kept as four edges only: no platform
+// region is made for them (the first drawing of a map asks every shape).
+class EdgesOnly : public VRectangle {
+protected:
+    std::unique_ptr<pf::Region> MakeRegion() const override { return nullptr; }
+};
+
 pf::Rect BoundsOf(MapShape* shape) {
-    VRectangle bounds;
+    EdgesOnly bounds;
     shape->GetBounds(&bounds, true);
     return bounds.GetRect();
+}
+
+// Every line style's pattern repeats after this many pixels (dots of 3 and
+// gaps of 3, dashes of 18 and gaps of 6, ...): a line started a multiple of
+// it further on lays its dots where the whole line lays them.
+constexpr int32_t kPatternRepeat = 24;
+// How far a start or an end is looked for, in map units (ten for a pixel at
+// the smallest zoom).
+constexpr int32_t kPatternSearch = 20 * kPatternRepeat;
+
+// A horizontal (or, with `vertical`, vertical) line of the page grid, at
+// `at` across, from `from` to `to` along (either way round), drawn only
+// where it can show: inside `box`, in device pixels. A line drawn through a
+// map of 16383 units walks every pixel of it, seen or not; here it starts
+// just before the box, where its pattern falls as it does from its own
+// start, and ends just past it, so the pixels inside are the same.
+void DrawGridLine(MapPort* port, const pf::DC& dc, const pf::Rect& box, bool vertical, int32_t at,
+                  int32_t from, int32_t to) {
+    auto along = [&](int32_t v) {
+        pf::Point p = vertical ? pf::Point{at, v} : pf::Point{v, at};
+        dc.LPtoDP(&p, 1);
+        return vertical ? p.y : p.x;
+    };
+    pf::Point acrossPoint = vertical ? pf::Point{at, from} : pf::Point{from, at};
+    dc.LPtoDP(&acrossPoint, 1);
+    const int32_t across = vertical ? acrossPoint.x : acrossPoint.y;
+    const int32_t lo = vertical ? box.top : box.left;
+    const int32_t hi = vertical ? box.bottom : box.right;  // outside
+    if (across < (vertical ? box.left : box.top) || across >= (vertical ? box.right : box.bottom))
+        return;
+    const int32_t d0 = along(from);
+    const int32_t d1 = along(to);
+    if (d0 == d1) return;
+    const int32_t dir = d1 > d0 ? 1 : -1;
+    const int32_t unit = to > from ? 1 : -1;  // map units along the walk
+    // The pixels walked: d0 up to d1, d1 left out.
+    const int32_t first = dir > 0 ? d0 : d1 + 1;
+    const int32_t last = dir > 0 ? d1 - 1 : d0;
+    if (last < lo || first >= hi) return;
+    // The start: the nearest point before the box whose pattern is in step.
+    int32_t start = from;
+    const int32_t entry = dir > 0 ? lo : hi - 1;
+    if ((entry - d0) * dir > 0) {
+        pf::Point guess = vertical ? pf::Point{0, entry} : pf::Point{entry, 0};
+        dc.DPtoLP(&guess, 1);
+        int32_t v = vertical ? guess.y : guess.x;
+        // Back to a point not past the entry, within the line.
+        for (int i = 0; i < kPatternSearch && (v - from) * unit > 0 && (along(v) - entry) * dir > 0;
+             ++i)
+            v -= unit;
+        for (int i = 0; i < kPatternSearch && (v - from) * unit > 0; ++i, v -= unit) {
+            const int32_t d = along(v);
+            if ((d - entry) * dir <= 0 && (d - d0) % kPatternRepeat == 0) {
+                start = v;
+                break;
+            }
+        }
+    }
+    // The end: the first point past the box.
+    int32_t end = to;
+    const int32_t exit = dir > 0 ? hi : lo - 1;
+    if ((d1 - exit) * dir > 0) {
+        pf::Point guess = vertical ? pf::Point{0, exit} : pf::Point{exit, 0};
+        dc.DPtoLP(&guess, 1);
+        int32_t v = vertical ? guess.y : guess.x;
+        if ((v - start) * unit < 0) v = start;
+        for (int i = 0; i < kPatternSearch && (to - v) * unit > 0 && (along(v) - exit) * dir < 0;
+             ++i)
+            v += unit;
+        if ((along(v) - exit) * dir >= 0 && (to - v) * unit >= 0) end = v;
+    }
+    if (vertical) {
+        port->MoveTo(at, start);
+        port->LineTo(at, end);
+    } else {
+        port->MoveTo(start, at);
+        port->LineTo(end, at);
+    }
 }
 
 }  // namespace
@@ -117,19 +202,24 @@ void MapView::ReleaseShapes() {
     std::vector<MapShape*> shapes;
     shapes.swap(m_shapes);
     m_objectMap.clear();
-    m_order.clear();
     m_grid.Clear();
+    m_gridBuilt = false;
     m_stale.clear();
     m_groups.clear();
     m_lastPressed = m_lastRightPressed = nullptr;
     for (MapShape* shape : shapes) shape->SetView(nullptr);
-    if (m_registry != nullptr && m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
+    if (m_registry != nullptr) {
+        if (m_registry->GetMapView() == this) m_registry->SetMapView(nullptr);
+        m_registry->DetachView(this);
+    }
     m_registry = nullptr;
 }
 
 void MapView::SetParts(const MapViewParts& parts) {
     m_process = parts.process;
+    if (m_registry != nullptr && m_registry != parts.registry) m_registry->DetachView(this);
     m_registry = parts.registry;
+    if (m_registry != nullptr) m_registry->AttachView(this);
     m_undo = parts.undo;
     m_printer = parts.printer;
     m_count = parts.count;
@@ -251,40 +341,72 @@ void MapView::AddShape(MapShape* shape) {
     if (m_registry != nullptr) m_registry->Add(shape);
     const WfComponent* model = shape->GetModel();
     if (model != nullptr) {
-        if (m_objectMap.count(model) != 0) return;
-        m_objectMap.emplace(model, shape);
+        if (!m_objectMap.try_emplace(model, shape).second) return;
     } else if (std::find(m_shapes.begin(), m_shapes.end(), shape) != m_shapes.end()) {
         return;
     }
     m_shapes.push_back(shape);
-    m_order[shape] = m_nextOrder++;
-    m_stale.push_back(shape);
+    const uint64_t order = m_nextOrder++;
+    if (m_gridBuilt) {
+        m_grid.Enter(shape, order);
+        m_stale.push_back(shape);
+    }
     if (model != nullptr && model->GetType() == WfComponent::kGroup) m_groups.push_back(shape);
 }
 
 void MapView::NoteBoundsChanged(MapShape* shape) {
-    if (m_order.count(shape) != 0) m_stale.push_back(shape);
+    // Before the grid is built there is nothing to place again: its build
+    // measures every shape. A shape tells of its size and position one
+    // after the other: it is noted once. Whether it is listed here is
+    // asked when the grid is refreshed.
+    if (!m_gridBuilt || shape == nullptr) return;
+    if (!m_stale.empty() && m_stale.back() == shape) return;
+    m_stale.push_back(shape);
+}
+
+void MapView::PlaceInGrid(MapShape* shape, uint64_t order) {
+    pf::Rect bounds = BoundsOf(shape);
+    // Near hits, connection points and selection marks reach past the
+    // bounds.
+    bounds.left -= kGridMargin;
+    bounds.top -= kGridMargin;
+    bounds.right += kGridMargin;
+    bounds.bottom += kGridMargin;
+    m_grid.Insert(shape, bounds, order);
 }
 
 void MapView::RefreshGrid() {
+    int round = 0;
+    if (!m_gridBuilt) {
+        // The first query places every listed shape, in list order (their
+        // places in the list are their orders); what their measuring tells
+        // of from now on is placed again below.
+        m_gridBuilt = true;
+        m_stale.clear();
+        const std::vector<MapShape*> shapes = m_shapes;
+        m_grid.Reserve(shapes.size());
+        const uint64_t removals = m_removals;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            // A shape that left the list while another was measured is not
+            // looked at again.
+            if (m_removals != removals &&
+                std::find(m_shapes.begin(), m_shapes.end(), shapes[i]) == m_shapes.end())
+                continue;
+            PlaceInGrid(shapes[i], i);
+        }
+        round = 1;
+    }
     // Measuring a shape may tell of its bounds once more; a few rounds
     // settle that.
-    for (int round = 0; round < 4 && !m_stale.empty(); ++round) {
+    for (; round < 4 && !m_stale.empty(); ++round) {
         std::vector<MapShape*> stale;
         stale.swap(m_stale);
         std::sort(stale.begin(), stale.end());
         stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
         for (MapShape* shape : stale) {
-            const auto order = m_order.find(shape);
-            if (order == m_order.end()) continue;
-            pf::Rect bounds = BoundsOf(shape);
-            // Near hits, connection points and selection marks reach past
-            // the bounds.
-            bounds.left -= kGridMargin;
-            bounds.top -= kGridMargin;
-            bounds.right += kGridMargin;
-            bounds.bottom += kGridMargin;
-            m_grid.Insert(shape, bounds, order->second);
+            uint64_t order = 0;
+            if (!m_grid.OrderOf(shape, &order)) continue;  // not listed here
+            PlaceInGrid(shape, order);
         }
     }
 }
@@ -298,10 +420,22 @@ void MapView::ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapS
     RefreshGrid();
     m_grid.Query(area, shapes);
     if (!withGroups || m_groups.empty()) return;
+    const size_t found = shapes.size();
     for (MapShape* group : m_groups)
-        if (std::find(shapes.begin(), shapes.end(), group) == shapes.end()) shapes.push_back(group);
-    std::sort(shapes.begin(), shapes.end(),
-              [this](MapShape* a, MapShape* b) { return m_order[a] < m_order[b]; });
+        if (std::find(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(found), group) ==
+            shapes.begin() + static_cast<std::ptrdiff_t>(found))
+            shapes.push_back(group);
+    if (shapes.size() == found) return;  // the query's list is in order already
+    std::vector<std::pair<uint64_t, MapShape*>> ordered;
+    ordered.reserve(shapes.size());
+    for (MapShape* shape : shapes) {
+        uint64_t order = 0;
+        m_grid.OrderOf(shape, &order);
+        ordered.emplace_back(order, shape);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < ordered.size(); ++i) shapes[i] = ordered[i].second;
 }
 
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
@@ -314,11 +448,13 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
         m_shapes.erase(at);
         const auto key = m_objectMap.find(shape->GetModel());
         if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
-        m_order.erase(shape);
+        ++m_removals;
         m_grid.Erase(shape);
-        m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
         m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
     }
+    // No pointer to a shape that may go is kept, listed or not.
+    if (!m_stale.empty())
+        m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
     if (fromRegistry && m_registry != nullptr) m_registry->Remove(shape);
 }
 
@@ -338,6 +474,10 @@ std::unique_ptr<MapShape> MapView::CreateShape(WfComponent* model) {
 }
 
 bool MapView::CreateShapesFor(const std::vector<WfComponent*>& models) {
+    return MakeShapes(models, true);
+}
+
+bool MapView::MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach) {
     // The registry owns the shapes (and those they make for their labels):
     // without one no shape could be kept.
     if (m_registry == nullptr) return false;
@@ -358,7 +498,7 @@ bool MapView::CreateShapesFor(const std::vector<WfComponent*>& models) {
             continue;
         }
         made = true;
-        raw->Invalidate(false, false);
+        if (invalidateEach) raw->Invalidate(false, false);
     }
     return made;
 }
@@ -387,10 +527,27 @@ void MapView::ReportNoIdentifier() {
 bool MapView::CreateShapesForProcess() {
     if (m_process == nullptr) return false;
     std::vector<WfComponent*> models;
+    const auto count = static_cast<size_t>(std::max(0, m_process->GetComponentCount()));
+    models.reserve(count);
     for (int32_t i = 0; i < m_process->GetComponentCount(); ++i) {
         if (WfComponent* model = m_process->GetComponentAt(i)) models.push_back(model);
     }
-    return CreateShapesFor(models);
+    // Room for the shapes to come, so that the lists and maps do not grow
+    // (and rehash) one shape at a time: a shape per component, and the
+    // labels a map saved before its labels were made gets on first show (a
+    // workflow's shape makes up to five); no map numbers more than 65,535
+    // objects.
+    constexpr size_t kMostObjects = 65535;
+    const size_t coming = std::min(3 * models.size(), kMostObjects);
+    m_shapes.reserve(m_shapes.size() + coming);
+    m_objectMap.reserve(m_objectMap.size() + coming);
+    if (m_registry != nullptr) m_registry->Reserve(m_registry->GetShapes().size() + coming);
+    // What the shapes ask to have redrawn while they are made (their labels,
+    // fitted one by one) is part of the whole view, redrawn after.
+    m_makingAll = true;
+    const bool made = MakeShapes(models, false);
+    m_makingAll = false;
+    return made;
 }
 
 // ---------------------------------------------------- selection, hit test
@@ -801,6 +958,7 @@ void MapView::PrepareMapping(MapPort* port) const {
 }
 
 void MapView::InvalidateArea(const VRectangle& area, bool updateNow, bool erase) {
+    if (m_makingAll && !updateNow) return;
     const pf::Rect r = area.GetRect();
     const pf::Point scroll = GetScrollPosition();
     const int32_t ox = scroll.x * m_windowExtent / m_viewportExtent;
@@ -860,25 +1018,34 @@ void MapView::DrawPageBreaks(MapPort* port) {
     GetPageGrid(&columns, &rows, &pw, &ph);
     const int32_t width = columns * pw;
     const int32_t height = rows * ph;
-    VPen dotted(1, pf::ps::kDot, kPageBreakColor);
-    port->SetPen(&dotted);
-    for (int32_t i = 1; i < columns; ++i) {
-        port->MoveTo(pw * i, 0);
-        port->LineTo(pw * i, height);
-    }
-    for (int32_t i = 1; i < rows; ++i) {
-        port->MoveTo(0, ph * i);
-        port->LineTo(width, ph * i);
-    }
-    VPen solid(1, pf::ps::kSolid, kPageBreakColor);
-    port->SetPen(&solid);
     const int32_t x2 = std::min(width + 1, kMapLimit);
     const int32_t y2 = std::min(height + 1, kMapLimit);
+    pf::DC* dc = port->GetDC();
+    if (dc == nullptr) return;
+    // Where a line can show, in device pixels: the window and the area
+    // being painted, with a pixel or two more for the rounding of the
+    // mapping.
+    pf::Rect box = GetClientRect();
+    pf::Rect clip;
+    if (dc->GetClipBox(clip) != pf::rgn::kNullRegion) {
+        dc->LPtoDP(clip);
+        if (clip.left > clip.right) std::swap(clip.left, clip.right);
+        if (clip.top > clip.bottom) std::swap(clip.top, clip.bottom);
+        pf::UnionRect(box, box, clip);
+    }
+    box = pf::Rect{box.left - 4, box.top - 4, box.right + 4, box.bottom + 4};
+    VPen dotted(1, pf::ps::kDot, kPageBreakColor);
+    port->SetPen(&dotted);
+    for (int32_t i = 1; i < columns; ++i) DrawGridLine(port, *dc, box, true, pw * i, 0, height);
+    for (int32_t i = 1; i < rows; ++i) DrawGridLine(port, *dc, box, false, ph * i, 0, width);
+    // The map's border, round from its top left corner.
+    VPen solid(1, pf::ps::kSolid, kPageBreakColor);
+    port->SetPen(&solid);
+    DrawGridLine(port, *dc, box, false, -1, -1, x2);
+    DrawGridLine(port, *dc, box, true, x2, -1, y2);
+    DrawGridLine(port, *dc, box, false, y2, x2, -1);
+    DrawGridLine(port, *dc, box, true, -1, y2, -1);
     port->MoveTo(-1, -1);
-    port->LineTo(x2, -1);
-    port->LineTo(x2, y2);
-    port->LineTo(-1, y2);
-    port->LineTo(-1, -1);
     port->DeselectPen();
 }
 

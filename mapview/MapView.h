@@ -162,8 +162,11 @@ public:
     // With the flag through the registry, else this level's shapes only.
     MapShape* FindShapeForObject(const WfComponent* model, bool throughRegistry);
     std::unique_ptr<MapShape> CreateShape(WfComponent* model);
-    // True when any shape was made.
+    // True when any shape was made. Each new shape is redrawn.
     bool CreateShapesFor(const std::vector<WfComponent*>& models);
+    // The shapes of every component of the process, as the initial update
+    // makes them; the caller redraws the whole view (no shape is redrawn on
+    // its own).
     bool CreateShapesForProcess();
     // Tells the user, once, that the process refused new objects for want of
     // identifiers.
@@ -472,6 +475,9 @@ private:
     // change of bounds); without one, every shape is looked at.
     bool UsesGrid() const { return m_registry != nullptr; }
     void RefreshGrid();
+    bool MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach);
+    // The shape entered in the grid where its bounds (with the margin) lie.
+    void PlaceInGrid(MapShape* shape, uint64_t order);
     // This level's shapes that may meet the area, in list order, with
     // every group of the level.
     void ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes);
@@ -498,6 +504,9 @@ private:
     MapViewCount* m_count = nullptr;
     bool m_counted = false;
     bool m_idsReported = false;
+    // Every shape of the process is being made (the initial update): the
+    // whole view is redrawn after, so no area is invalidated one by one.
+    bool m_makingAll = false;
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
     GroupWindowHost* m_groupWindows = nullptr;
@@ -507,12 +516,18 @@ private:
     // object to shape map of this level, kept in step with the list.
     std::vector<MapShape*> m_shapes;
     std::unordered_map<const WfComponent*, MapShape*> m_objectMap;
-    // Each listed shape's place in the list (growing as shapes are added),
-    // the grid of where they lie, the shapes to place again, the groups.
-    std::unordered_map<const MapShape*, uint64_t> m_order;
+    // The grid of where the listed shapes lie, each entered under its place
+    // in the list (a count growing as shapes are added). The grid is built
+    // by the first drawing or hit test, every shape at once; from then on
+    // the shapes whose bounds may have changed are placed again before the
+    // next one. Then the groups.
     uint64_t m_nextOrder = 0;
     ShapeGrid m_grid;
+    bool m_gridBuilt = false;
     std::vector<MapShape*> m_stale;
+    // Counts the shapes taken off the list, so that a build of the grid
+    // sees one leave while it measures.
+    uint64_t m_removals = 0;
     std::vector<MapShape*> m_groups;
     // The editing commands' state: Cut's deletion under way, the input
     // completion of the map the last pasted block came from, the font

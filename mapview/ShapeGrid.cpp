@@ -9,77 +9,128 @@ int32_t ShapeGrid::CellOf(int32_t v) {
     return std::clamp(v / kCellSize, 0, kCellsAcross - 1);
 }
 
-void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) {
-    Entry entry;
-    entry.x0 = CellOf(std::min(bounds.left, bounds.right));
-    entry.y0 = CellOf(std::min(bounds.top, bounds.bottom));
-    entry.x1 = CellOf(std::max(bounds.left, bounds.right));
-    entry.y1 = CellOf(std::max(bounds.top, bounds.bottom));
-    entry.order = order;
-    // Shapes tell of their bounds far more often than they leave their
-    // cells (a link at every paint): one still in the same cells stays.
-    const auto known = m_entries.find(shape);
-    if (known != m_entries.end() && known->second.x0 == entry.x0 &&
-        known->second.y0 == entry.y0 && known->second.x1 == entry.x1 &&
-        known->second.y1 == entry.y1 && known->second.order == order)
-        return;
-    Erase(shape);
-    entry.places.reserve(
-        static_cast<size_t>((entry.y1 - entry.y0 + 1) * (entry.x1 - entry.x0 + 1)));
-    for (int32_t y = entry.y0; y <= entry.y1; ++y) {
-        for (int32_t x = entry.x0; x <= entry.x1; ++x) {
-            std::vector<MapShape*>& cell = Cell(x, y);
-            entry.places.push_back(static_cast<uint32_t>(cell.size()));
-            cell.push_back(shape);
-        }
-    }
-    m_entries[shape] = std::move(entry);
+void ShapeGrid::Reserve(size_t shapes) {
+    m_slotOf.reserve(shapes);
+    m_entries.reserve(shapes);
 }
 
-void ShapeGrid::Erase(MapShape* shape) {
-    const auto at = m_entries.find(shape);
-    if (at == m_entries.end()) return;
-    const Entry& entry = at->second;
+uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
+    const auto [at, added] = m_slotOf.try_emplace(shape, 0);
+    if (!added) return at->second;
+    uint32_t slot = 0;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(m_entries.size());
+        m_entries.emplace_back();
+    }
+    Entry& entry = m_entries[slot];
+    entry = Entry{};
+    entry.shape = shape;
+    entry.order = order;  // its stamp 0 is never a query's
+    at->second = slot;
+    return slot;
+}
+
+void ShapeGrid::Enter(MapShape* shape, uint64_t order) {
+    if (shape != nullptr) SlotFor(shape, order);
+}
+
+void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) {
+    const int32_t x0 = CellOf(std::min(bounds.left, bounds.right));
+    const int32_t y0 = CellOf(std::min(bounds.top, bounds.bottom));
+    const int32_t x1 = CellOf(std::max(bounds.left, bounds.right));
+    const int32_t y1 = CellOf(std::max(bounds.top, bounds.bottom));
+    const uint32_t slot = SlotFor(shape, order);
+    Entry& entry = m_entries[slot];
+    // Shapes tell of their bounds far more often than they leave their
+    // cells (a link at every paint): one still in the same cells stays.
+    if (entry.x0 == x0 && entry.y0 == y0 && entry.x1 == x1 && entry.y1 == y1 &&
+        entry.order == order)
+        return;
+    Unplace(slot);
+    entry.x0 = x0;
+    entry.y0 = y0;
+    entry.x1 = x1;
+    entry.y1 = y1;
+    entry.order = order;
+    const size_t count = entry.CellCount();
+    entry.morePlaces.clear();
+    if (count > Entry::kInlinePlaces) entry.morePlaces.resize(count);
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            std::vector<uint32_t>& cell = Cell(x, y);
+            entry.Place(x, y) = static_cast<uint32_t>(cell.size());
+            cell.push_back(slot);
+        }
+    }
+}
+
+void ShapeGrid::Unplace(uint32_t slot) {
+    Entry& entry = m_entries[slot];
     for (int32_t y = entry.y0; y <= entry.y1; ++y) {
         for (int32_t x = entry.x0; x <= entry.x1; ++x) {
-            std::vector<MapShape*>& cell = Cell(x, y);
-            const uint32_t place = entry.places[entry.PlaceOf(x, y)];
+            std::vector<uint32_t>& cell = Cell(x, y);
+            const uint32_t place = entry.Place(x, y);
             // The cell's last shape takes the freed place.
-            MapShape* last = cell.back();
-            if (last != shape) {
+            const uint32_t last = cell.back();
+            if (last != slot) {
                 cell[place] = last;
-                Entry& moved = m_entries[last];
-                moved.places[moved.PlaceOf(x, y)] = place;
+                m_entries[last].Place(x, y) = place;
             }
             cell.pop_back();
         }
     }
-    m_entries.erase(at);
+    entry.x0 = entry.y0 = 0;
+    entry.x1 = entry.y1 = -1;
+}
+
+void ShapeGrid::Erase(MapShape* shape) {
+    const auto at = m_slotOf.find(shape);
+    if (at == m_slotOf.end()) return;
+    const uint32_t slot = at->second;
+    m_slotOf.erase(at);
+    Unplace(slot);
+    m_entries[slot] = Entry{};
+    m_freeSlots.push_back(slot);
+}
+
+bool ShapeGrid::OrderOf(const MapShape* shape, uint64_t* order) const {
+    const auto at = m_slotOf.find(shape);
+    if (at == m_slotOf.end()) return false;
+    if (order != nullptr) *order = m_entries[at->second].order;
+    return true;
 }
 
 void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
     if (++m_stamp == 0) {
-        for (auto& [shape, entry] : m_entries) entry.stamp = 0;
+        for (Entry& entry : m_entries) entry.stamp = 0;
         m_stamp = 1;
     }
-    const size_t first = shapes.size();
+    m_found.clear();
     const int32_t x0 = CellOf(area.left), x1 = CellOf(area.right);
     const int32_t y0 = CellOf(area.top), y1 = CellOf(area.bottom);
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
-            for (MapShape* shape : Cell(x, y)) {
-                Entry& entry = m_entries[shape];
+            for (const uint32_t slot : Cell(x, y)) {
+                Entry& entry = m_entries[slot];
                 if (entry.stamp == m_stamp) continue;
                 entry.stamp = m_stamp;
-                shapes.push_back(shape);
+                m_found.emplace_back(entry.order, entry.shape);
             }
         }
     }
-    std::sort(shapes.begin() + static_cast<std::ptrdiff_t>(first), shapes.end(),
-              [this](MapShape* a, MapShape* b) { return m_entries[a].order < m_entries[b].order; });
+    // Orders are unique: sorting the pairs sorts by order alone.
+    std::sort(m_found.begin(), m_found.end());
+    shapes.reserve(shapes.size() + m_found.size());
+    for (const auto& [order, shape] : m_found) shapes.push_back(shape);
 }
 
 void ShapeGrid::Clear() {
+    m_slotOf.clear();
     m_entries.clear();
+    m_freeSlots.clear();
+    m_found.clear();
     for (auto& cell : m_cells) cell.clear();
 }

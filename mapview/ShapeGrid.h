@@ -2,6 +2,7 @@
 // Where the shapes of a map level lie: a grid of square cells over the map,
 // each listing the shapes whose bounds meet it, so that drawing a part of a
 // large map and hit testing a point look at the shapes there only.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -17,33 +18,61 @@ public:
     static constexpr int32_t kCellsAcross = 64;  // 64 cells of 256 cover the map's 16383
 
     ShapeGrid();
+    // Room for that many shapes without growing (a level's shapes entered in
+    // one go).
+    void Reserve(size_t shapes);
     // Enters (or moves) the shape with its bounds; order is the shape's
     // place in its view's list (smaller first).
     void Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order);
+    // Enters the shape under its order without a place yet: it is known
+    // (Contains) but no query finds it until it is inserted with its bounds.
+    // A shape already entered keeps its place and order.
+    void Enter(MapShape* shape, uint64_t order);
     void Erase(MapShape* shape);
-    bool Contains(const MapShape* shape) const { return m_entries.count(shape) != 0; }
+    bool Contains(const MapShape* shape) const { return m_slotOf.count(shape) != 0; }
+    // The order the shape was entered under; false for a shape not entered.
+    bool OrderOf(const MapShape* shape, uint64_t* order) const;
     // Appends every shape whose bounds may meet the area, each once, in
     // list order.
     void Query(const pf::Rect& area, std::vector<MapShape*>& shapes);
     void Clear();
+    size_t GetCount() const { return m_slotOf.size(); }
 
 private:
+    // One entered shape. Cells list shapes by their slot here, so that a
+    // query and a removal read the entries directly.
     struct Entry {
-        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive
+        MapShape* shape = nullptr;  // null: a free slot
+        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive; none yet
         uint64_t order = 0;
         uint32_t stamp = 0;
         // The shape's place in each of its cells, row by row, so that taking
-        // it out never searches a cell (a cell may hold thousands).
-        std::vector<uint32_t> places;
-        size_t PlaceOf(int32_t x, int32_t y) const {
-            return static_cast<size_t>((y - y0) * (x1 - x0 + 1) + (x - x0));
+        // it out never searches a cell (a cell may hold thousands). Most
+        // shapes lie in a few cells: those places need no allocation.
+        static constexpr size_t kInlinePlaces = 4;
+        std::array<uint32_t, kInlinePlaces> inlinePlaces{};
+        std::vector<uint32_t> morePlaces;
+        size_t CellCount() const {
+            return x1 < x0 ? 0 : static_cast<size_t>((y1 - y0 + 1) * (x1 - x0 + 1));
+        }
+        uint32_t& Place(int32_t x, int32_t y) {
+            const auto at = static_cast<size_t>((y - y0) * (x1 - x0 + 1) + (x - x0));
+            return CellCount() <= kInlinePlaces ? inlinePlaces[at] : morePlaces[at];
         }
     };
     static int32_t CellOf(int32_t v);
-    std::vector<MapShape*>& Cell(int32_t x, int32_t y) {
+    std::vector<uint32_t>& Cell(int32_t x, int32_t y) {
         return m_cells[static_cast<size_t>(y * kCellsAcross + x)];
     }
-    std::unordered_map<const MapShape*, Entry> m_entries;
-    std::vector<std::vector<MapShape*>> m_cells;
+    // Enters the shape if new; its slot.
+    uint32_t SlotFor(MapShape* shape, uint64_t order);
+    // Takes the entry out of every cell it lies in; it keeps its slot.
+    void Unplace(uint32_t slot);
+
+    std::unordered_map<const MapShape*, uint32_t> m_slotOf;
+    std::vector<Entry> m_entries;
+    std::vector<uint32_t> m_freeSlots;
+    std::vector<std::vector<uint32_t>> m_cells;
+    std::vector<std::pair<uint64_t, MapShape*>> m_found;  // a query's, kept for its room
     uint32_t m_stamp = 0;
 };

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/DC.h"
@@ -42,7 +43,7 @@ TextLine StripPrefix(const QString& s, bool noPrefix) {
 
 // Breaks a line at spaces so each piece fits the width; a word wider than
 // the width stands on a line of its own.
-std::vector<TextLine> Wrap(const TextLine& line, const QFontMetrics& fm, int width) {
+std::vector<TextLine> Wrap(const TextLine& line, const MeasuredFont& measured, int width) {
     std::vector<TextLine> out;
     const QString& s = line.text;
     int start = 0;
@@ -55,7 +56,7 @@ std::vector<TextLine> Wrap(const TextLine& line, const QFontMetrics& fm, int wid
         int w = 0;
         for (; i < s.size(); ++i) {
             if (s[i] == QLatin1Char(' ')) lastBreak = i;
-            w += fm.horizontalAdvance(s[i]);
+            w += measured.CharWidth(s[i]);
             if (w > width && i > start) {
                 if (s[i] == QLatin1Char(' ')) {
                     end = i;
@@ -85,6 +86,21 @@ std::vector<TextLine> Wrap(const TextLine& line, const QFontMetrics& fm, int wid
 
 }  // namespace
 
+DevFontKeep RecentDevFont(const std::shared_ptr<const FontImpl>& font, int32_t height) {
+    static std::array<DevFontKeep, 8> recent;
+    static size_t next = 0;
+    for (const DevFontKeep& known : recent)
+        if (known.measured && known.font == font && known.height == height) return known;
+    DevFontKeep made;
+    made.font = font;
+    made.height = height;
+    made.device = DeviceFont(*font, height);
+    made.measured.emplace(made.device);
+    recent[next] = made;
+    next = (next + 1) % recent.size();
+    return made;
+}
+
 int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
     format &= 0xFFFF;
     if (text.empty()) return 0;
@@ -95,9 +111,10 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
                  std::string(text));
     }
     QString s = ToQString(text);
-    QFont font = d.DevFont();
-    QFontMetrics fm(font);
-    const FontMeasures measures = MeasuresOf(font);
+    const DevFontKeep& devFont = d.DevFontNow();
+    const QFont& font = devFont.device;
+    const MeasuredFont& measured = *devFont.measured;
+    const FontMeasures& measures = measured.Measures();
     QRect dr = d.DevRect(rect.left, rect.top, rect.right, rect.bottom);
     bool single = (format & dt::kSingleLine) != 0;
     bool noPrefix = (format & dt::kNoPrefix) != 0;
@@ -114,7 +131,7 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
         for (const QString& part : all.split(QLatin1Char('\n'))) {
             TextLine line = StripPrefix(part, noPrefix);
             if ((format & dt::kWordBreak) != 0) {
-                for (auto& w : Wrap(line, fm, std::max(1, dr.width()))) lines.push_back(w);
+                for (auto& w : Wrap(line, measured, std::max(1, dr.width()))) lines.push_back(w);
             } else {
                 lines.push_back(line);
             }
@@ -122,7 +139,7 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
     }
     int lineH = measures.ascent + measures.descent;
     int maxW = 0;
-    for (auto& l : lines) maxW = std::max(maxW, TextWidthIn(font, l.text));
+    for (auto& l : lines) maxW = std::max(maxW, measured.TextWidth(l.text));
     int total = lineH * static_cast<int>(lines.size());
     if ((format & dt::kCalcRect) != 0) {
         Point corner = d.ToLog(dr.left() + maxW, dr.top() + total);
@@ -146,7 +163,7 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
     p.setFont(font);
     p.setPen(ToQColor(d.st.textColor));
     for (auto& l : lines) {
-        int w = TextWidthIn(font, l.text);
+        int w = measured.TextWidth(l.text);
         int x = dr.left();
         if ((format & dt::kCenter) != 0)
             x = dr.left() + (dr.width() - w) / 2;
@@ -155,6 +172,7 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
         if (d.st.bkMode == kOpaque) p.fillRect(QRect(x, y, w, lineH), ToQColor(d.st.bkColor));
         p.drawText(QPoint(x, y + measures.ascent), l.text);
         if (l.underline >= 0 && l.underline < l.text.size()) {
+            const QFontMetrics fm(font);
             int ux = x + fm.horizontalAdvance(l.text.left(l.underline));
             int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
             p.fillRect(QRect(ux, y + measures.ascent + 1, uw, std::max(1, measures.lineWidth)),
@@ -176,11 +194,12 @@ bool DC::TextOut(int32_t x, int32_t y, std::string_view text) {
     Painting pt(d);
     if (!pt.Ok()) return false;
     QString s = ToQString(text);
-    QFont font = d.DevFont();
-    const FontMeasures measures = MeasuresOf(font);
+    const DevFontKeep& devFont = d.DevFontNow();
+    const QFont& font = devFont.device;
+    const FontMeasures& measures = devFont.measured->Measures();
     QPoint at = d.ToDev(x, y);
     QPainter& p = pt.P();
-    int w = TextWidthIn(font, s);
+    int w = devFont.measured->TextWidth(s);
     int h = measures.ascent + measures.descent;
     if (d.st.bkMode == kOpaque) p.fillRect(QRect(at.x(), at.y(), w, h), ToQColor(d.st.bkColor));
     p.setFont(font);
@@ -191,21 +210,22 @@ bool DC::TextOut(int32_t x, int32_t y, std::string_view text) {
 }
 
 Size DC::GetTextExtent(std::string_view text) const {
-    const QFont font = m_impl->DevFont();
-    const FontMeasures measures = MeasuresOf(font);
-    int w = text.empty() ? 0 : TextWidthIn(font, ToQString(text));
+    const MeasuredFont& measured = m_impl->DevMeasured();
+    const FontMeasures& measures = measured.Measures();
+    int w = text.empty() ? 0 : measured.TextWidth(ToQString(text));
     int h = measures.ascent + measures.descent;
     return Size{m_impl->LenToLogX(w), m_impl->LenToLogY(h)};
 }
 
 bool DC::GetTextMetrics(TextMetrics& tm) const {
-    QFont font = m_impl->DevFont();
-    const FontMeasures fm = MeasuresOf(font);
     const DCImpl& d = *m_impl;
+    const DevFontKeep& devFont = d.DevFontNow();
+    const FontMeasures& fm = devFont.measured->Measures();
     tm.ascent = d.LenToLogY(fm.ascent);
     tm.descent = d.LenToLogY(fm.descent);
     tm.height = d.LenToLogY(fm.ascent + fm.descent);
-    tm.internalLeading = d.LenToLogY(std::max(0, fm.ascent + fm.descent - font.pixelSize()));
+    const int cell = fm.ascent + fm.descent;
+    tm.internalLeading = d.LenToLogY(std::max(0, cell - devFont.device.pixelSize()));
     tm.externalLeading = d.LenToLogY(std::max(0, fm.leading));
     tm.aveCharWidth = d.LenToLogX(fm.averageCharWidth);
     tm.maxCharWidth = d.LenToLogX(fm.maxWidth);

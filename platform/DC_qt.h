@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "platform/DC.h"
+#include "platform/FontMeasures_qt.h"
 #include "platform/Gdi_qt.h"
 #include "platform/Surface.h"
 #include "platform/Surface_qt.h"
@@ -90,6 +92,19 @@ inline QImage HatchImage(int hatch, ColorRef color) {
     }
     return img;
 }
+
+// A font made for a device at a pixel height, with its kept measures.
+struct DevFontKeep {
+    std::shared_ptr<const FontImpl> font;  // held, so its address names it
+    int32_t height = 0;
+    QFont device;  // DeviceFont(*font, height)
+    std::optional<MeasuredFont> measured;
+};
+
+// The device font of the font at the height, from the few made last by any
+// context (DCText.cpp): a map's shapes each open a context of their own, and
+// its few fonts come back in every one.
+DevFontKeep RecentDevFont(const std::shared_ptr<const FontImpl>& font, int32_t height);
 
 struct DCImpl {
     DCKind kind = DCKind::kImage;
@@ -218,13 +233,24 @@ struct DCImpl {
         return out;
     }
 
-    QFont DevFont() const {
-        const FontImpl& f = st.font ? *st.font : *Font::GetStock(Font::kSystemFont)->Impl();
-        int32_t h = f.record.height;
+    // The selected font made for the device at the current mapping, with its
+    // kept measures. Found again only when the font or its device height
+    // changes: a label's fit measures in the same font many times over.
+    mutable DevFontKeep devFont;
+
+    const DevFontKeep& DevFontNow() const {
+        const std::shared_ptr<const FontImpl>& f =
+            st.font ? st.font : Font::GetStock(Font::kSystemFont)->Impl();
+        int32_t h = f->record.height;
         int32_t dh = h == 0 ? 0 : LenToDevY(h);
         if (h != 0 && dh == 0) dh = 1;
-        return DeviceFont(f, h < 0 ? -dh : dh);
+        const int32_t height = h < 0 ? -dh : dh;
+        if (!devFont.measured || devFont.font != f || devFont.height != height)
+            devFont = RecentDevFont(f, height);
+        return devFont;
     }
+    QFont DevFont() const { return DevFontNow().device; }
+    const MeasuredFont& DevMeasured() const { return *DevFontNow().measured; }
 
     // Pen in device pixels; false for a null pen.
     bool MakePen(QPen& out, ColorRef color) const {

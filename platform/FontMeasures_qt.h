@@ -6,6 +6,7 @@
 // an equal font; the drawing code measures through here and nowhere else.
 #include <QFont>
 #include <QString>
+#include <memory>
 
 namespace pf {
 
@@ -16,6 +17,27 @@ struct FontMeasures {
     int maxWidth = 0;
     int averageCharWidth = 0;
     int lineWidth = 0;
+};
+
+struct KeptFont;
+
+// One font's kept measures, found once (one look-up of the font) and then
+// asked as often as needed without looking the font up again: a device
+// context keeps the one of its current font. It stays usable when the kept
+// fonts are let go to bound their number.
+class MeasuredFont {
+public:
+    explicit MeasuredFont(const QFont& font);
+
+    const QFont& Font() const;
+    const FontMeasures& Measures() const;
+    // The advance of the text, in device pixels.
+    int TextWidth(const QString& text) const;
+    // The advance of one character alone (no kerning with its neighbours).
+    int CharWidth(QChar c) const;
+
+private:
+    std::shared_ptr<KeptFont> m_kept;
 };
 
 FontMeasures MeasuresOf(const QFont& font);

@@ -125,13 +125,21 @@ void MapLabel::SetLabelText(const char* text, MapPort* port, bool fit) {
 }
 
 void MapLabel::FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {
+    Fit(maxWidth, maxHeight, port, true);
+}
+
+void MapLabel::SizeToText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {
+    Fit(maxWidth, maxHeight, port, false);
+}
+
+void MapLabel::Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tellView) {
     if (port == nullptr && m_view != nullptr) port = m_view->GetPort();
     if (port == nullptr) port = GetMapPort();
     if (port == nullptr) return;
     const bool opened = !port->IsOpen() && port->Open();
     if (!port->IsOpen()) return;
     pf::DC* dc = port->GetDC();
-    const bool visible = IsVisible() != 0;
+    const bool visible = tellView && IsVisible() != 0;
     if (visible) Invalidate(false, true);
 
     std::string text = m_model->GetName().GetText();
@@ -158,8 +166,10 @@ void MapLabel::FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {
         flags |= pf::dt::kWordBreak;
     else
         flags |= pf::dt::kSingleLine | pf::dt::kVCenter;
-    VRectangle box(1, x, y, std::min(maxWidth, w), std::min(maxHeight, h));
-    pf::Rect measured = box.GetRect();
+    // The box centred on the label's place, as a centred rectangle has it.
+    const int32_t boxWidth = std::min(maxWidth, w), boxHeight = std::min(maxHeight, h);
+    pf::Rect measured{x - (boxWidth >> 1), y - (boxHeight >> 1), x + (boxWidth >> 1),
+                      y + (boxHeight >> 1)};
     if (!text.empty()) dc->DrawText(text, measured, flags);
     w = measured.Width();
     h = measured.Height();

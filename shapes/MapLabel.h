@@ -39,6 +39,9 @@ public:
     // Sizes the label to its text; kNoLimit for no limit; a null port means
     // the view's port.
     virtual void FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port);
+    // The label's own fit without telling the view: for a label made a moment
+    // ago and not drawn yet, whose owner shows it once it is placed.
+    void SizeToText(int32_t maxWidth, int32_t maxHeight, MapPort* port);
     virtual int32_t BeginOwnerDrag(int32_t x, int32_t y, int32_t unused);
     virtual int32_t OwnerDragTo(int32_t x, int32_t y, MapPort* port, bool noOutline);
     virtual int32_t EndOwnerDrag(int32_t x, int32_t y, MapPort* port);
@@ -56,6 +59,9 @@ public:
     uint16_t GetBorderGap() const { return m_borderGap; }
 
 protected:
+    // The fit of FitText and SizeToText; tellView false leaves the view's
+    // drawing alone.
+    virtual void Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tellView);
     // The process's display option that the label follows while its shown
     // word has bit 0x8000; 1 without a process.
     virtual int32_t FollowedOption();

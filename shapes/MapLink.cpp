@@ -84,13 +84,13 @@ MapLink::MapLink(ShapeView* view, WfComponent* model, bool reroute) : MapShape(v
     WfLink* link = GetLinkModel();
     if (link == nullptr) return;
 
-    // Fonts.
+    // Fonts; the one before is set right after, so it is not noted.
     if (link->GetFontSize() != 0) {
-        MapFont font(link->GetFontFace().GetText(), link->GetFontSize(), link->GetBold() != 0,
-                     link->GetItalic() != 0);
-        SetFont(&font);
+        const MapFont font(link->GetFontFace().GetText(), link->GetFontSize(), link->GetBold() != 0,
+                           link->GetItalic() != 0);
+        UseFont(&font);
     } else if (view != nullptr && view->GetDefaultFont(ShapeView::kLinkLabelFont) != nullptr) {
-        SetFont(view->GetDefaultFont(ShapeView::kLinkLabelFont));
+        UseFont(view->GetDefaultFont(ShapeView::kLinkLabelFont));
     }
     SetPreviousFont(new MapFont("Arial", 8));
 
@@ -124,7 +124,7 @@ MapLink::MapLink(ShapeView* view, WfComponent* model, bool reroute) : MapShape(v
         }
     }
     if (reroute) ResetRoute(0, 3);
-    UpdateLabels(nullptr, kBothLabels, newLabels, newLabels, kBothLabels);
+    UpdateLabels(nullptr, kBothLabels, newLabels, newLabels, kBothLabels, newLabels);
 }
 
 MapLink::~MapLink() {

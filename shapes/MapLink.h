@@ -161,6 +161,10 @@ private:
     MapAnchor* EndShape(bool origin, bool real);
     MapLinkLabel* MakeLabel(bool origin, int32_t& newBits);
     void LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fit = true);
+    // UpdateLabels; the labels of unseenMask were made a moment ago and not
+    // drawn: the view is told of them once they are placed, if seen.
+    void UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
+                      int32_t invalidateMask, int32_t unseenMask);
     bool IsEndInView(MapAnchor* shape) const;
     pf::Point AnchorCentre(bool origin);
     void ReleaseLabels();

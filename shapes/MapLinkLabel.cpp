@@ -29,8 +29,8 @@ int32_t MapLinkLabel::PenWidth() {
     return pen != nullptr ? pen->GetWidth() : 0;
 }
 
-void MapLinkLabel::FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {
-    MapLabel::FitText(maxWidth, maxHeight, port);
+void MapLinkLabel::Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tellView) {
+    MapLabel::Fit(maxWidth, maxHeight, port, tellView);
     if (GetText() == nullptr || GetText()->GetBorder() == 0) return;
     const int32_t pen = PenWidth();
     const int32_t w = m_model->GetWidth() + pen + m_borderGap + m_horizontalMargin;

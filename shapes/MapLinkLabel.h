@@ -27,7 +27,6 @@ public:
     MapLinkLabel(ShapeView* view, WfComponent* model);
 
     int32_t IsVisible() override;
-    void FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) override;
     int32_t DrawFrame(MapPort* port, const VRectangle& rect) override;
     int32_t BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle) override;
     MapShape* GetOwner() override { return m_owner != nullptr ? m_owner->GetLinkShape() : nullptr; }
@@ -38,6 +37,8 @@ protected:
     // The link-labels option: it decides both whether a label that follows
     // the process is seen and what toggling it makes explicit.
     int32_t FollowedOption() override;
+    // The label's fit, and the room of its border when it has one.
+    void Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tellView) override;
 
 private:
     int32_t PenWidth();

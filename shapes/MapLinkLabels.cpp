@@ -94,18 +94,34 @@ void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fi
 
 void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
                            int32_t invalidateMask) {
+    UpdateLabels(port, textMask, placeMask, fitMask, invalidateMask, 0);
+}
+
+void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, int32_t fitMask,
+                           int32_t invalidateMask, int32_t unseenMask) {
     if (GetLinkModel() == nullptr) return;
+    const int32_t any = textMask | placeMask | fitMask | invalidateMask;
+    // A link without labels (the map ran out of identifiers) has nothing to
+    // measure: its port is not opened.
+    if ((m_originLabel == nullptr || (any & kOriginLabel) == 0) &&
+        (m_targetLabel == nullptr || (any & kTargetLabel) == 0))
+        return;
     if (port == nullptr) port = m_view != nullptr ? m_view->GetPort() : GetMapPort();
     const bool opened = port != nullptr && !port->IsOpen() && port->Open();
     for (const bool origin : {true, false}) {
         MapLinkLabel* label = origin ? m_originLabel : m_targetLabel;
         const int32_t bit = origin ? kOriginLabel : kTargetLabel;
-        const int32_t any = textMask | placeMask | fitMask | invalidateMask;
         if (label == nullptr || (any & bit) == 0) continue;
-        label->Invalidate(false, true);
+        const bool unseen = (unseenMask & bit) != 0;
+        if (!unseen) label->Invalidate(false, true);
         // A label fitted next is measured there only.
         if ((textMask & bit) != 0) LabelText(origin, label, port, (fitMask & bit) == 0);
-        if ((fitMask & bit) != 0) label->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
+        if ((fitMask & bit) != 0) {
+            if (unseen)
+                label->SizeToText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
+            else
+                label->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, port);
+        }
         if ((placeMask & bit) != 0) {
             pf::Point at{};
             if (GetEndPoint(origin, &at)) {
@@ -114,7 +130,14 @@ void MapLink::UpdateLabels(MapPort* port, int32_t textMask, int32_t placeMask, i
                 if (label->GetLabel() != nullptr) label->GetLabel()->SetAutoPlaced(1);
             }
         }
-        label->Invalidate(false, true);
+        // A hidden label not drawn yet is not shown to the view; its bounds
+        // are found as showing it finds them (the view's index asks next).
+        if (!unseen || label->IsVisible() != 0) {
+            label->Invalidate(false, true);
+        } else {
+            VRectangle bounds;
+            label->GetBounds(&bounds, true);
+        }
     }
     if (opened) port->Close();
 }

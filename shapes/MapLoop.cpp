@@ -164,12 +164,18 @@ void MapLoop::InitFromModel() {
     }
     if (mode == WfWorkflow::kIcon &&
         (m_workflow->GetWidth() != oldWidth || m_workflow->GetHeight() != oldHeight)) {
-        MapPort* port = GetMapPort();
+        // The port measures the links' labels and the loop's own; a loop
+        // being made has neither yet, and then it is not opened.
+        RefillLinks();
+        const bool labelled =
+            std::find(m_labels, m_labels + kLabelCount, nullptr) == m_labels + kLabelCount;
+        const bool linked = !m_outgoing.empty() || !m_incoming.empty();
+        MapPort* port = labelled || linked ? GetMapPort() : nullptr;
         const bool opened = port != nullptr && !port->IsOpen() && port->Open();
         InvalidateSize();
         VRectangle newBounds;
         GetBounds(&newBounds, true);
-        UpdateLinkLabelPositions(port, 0);
+        MoveLinkLabels(port, 0);
         InvalidateRect(oldBounds, false, true);
         InvalidateRect(newBounds, false, true);
         LayoutLabels(port, kAllLabels, kAllLabels, 0, kAllLabels);

@@ -169,9 +169,15 @@ public:
 
 private:
     void FindOrCreateLabels();
+    // UpdateLinkLabelPositions for the links RefillLinks found.
+    void MoveLinkLabels(MapPort* port, int32_t resetEnds);
+    // The labels of the mask, made a moment ago: texts, fits and places,
+    // then each shown to the view once.
+    void LayoutNewLabels(int32_t mask);
     void Centre(int32_t* cx, int32_t* cy) const;
     void LabelText(int32_t index, VString* text);
-    void FitLabel(int32_t index, int32_t w, int32_t h);
+    // tellView false: the label is not drawn yet (LayoutNewLabels).
+    void FitLabel(int32_t index, int32_t w, int32_t h, bool tellView = true);
     void PlaceLabel(int32_t index, int32_t cx, int32_t cy, int32_t w, int32_t h);
     FSM* Machine() const;
     GdiResourceCache* ResourceCache() const;

@@ -89,14 +89,8 @@ void MapLoop::FindOrCreateLabels() {
         m_view->AddShape(shape);
         m_labels[i] = shape;
         shape->SetOwner(this);
-        // The layout below fits every label made here; the conditions label
-        // is sized by its loop and keeps the fit of its own.
-        if (MapFont* font = mapView->GetDefaultFont(kLabelFonts[i])) {
-            if (i == kConditions)
-                shape->SetFont(font);
-            else
-                shape->SetFontUnfitted(font);
-        }
+        // The layout below fits every label made here.
+        if (MapFont* font = mapView->GetDefaultFont(kLabelFonts[i])) shape->SetFontUnfitted(font);
         label->SetShown(static_cast<int16_t>(shownOptions[i]));
         if (static_cast<uint16_t>(shownOptions[i]) == 0 || shape->IsVisible() == 0)
             shape->SetSelected(false, false);
@@ -105,7 +99,41 @@ void MapLoop::FindOrCreateLabels() {
     }
     for (MapLoopLabel* label : m_labels)
         if (label != nullptr) label->SetOwner(this);
-    if (created != 0) LayoutLabels(nullptr, created, created, created, created);
+    if (created != 0) LayoutNewLabels(created);
+}
+
+void MapLoop::LayoutNewLabels(int32_t mask) {
+    // As LayoutLabels with every mask the same, less the view being told of
+    // each step: nothing of these labels has been drawn.
+    if (m_workflow == nullptr) return;
+    for (MapLoopLabel* label : m_labels)
+        if (label == nullptr) return;
+    int32_t cx = 0, cy = 0;
+    Centre(&cx, &cy);
+    const int32_t w = m_workflow->GetWidth(), h = m_workflow->GetHeight();
+    MapPort* port = GetMapPort();
+    const OpenedPort open(port);
+    for (int32_t i = 0; i < kLabelCount; ++i) {
+        if ((mask & (1 << i)) == 0) continue;
+        VString text;
+        LabelText(i, &text);
+        m_labels[i]->SetLabelText(text.GetText(), port, false);
+        FitLabel(i, w, h, false);
+        PlaceLabel(i, cx, cy, w, h);
+    }
+    // A hidden label is not drawn: the view has nothing to show of it. Its
+    // bounds are still found now, as showing it finds them (the view's index
+    // of places and a group's frame ask for them next).
+    for (int32_t i = 0; i < kLabelCount; ++i) {
+        MapLoopLabel* label = m_labels[i];
+        if ((mask & (1 << i)) == 0) continue;
+        if (label->IsVisible() != 0) {
+            label->Invalidate(false, true);
+        } else {
+            VRectangle bounds;
+            label->GetBounds(&bounds, true);
+        }
+    }
 }
 
 // -------------------------------------------------------------- layout
@@ -136,15 +164,22 @@ void MapLoop::LabelText(int32_t index, VString* text) {
     }
 }
 
-void MapLoop::FitLabel(int32_t index, int32_t w, int32_t h) {
+void MapLoop::FitLabel(int32_t index, int32_t w, int32_t h, bool tellView) {
     MapLoopLabel* label = m_labels[index];
     const bool iconic = m_workflow->GetDisplayMode() == WfWorkflow::kIcon;
+    // The loop labels' own fitting is the label's, but for the conditions.
+    const auto fit = [label, tellView](int32_t maxWidth, int32_t maxHeight) {
+        if (tellView)
+            label->MapLabel::FitText(maxWidth, maxHeight, nullptr);
+        else
+            label->SizeToText(maxWidth, maxHeight, nullptr);
+    };
     switch (index) {
         case kConditions:
             if (iconic) {
                 // The label's own fitting would hand the conditions back to
                 // the loop.
-                label->MapLabel::FitText(6 * w, MapLabel::kNoLimit, nullptr);
+                fit(6 * w, MapLabel::kNoLimit);
             } else {
                 VRectangle rect;
                 if (ConditionsRect(&rect, nullptr, m_workflow->GetConditions().GetText()) == 1) {
@@ -159,14 +194,14 @@ void MapLoop::FitLabel(int32_t index, int32_t w, int32_t h) {
             }
             break;
         case kTitle:
-            label->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, nullptr);
+            fit(MapLabel::kNoLimit, MapLabel::kNoLimit);
             break;
         case kCustomer:
         case kPerformer:
-            label->FitText(MapLabel::kNoLimit, h, nullptr);
+            fit(MapLabel::kNoLimit, h);
             break;
         default:
-            label->FitText(4 * w, MapLabel::kNoLimit, nullptr);
+            fit(4 * w, MapLabel::kNoLimit);
             break;
     }
 }
@@ -218,8 +253,7 @@ void MapLoop::LayoutLabels(MapPort* port, int32_t textMask, int32_t positionMask
             VString text;
             LabelText(i, &text);
             // A label the fit below sizes is measured there only.
-            const bool fitsNext = (fitMask & bit) != 0 && i != kConditions;
-            m_labels[i]->SetLabelText(text.GetText(), port, !fitsNext);
+            m_labels[i]->SetLabelText(text.GetText(), port, (fitMask & bit) == 0);
         }
         if ((fitMask & bit) != 0) FitLabel(i, w, h);
         if ((positionMask & bit) != 0) PlaceLabel(i, cx, cy, w, h);
@@ -278,6 +312,10 @@ void MapLoop::UpdateLinkLabelTexts() {
 
 void MapLoop::UpdateLinkLabelPositions(MapPort* port, int32_t resetEnds) {
     RefillLinks();
+    MoveLinkLabels(port, resetEnds);
+}
+
+void MapLoop::MoveLinkLabels(MapPort* port, int32_t resetEnds) {
     for (int32_t pass = 0; pass < 2; ++pass) {
         const bool origin = pass == 0;
         const int32_t mask = origin ? 1 : 2;

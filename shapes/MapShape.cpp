@@ -1,6 +1,7 @@
 #include "shapes/MapShape.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "MODEL/WfComponent.h"
 #include "foundation/VBrush.h"
@@ -360,13 +361,18 @@ void MapShape::UndoMove() {
 int32_t MapShape::SetFont(const MapFont* font) {
     if (font == nullptr) return 0;
     if (m_font != nullptr) {
-        m_previousFont = CopyOf(*m_font);
+        NotePreviousFont(m_font.get());
     } else {
         ShapeView* mapView = m_registry != nullptr ? m_registry->GetMapView() : m_view;
         MapFont* fallback =
             mapView != nullptr ? mapView->GetDefaultFont(ShapeView::kTextFont) : nullptr;
-        m_previousFont = fallback != nullptr ? CopyOf(*fallback) : nullptr;
+        NotePreviousFont(fallback);
     }
+    return UseFont(font);
+}
+
+int32_t MapShape::UseFont(const MapFont* font) {
+    if (font == nullptr) return 0;
     if (font != m_font.get()) m_font = CopyOf(*font);
     if (m_font == nullptr) return 0;
     m_model->SetFont(m_font->GetFaceName().c_str(), static_cast<int16_t>(m_font->GetSize()),
@@ -376,9 +382,34 @@ int32_t MapShape::SetFont(const MapFont* font) {
     return 1;
 }
 
+void MapShape::NotePreviousFont(const VFont* font) {
+    m_previousFont.reset();
+    m_previousRecord.reset();
+    if (font == nullptr) return;
+    FontRecord record;
+    record.face = font->GetFaceName();
+    record.size = font->GetSize();
+    record.bold = font->IsBold();
+    record.italic = font->IsItalic();
+    record.underline = font->IsUnderline();
+    record.strikeOut = font->IsStrikeOut();
+    m_previousRecord = std::move(record);
+}
+
+MapFont* MapShape::GetPreviousFont() {
+    if (m_previousFont == nullptr && m_previousRecord) {
+        const FontRecord& r = *m_previousRecord;
+        m_previousFont = std::make_unique<MapFont>(r.face.c_str(), r.size, r.bold, r.italic,
+                                                   r.underline, r.strikeOut);
+        m_previousRecord.reset();
+    }
+    return m_previousFont.get();
+}
+
 void MapShape::UndoFontChange() {
-    if (m_previousFont == nullptr) return;
-    const std::unique_ptr<MapFont> copy = CopyOf(*m_previousFont);
+    MapFont* previous = MapShape::GetPreviousFont();
+    if (previous == nullptr) return;
+    const std::unique_ptr<MapFont> copy = CopyOf(*previous);
     SetFont(copy.get());
 }
 

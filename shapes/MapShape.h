@@ -11,6 +11,7 @@
 // bitmaps with a coloured ground, and bitmaps with a transparency mask.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,12 @@ public:
     virtual int32_t EndDrag(int32_t x, int32_t y, MapPort* port);
     virtual MapFont* GetFont() { return m_font.get(); }
     virtual int32_t SetFont(const MapFont* font);
-    virtual MapFont* GetPreviousFont() { return m_previousFont.get(); }
+    virtual MapFont* GetPreviousFont();
     // Takes the font over.
-    virtual void SetPreviousFont(MapFont* font) { m_previousFont.reset(font); }
+    virtual void SetPreviousFont(MapFont* font) {
+        m_previousFont.reset(font);
+        m_previousRecord.reset();
+    }
     void InvalidateSize() override;
     virtual void InvalidatePosition();
     // A group shape recomputes its frame from its members; the others have
@@ -155,6 +159,9 @@ protected:
     void MoveModelTo(int32_t x, int32_t y);
     // The shape's font made for the platform; null when it has none.
     const pf::Font* PlatformFont();
+    // SetFont without noting the font before it, for a shape that sets the
+    // one before itself (a font copy the less).
+    int32_t UseFont(const MapFont* font);
 
     int32_t m_sizeValid = 0;
     int32_t m_positionValid = 0;
@@ -175,4 +182,19 @@ protected:
     VRectangle m_startBounds;
     std::unique_ptr<MapFont> m_font;
     std::unique_ptr<MapFont> m_previousFont;
+
+private:
+    // What the font before the last SetFont is made of: the font itself is
+    // made when first asked for (every label of a map notes one, and few
+    // are ever undone).
+    struct FontRecord {
+        std::string face;
+        int32_t size = 0;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strikeOut = false;
+    };
+    void NotePreviousFont(const VFont* font);
+    std::optional<FontRecord> m_previousRecord;
 };

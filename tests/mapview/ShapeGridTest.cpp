@@ -119,3 +119,44 @@ TEST(ShapeGrid, SharedCellsStayExactWhileShapesLeaveInAnyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape entered without a place is known under its order but found by no
+// query until it is placed; a slot freed by one shape and taken by the next
+// leaves nothing of the first behind.
+TEST(ShapeGrid, AnEnteredShapeIsFoundOnlyOncePlacedAndFreedSlotsStartClean) {
+    LoggingShape a(nullptr, nullptr, "a", pf::Rect{}, nullptr);
+    LoggingShape b(nullptr, nullptr, "b", pf::Rect{}, nullptr);
+    LoggingShape c(nullptr, nullptr, "c", pf::Rect{}, nullptr);
+    ShapeGrid grid;
+    grid.Enter(&a, 7);
+    uint64_t order = 0;
+    EXPECT_TRUE(grid.Contains(&a));
+    EXPECT_TRUE(grid.OrderOf(&a, &order));
+    EXPECT_EQ(order, 7u);
+    std::vector<MapShape*> found;
+    grid.Query(pf::Rect{0, 0, 16383, 16383}, found);
+    EXPECT_TRUE(found.empty());
+    grid.Insert(&a, pf::Rect{10, 10, 20, 20}, 7);
+    grid.Query(pf::Rect{0, 0, 30, 30}, found);
+    EXPECT_EQ(found, (std::vector<MapShape*>{&a}));
+    // b spans many cells (its places do not fit in the entry itself), then
+    // leaves; c takes its slot with a single cell.
+    grid.Insert(&b, pf::Rect{0, 0, 2000, 2000}, 8);
+    grid.Erase(&b);
+    EXPECT_FALSE(grid.OrderOf(&b, &order));
+    grid.Insert(&c, pf::Rect{1500, 1500, 1510, 1510}, 9);
+    found.clear();
+    grid.Query(pf::Rect{0, 0, 16383, 16383}, found);
+    EXPECT_EQ(found, (std::vector<MapShape*>{&a, &c}));
+    found.clear();
+    grid.Query(pf::Rect{600, 600, 700, 700}, found);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(grid.GetCount(), 2u);
+    grid.Clear();
+    EXPECT_EQ(grid.GetCount(), 0u);
+    EXPECT_FALSE(grid.Contains(&a));
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // the ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "LinkDoubles.h"
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfLabel.h"
@@ -250,6 +253,65 @@ TEST_F(MapLinkLabelsTest, InvalidatingOnlyChangesNoText) {
     EXPECT_EQ(TextOf(shape->GetOriginLabel()), "x");
     shape->UpdateLabels(nullptr, 0xFF, 0, 0, 0);
     EXPECT_EQ(TextOf(shape->GetOriginLabel()), "y");
+}
+
+// What a label shows of itself: its text, its place and size, its bounds.
+std::vector<int32_t> StateOf(MapLinkLabel* label) {
+    WfComponent* model = label->GetModel();
+    VLocation at;
+    model->GetPosition(at);
+    VRectangle bounds;
+    label->GetBounds(&bounds, false);
+    const pf::Rect r = bounds.GetRect();
+    return {at.GetX(), at.GetY(), model->GetWidth(), model->GetHeight(),
+            r.left,    r.top,     r.right,           r.bottom};
+}
+
+// A new link fits and places its new labels without telling the view of
+// each step: they must come out as the full update places them, and a label
+// that is seen must be shown to the view where it ends up.
+TEST_F(MapLinkLabelsTest, NewLabelsComeOutAsTheFullUpdatePlacesThem) {
+    BoxNode* from = Workflow(150, 120);
+    BoxNode* to = Workflow(450, 320);
+    WfLink* link = map.Model(from, 2, to, 3, linestyle::kSquare);
+    link->SetFromEndName("A_SEND");
+    link->SetToEndName("S_DONE");
+    map.view.invalidated.clear();
+    MapLink* shape = map.Shape(link);
+    MapLinkLabel* labels[2] = {shape->GetOriginLabel(), shape->GetTargetLabel()};
+    EXPECT_EQ(TextOf(labels[0]), "Send Order");
+    EXPECT_EQ(TextOf(labels[1]), "Order Done");
+    std::vector<int32_t> made[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(labels[i]->IsVisible(), 1);
+        made[i] = StateOf(labels[i]);
+        const pf::Rect at{made[i][4], made[i][5], made[i][6], made[i][7]};
+        EXPECT_NE(std::find(map.view.invalidated.begin(), map.view.invalidated.end(), at),
+                  map.view.invalidated.end());
+    }
+    shape->UpdateLabels(nullptr, MapLink::kBothLabels, MapLink::kBothLabels, MapLink::kBothLabels,
+                        MapLink::kBothLabels);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(StateOf(labels[i]), made[i]) << i;
+}
+
+// Sized without telling the view, a framed label still gets the room of
+// its frame, as its fit gives it.
+TEST_F(MapLinkLabelsTest, AFramedLabelSizedUnseenKeepsTheRoomOfItsFrame) {
+    BoxNode* from = Workflow(150, 120);
+    BoxNode* to = Workflow(450, 320);
+    WfLink* link = map.Model(from, 2, to, 3, linestyle::kSquare);
+    link->SetFromEndName("A_SEND");
+    MapLinkLabel* label = map.Shape(link)->GetOriginLabel();
+    const int32_t plain = label->GetModel()->GetWidth();
+    label->GetText()->SetBorder(1);
+    label->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, nullptr);
+    const std::vector<int32_t> fitted = StateOf(label);
+    EXPECT_GT(fitted[2], plain);
+    label->GetModel()->SetWidth(1);
+    label->GetModel()->SetHeight(1);
+    label->SizeToText(MapLabel::kNoLimit, MapLabel::kNoLimit, nullptr);
+    EXPECT_EQ(StateOf(label), fitted);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // hiding, the link labels, and the texts drawn in and round the loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "LoopFixture.h"
 #include "MODEL/WfLabel.h"
 
@@ -315,6 +318,80 @@ TEST_F(MapLoopLabelsTest, TextsMeasuredWithoutMetricsAreKeptWithoutDividingByZer
         EXPECT_EQ(loop.PhaseTimeRect(phase, &r, &closed, "1:2:3"), 1);
     EXPECT_EQ(loop.ConditionsRect(&r, &closed, "Paid in full"), 1);
     EXPECT_LE(r.GetRect().Height(), 64);
+}
+
+// What a label shows of itself: its text, its place and size, and its bounds.
+struct LabelState {
+    std::string text;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    pf::Rect bounds;
+    bool operator==(const LabelState&) const = default;
+};
+
+LabelState StateOf(MapLoopLabel* label) {
+    LabelState state;
+    WfComponent* model = label->GetModel();
+    state.text = model->GetName().GetText();
+    VLocation at;
+    model->GetPosition(at);
+    state.x = at.GetX();
+    state.y = at.GetY();
+    state.w = model->GetWidth();
+    state.h = model->GetHeight();
+    VRectangle bounds;
+    label->GetBounds(&bounds, false);
+    state.bounds = bounds.GetRect();
+    return state;
+}
+
+// A new loop lays its labels out in one pass without telling the view of
+// each step; they must come out as the full layout places them, and every
+// label that is seen must be shown to the view where it ends up.
+TEST_F(MapLoopLabelsTest, NewLabelsComeOutAsTheFullLayoutPlacesThem) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int16_t shown;  // the display options of every label
+        const char* conditions;
+    } cases[] = {
+        {"phased, defaults", WfWorkflow::kPhased, -1, ""},
+        {"phased, all shown", WfWorkflow::kPhased, 1, "Goods delivered complete and on time"},
+        {"iconic, all shown", WfWorkflow::kIcon, 1, "Paid in full, within the month agreed"},
+        {"iconic, none shown", WfWorkflow::kIcon, 0, "Paid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drop();
+        DisplayOptions& options = process.GetDisplayOptions();
+        if (c.shown >= 0) {
+            options.ShowCOS = options.ShowTitle = options.ShowCustomer = options.ShowPerformer =
+                options.ShowObservers = c.shown;
+        }
+        workflow = NewWorkflow("Take the order", 300, 200);
+        workflow->SetDisplayMode(c.mode);
+        workflow->GetConditions() = VString(c.conditions);
+        view.invalidated.clear();
+        MapLoop& loop = Make();
+        LabelState made[MapLoop::kLabelCount];
+        for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) made[i] = StateOf(loop.GetLabel(i));
+        EXPECT_FALSE(made[MapLoop::kTitle].text.empty());
+        for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) {
+            SCOPED_TRACE(i);
+            MapLoopLabel* label = loop.GetLabel(i);
+            const pf::Rect at = made[i].bounds;
+            const bool told = std::any_of(view.invalidated.begin(), view.invalidated.end(),
+                                          [&](const pf::Rect& r) { return r == at; });
+            if (label->IsVisible() != 0) {
+                EXPECT_TRUE(told);
+            }
+        }
+        loop.LayoutLabels(nullptr, MapLoop::kAllLabels, MapLoop::kAllLabels, MapLoop::kAllLabels,
+                          MapLoop::kAllLabels);
+        for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(StateOf(loop.GetLabel(i)) == made[i]);
+        }
+    }
 }
 
 }  // namespace

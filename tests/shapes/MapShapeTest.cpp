@@ -6,9 +6,11 @@
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
+#include "MODEL/WfLabel.h"
 #include "ShapeDoubles.h"
 #include "platform/Bitmap.h"
 #include "shapes/MapFreeText.h"
+#include "shapes/MapLinkLabel.h"
 
 using namespace shapetest;
 
@@ -234,6 +236,52 @@ TEST_F(MapShapeTest, SetFontWithTheShapesOwnFontKeepsItAndStoresACopyAsPrevious)
     shape.UndoFontChange();
     EXPECT_EQ(shape.GetFont()->GetSize(), 14);
     EXPECT_EQ(text->GetFontSize(), 14);
+}
+
+// The font before a change is the one of that moment, though it is made
+// only when asked for: changing the view's font or the shape's own later
+// must not change what an undo brings back.
+TEST_F(MapShapeTest, ThePreviousFontIsTheOneOfTheMomentOfTheChange) {
+    auto* model = new WfLabel("t", WfComponent::kLinkLabel);
+    process.AddNewComponent(model);
+    MapLinkLabel label(&view, model);
+    ASSERT_EQ(label.GetFont(), nullptr);
+    MapFont bold("Times New Roman", 14, true);
+    label.SetFontUnfitted(&bold);
+    // Without a font of its own, the view's text font stands before.
+    view.textFont.SetSize(20);
+    view.textFont.SetItalic(true);
+    MapFont* previous = label.GetPreviousFont();
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->GetFaceName(), "Arial");
+    EXPECT_EQ(previous->GetSize(), 10);
+    EXPECT_FALSE(previous->IsItalic());
+    EXPECT_EQ(label.GetPreviousFont(), previous) << "made once";
+
+    MapFont small("Arial", 8, false, false, true, true);
+    label.SetFontUnfitted(&small);
+    label.GetFont()->SetSize(30);
+    previous = label.GetPreviousFont();
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->GetFaceName(), "Times New Roman");
+    EXPECT_EQ(previous->GetSize(), 14);
+    EXPECT_TRUE(previous->IsBold());
+    label.UndoFontChange();
+    EXPECT_EQ(label.GetFont()->GetSize(), 14);
+    EXPECT_TRUE(label.GetFont()->IsBold());
+    EXPECT_EQ(model->GetFontSize(), 14);
+    // The undone font stands before now: its underline and strike-out kept.
+    ASSERT_NE(label.GetPreviousFont(), nullptr);
+    EXPECT_EQ(label.GetPreviousFont()->GetSize(), 30);
+    EXPECT_TRUE(label.GetPreviousFont()->IsUnderline());
+    EXPECT_TRUE(label.GetPreviousFont()->IsStrikeOut());
+
+    // One set from outside replaces the one noted.
+    label.SetFontUnfitted(&bold);
+    label.SetPreviousFont(new MapFont("Arial", 9));
+    EXPECT_EQ(label.GetPreviousFont()->GetSize(), 9);
+    view.textFont.SetSize(10);
+    view.textFont.SetItalic(false);
 }
 
 // ------------------------------------------------------ metafile layout

@@ -1,0 +1,337 @@
+// The view's index of where its shapes lie, kept right through the edits
+// that move, remove, bring back and regroup shapes: every hit test answers
+// what a walk over the whole list would. And the page breaks, drawn only
+// where they can show, lay the same pixels as lines drawn through the
+// whole map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "EditingDoubles.h"
+#include "MODEL/WfFreeText.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfWorkflow.h"
+#include "mapview/MapEditingCommands.h"
+#include "platform/DC.h"
+#include "platform/Prompt.h"
+#include "platform/Region.h"
+#include "platform/TestDriver.h"
+#include "shapes/MapGroup.h"
+#include "shapes/MapPort.h"
+
+using namespace edittest;
+using namespace mapcmd;
+
+namespace {
+
+WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
+    auto* model = map.Place(new WfFreeText(text, WfComponent::kFreeText), x, y);
+    model->SetWidth(100);
+    model->SetHeight(40);
+    return model;
+}
+
+// The shapes of the list with their bounds grown far past any hit's reach
+// (the hit test below asks only those that reach the point, for speed).
+struct Listed {
+    MapShape* shape = nullptr;
+    pf::Rect reach;
+};
+std::vector<Listed> ListedShapes(MapView& view) {
+    std::vector<Listed> listed;
+    for (MapShape* shape : view.GetShapes()) {
+        VRectangle bounds;
+        shape->GetBounds(&bounds, false);
+        const pf::Rect b = bounds.GetRect();
+        listed.push_back({shape, pf::Rect{b.left - 64, b.top - 64, b.right + 64, b.bottom + 64}});
+    }
+    return listed;
+}
+
+// What the hit test must answer: the first shape of the list hit at the
+// point, a selected one before any other.
+MapShape* FirstHitInList(const std::vector<Listed>& listed, int32_t x, int32_t y, int32_t part) {
+    MapShape* first = nullptr;
+    for (const Listed& entry : listed) {
+        const pf::Rect& r = entry.reach;
+        if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
+        MapShape* shape = entry.shape;
+        if (shape->HitTest(x, y, part) == 0) continue;
+        if (shape->IsSelected()) return shape;
+        if (first == nullptr) first = shape;
+    }
+    return first;
+}
+
+std::string BoundsText(MapShape* shape) {
+    if (shape == nullptr) return "";
+    VRectangle r;
+    shape->GetBounds(&r, false);
+    const pf::Rect b = r.GetRect();
+    return " bounds " + std::to_string(b.left) + "," + std::to_string(b.top) + " " +
+           std::to_string(b.right) + "," + std::to_string(b.bottom);
+}
+
+// Every point of the used part of the map, on a grid finer than the shapes.
+void ExpectHitsAsTheList(OpenMap& map, const std::string& step) {
+    SCOPED_TRACE(step);
+    int differences = 0;
+    const std::vector<Listed> listed = ListedShapes(map.view);
+    for (const int32_t part : {hit::kNear, hit::kBody}) {
+        for (int32_t y = -20; y < 760; y += 9) {
+            for (int32_t x = -20; x < 1000; x += 9) {
+                MapShape* expected = FirstHitInList(listed, x, y, part);
+                MapShape* found = map.view.FindShapeAt(x, y, part, nullptr, false);
+                if (found == expected) continue;
+                if (++differences <= 5)
+                    ADD_FAILURE() << "at " << x << "," << y << " part " << part << " expected "
+                                  << (expected ? typeid(*expected).name() : "none") << " found "
+                                  << (found ? typeid(*found).name() : "none") << BoundsText(expected);
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+void Drag(OpenMap& map, pf::Point from, pf::Point to) {
+    pf::test::MouseDown(map.view, from);
+    pf::test::MouseMove(map.view, pf::Point{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    pf::test::MouseMove(map.view, to);
+    pf::test::MouseUp(map.view, to);
+}
+
+MapGroup* SelectedGroup(OpenMap& map) {
+    std::vector<MapShape*> selection;
+    map.view.GetSelection(selection);
+    for (MapShape* shape : selection)
+        if (auto* group = dynamic_cast<MapGroup*>(shape)) return group;
+    return nullptr;
+}
+
+// With the parameter, the index is made by a hit test before the first
+// edit; without, the edits come first (the index is made by the first hit
+// test after them).
+class GridThroughEdits : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GridThroughEdits, EveryHitTestAnswersAsTheWholeListWould) {
+    OpenMap map("Orders");
+    WfFreeText* a = AddText(map, "One", 150, 150);
+    WfFreeText* b = AddText(map, "Two", 190, 170);  // over a
+    WfFreeText* c = AddText(map, "Three", 700, 500);
+    auto* w1 = map.Place(new WfWorkflow(&map.process), 320, 320);
+    auto* w2 = map.Place(new WfWorkflow(&map.process), 620, 260);
+    map.Open();
+    ASSERT_NE(map.Join(w1, w2), nullptr);
+    ASSERT_NE(map.ShapeOf(c), nullptr);
+    if (GetParam()) ExpectHitsAsTheList(map, "opened");
+
+    // A move by the pointer, and its undo (the map is shown at one unit a
+    // pixel from its corner).
+    Drag(map, {140, 160}, {440, 410});
+    VLocation at;
+    a->GetPosition(at);
+    ASSERT_EQ(at.GetX(), 450);
+    ExpectHitsAsTheList(map, "moved");
+    map.Command(kCmdUndo);
+    ExpectHitsAsTheList(map, "move undone");
+
+    // A workflow moved with its labels and its link.
+    Drag(map, {320, 320}, {250, 420});
+    w1->GetPosition(at);
+    ASSERT_EQ(at.GetX(), 250);
+    ExpectHitsAsTheList(map, "workflow moved");
+    map.view.SetAllSelected(false);
+
+    // Removed, brought back (the end of the list), removed again.
+    map.Select({b});
+    ASSERT_TRUE(map.view.DeleteSelection(false, nullptr));
+    EXPECT_EQ(map.ShapeOf(b), nullptr);
+    ExpectHitsAsTheList(map, "deleted");
+    map.Command(kCmdUndo);
+    ASSERT_NE(map.ShapeOf(b), nullptr);
+    EXPECT_EQ(map.view.GetShapes().back(), map.ShapeOf(b));
+    map.view.SetAllSelected(false);
+    ExpectHitsAsTheList(map, "delete undone");
+    map.Command(kCmdUndo);
+    EXPECT_EQ(map.ShapeOf(b), nullptr);
+    ExpectHitsAsTheList(map, "delete redone");
+
+    // Grouped, collapsed, expanded, ungrouped and grouped again by undo.
+    map.Select({a, c});
+    map.Command(kCmdGroup);
+    MapGroup* group = SelectedGroup(map);
+    ASSERT_NE(group, nullptr);
+    ExpectHitsAsTheList(map, "grouped");
+    map.Command(kCmdCollapse);
+    ASSERT_EQ(group->GetGroup()->GetState(), 1);
+    ExpectHitsAsTheList(map, "collapsed");
+    map.view.SetAllSelected(false);
+    group->SetSelected(true, true);
+    map.Command(kCmdExpand);
+    ExpectHitsAsTheList(map, "expanded");
+    map.view.SetAllSelected(false);
+    group->SetSelected(true, true);
+    map.Command(kCmdUngroup);
+    EXPECT_EQ(SelectedGroup(map), nullptr);
+    ExpectHitsAsTheList(map, "ungrouped");
+    map.Command(kCmdUndo);
+    ExpectHitsAsTheList(map, "ungroup undone");
+
+    // Copied and pasted: new shapes at the end of the list.
+    const size_t before = map.view.GetShapes().size();
+    map.Select({w2});
+    map.Command(kCmdCopy);
+    {
+        pf::PromptScript script;  // the workflow's name is taken
+        script.Answer(pf::dlgid::kOk);
+        map.Command(kCmdPaste);
+    }
+    EXPECT_GT(map.view.GetShapes().size(), before);
+    ExpectHitsAsTheList(map, "pasted");
+}
+
+INSTANTIATE_TEST_SUITE_P(IndexMadeFirstOrLast, GridThroughEdits, ::testing::Bool());
+
+// Shapes of one level added and removed before anything asks where they
+// lie: the first hit test finds those still listed, each where it is.
+TEST(MapViewGrid, ShapesThatCameAndWentBeforeTheFirstHitTestAreNotFound) {
+    OpenMap map("Orders");
+    map.Open();
+    std::vector<viewtest::LoggingShape*> shapes;
+    for (int i = 0; i < 6; ++i) {
+        auto* model = AddText(map, "", 0, 0);
+        const int32_t x = 100 + 60 * i;
+        auto* shape = new viewtest::LoggingShape(&map.view, model, "s",
+                                                 pf::Rect{x, 100, x + 80, 140}, nullptr);
+        map.view.AddShape(shape);
+        shapes.push_back(shape);
+    }
+    map.view.RemoveMapShape(shapes[1], true);
+    map.view.RemoveMapShape(shapes[4], true);
+    EXPECT_EQ(map.view.FindShapeAt(105, 120, hit::kBody, nullptr, false), shapes[0]);
+    EXPECT_EQ(map.view.FindShapeAt(170, 120, hit::kBody, nullptr, false), shapes[0]);
+    EXPECT_EQ(map.view.FindShapeAt(250, 120, hit::kBody, nullptr, false), shapes[2]);
+    EXPECT_EQ(map.view.FindShapeAt(345, 120, hit::kBody, nullptr, false), shapes[3]);
+    EXPECT_EQ(map.view.FindShapeAt(390, 120, hit::kBody, nullptr, false), nullptr);
+    EXPECT_EQ(map.view.FindShapeAt(410, 120, hit::kBody, nullptr, false), shapes[5]);
+    // Put back: the last of the list, so an overlapped one wins again.
+    map.view.AddShape(shapes[1]);
+    EXPECT_EQ(map.view.FindShapeAt(170, 120, hit::kBody, nullptr, false), shapes[0]);
+    EXPECT_EQ(map.view.FindShapeAt(235, 120, hit::kBody, nullptr, false), shapes[2]);
+    map.view.RemoveMapShape(shapes[2], true);
+    EXPECT_EQ(map.view.FindShapeAt(235, 120, hit::kBody, nullptr, false), shapes[1]);
+    map.view.RemoveMapShape(shapes[1], true);
+    EXPECT_EQ(map.view.FindShapeAt(235, 120, hit::kBody, nullptr, false), nullptr);
+    for (const int i : {1, 2, 4}) delete shapes[static_cast<size_t>(i)];
+}
+
+// The page breaks and the border as lines through the whole map: the
+// drawing they replace.
+void DrawWholePageBreaks(MapView& view, pf::DC& dc, int32_t windowExtent, int32_t viewportExtent) {
+    MapPort port(&dc);
+    ASSERT_TRUE(port.Open());
+    port.SetMappingMode(7);
+    port.SetViewportOrigin(0, 0);
+    port.SetViewportExtent(viewportExtent, viewportExtent);
+    const pf::Point scroll = view.GetScrollPosition();
+    port.SetWindowOrigin(scroll.x * windowExtent / viewportExtent,
+                         scroll.y * windowExtent / viewportExtent);
+    port.SetWindowExtent(windowExtent, windowExtent);
+    port.SetMapping(true);
+    int32_t columns = 0, rows = 0, pw = 0, ph = 0;
+    view.GetPageGrid(&columns, &rows, &pw, &ph);
+    const int32_t width = columns * pw;
+    const int32_t height = rows * ph;
+    VPen dotted(1, pf::ps::kDot, MapView::kPageBreakColor);
+    port.SetPen(&dotted);
+    for (int32_t i = 1; i < columns; ++i) {
+        port.MoveTo(pw * i, 0);
+        port.LineTo(pw * i, height);
+    }
+    for (int32_t i = 1; i < rows; ++i) {
+        port.MoveTo(0, ph * i);
+        port.LineTo(width, ph * i);
+    }
+    VPen solid(1, pf::ps::kSolid, MapView::kPageBreakColor);
+    port.SetPen(&solid);
+    const int32_t x2 = std::min(width + 1, MapView::kMapLimit);
+    const int32_t y2 = std::min(height + 1, MapView::kMapLimit);
+    port.MoveTo(-1, -1);
+    port.LineTo(x2, -1);
+    port.LineTo(x2, y2);
+    port.LineTo(-1, y2);
+    port.LineTo(-1, -1);
+    port.DeselectPen();
+    port.Close();
+}
+
+// The level drawn by the view, and drawn without page breaks with the
+// whole lines laid over it, pixel by pixel; `clip` (device pixels, empty
+// for none) is the part being painted.
+int ExpectSamePageBreaks(OpenMap& map, int32_t windowExtent, int32_t viewportExtent,
+                         const pf::Rect& clip, const std::string& step) {
+    SCOPED_TRACE(step);
+    constexpr int32_t kW = 700, kH = 560;  // larger than the window: its edges too
+    auto drawn = pf::DC::CreateImage(kW, kH);
+    auto whole = pf::DC::CreateImage(kW, kH);
+    const pf::Region clipRegion = pf::Region::FromRect(clip.left, clip.top, clip.right, clip.bottom);
+    const bool clipped = clip.right > clip.left;
+    if (clipped) drawn->SelectClipRgn(&clipRegion);
+    map.process.GetDisplayOptions().PageBreaks = 1;
+    map.view.DrawLevel(*drawn);
+    if (clipped) whole->SelectClipRgn(&clipRegion);
+    map.process.GetDisplayOptions().PageBreaks = 0;
+    map.view.DrawLevel(*whole);
+    map.process.GetDisplayOptions().PageBreaks = 1;
+    // The level's drawing leaves its clip to the map behind; the lines had
+    // the painted part's.
+    whole->SelectClipRgn(clipped ? &clipRegion : nullptr);
+    DrawWholePageBreaks(map.view, *whole, windowExtent, viewportExtent);
+    // The pixels are read in device units, whatever mapping the drawing left.
+    for (pf::DC* dc : {drawn.get(), whole.get()}) {
+        dc->SetMapMode(pf::mm::kText);
+        dc->SetWindowOrg(0, 0);
+        dc->SetViewportOrg(0, 0);
+    }
+    int differences = 0, lines = 0;
+    for (int32_t y = 0; y < kH; ++y) {
+        for (int32_t x = 0; x < kW; ++x) {
+            const pf::ColorRef p = drawn->GetPixel(x, y) & 0xFFFFFF;
+            if (p != 0xFFFFFF && p != MapView::kOutsideGrey) ++lines;
+            if (p == (whole->GetPixel(x, y) & 0xFFFFFF)) continue;
+            if (++differences <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    return lines;
+}
+
+TEST(MapViewPageBreaks, DrawnWhereTheyShowTheyLayThePixelsOfWholeLines) {
+    OpenMap map("Orders");
+    map.Open();
+    // The view as it opens, before any zoom command: one unit a pixel.
+    ExpectSamePageBreaks(map, 1, 1, pf::Rect{}, "as opened");
+    map.view.ScrollToPosition(pf::Point{800, 600});  // a page corner in sight
+    EXPECT_GT(ExpectSamePageBreaks(map, 1, 1, pf::Rect{}, "as opened, scrolled"), 0);
+    int inSight = 0;  // the cases with a break or the border in sight
+    const pf::Point places[] = {{0, 0}, {811, 997}, {3333, 1501}, {100000, 100000}};
+    // The smallest and largest zooms, around the original size, and odd
+    // ones whose pixels fall unevenly on map units.
+    for (const int zoom : {1, 2, 3, 7, 10, 11, 13, 19, 20}) {
+        map.view.OnOriginalSize();
+        while (map.view.GetZoomLevel() < zoom) map.view.OnZoomIn();
+        while (map.view.GetZoomLevel() > zoom) map.view.OnZoomOut();
+        for (const pf::Point& place : places) {
+            map.view.ScrollToPosition(place);
+            const std::string step = "zoom " + std::to_string(zoom) + " at " +
+                                     std::to_string(place.x) + "," + std::to_string(place.y);
+            if (ExpectSamePageBreaks(map, 10, zoom, pf::Rect{}, step) > 0) ++inSight;
+            ExpectSamePageBreaks(map, 10, zoom, pf::Rect{37, 23, 301, 277}, step + " clipped");
+        }
+    }
+    EXPECT_GT(inSight, 18);  // of 36
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The kept measures of fonts and texts, and a device context's measuring
+// through them: every kept answer must be the one the font engine gives,
+// whatever font, height or mapping the context moved to in between.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DC.h"
+#include "platform/FontMeasures_qt.h"
+#include "platform/Gdi_qt.h"
+#include "platform/Text_qt.h"
+
+namespace {
+
+pf::LogFont Record(const char* face, int32_t height, bool bold = false, bool italic = false) {
+    pf::LogFont lf;
+    lf.height = height;
+    lf.weight = bold ? 700 : 400;
+    lf.italic = italic ? 1 : 0;
+    lf.SetFace(face);
+    return lf;
+}
+
+// Kerned pairs, a unique caption, blanks, and characters past the first 256.
+const char* const kTexts[] = {"W",      "Workflow #1234", " Anyone ",
+                              "AVA To", "\x80uro fi ff",  "Conditions of satisfaction"};
+
+TEST(FontMeasures, KeptWidthsAreTheEnginesAskedOnceOrOften) {
+    for (const pf::LogFont& lf :
+         {Record("Arial", -13), Record("Times New Roman", -20, true, true)}) {
+        const pf::Font font(lf);
+        const QFont qfont = pf::DeviceFont(*font.Impl(), lf.height);
+        const QFontMetrics fm(qfont);
+        const pf::MeasuredFont measured(qfont);
+        EXPECT_EQ(measured.Measures().ascent, fm.ascent());
+        EXPECT_EQ(measured.Measures().descent, fm.descent());
+        EXPECT_EQ(measured.TextWidth(QString()), 0);
+        for (int round = 0; round < 2; ++round) {
+            for (const char* text : kTexts) {
+                SCOPED_TRACE(text);
+                const QString s = pf::ToQString(text);
+                EXPECT_EQ(measured.TextWidth(s), fm.horizontalAdvance(s));
+                EXPECT_EQ(pf::TextWidthIn(qfont, s), fm.horizontalAdvance(s));
+                for (QChar c : s) EXPECT_EQ(measured.CharWidth(c), fm.horizontalAdvance(c));
+            }
+        }
+        // A character past the first 256, kept by itself.
+        const QChar omega(char16_t(0x03A9));
+        EXPECT_EQ(measured.CharWidth(omega), fm.horizontalAdvance(omega));
+        EXPECT_EQ(measured.CharWidth(omega), fm.horizontalAdvance(omega));
+    }
+}
+
+// The kept fonts are let go past a bound; a measured font in use (a
+// context's current one) must stay whole and keep answering right.
+TEST(FontMeasures, AMeasuredFontOutlivesTheKeptFontsBeingLetGo) {
+    const pf::Font font(Record("Arial", -13));
+    const QFont qfont = pf::DeviceFont(*font.Impl(), -13);
+    const QFontMetrics fm(qfont);
+    const pf::MeasuredFont measured(qfont);
+    EXPECT_EQ(measured.TextWidth("Before"), fm.horizontalAdvance("Before"));
+    QFont other = qfont;
+    // More fonts than are kept.
+    for (int size = 1; size <= 520; ++size) {
+        other.setPixelSize(size);
+        pf::MeasuresOf(other);
+    }
+    EXPECT_EQ(measured.TextWidth("Before"), fm.horizontalAdvance("Before"));
+    EXPECT_EQ(measured.TextWidth("After"), fm.horizontalAdvance("After"));
+    EXPECT_EQ(measured.CharWidth('W'), fm.horizontalAdvance(QChar('W')));
+    EXPECT_EQ(measured.Measures().ascent, fm.ascent());
+}
+
+// What a context answers of a text in its current state.
+struct Answers {
+    pf::Size extent;
+    int height = 0;
+    int maxCharWidth = 0;
+    pf::Rect wrapped;
+    int wrappedHeight = 0;
+    bool operator==(const Answers&) const = default;
+};
+
+constexpr const char* kWrapped = "alpha beta gamma delta";
+
+Answers Measure(pf::DC& dc, const char* text) {
+    Answers a;
+    a.extent = dc.GetTextExtent(text);
+    pf::TextMetrics tm;
+    EXPECT_TRUE(dc.GetTextMetrics(tm));
+    a.height = tm.height;
+    a.maxCharWidth = tm.maxCharWidth;
+    a.wrapped = pf::Rect{0, 0, 70, 10};
+    a.wrappedHeight = dc.DrawText(kWrapped, a.wrapped, pf::dt::kCalcRect | pf::dt::kWordBreak);
+    return a;
+}
+
+// The same answers from a context that was never anything else: the font
+// selected into a fresh one at the device height the mapping gives.
+Answers Fresh(const pf::Font& font, const char* text) {
+    auto dc = pf::DC::CreateImage(200, 100);
+    dc->SelectFont(&font);
+    return Measure(*dc, text);
+}
+
+TEST(FontMeasures, AContextMeasuresInTheFontAndMappingOfTheMoment) {
+    const pf::Font small(Record("Arial", -13));
+    const pf::Font big(Record("Times New Roman", -26, true));
+    const pf::Font bigAtHalf(Record("Times New Roman", -13, true));
+    auto dc = pf::DC::CreateImage(200, 100);
+    const char* text = "Workflow #77";
+
+    dc->SelectFont(&small);
+    const Answers first = Measure(*dc, text);
+    EXPECT_EQ(
+        first.extent.cx,
+        QFontMetrics(pf::DeviceFont(*small.Impl(), -13)).horizontalAdvance(pf::ToQString(text)));
+    EXPECT_TRUE(first == Fresh(small, text));
+
+    const int level = dc->SaveDC();
+    dc->SelectFont(&big);
+    EXPECT_TRUE(Measure(*dc, text) == Fresh(big, text));
+    EXPECT_NE(Measure(*dc, text).extent.cx, first.extent.cx);
+
+    // Zoomed out to a half: the font of 13 logical units is made at 7
+    // pixels, its measures halved back into logical units.
+    dc->SelectFont(&bigAtHalf);
+    dc->SetMapMode(pf::mm::kIsotropic);
+    dc->SetWindowExt(20, 20);
+    dc->SetViewportExt(10, 10);
+    const Answers zoomed = Measure(*dc, text);
+    const pf::Font atSeven(Record("Times New Roman", -7, true));
+    const Answers device = Fresh(atSeven, text);
+    EXPECT_EQ(zoomed.extent.cx, device.extent.cx * 2);
+    EXPECT_EQ(zoomed.height, device.height * 2);
+
+    // Back to the state saved: the first font, unmapped.
+    ASSERT_TRUE(dc->RestoreDC(level));
+    EXPECT_TRUE(Measure(*dc, text) == first);
+
+    // A font destroyed and another made in its place is measured as itself.
+    auto passing = std::make_unique<pf::Font>(Record("Courier New", -15));
+    dc->SelectFont(passing.get());
+    const Answers courier = Measure(*dc, text);
+    dc->SelectFont(&small);
+    passing.reset();
+    const pf::Font next(Record("Arial", -30, false, true));
+    dc->SelectFont(&next);
+    EXPECT_TRUE(Measure(*dc, text) == Fresh(next, text));
+    EXPECT_NE(Measure(*dc, text).extent.cx, courier.extent.cx);
+}
+
+}  // namespace
