@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <string>
 #include <QTreeWidget>
 #include <unordered_map>
 #include <utility>
@@ -17,10 +19,16 @@
 namespace pf {
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;
-constexpr int kTextRole = Qt::UserRole + 2;
-constexpr int kImageRole = Qt::UserRole + 3;
-constexpr int kSelImageRole = Qt::UserRole + 4;
+// What an item holds besides what Qt shows: kept here, not as item roles,
+// so an item costs Qt only its text and icon (a tree of tens of thousands of
+// items is filled at once).
+struct ItemRecord {
+    int row = -1;  // its place among its siblings when last asked (RowOf)
+    std::string text;  // the caller's bytes, as given
+    int image = -1;
+    int selectedImage = -1;
+    std::intptr_t data = 0;
+};
 
 QTreeWidgetItem* Q(TreeItem t) {
     return reinterpret_cast<QTreeWidgetItem*>(t);
@@ -54,14 +62,25 @@ public:
         TreeItemInfo info;
         if (it == nullptr) return info;
         info.hItem = T(it);
-        info.text = it->data(0, kTextRole).toByteArray().toStdString();
-        info.image = it->data(0, kImageRole).toInt();
-        info.selectedImage = it->data(0, kSelImageRole).toInt();
-        info.lParam = static_cast<std::intptr_t>(it->data(0, kDataRole).toLongLong());
+        if (const ItemRecord* record = RecordOf(it)) {
+            info.text = record->text;
+            info.image = record->image;
+            info.selectedImage = record->selectedImage;
+            info.lParam = record->data;
+        }
         return info;
     }
+    ItemRecord* RecordOf(QTreeWidgetItem* it) {
+        auto entry = m_items.find(it);
+        return entry != m_items.end() ? &entry->second : nullptr;
+    }
+    const ItemRecord* RecordOf(QTreeWidgetItem* it) const {
+        auto entry = m_items.find(it);
+        return entry != m_items.end() ? &entry->second : nullptr;
+    }
     void SetIcon(QTreeWidgetItem* it, bool selected) {
-        const int index = it->data(0, selected ? kSelImageRole : kImageRole).toInt();
+        const ItemRecord* record = RecordOf(it);
+        const int index = record == nullptr ? -1 : selected ? record->selectedImage : record->image;
         if (m_images != nullptr && index >= 0 &&
             index < static_cast<int>(m_images->Impl().images.size()))
             it->setIcon(0, IconOf(static_cast<size_t>(index)));
@@ -116,7 +135,7 @@ public:
         QTreeWidgetItem* parent = it->parent();
         auto entry = m_items.find(it);
         if (entry != m_items.end()) {
-            const int guess = entry->second;
+            const int guess = entry->second.row;
             QTreeWidgetItem* there =
                 guess < 0 ? nullptr
                 : parent != nullptr ? (guess < parent->childCount() ? parent->child(guess) : nullptr)
@@ -124,7 +143,7 @@ public:
             if (there == it) return guess;
         }
         const int row = parent != nullptr ? parent->indexOfChild(it) : indexOfTopLevelItem(it);
-        if (entry != m_items.end()) entry->second = row;
+        if (entry != m_items.end()) entry->second.row = row;
         return row;
     }
     void Simple(int code) {
@@ -154,16 +173,24 @@ public:
         }
     }
 
+    // The icons of every item changed at once (the image list): the view is
+    // told once, not for each item.
+    void LayOutLater() { scheduleDelayedItemsLayout(); }
+    void AllIconsChanged() {
+        if (topLevelItemCount() == 0) return;
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
+
     bool HasItem(TreeItem item) const {
         return item != 0 && m_items.count(reinterpret_cast<QTreeWidgetItem*>(item)) > 0;
     }
 
     ImageList* m_images = nullptr;
-    // The items of the tree, each with the place among its siblings it had
-    // when last asked: a handle is checked against it rather than by a
-    // walk of the whole tree. Items come only from InsertItem and go only
-    // through DeleteItem and DeleteAllItems.
-    std::unordered_map<QTreeWidgetItem*, int> m_items;
+    // The items of the tree with their records: a handle is checked
+    // against it rather than by a walk of the whole tree. Items come only
+    // from InsertItem and go only through DeleteItem and DeleteAllItems.
+    std::unordered_map<QTreeWidgetItem*, ItemRecord> m_items;
     // The icons made of the image list's pictures, by index, each with the
     // picture's key (IconOf).
     std::vector<std::pair<qint64, QIcon>> m_icons;
@@ -270,11 +297,15 @@ void TreeView::SetImageList(ImageList* images) {
     if (t == nullptr) return;
     t->m_images = images;
     t->m_icons.clear();
-    QTreeWidgetItemIterator iter(t);
-    while (*iter) {
-        t->SetIcon(*iter, *iter == t->currentItem());
-        ++iter;
+    {
+        const QSignalBlocker quiet(t->model());
+        QTreeWidgetItemIterator iter(t);
+        while (*iter) {
+            t->SetIcon(*iter, *iter == t->currentItem());
+            ++iter;
+        }
     }
+    t->AllIconsChanged();
 }
 
 TreeItem TreeView::InsertItem(std::string_view text, int image, int selectedImage, TreeItem parent,
@@ -294,26 +325,29 @@ TreeItem TreeView::InsertItem(std::string_view text, int image, int selectedImag
         pos = 0;
     } else if (after == kTviSort) {
         pos = 0;
-        while (pos < count &&
-               CompareNoCase(childAt(pos)->data(0, kTextRole).toByteArray().toStdString(), s) <= 0)
+        while (pos < count) {
+            const ItemRecord* record = t->RecordOf(childAt(pos));
+            if (CompareNoCase(record != nullptr ? record->text : std::string(), s) > 0) break;
             ++pos;
+        }
     } else if (after != kTviLast && after != 0) {
         if (Valid(t, after) && Q(after)->parent() == p) pos = t->RowOf(Q(after)) + 1;
     }
     auto* it = new QTreeWidgetItem();
     it->setText(0, ToQString(s));
-    it->setData(0, kTextRole, QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-    it->setData(0, kImageRole, image);
-    it->setData(0, kSelImageRole, selectedImage);
-    it->setData(0, kDataRole, qlonglong{data});
+    t->m_items.emplace(it, ItemRecord{pos, s, image, selectedImage, data});
+    // Everything the item shows is set before it joins the tree, which then
+    // hears of it once; and items come in numbers (a tree filled at once):
+    // the view lays itself out once, when next asked or shown, not for
+    // every item.
+    t->SetIcon(it, false);
+    t->LayOutLater();
     t->m_quiet++;
     if (p != nullptr)
         p->insertChild(pos, it);
     else
         t->insertTopLevelItem(pos, it);
     t->m_quiet--;
-    t->m_items.emplace(it, pos);
-    t->SetIcon(it, false);
     return T(it);
 }
 
@@ -344,44 +378,48 @@ bool TreeView::DeleteAllItems() {
 std::string TreeView::GetItemText(TreeItem item) const {
     TreeWidget* t = W(this);
     if (t == nullptr || !Valid(t, item)) return {};
-    return Q(item)->data(0, kTextRole).toByteArray().toStdString();
+    return t->RecordOf(Q(item))->text;
 }
 
 bool TreeView::SetItemText(TreeItem item, std::string_view text) {
     TreeWidget* t = W(this);
     if (t == nullptr || !Valid(t, item)) return false;
-    const std::string s(text);
-    Q(item)->setData(0, kTextRole, QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-    Q(item)->setText(0, ToQString(s));
+    ItemRecord& record = *t->RecordOf(Q(item));
+    // The same text again changes nothing (a refresh of every item's name).
+    if (record.text == text) return true;
+    record.text = std::string(text);
+    Q(item)->setText(0, ToQString(text));
     return true;
 }
 
 std::intptr_t TreeView::GetItemData(TreeItem item) const {
     TreeWidget* t = W(this);
     if (t == nullptr || !Valid(t, item)) return 0;
-    return static_cast<std::intptr_t>(Q(item)->data(0, kDataRole).toLongLong());
+    return t->RecordOf(Q(item))->data;
 }
 
 bool TreeView::SetItemData(TreeItem item, std::intptr_t data) {
     TreeWidget* t = W(this);
     if (t == nullptr || !Valid(t, item)) return false;
-    Q(item)->setData(0, kDataRole, qlonglong{data});
+    t->RecordOf(Q(item))->data = data;
     return true;
 }
 
 bool TreeView::GetItemImage(TreeItem item, int& image, int& selectedImage) const {
     TreeWidget* t = W(this);
     if (t == nullptr || !Valid(t, item)) return false;
-    image = Q(item)->data(0, kImageRole).toInt();
-    selectedImage = Q(item)->data(0, kSelImageRole).toInt();
+    const ItemRecord& record = *t->RecordOf(Q(item));
+    image = record.image;
+    selectedImage = record.selectedImage;
     return true;
 }
 
 bool TreeView::SetItemImage(TreeItem item, int image, int selectedImage) {
     TreeWidget* t = W(this);
     if (t == nullptr || !Valid(t, item)) return false;
-    Q(item)->setData(0, kImageRole, image);
-    Q(item)->setData(0, kSelImageRole, selectedImage);
+    ItemRecord& record = *t->RecordOf(Q(item));
+    record.image = image;
+    record.selectedImage = selectedImage;
     t->SetIcon(Q(item), Q(item) == t->currentItem());
     return true;
 }
@@ -444,10 +482,12 @@ bool TreeView::Expand(TreeItem item, unsigned code) {
     TreeWidget* t = W(this);
     if (t == nullptr || !Valid(t, item)) return false;
     QTreeWidgetItem* it = Q(item);
-    if (code == tve::kExpand)
-        it->setExpanded(true);
-    else if (code == tve::kCollapse)
-        it->setExpanded(false);
+    // An item already so stays as it is, unannounced.
+    if (code == tve::kExpand) {
+        if (!it->isExpanded()) it->setExpanded(true);
+    } else if (code == tve::kCollapse) {
+        if (it->isExpanded()) it->setExpanded(false);
+    }
     else if (code == tve::kToggle)
         it->setExpanded(!it->isExpanded());
     return true;

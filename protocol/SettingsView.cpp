@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "MODEL/DllModule.h"
 #include "MODEL/TemplateObject.h"
@@ -294,7 +295,10 @@ void SettingsView::EnableControl(int id, bool enable) {
 
 ProtocolTreeNode* SettingsView::NodeOf(pf::TreeItem item) const {
     if (!m_tree || item == 0) return nullptr;
-    return reinterpret_cast<ProtocolTreeNode*>(m_tree->GetItemData(item));
+    // Only a node the page still holds: items may outlive their nodes while
+    // the page goes (FreeAllNodes leaves their values as they are).
+    auto* node = reinterpret_cast<ProtocolTreeNode*>(m_tree->GetItemData(item));
+    return node != nullptr && m_nodes.count(node) != 0 ? node : nullptr;
 }
 
 pf::TreeItem SettingsView::AddItem(pf::TreeItem parent, const VString& text, int image, int kind,
@@ -303,11 +307,13 @@ pf::TreeItem SettingsView::AddItem(pf::TreeItem parent, const VString& text, int
     node->kind = kind;
     node->workflow = workflow;
     node->stateCode = stateCode;
-    const pf::TreeItem item = m_tree->InsertItem(parent == 0 ? pf::kTviRoot : parent, pf::kTviLast,
-                                                 text.Str(), image, false);
+    // The item carries its node from the start: one change of the tree per
+    // item, not two.
+    const pf::TreeItem item =
+        m_tree->InsertItem(parent == 0 ? pf::kTviRoot : parent, pf::kTviLast, text.Str(), image,
+                           false, reinterpret_cast<std::intptr_t>(node.get()));
     if (item == 0) return 0;
     node->item = item;
-    m_tree->SetItemData(item, reinterpret_cast<std::intptr_t>(node.get()));
     // The first item of a key is the one found, as a walk of the tree from
     // its root would find it.
     m_items.emplace(KeyOf(workflow, kind, stateCode), item);
@@ -339,12 +345,10 @@ void SettingsView::RemoveItem(pf::TreeItem item) {
 }
 
 void SettingsView::FreeAllNodes() {
+    // The items keep their values: NodeOf answers only nodes still held, so
+    // nothing reaches a freed one, and a tree of tens of thousands of items
+    // goes without a walk.
     m_selectedNode = nullptr;
-    if (m_tree && m_tree->IsWindow()) {
-        for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;
-             item = GetTreeNextPreorder(*m_tree, item))
-            m_tree->SetItemData(item, 0);
-    }
     m_nodes.clear();
     m_items.clear();
 }
@@ -460,17 +464,29 @@ void SettingsView::RemoveWorkflowItems(WfWorkflow* workflow) {
     RemoveItem(FindNode(workflow, ProtocolTreeNode::kWorkflow, 0));
 }
 
+std::vector<WfWorkflow*> SettingsView::TreeWorkflows() const {
+    // The workflow nodes, from the nodes' map: in the tree's order, as the
+    // workflows were added, which the map's order (by address) is not.
+    std::vector<WfWorkflow*> workflows;
+    if (!m_tree || m_root == 0) return workflows;
+    for (pf::TreeItem item = m_tree->GetChildItem(m_root); item != 0;
+         item = m_tree->GetNextSiblingItem(item)) {
+        if (const ProtocolTreeNode* node = NodeOf(item);
+            node != nullptr && node->kind == ProtocolTreeNode::kWorkflow)
+            workflows.push_back(node->workflow);
+    }
+    return workflows;
+}
+
 void SettingsView::SyncTree() {
     if (!m_tree) return;
     const std::vector<WfWorkflow*> workflows = ProcessWorkflows();
+    // Looked up once per workflow of the tree: thousands of workflows
+    // would make a search of the list for each one grow with the square.
+    const std::unordered_set<const WfWorkflow*> inProcess(workflows.begin(), workflows.end());
     std::vector<WfWorkflow*> gone;
-    for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;
-         item = GetTreeNextPreorder(*m_tree, item)) {
-        const ProtocolTreeNode* node = NodeOf(item);
-        if (node != nullptr && node->kind == ProtocolTreeNode::kWorkflow &&
-            std::find(workflows.begin(), workflows.end(), node->workflow) == workflows.end())
-            gone.push_back(node->workflow);
-    }
+    for (WfWorkflow* workflow : TreeWorkflows())
+        if (inProcess.count(workflow) == 0) gone.push_back(workflow);
     for (WfWorkflow* workflow : gone) {
         // Nothing may be written into a workflow that left the process.
         if (workflow == m_workflow) {
@@ -487,13 +503,10 @@ void SettingsView::SyncTree() {
 
 void SettingsView::RefreshWorkflowNames() {
     if (!m_tree) return;
-    for (pf::TreeItem item = GetTreeRoot(*m_tree); item != 0;
-         item = GetTreeNextPreorder(*m_tree, item)) {
-        const ProtocolTreeNode* node = NodeOf(item);
-        if (node == nullptr || node->kind != ProtocolTreeNode::kWorkflow) continue;
+    for (WfWorkflow* workflow : TreeWorkflows()) {
         VString name;
-        node->workflow->GetDisplayName(name, 1);
-        m_tree->SetItemText(item, name.Str());
+        workflow->GetDisplayName(name, 1);
+        m_tree->SetItemText(FindNode(workflow, ProtocolTreeNode::kWorkflow, 0), name.Str());
     }
 }
 
@@ -900,8 +913,12 @@ bool SettingsView::OnFormNotify(pf::WParam wParam, pf::LParam lParam, pf::LResul
 
 void SettingsView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
     if (!m_initialised) {
-        // The first update is the first display.
-        OnInitialUpdate();
+        // The page is set up when it is first shown: until then nobody sees,
+        // prints or searches its tree, and the first display reads the
+        // process as it is then. A map of thousands of workflows opens
+        // without building tens of thousands of items on a page not looked
+        // at.
+        if (hint == kHintPageShown && hintObject == this) OnInitialUpdate();
         return;
     }
     if ((hint & 0xF) != 0) {
@@ -934,6 +951,13 @@ void SettingsView::OnActivateView(bool activate, pf::View* activated, pf::View* 
         CommitEdits(0);
     }
     pf::View::OnActivateView(activate, activated, deactivated);
+}
+
+void SettingsView::OnShowWindow(bool show, unsigned status) {
+    // Shown some other way than by its tab (a frame of its own): the first
+    // display all the same, once the owners are known.
+    if (show && !m_initialised && m_host != nullptr) OnInitialUpdate();
+    pf::View::OnShowWindow(show, status);
 }
 
 void SettingsView::OnSetFocus(pf::Window* oldWindow) {

@@ -97,6 +97,9 @@ public:
     static constexpr int kNameLimit = 128;
     // Update hints.
     static constexpr int kHintCommit = 16;
+    // The tabbed view's hints before it shows a page (the page is the
+    // hint's object) and before it hides one.
+    static constexpr int kHintPageShown = 32;
     static constexpr int kHintPageHidden = 64;
 
     SettingsView();
@@ -252,6 +255,7 @@ public:
 protected:
     void OnSize(unsigned type, int cx, int cy) override;
     void OnSetFocus(pf::Window* oldWindow) override;
+    void OnShowWindow(bool show, unsigned status) override;
     void OnDestroy() override;
     void OnRButtonUp(unsigned flags, pf::Point point) override;
 
@@ -297,6 +301,8 @@ private:
     void FreeNode(ProtocolTreeNode* node);
     void FreeAllNodes();
     std::vector<WfWorkflow*> ProcessWorkflows() const;
+    // The workflows the tree shows, in its order.
+    std::vector<WfWorkflow*> TreeWorkflows() const;
     void EnableControl(int id, bool enable);
     void SetName(int column, int row, const VString* text, int where);
     void MarkModified();

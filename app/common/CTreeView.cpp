@@ -35,10 +35,10 @@ int CTreeView::AddImage(int bitmapId) {
 }
 
 pf::TreeItem CTreeView::InsertItem(pf::TreeItem parent, pf::TreeItem after, std::string_view text,
-                                   int image, bool selectedIsNext) {
+                                   int image, bool selectedIsNext, std::intptr_t data) {
     return pf::TreeView::InsertItem(text, image, selectedIsNext ? image + 1 : image,
                                     parent == 0 ? pf::kTviRoot : parent,
-                                    after == 0 ? pf::kTviLast : after, 0);
+                                    after == 0 ? pf::kTviLast : after, data);
 }
 
 std::intptr_t CTreeView::GetItemData(pf::TreeItem item) const {

@@ -29,9 +29,10 @@ public:
     // when the tree has no image list (nothing is loaded then).
     int AddImage(int bitmapId);
     // With `selectedIsNext` the selected picture is the image after `image`
-    // (a closed and an open folder).
+    // (a closed and an open folder); `data` is the item's value from the
+    // start.
     pf::TreeItem InsertItem(pf::TreeItem parent, pf::TreeItem after, std::string_view text,
-                            int image, bool selectedIsNext);
+                            int image, bool selectedIsNext, std::intptr_t data = 0);
     std::intptr_t GetItemData(pf::TreeItem item) const;
     bool SetItemParam(pf::TreeItem item, std::intptr_t value);
     bool SetItemData(pf::TreeItem item, std::intptr_t value) { return SetItemParam(item, value); }

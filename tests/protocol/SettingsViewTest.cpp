@@ -247,6 +247,55 @@ TEST_F(SettingsViewTest, ADeletedWorkflowLeavesAndANewOneComesAtTheNextActivatio
 // Every item of the tree is the one its node is found by, and nothing is
 // found that the tree no longer holds, through marks and unmarks of
 // exception states and workflows leaving and coming.
+// The page as the tabbed view makes it: hidden, set up on its first
+// showing, whatever updates came before; the tree then shows the process as
+// it is at that time.
+TEST_F(SettingsViewTest, TheTreeIsBuiltWhenThePageIsFirstShown) {
+    struct Case {
+        const char* what;
+        bool byHint;  // the tab's hint, else the page shown by itself
+    };
+    for (const Case c : {Case{"the tab's hint", true}, Case{"shown", false}}) {
+        SCOPED_TRACE(c.what);
+        frame = std::make_unique<pf::Window>();
+        ASSERT_TRUE(
+            frame->CreateTopLevel("Protocol", pf::Rect{0, 0, 760, 430}, pf::ws::kVisible));
+        view = std::make_unique<SettingsView>();
+        ASSERT_TRUE(view->Create(frame.get(), pf::View::kFirstPaneId, pf::Rect{0, 0, 760, 430},
+                                 pf::ws::kChild));
+        view->ShowWindow(pf::sw::kHide);
+        view->SetOwners(&host, &undo);
+        SettingsView other;
+        for (pf::LParam hint : {0, 6, 15, SettingsView::kHintCommit, SettingsView::kHintPageHidden})
+            view->OnUpdate(nullptr, hint, nullptr);
+        view->OnUpdate(nullptr, SettingsView::kHintPageShown, &other);
+        EXPECT_TRUE(view->GetTree() == nullptr || GetTreeRoot(Tree()) == 0)
+            << "built before the page was shown";
+        EXPECT_EQ(view->GetSelectedNode(), nullptr);
+
+        WfWorkflow* repair =
+            AddWorkflow("Repair", WfTemplate::kRequest, &model->GetRequestTemplate());
+        if (c.byHint)
+            view->OnUpdate(nullptr, SettingsView::kHintPageShown, view.get());
+        else
+            view->ShowWindow(pf::sw::kShow);
+        ASSERT_NE(view->GetTree(), nullptr);
+        const pf::TreeItem root = GetTreeRoot(Tree());
+        ASSERT_NE(root, 0u);
+        EXPECT_EQ(Children(root), (std::vector<std::string>{"Order", "Quote", "Repair"}));
+        EXPECT_NE(view->FindNode(repair, ProtocolTreeNode::kStates, 0), 0u);
+        ASSERT_NE(view->GetSelectedNode(), nullptr);
+        EXPECT_EQ(view->GetSelectedNode()->workflow, repair);
+        // Later updates keep the tree as before.
+        view->OnUpdate(nullptr, 6, nullptr);
+        EXPECT_EQ(Children(root), (std::vector<std::string>{"Order", "Quote", "Repair"}));
+        view.reset();
+        frame.reset();
+        auto& components = process->GetComponents();
+        std::unique_ptr<WfComponent> gone = components.Take(components.IndexOf(repair));
+    }
+}
+
 TEST_F(SettingsViewTest, EveryItemIsTheOneItsNodeIsFoundBy) {
     Open();
     auto expectFoundAsHeld = [&](const char* step) {
