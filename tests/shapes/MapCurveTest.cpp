@@ -3,9 +3,11 @@
 // extent and bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "LinkDoubles.h"
+#include "platform/Region.h"
 
 using namespace linktest;
 
@@ -248,6 +250,45 @@ TEST(MapCurve, HitBandOfASegment) {
                              {{20, 0}, true},  {{95, 0}, true}};
     for (const HitCase& c : cases)
         EXPECT_EQ(curve->HitLine(c.p.x, c.p.y), c.hit) << "(" << c.p.x << ", " << c.p.y << ")";
+}
+
+// The hit band answers as the platform's region of its parallelogram, at
+// every point around segments of every slope, edges included.
+TEST(MapCurve, HitBandAnswersAsItsRegion) {
+    constexpr int kBand = 10;
+    unsigned seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    int checked = 0;
+    for (int t = 0; t < 300; ++t) {
+        const pf::Point p1{next(400), next(400)};
+        pf::Point p2{next(400), next(400)};
+        if (t % 5 == 0) p2.y = p1.y;                                           // level
+        if (t % 7 == 0) p2.x = p1.x;                                           // upright
+        if (t % 13 == 0) p2 = {p1.x + t % 150, p1.y + t % 150};                // falling 45
+        if (t % 17 == 0) p2 = {p1.x + t % 150, p1.y - t % 150};                // rising 45
+        auto curve = CurveOf(linestyle::kStraight, {p1, p2});
+        curve->Update(nullptr, nullptr, 3, 0);
+        const bool falling = (p1.x < p2.x && p1.y < p2.y) || (p1.x >= p2.x && p1.y >= p2.y);
+        const pf::Point o{kBand, falling ? -kBand : kBand};
+        const pf::Point band[4] = {{p1.x + o.x, p1.y + o.y},
+                                   {p1.x - o.x, p1.y - o.y},
+                                   {p2.x - o.x, p2.y - o.y},
+                                   {p2.x + o.x, p2.y + o.y}};
+        const pf::Region region = pf::Region::FromPolygon(band, 4, pf::Region::kAlternate);
+        const int x0 = std::min(p1.x, p2.x) - kBand, x1 = std::max(p1.x, p2.x) + kBand;
+        const int y0 = std::min(p1.y, p2.y) - kBand, y1 = std::max(p1.y, p2.y) + kBand;
+        for (int k = 0; k < 300; ++k) {
+            const int x = x0 + next(x1 - x0), y = y0 + next(y1 - y0);
+            ASSERT_EQ(curve->HitLine(x, y), region.Contains(x, y))
+                << "(" << p1.x << ", " << p1.y << ")-(" << p2.x << ", " << p2.y << ") at (" << x
+                << ", " << y << ")";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 90000);
 }
 
 TEST(MapCurve, HandleHitsBySquaresOf15RightAndBottomOutside) {
