@@ -583,8 +583,16 @@ void MapView::OnFont() {
 // ------------------------------------------------------ the command table
 
 bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
-    std::vector<MapShape*> selection;
-    GetSelection(selection);
+    // The selection is looked for only by the commands that need it: the
+    // idle pass asks here for every command of the menus and bars, and a
+    // large map has tens of thousands of shapes.
+    std::vector<MapShape*> selected;
+    bool looked = false;
+    auto selection = [&]() -> const std::vector<MapShape*>& {
+        if (!looked) GetSelection(selected);
+        looked = true;
+        return selected;
+    };
     auto run = [&](bool enabled, auto action) {
         if (ui != nullptr) {
             ui->Enable(enabled);
@@ -612,17 +620,17 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
         case kCmdSelectObject:
             return run(true, [&] { OnSelectObject(); });
         case kCmdFont:
-            return run(!FontCandidates(selection).empty(), [&] { OnFont(); });
+            return run(!FontCandidates(selection()).empty(), [&] { OnFont(); });
         case kCmdGroup: {
             bool any = false;
-            for (MapShape* s : selection)
+            for (MapShape* s : selection())
                 if (!IsLabel(s) && !s->IsLinkShape()) any = true;
             return run(any, [&] { OnGroup(); });
         }
         case kCmdUngroup: {
-            bool all = !selection.empty();
+            bool all = !selection().empty();
             bool expanded = false;
-            for (MapShape* s : selection) {
+            for (MapShape* s : selection()) {
                 const bool inside = s->IsGroupedIn(this) != 0;
                 if (AsGroup(s) == nullptr && !inside) all = false;
                 if (!inside && StateOf(AsGroup(s)) == 0) expanded = true;
@@ -630,22 +638,23 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
             return run(all && expanded, [&] { OnUngroup(); });
         }
         case kCmdCollapse:
-            return run(GetGroupStates(selection) == 2, [&] { OnCollapse(); });
+            return run(GetGroupStates(selection()) == 2, [&] { OnCollapse(); });
         case kCmdExpand:
-            return run(GetGroupStates(selection) == 1, [&] { OnExpand(); });
+            return run(GetGroupStates(selection()) == 1, [&] { OnExpand(); });
         case kCmdCollapseAll:
-            return run(AnyShownGroup(m_shapes, [](int32_t s) { return s == 0 || s == 2; }),
+            return run(AnyShownGroup(m_groups, [](int32_t s) { return s == 0 || s == 2; }),
                        [&] { OnCollapseAll(); });
         case kCmdExpandAll:
-            return run(AnyShownGroup(m_shapes, [](int32_t s) { return s == 1; }),
+            return run(AnyShownGroup(m_groups, [](int32_t s) { return s == 1; }),
                        [&] { OnExpandAll(); });
         case kCmdExpandToWindow: {
-            const int32_t state = selection.size() == 1 ? StateOf(AsGroup(selection.front())) : -1;
+            const int32_t state =
+                selection().size() == 1 ? StateOf(AsGroup(selection().front())) : -1;
             return run(state == 1 || state == 2, [&] { OnExpandToWindow(); });
         }
         case kCmdProperties: {
-            bool enabled = selection.empty();
-            for (MapShape* s : selection)
+            bool enabled = selection().empty();
+            for (MapShape* s : selection())
                 if (s->GetModel() == nullptr || s->GetModel()->GetType() != WfComponent::kSplitter)
                     enabled = true;
             // With nothing to show, the map's own properties.
@@ -656,7 +665,7 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
         case kCmdCut:
             return run(CanDeleteSelection() != 0, [&] { OnEditCut(); });
         case kCmdCopy:
-            return run(!selection.empty(), [&] { OnEditCopy(); });
+            return run(!selection().empty(), [&] { OnEditCopy(); });
         case kCmdPaste:
             return run(pf::clipboard::IsFormatAvailable(ClipboardFormat()), [&] { OnEditPaste(); });
         case kCmdExportMap:

@@ -417,8 +417,8 @@ bool InBand(const pf::Point (&band)[4], int32_t x, int32_t y) {
     const double px = x + 0.5, py = y + 0.5;
     double twiceArea = 0;
     for (int i = 0, j = 3; i < 4; j = i++)
-        twiceArea += static_cast<double>(band[j].x) * band[i].y -
-                     static_cast<double>(band[i].x) * band[j].y;
+        twiceArea +=
+            static_cast<double>(band[j].x) * band[i].y - static_cast<double>(band[i].x) * band[j].y;
     if (twiceArea != 0) {
         const double inward = twiceArea > 0 ? 1 : -1;
         bool surelyIn = true;

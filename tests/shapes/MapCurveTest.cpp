@@ -265,10 +265,10 @@ TEST(MapCurve, HitBandAnswersAsItsRegion) {
     for (int t = 0; t < 300; ++t) {
         const pf::Point p1{next(400), next(400)};
         pf::Point p2{next(400), next(400)};
-        if (t % 5 == 0) p2.y = p1.y;                                           // level
-        if (t % 7 == 0) p2.x = p1.x;                                           // upright
-        if (t % 13 == 0) p2 = {p1.x + t % 150, p1.y + t % 150};                // falling 45
-        if (t % 17 == 0) p2 = {p1.x + t % 150, p1.y - t % 150};                // rising 45
+        if (t % 5 == 0) p2.y = p1.y;                             // level
+        if (t % 7 == 0) p2.x = p1.x;                             // upright
+        if (t % 13 == 0) p2 = {p1.x + t % 150, p1.y + t % 150};  // falling 45
+        if (t % 17 == 0) p2 = {p1.x + t % 150, p1.y - t % 150};  // rising 45
         auto curve = CurveOf(linestyle::kStraight, {p1, p2});
         curve->Update(nullptr, nullptr, 3, 0);
         const bool falling = (p1.x < p2.x && p1.y < p2.y) || (p1.x >= p2.x && p1.y >= p2.y);
