@@ -222,19 +222,20 @@ private:
     friend class SeqTextParser;
 
     // The stored form a read sequence keeps (image null: the sequence holds
-    // item objects). `table`, which lives in the image, holds the nested
-    // sequences (owned) of its nestedCount 1006 items, then the offset in
-    // the image of each of its count item headers, then the item index of
-    // each nested sequence.
+    // item objects). `table`, which lives in the image, holds the offset in
+    // the image of each of its count item headers, the item index of each of
+    // its nestedCount nested sequences, the tag of each item (so that a
+    // search reads one short array), and then the nested sequences (owned)
+    // of the 1006 items.
     struct Kept {
         std::shared_ptr<const SeqImage> image;
         uint8_t* table = nullptr;  // in the image
         uint32_t count = 0;
         uint32_t nestedCount = 0;
-
         StorageSeq** Nested() const;
         const uint32_t* Headers() const;
         const uint32_t* NestedIndex() const;
+        const int32_t* Tags() const;
     };
     // One stored item of a kept sequence.
     struct StoredItem {

@@ -95,9 +95,9 @@ private:
 };
 
 // Where the nested sequences' pointers start in a table: after the header
-// offsets and the nested items' indices, aligned for a pointer.
+// offsets, the nested items' indices and the tags, aligned for a pointer.
 inline size_t NestedAt(uint32_t count, uint32_t nestedCount) {
-    const size_t at = (static_cast<size_t>(count) + nestedCount) * sizeof(uint32_t);
+    const size_t at = (2 * static_cast<size_t>(count) + nestedCount) * sizeof(uint32_t);
     return (at + alignof(StorageSeq*) - 1) / alignof(StorageSeq*) * alignof(StorageSeq*);
 }
 

@@ -258,6 +258,7 @@ public:
             m_image->Room(static_cast<size_t>(count) * sizeof(uint32_t), free));
         uint32_t known = 0;
         m_nestedIndex.clear();
+        m_tags.clear();
         bool plain = true;
         for (uint32_t i = 0; i < count; ++i) {
             if (m_size - pos < SeqItem::kHeaderSize) return -1;
@@ -281,6 +282,7 @@ public:
             // A type this system does not know is passed over by its length.
             if (SeqItem::IsKnownType(type)) {
                 if (type == SeqItem::kSequence) m_nestedIndex.push_back(known);
+                m_tags.push_back(pf::GetI32(m_data + pos + 2));
                 headers[known++] = static_cast<uint32_t>(pos);
             } else {
                 ++m_skipped;
@@ -309,6 +311,10 @@ public:
         if (kept.nestedCount > 0) {
             std::memcpy(headers + kept.count, m_nestedIndex.data(),
                         kept.nestedCount * sizeof(uint32_t));
+        }
+        if (known > 0) {
+            std::memcpy(headers + kept.count + kept.nestedCount, m_tags.data(),
+                        known * sizeof(int32_t));
         }
         StorageSeq** nested = kept.Nested();
         std::fill(nested, nested + kept.nestedCount, nullptr);
@@ -376,6 +382,7 @@ private:
     uint64_t m_highWater = 0;
     // Scratch of the sequence being read, reused for every sequence.
     std::vector<uint32_t> m_nestedIndex;
+    std::vector<int32_t> m_tags;
 
 public:
     // Items of a type this system does not know, passed over so far.
