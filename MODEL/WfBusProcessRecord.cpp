@@ -741,20 +741,17 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     seq->GetString(m_loadProcedure, kTagLoadProcedure);
     seq->GetString(m_unloadProcedure, kTagUnloadProcedure);
     if (StorageSeq* procedures = seq->GetSeq(kTagProcedures)) {
-        VOrdCollect texts;
-        procedures->GetAllItems(texts, kTagProcedure);
+        std::vector<std::string> texts;
+        procedures->GetAllTexts(texts, kTagProcedure);
         size_t slot = 0;
         m_extraProcedures.clear();
-        for (int32_t i = 0; i < texts.GetCount(); ++i) {
-            auto* item = static_cast<SeqItem*>(texts.At(i));
-            if (item == nullptr || item->GetType() != SeqItem::kString) continue;
-            const char* text = item->GetString();
+        for (const std::string& text : texts) {
             if (slot < m_procedures.size()) {
-                m_procedures[slot++].Assign(text != nullptr ? text : "");
+                m_procedures[slot++].Assign(text.c_str());
             } else {
                 // Every procedure of the file is kept: the designer's
                 // scripts are never dropped for want of a slot.
-                m_extraProcedures.emplace_back(text != nullptr ? text : "");
+                m_extraProcedures.emplace_back(text.c_str());
             }
         }
     }
@@ -913,12 +910,12 @@ uint32_t WfBusProcess::CountUntakenItems(StorageSeq* seq,
     if (seq == nullptr) return 0;
     uint32_t untaken = 0;
     for (int32_t i = 0; i < seq->GetCount(); ++i) {
-        SeqItem* item = seq->ItemAt(i);
-        if (item == nullptr) continue;
-        const int32_t tag = item->GetTag();
+        int16_t type = 0;
+        int32_t tag = 0;
+        if (!seq->GetTypeAndTag(i, type, tag)) continue;
         if (IsComponentRecordTag(tag)) {
             // A component is read only from a nested sequence.
-            if (item->GetType() != SeqItem::kSequence) ++untaken;
+            if (type != SeqItem::kSequence) ++untaken;
         } else if (alsoTaken.count(tag) == 0) {
             ++untaken;
         }

@@ -33,18 +33,6 @@ std::string_view ItemText(const SeqItem* item) {
 
 }  // namespace
 
-const uint32_t* StorageSeq::Kept::Headers() const {
-    return reinterpret_cast<const uint32_t*>(table);
-}
-
-const uint32_t* StorageSeq::Kept::NestedIndex() const {
-    return Headers() + count;
-}
-
-const int32_t* StorageSeq::Kept::Tags() const {
-    return reinterpret_cast<const int32_t*>(NestedIndex() + nestedCount);
-}
-
 StorageSeq** StorageSeq::Kept::Nested() const {
     return reinterpret_cast<StorageSeq**>(table + NestedAt(count, nestedCount));
 }
@@ -541,11 +529,45 @@ int32_t StorageSeq::RemoveItem(SeqItem* item) {
     return RemoveItemAt(m_items.IndexOf(item));
 }
 
+int32_t StorageSeq::GetAllLongs(std::vector<int32_t>& values, int32_t tag) {
+    const size_t before = values.size();
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        if (TagAt(i) != tag) continue;
+        values.push_back(m_kept.image != nullptr ? NumberOf(KeptItem(i)).Long() : At(i)->GetLong());
+    }
+    return static_cast<int32_t>(values.size() - before);
+}
+
+int32_t StorageSeq::GetAllTexts(std::vector<std::string>& texts, int32_t tag) {
+    const size_t before = texts.size();
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        int16_t type = 0;
+        int32_t itemTag = 0;
+        GetTypeAndTag(i, type, itemTag);
+        if (itemTag == tag && type == SeqItem::kString) texts.emplace_back(TextAt(i));
+    }
+    return static_cast<int32_t>(texts.size() - before);
+}
+
 bool StorageSeq::HoldsOnlySequencesUnder(int32_t tag) {
     for (int32_t i = 0; i < GetCount(); ++i) {
-        SeqItem* item = ItemAt(i);
-        if (item == nullptr || item->GetTag() != tag || item->GetType() != SeqItem::kSequence)
-            return false;
+        int16_t type = 0;
+        int32_t itemTag = 0;
+        GetTypeAndTag(i, type, itemTag);
+        if (itemTag != tag || type != SeqItem::kSequence) return false;
+    }
+    return true;
+}
+
+bool StorageSeq::GetTypeAndTag(int32_t index, int16_t& type, int32_t& tag) const {
+    if (index < 0 || index >= GetCount()) return false;
+    if (m_kept.image != nullptr) {
+        const StoredItem stored = KeptItem(index);
+        type = stored.type;
+        tag = stored.tag;
+    } else {
+        type = At(index)->GetType();
+        tag = At(index)->GetTag();
     }
     return true;
 }

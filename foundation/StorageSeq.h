@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/SeqItem.h"
 #include "foundation/VObject.h"
@@ -164,9 +165,20 @@ public:
     int32_t GetAll(VOrdCollect& collection, int32_t tag);
     // The same with the items themselves.
     int32_t GetAllItems(VOrdCollect& collection, int32_t tag);
+    // Appends, for each item with the tag in order, its value as GetLong
+    // converts it; answers how many were appended.
+    int32_t GetAllLongs(std::vector<int32_t>& values, int32_t tag);
+    // Appends the text of each string item with the tag, in order (items of
+    // other types give none); answers how many were appended.
+    int32_t GetAllTexts(std::vector<std::string>& texts, int32_t tag);
     // True when every item is a nested sequence under the tag: a reader of a
     // list of records would pass over a record under any other (damaged) tag.
     bool HoldsOnlySequencesUnder(int32_t tag);
+    // The type and tag of the item at the index; false (nothing written)
+    // outside the sequence.
+    bool GetTypeAndTag(int32_t index, int16_t& type, int32_t& tag) const;
+    // None of the five above makes the item objects of a read sequence, nor
+    // moves the cursor.
 
     // Destroy the item (and a 1006 item's nested sequence); 1, or 0 when
     // there is no such item.
@@ -233,9 +245,11 @@ private:
         uint32_t count = 0;
         uint32_t nestedCount = 0;
         StorageSeq** Nested() const;
-        const uint32_t* Headers() const;
-        const uint32_t* NestedIndex() const;
-        const int32_t* Tags() const;
+        const uint32_t* Headers() const { return reinterpret_cast<const uint32_t*>(table); }
+        const uint32_t* NestedIndex() const { return Headers() + count; }
+        const int32_t* Tags() const {
+            return reinterpret_cast<const int32_t*>(NestedIndex() + nestedCount);
+        }
     };
     // One stored item of a kept sequence.
     struct StoredItem {

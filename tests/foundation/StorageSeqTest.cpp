@@ -808,3 +808,64 @@ TEST(StorageSeq, SearchesOfALongReadSequenceFollowTheCursorRule) {
     for (int32_t tag = 0; tag < 24; ++tag) EXPECT_EQ(read.GetLong(value, tag), 0);
     EXPECT_EQ(value, -7);
 }
+
+TEST(StorageSeq, ListGettersAnswerAlikeInBothFormsAndLeaveTheCursor) {
+    // Mixed items under one tag (and others between them), including a text
+    // with a zero byte, a real and a nested sequence.
+    StorageSeq built;
+    built.PutLong(7, 5);
+    built.PutText("first", 5);
+    built.PutShort(-2, 6);
+    built.PutShort(-2, 5);
+    built.PutFloat(2.9f, 5);
+    built.PutSeq(built.NewSequence(), 5);
+    built.PutCString(std::string("a\0b", 3), 5);
+    built.PutText("other tag", 6);
+    built.PutText("", 5);
+    std::string bytes;
+    ASSERT_GT(built.WriteBytes(bytes), 0);
+    StorageSeq kept, objects;
+    ASSERT_GT(ReadStored(kept, bytes), 0);
+    ASSERT_GT(ReadStored(objects, bytes), 0);
+    ASSERT_NE(objects.ItemAt(0), nullptr);  // the item objects are made
+    std::vector<int32_t> answers[2];
+    int form = 0;
+    for (StorageSeq* seq : {&kept, &objects}) {
+        int16_t ignored = 0;
+        ASSERT_EQ(seq->GetShort(ignored, 6), 1);  // the cursor on item 2
+        std::vector<int32_t>& values = answers[form++];
+        values.push_back(99);  // what the list held stays
+        EXPECT_EQ(seq->GetAllLongs(values, 5), 7);
+        std::vector<std::string> texts;
+        EXPECT_EQ(seq->GetAllTexts(texts, 5), 3);
+        EXPECT_EQ(texts, (std::vector<std::string>{"first", "a", ""}));
+        int16_t type = 0;
+        int32_t tag = 0;
+        EXPECT_TRUE(seq->GetTypeAndTag(5, type, tag));
+        EXPECT_EQ(type, SeqItem::kSequence);
+        EXPECT_EQ(tag, 5);
+        EXPECT_FALSE(seq->GetTypeAndTag(9, type, tag));
+        EXPECT_FALSE(seq->GetTypeAndTag(-1, type, tag));
+        EXPECT_FALSE(seq->HoldsOnlySequencesUnder(5));
+        EXPECT_EQ(seq->GetCursor(), 2);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    // Texts give 0, the real its whole part, the nested sequence its offset.
+    ASSERT_EQ(answers[0].size(), 8u);
+    EXPECT_EQ(answers[0][1], 7);
+    EXPECT_EQ(answers[0][2], 0);
+    EXPECT_EQ(answers[0][3], -2);
+    EXPECT_EQ(answers[0][4], 2);
+    EXPECT_EQ(answers[0][5], static_cast<int32_t>(bytes.size()) - 10);
+    EXPECT_EQ(answers[0][7], 0);
+
+    StorageSeq records;
+    records.PutSeq(records.NewSequence(), 40);
+    records.PutSeq(records.NewSequence(), 40);
+    ASSERT_GT(records.WriteBytes(bytes), 0);
+    StorageSeq read;
+    ASSERT_GT(ReadStored(read, bytes), 0);
+    EXPECT_TRUE(read.HoldsOnlySequencesUnder(40));
+    EXPECT_FALSE(read.HoldsOnlySequencesUnder(41));
+    EXPECT_TRUE(records.HoldsOnlySequencesUnder(40));
+}
