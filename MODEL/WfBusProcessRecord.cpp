@@ -541,7 +541,10 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     ReadU16(seq, kTagKeepInProgress, m_keepInProgress);
 
     LoadDisplay(seq, m_display, kDisplayTags);
-    if (seq->FindItem(kDisplayTags[9]) == nullptr) {
+    // Asked by value, not with FindItem: the record holds every component,
+    // and an item asked for as an object makes the objects of them all.
+    int16_t cycleTimes = 0;
+    if (seq->GetShort(cycleTimes, kDisplayTags[9]) == 0) {
         int32_t a = 0;
         int32_t b = 0;
         ReadU16(seq, kTagOldCycleA, a);
@@ -655,8 +658,13 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
 
     bool selectTemplate = false;
     uint16_t templateNumber = 0;
-    if (SeqItem* item = seq->FindItem(kTagCurrentTemplate)) {
-        if (item->GetType() == SeqItem::kSequence) {
+    int16_t currentTemplate = 0;
+    if (seq->GetShort(currentTemplate, kTagCurrentTemplate) == 1) {
+        // The search leaves the cursor on the item.
+        int16_t type = 0;
+        int32_t tag = 0;
+        seq->GetTypeAndTag(seq->GetCursor(), type, tag);
+        if (type == SeqItem::kSequence) {
             StorageSeq* named = seq->GetSeq(kTagCurrentTemplate);
             VString name;
             if (named != nullptr && named->GetString(name, kTagCurrentTemplateName) == 1) {
@@ -678,7 +686,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
             }
         } else {
             selectTemplate = true;
-            templateNumber = static_cast<uint16_t>(item->GetShort());
+            templateNumber = static_cast<uint16_t>(currentTemplate);
         }
     }
 

@@ -278,29 +278,28 @@ namespace {
 class StoredNumber {
 public:
     StoredNumber(int16_t type, const uint8_t* payload, uint32_t length) {
-        uint8_t bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        std::memcpy(bytes, payload, std::min<uint32_t>(length, sizeof bytes));
+        uint8_t bytes[8];
         switch (type) {
             case SeqItem::kChar:
                 m_kind = Kind::kWhole;
-                m_whole = static_cast<int8_t>(bytes[0]);
+                m_whole = static_cast<int8_t>(length > 0 ? payload[0] : 0);
                 break;
             case SeqItem::kShort:
                 m_kind = Kind::kWhole;
-                m_whole = pf::GetI16(bytes);
+                m_whole = pf::GetI16(Fixed<2>(bytes, payload, length));
                 break;
             case SeqItem::kLong:
             case SeqItem::kSequence:
                 m_kind = Kind::kWhole;
-                m_whole = pf::GetI32(bytes);
+                m_whole = pf::GetI32(Fixed<4>(bytes, payload, length));
                 break;
             case SeqItem::kFloat:
                 m_kind = Kind::kSingle;
-                m_single = pf::GetF32(bytes);
+                m_single = pf::GetF32(Fixed<4>(bytes, payload, length));
                 break;
             case SeqItem::kDouble:
                 m_kind = Kind::kDouble;
-                m_double = pf::GetF64(bytes);
+                m_double = pf::GetF64(Fixed<8>(bytes, payload, length));
                 break;
             default:
                 break;
@@ -348,6 +347,15 @@ public:
 
 private:
     enum class Kind { kNone, kWhole, kSingle, kDouble };
+    // The first N bytes of the payload, the missing ones zero; a whole
+    // payload is read in place.
+    template <size_t N>
+    static const uint8_t* Fixed(uint8_t* bytes, const uint8_t* payload, uint32_t length) {
+        if (length >= N) return payload;
+        std::memset(bytes, 0, N);
+        std::memcpy(bytes, payload, length);
+        return bytes;
+    }
     Kind m_kind = Kind::kNone;
     int32_t m_whole = 0;
     float m_single = 0.0f;
