@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "foundation/StorageSeqInternal.h"
+#if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 #include "foundation/VContainer.h"
 #include "platform/File.h"
 
@@ -70,6 +73,21 @@ StorageSeq::~StorageSeq() {
 int32_t StorageSeq::Free() {
     delete this;
     return 1;
+}
+
+void StorageSeq::operator delete(StorageSeq* seq, std::destroying_delete_t) {
+    // The bytes outlive the destructor: the last sequence to let go of them
+    // may be this one, which lives in their room.
+    std::shared_ptr<const SeqImage> home = std::move(seq->m_home);
+    seq->~StorageSeq();
+    if (home == nullptr) {
+        ::operator delete(seq);
+        return;
+    }
+#if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
+    // A sequence used after its deletion is caught as if it had been freed.
+    ASAN_POISON_MEMORY_REGION(seq, sizeof(StorageSeq));
+#endif
 }
 
 void StorageSeq::DestroyItems() {

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -81,6 +82,11 @@ public:
     StorageSeq(const StorageSeq&) = delete;
     StorageSeq& operator=(const StorageSeq&) = delete;
     ~StorageSeq() override;
+    // Deleting a sequence: the nested sequences of a read tree live in the
+    // room of the tree's bytes (one block for thousands of them instead of
+    // an allocation each), which they keep alive; theirs is given back with
+    // the bytes, every other sequence's at once.
+    void operator delete(StorageSeq* seq, std::destroying_delete_t);
 
     int32_t Free() override;
 
@@ -304,6 +310,8 @@ private:
     Kept m_kept;
     int32_t m_readResult = 1;
     uint32_t m_skippedItems = 0;
+    // The bytes in whose room this sequence lives (null for one made by new).
+    std::shared_ptr<const SeqImage> m_home;
 };
 
 // Sets the format version being read (StorageSeq::LoadVersion) for the life

@@ -326,13 +326,20 @@ public:
             const uint32_t at = headers[headers[kept.count + k]];
             const uint32_t length = pf::GetU32(m_data + at + 6);
             const uint32_t child = Fixed32(m_data + at + SeqItem::kHeaderSize, length);
-            nested[k] = new StorageSeq(seq.m_context);
+            nested[k] = NewNested(seq.m_context);
             if (Read(*nested[k], child, depth + 1) < 0) return -1;
         }
         return static_cast<int64_t>(itemsEnd);
     }
 
 private:
+    // A nested sequence, made in the image's room.
+    StorageSeq* NewNested(KelFile* context) {
+        auto* nested = new (m_image->TakeRoom(sizeof(StorageSeq))) StorageSeq(context);
+        nested->m_home = m_image;
+        return nested;
+    }
+
     // The items of a sequence whose headers are already checked, made as
     // objects; then its nested sequences.
     int64_t ReadObjects(StorageSeq& seq, size_t itemsStart, uint32_t count, uint64_t itemsEnd,
@@ -367,7 +374,7 @@ private:
             }
         }
         for (auto& [link, at] : nested) {
-            auto* child = new StorageSeq(seq.m_context);
+            StorageSeq* child = NewNested(seq.m_context);
             link->SetObject(child);
             if (Read(*child, at, depth + 1) < 0) return -1;
         }

@@ -869,3 +869,44 @@ TEST(StorageSeq, ListGettersAnswerAlikeInBothFormsAndLeaveTheCursor) {
     EXPECT_FALSE(read.HoldsOnlySequencesUnder(41));
     EXPECT_TRUE(records.HoldsOnlySequencesUnder(40));
 }
+
+TEST(StorageSeq, ANestedSequenceTakenOutOfAReadTreeLivesOnAlone) {
+    // The nested sequences of a read tree live in the room of its bytes; one
+    // taken out keeps them alive, whatever is done with it after the tree is
+    // gone, and goes by each of the ways a sequence is deleted.
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    std::string bytes;
+    ASSERT_GT(tree->WriteBytes(bytes), 0);
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE("way " + std::to_string(way));
+        auto read = std::make_unique<StorageSeq>();
+        ASSERT_GT(ReadStored(*read, bytes), 0);
+        auto* item = static_cast<LongItem*>(read->FindItem(4100));
+        ASSERT_NE(item, nullptr);
+        StorageSeq* taken = item->GetSequence();
+        StorageSeq* deeper = taken->GetSeq(4200);
+        ASSERT_NE(deeper, nullptr);
+        item->SetObject(nullptr);
+        ASSERT_EQ(read->RemoveItem(item), 1);
+        read.reset();  // the tree and its own nested sequences go
+
+        seqtest::ExpectSameTree(*tree->GetSeq(4100), *taken, "taken out");
+        EXPECT_EQ(taken->GetSeq(4200), deeper);
+        int16_t value = 0;
+        EXPECT_EQ(deeper->GetShort(value, 11), 1);
+        EXPECT_EQ(value, 784 + 2);
+        // Changed, and read again from other bytes: the room it lives in
+        // stays while it does.
+        EXPECT_EQ(taken->PutLong(5, 999), 1);
+        ASSERT_GT(ReadStored(*taken, bytes), 0);
+        EXPECT_EQ(taken->GetId(), 1302);
+        ASSERT_NE(taken->GetSeq(4100), nullptr);
+        if (way == 0) {
+            delete taken;
+        } else if (way == 1) {
+            EXPECT_EQ(taken->Free(), 1);
+        } else {
+            std::unique_ptr<VObject> object(taken);
+        }
+    }
+}
