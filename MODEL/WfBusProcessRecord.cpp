@@ -828,6 +828,9 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
         ~DeferRoles() { table.SetDeferAdditions(before); }
     } deferRoles{m_roleTable, m_roleTable.DefersAdditions()};
     if (m_currentOperation == kOperationPaste) m_roleTable.SetDeferAdditions(true);
+    // Every item of the record may be a component: room for them all at once.
+    collection.Reserve(collection.GetCount() + seq->GetCount());
+    if (own) m_idMap.reserve(m_idMap.size() + static_cast<size_t>(seq->GetCount()));
     auto add = [&](WfComponent* component) {
         collection.Add(component);
         if (own) m_idMap.emplace(component->GetId(), component);

@@ -163,6 +163,23 @@ TEST(VOrdCollect, DeletingIsTheOwnersChoice) {
     EXPECT_EQ(owner.GetCapacity(), 8);  // growth step unchanged
 }
 
+TEST(VOrdCollect, ReserveMakesRoomAndKeepsTheElements) {
+    VString a("a"), b("b");
+    VOrdCollect list;
+    list.Add(&a);
+    list.Add(&b);
+    list.Reserve(1000);
+    EXPECT_GE(list.GetCapacity(), 1000);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.At(0), &a);
+    EXPECT_EQ(list.At(1), &b);
+    list.Reserve(3);  // never smaller
+    EXPECT_GE(list.GetCapacity(), 1000);
+    for (int i = 0; i < 998; ++i) list.Add(nullptr);
+    EXPECT_EQ(list.GetCount(), 1000);
+    EXPECT_EQ(list.At(1), &b);
+}
+
 // Records the order of destructions.
 class VNumbered : public VObject {
 public:
