@@ -314,6 +314,15 @@ const std::unordered_set<int32_t>& ProcessRecordTags() {
     return tags;
 }
 
+// The component as a workflow, or null. The loops over every component of
+// a read map ask the class record, at a small part of a dynamic_cast's cost
+// (no class derives from the workflow's).
+WfWorkflow* AsWorkflow(WfComponent* component) {
+    return component != nullptr && component->IsKindOf(QUARVIN_CLASS(WfWorkflow))
+               ? static_cast<WfWorkflow*>(component)
+               : nullptr;
+}
+
 // A component record read into a new object of its class.
 template <class Component>
 Component* LoadNew(Component* component, StorageSeq* record) {
@@ -614,7 +623,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     LoadComponents(m_components, seq);
     bool roleClash = false;
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow != nullptr && workflow->GetRoleClash() != 0) roleClash = true;
     }
     if (roleClash) {
@@ -740,7 +749,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
             counter = std::max(counter, static_cast<uint16_t>(pattern->GetNumber()));
     }
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        if (auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i)))
+        if (auto* workflow = AsWorkflow(m_components.At(i)))
             counter = std::max(counter, static_cast<uint16_t>(workflow->GetTemplate().GetNumber()));
     }
     m_templateCounter = counter;
@@ -993,7 +1002,7 @@ void WfBusProcess::BindAll() {
 bool WfBusProcess::FixDataItemIds() {
     std::vector<BoundDataTable*> tables{&m_dataItems};
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow != nullptr) tables.push_back(workflow->GetDataTable());
     }
     std::vector<BoundData*> items;
@@ -1021,7 +1030,7 @@ bool WfBusProcess::FixDataItemIds() {
     }
 
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow == nullptr) continue;
         FieldAttrTable& specs = workflow->GetFieldSpecs();
         for (int32_t k = specs.GetCount() - 1; k >= 0; --k) {
@@ -1048,7 +1057,7 @@ bool WfBusProcess::FixNames() {
     // model once the map is open (WfAppModel::NameReadProcess), so that a
     // file the user declines takes no number of the run.
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow == nullptr || !workflow->IsShortNameBlank()) continue;
         if (workflow->IsPrimary() != 0) {
             workflow->SetShortName(LoadedString(kStrPrimaryShort).GetText());
