@@ -241,10 +241,10 @@ private:
 
     // The stored form a read sequence keeps (image null: the sequence holds
     // item objects). `table`, which lives in the image, holds the offset in
-    // the image of each of its count item headers, the item index of each of
-    // its nestedCount nested sequences, the tag of each item (so that a
-    // search reads one short array), and then the nested sequences (owned)
-    // of the 1006 items.
+    // the image of each of its count item headers, the tag of each item (so
+    // that a search reads one short array), the item index of each of its
+    // nestedCount nested sequences, and then the nested sequences (owned) of
+    // the 1006 items.
     struct Kept {
         std::shared_ptr<const SeqImage> image;
         uint8_t* table = nullptr;  // in the image
@@ -252,10 +252,8 @@ private:
         uint32_t nestedCount = 0;
         StorageSeq** Nested() const;
         const uint32_t* Headers() const { return reinterpret_cast<const uint32_t*>(table); }
-        const uint32_t* NestedIndex() const { return Headers() + count; }
-        const int32_t* Tags() const {
-            return reinterpret_cast<const int32_t*>(NestedIndex() + nestedCount);
-        }
+        const int32_t* Tags() const { return reinterpret_cast<const int32_t*>(Headers() + count); }
+        const uint32_t* NestedIndex() const { return Headers() + 2 * count; }
     };
     // One stored item of a kept sequence.
     struct StoredItem {

@@ -104,7 +104,7 @@ private:
 };
 
 // Where the nested sequences' pointers start in a table: after the header
-// offsets, the nested items' indices and the tags, aligned for a pointer.
+// offsets, the tags and the nested items' indices, aligned for a pointer.
 inline size_t NestedAt(uint32_t count, uint32_t nestedCount) {
     const size_t at = (2 * static_cast<size_t>(count) + nestedCount) * sizeof(uint32_t);
     return (at + alignof(StorageSeq*) - 1) / alignof(StorageSeq*) * alignof(StorageSeq*);

@@ -254,11 +254,12 @@ public:
         // the sequence's table, which is written in place.
         const size_t itemsStart = pos;
         size_t free = 0;
+        // The offsets first, the tags behind room for as many.
         auto* headers = reinterpret_cast<uint32_t*>(
-            m_image->Room(static_cast<size_t>(count) * sizeof(uint32_t), free));
+            m_image->Room(2 * static_cast<size_t>(count) * sizeof(uint32_t), free));
+        int32_t* tags = reinterpret_cast<int32_t*>(headers + count);
         uint32_t known = 0;
         m_nestedIndex.clear();
-        m_tags.clear();
         bool plain = true;
         for (uint32_t i = 0; i < count; ++i) {
             if (m_size - pos < SeqItem::kHeaderSize) return -1;
@@ -282,7 +283,7 @@ public:
             // A type this system does not know is passed over by its length.
             if (SeqItem::IsKnownType(type)) {
                 if (type == SeqItem::kSequence) m_nestedIndex.push_back(known);
-                m_tags.push_back(pf::GetI32(m_data + pos + 2));
+                tags[known] = pf::GetI32(m_data + pos + 2);
                 headers[known++] = static_cast<uint32_t>(pos);
             } else {
                 ++m_skipped;
@@ -297,24 +298,24 @@ public:
         StorageSeq::Kept& kept = seq.m_kept;
         kept.count = known;
         kept.nestedCount = static_cast<uint32_t>(m_nestedIndex.size());
+        // Items passed over leave a gap between the offsets and the tags.
+        if (known < count && known > 0) {
+            std::memmove(headers + known, tags, known * sizeof(int32_t));
+        }
         const size_t tableSize =
             NestedAt(kept.count, kept.nestedCount) + kept.nestedCount * sizeof(StorageSeq*);
         if (tableSize > free) {
-            // The indices and pointers do not fit behind the offsets: the
-            // table moves to room of its whole size.
+            // The indices and pointers do not fit behind the tags: the table
+            // moves to room of its whole size.
             auto* moved = reinterpret_cast<uint32_t*>(m_image->Room(tableSize, free));
-            if (known > 0) std::memcpy(moved, headers, known * sizeof(uint32_t));
+            if (known > 0) std::memcpy(moved, headers, 2 * known * sizeof(uint32_t));
             headers = moved;
         }
         m_image->Take(tableSize);
         kept.table = reinterpret_cast<uint8_t*>(headers);
         if (kept.nestedCount > 0) {
-            std::memcpy(headers + kept.count, m_nestedIndex.data(),
+            std::memcpy(headers + 2 * kept.count, m_nestedIndex.data(),
                         kept.nestedCount * sizeof(uint32_t));
-        }
-        if (known > 0) {
-            std::memcpy(headers + kept.count + kept.nestedCount, m_tags.data(),
-                        known * sizeof(int32_t));
         }
         StorageSeq** nested = kept.Nested();
         std::fill(nested, nested + kept.nestedCount, nullptr);
@@ -323,7 +324,7 @@ public:
         // The nested sequences in item order, each at the offset its item
         // holds; the scratch lists are free again from here on.
         for (uint32_t k = 0; k < kept.nestedCount; ++k) {
-            const uint32_t at = headers[headers[kept.count + k]];
+            const uint32_t at = headers[headers[2 * kept.count + k]];
             const uint32_t length = pf::GetU32(m_data + at + 6);
             const uint32_t child = Fixed32(m_data + at + SeqItem::kHeaderSize, length);
             nested[k] = NewNested(seq.m_context);
@@ -389,7 +390,6 @@ private:
     uint64_t m_highWater = 0;
     // Scratch of the sequence being read, reused for every sequence.
     std::vector<uint32_t> m_nestedIndex;
-    std::vector<int32_t> m_tags;
 
 public:
     // Items of a type this system does not know, passed over so far.

@@ -910,3 +910,34 @@ TEST(StorageSeq, ANestedSequenceTakenOutOfAReadTreeLivesOnAlone) {
         }
     }
 }
+
+TEST(StorageSeq, ItemsPassedOverLeaveTheTagsAndNestedSequencesRight) {
+    // An unknown item first, so that every later item's place moves up by
+    // one in the table; then a value, a nested sequence and a value.
+    std::string bytes = RawSequence({{2000, 5, "abc"},
+                                     {SeqItem::kLong, 1, Le32(11)},
+                                     {SeqItem::kSequence, 7, Le32(65)},
+                                     {SeqItem::kLong, 3, Le32(33)}});
+    ASSERT_EQ(bytes.size(), 65u);
+    std::string nested = RawSequence({{SeqItem::kLong, 9, Le32(42)}});
+    pf::PutI16(nested.data(), 7);
+    bytes += nested;
+    StorageSeq seq;
+    ASSERT_GT(ReadStored(seq, bytes), 0);
+    EXPECT_EQ(seq.GetSkippedItemCount(), 1u);
+    ASSERT_EQ(seq.GetCount(), 3);
+    int32_t value = 0;
+    EXPECT_EQ(seq.GetLong(value, 3), 1);
+    EXPECT_EQ(value, 33);
+    EXPECT_EQ(seq.GetLong(value, 1), 1);
+    EXPECT_EQ(value, 11);
+    EXPECT_EQ(seq.GetLong(value, 5), 0);
+    StorageSeq* inner = seq.GetSeq(7);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetId(), 7);
+    EXPECT_EQ(inner->GetLong(value, 9), 1);
+    EXPECT_EQ(value, 42);
+    VOrdCollect all;
+    EXPECT_EQ(seq.GetAll(all, 7), 1);
+    EXPECT_EQ(all.At(0), inner);
+}
