@@ -71,14 +71,11 @@ int32_t Participant::Load(StorageSeq* seq) {
     m_pastedPending = false;
     m_madeByPaste.clear();
     if (StorageSeq* roles = seq->GetSeq(kTagRoles); roles != nullptr && table != nullptr) {
-        VOrdCollect items;
-        roles->GetAllItems(items, kTagRoleName);
-        for (int32_t i = 0; i < items.GetCount(); ++i) {
-            auto* item = static_cast<SeqItem*>(items.At(i));
-            if (item == nullptr || item->GetType() != SeqItem::kString) continue;
+        std::vector<std::string> names;
+        roles->GetAllTexts(names, kTagRoleName);
+        for (const std::string& name : names) {
             // Names are taken whole, however long: a shortened name would make
             // a new role on every load. An empty entry names no role.
-            std::string name = item->GetString() ? item->GetString() : "";
             if (name.empty()) continue;
             int32_t index = -1;
             if (defer) {

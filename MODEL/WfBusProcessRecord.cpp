@@ -314,6 +314,15 @@ const std::unordered_set<int32_t>& ProcessRecordTags() {
     return tags;
 }
 
+// The component as a workflow, or null. The loops over every component of
+// a read map ask the class record, at a small part of a dynamic_cast's cost
+// (no class derives from the workflow's).
+WfWorkflow* AsWorkflow(WfComponent* component) {
+    return component != nullptr && component->IsKindOf(QUARVIN_CLASS(WfWorkflow))
+               ? static_cast<WfWorkflow*>(component)
+               : nullptr;
+}
+
 // A component record read into a new object of its class.
 template <class Component>
 Component* LoadNew(Component* component, StorageSeq* record) {
@@ -541,7 +550,10 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     ReadU16(seq, kTagKeepInProgress, m_keepInProgress);
 
     LoadDisplay(seq, m_display, kDisplayTags);
-    if (seq->FindItem(kDisplayTags[9]) == nullptr) {
+    // Asked by value, not with FindItem: the record holds every component,
+    // and an item asked for as an object makes the objects of them all.
+    int16_t cycleTimes = 0;
+    if (seq->GetShort(cycleTimes, kDisplayTags[9]) == 0) {
         int32_t a = 0;
         int32_t b = 0;
         ReadU16(seq, kTagOldCycleA, a);
@@ -611,7 +623,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     LoadComponents(m_components, seq);
     bool roleClash = false;
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow != nullptr && workflow->GetRoleClash() != 0) roleClash = true;
     }
     if (roleClash) {
@@ -655,8 +667,13 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
 
     bool selectTemplate = false;
     uint16_t templateNumber = 0;
-    if (SeqItem* item = seq->FindItem(kTagCurrentTemplate)) {
-        if (item->GetType() == SeqItem::kSequence) {
+    int16_t currentTemplate = 0;
+    if (seq->GetShort(currentTemplate, kTagCurrentTemplate) == 1) {
+        // The search leaves the cursor on the item.
+        int16_t type = 0;
+        int32_t tag = 0;
+        seq->GetTypeAndTag(seq->GetCursor(), type, tag);
+        if (type == SeqItem::kSequence) {
             StorageSeq* named = seq->GetSeq(kTagCurrentTemplate);
             VString name;
             if (named != nullptr && named->GetString(name, kTagCurrentTemplateName) == 1) {
@@ -678,7 +695,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
             }
         } else {
             selectTemplate = true;
-            templateNumber = static_cast<uint16_t>(item->GetShort());
+            templateNumber = static_cast<uint16_t>(currentTemplate);
         }
     }
 
@@ -732,7 +749,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
             counter = std::max(counter, static_cast<uint16_t>(pattern->GetNumber()));
     }
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        if (auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i)))
+        if (auto* workflow = AsWorkflow(m_components.At(i)))
             counter = std::max(counter, static_cast<uint16_t>(workflow->GetTemplate().GetNumber()));
     }
     m_templateCounter = counter;
@@ -741,20 +758,17 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     seq->GetString(m_loadProcedure, kTagLoadProcedure);
     seq->GetString(m_unloadProcedure, kTagUnloadProcedure);
     if (StorageSeq* procedures = seq->GetSeq(kTagProcedures)) {
-        VOrdCollect texts;
-        procedures->GetAllItems(texts, kTagProcedure);
+        std::vector<std::string> texts;
+        procedures->GetAllTexts(texts, kTagProcedure);
         size_t slot = 0;
         m_extraProcedures.clear();
-        for (int32_t i = 0; i < texts.GetCount(); ++i) {
-            auto* item = static_cast<SeqItem*>(texts.At(i));
-            if (item == nullptr || item->GetType() != SeqItem::kString) continue;
-            const char* text = item->GetString();
+        for (const std::string& text : texts) {
             if (slot < m_procedures.size()) {
-                m_procedures[slot++].Assign(text != nullptr ? text : "");
+                m_procedures[slot++].Assign(text.c_str());
             } else {
                 // Every procedure of the file is kept: the designer's
                 // scripts are never dropped for want of a slot.
-                m_extraProcedures.emplace_back(text != nullptr ? text : "");
+                m_extraProcedures.emplace_back(text.c_str());
             }
         }
     }
@@ -823,6 +837,9 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
         ~DeferRoles() { table.SetDeferAdditions(before); }
     } deferRoles{m_roleTable, m_roleTable.DefersAdditions()};
     if (m_currentOperation == kOperationPaste) m_roleTable.SetDeferAdditions(true);
+    // Every item of the record may be a component: room for them all at once.
+    collection.Reserve(collection.GetCount() + seq->GetCount());
+    if (own) m_idMap.reserve(m_idMap.size() + static_cast<size_t>(seq->GetCount()));
     auto add = [&](WfComponent* component) {
         collection.Add(component);
         if (own) m_idMap.emplace(component->GetId(), component);
@@ -913,12 +930,12 @@ uint32_t WfBusProcess::CountUntakenItems(StorageSeq* seq,
     if (seq == nullptr) return 0;
     uint32_t untaken = 0;
     for (int32_t i = 0; i < seq->GetCount(); ++i) {
-        SeqItem* item = seq->ItemAt(i);
-        if (item == nullptr) continue;
-        const int32_t tag = item->GetTag();
+        int16_t type = 0;
+        int32_t tag = 0;
+        if (!seq->GetTypeAndTag(i, type, tag)) continue;
         if (IsComponentRecordTag(tag)) {
             // A component is read only from a nested sequence.
-            if (item->GetType() != SeqItem::kSequence) ++untaken;
+            if (type != SeqItem::kSequence) ++untaken;
         } else if (alsoTaken.count(tag) == 0) {
             ++untaken;
         }
@@ -985,7 +1002,7 @@ void WfBusProcess::BindAll() {
 bool WfBusProcess::FixDataItemIds() {
     std::vector<BoundDataTable*> tables{&m_dataItems};
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow != nullptr) tables.push_back(workflow->GetDataTable());
     }
     std::vector<BoundData*> items;
@@ -1013,7 +1030,7 @@ bool WfBusProcess::FixDataItemIds() {
     }
 
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow == nullptr) continue;
         FieldAttrTable& specs = workflow->GetFieldSpecs();
         for (int32_t k = specs.GetCount() - 1; k >= 0; --k) {
@@ -1040,7 +1057,7 @@ bool WfBusProcess::FixNames() {
     // model once the map is open (WfAppModel::NameReadProcess), so that a
     // file the user declines takes no number of the run.
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* workflow = dynamic_cast<WfWorkflow*>(m_components.At(i));
+        auto* workflow = AsWorkflow(m_components.At(i));
         if (workflow == nullptr || !workflow->IsShortNameBlank()) continue;
         if (workflow->IsPrimary() != 0) {
             workflow->SetShortName(LoadedString(kStrPrimaryShort).GetText());

@@ -1,6 +1,7 @@
 #include "MODEL/WfLink.h"
 
 #include <string>
+#include <vector>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/WfAnchor.h"
@@ -478,14 +479,12 @@ int32_t WfLink::Load(StorageSeq* seq) {
     ClearPoints();
     StorageSeq* holder = version >= kNestedPointsVersion ? seq->GetSeq(kTagPoints) : seq;
     if (holder != nullptr) {
-        VOrdCollect items;
-        holder->GetAllItems(items, kTagPoint);
-        for (int32_t i = 0; i < items.GetCount(); ++i) {
-            const auto* item = static_cast<const SeqItem*>(items.At(i));
-            const VLocation point = UnpackPoint(static_cast<uint32_t>(item->GetLong()));
+        std::vector<int32_t> values;
+        holder->GetAllLongs(values, kTagPoint);
+        for (const int32_t value : values) {
+            const VLocation point = UnpackPoint(static_cast<uint32_t>(value));
             m_points.Add(new VLocation(point.GetX(), point.GetY()));
         }
-        items.RemoveAll();
     }
 
     seq->GetString(m_condition, kTagCondition);

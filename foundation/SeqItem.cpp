@@ -20,16 +20,6 @@ QUARVIN_IMPLEMENT_CLASS(BinItem, SeqItem)
 
 namespace {
 
-// The low 32 bits of a real truncated toward zero: the integer's value
-// modulo 2^32, so that narrowing keeps the low bits whatever the magnitude.
-// A value that is not a number, or infinite, has no integer and gives 0.
-uint32_t LowBits(double value) {
-    if (!std::isfinite(value)) return 0;
-    double whole = std::trunc(value);
-    double low = std::fmod(whole, 4294967296.0);  // exact, within (-2^32, 2^32)
-    return static_cast<uint32_t>(static_cast<int64_t>(low));
-}
-
 int8_t Low8(int32_t v) {
     return static_cast<int8_t>(static_cast<uint8_t>(v));
 }
@@ -78,6 +68,16 @@ bool ReadExact(pf::BinaryFile& file, void* out, size_t count) {
 }
 
 }  // namespace
+
+// The low 32 bits of a real truncated toward zero: the integer's value
+// modulo 2^32, so that narrowing keeps the low bits whatever the magnitude.
+// A value that is not a number, or infinite, has no integer and gives 0.
+uint32_t SeqLowBits(double value) {
+    if (!std::isfinite(value)) return 0;
+    double whole = std::trunc(value);
+    double low = std::fmod(whole, 4294967296.0);  // exact, within (-2^32, 2^32)
+    return static_cast<uint32_t>(static_cast<int64_t>(low));
+}
 
 // ------------------------------------------------------------------ SeqItem
 
@@ -285,13 +285,13 @@ float CharItem::GetFloat() const {
     return m_value;
 }
 void CharItem::SetFloat(float value) {
-    m_value = Low8(Low32(LowBits(value)));
+    m_value = Low8(Low32(SeqLowBits(value)));
 }
 double CharItem::GetDouble() const {
     return m_value;
 }
 void CharItem::SetDouble(double value) {
-    m_value = Low8(Low32(LowBits(value)));
+    m_value = Low8(Low32(SeqLowBits(value)));
 }
 
 void CharItem::EncodePayload(uint8_t* out) const {
@@ -355,13 +355,13 @@ float IntItem::GetFloat() const {
     return m_value;
 }
 void IntItem::SetFloat(float value) {
-    m_value = Low16(Low32(LowBits(value)));
+    m_value = Low16(Low32(SeqLowBits(value)));
 }
 double IntItem::GetDouble() const {
     return m_value;
 }
 void IntItem::SetDouble(double value) {
-    m_value = Low16(Low32(LowBits(value)));
+    m_value = Low16(Low32(SeqLowBits(value)));
 }
 
 void IntItem::EncodePayload(uint8_t* out) const {
@@ -435,13 +435,13 @@ float LongItem::GetFloat() const {
     return static_cast<float>(m_value);
 }
 void LongItem::SetFloat(float value) {
-    m_value = Low32(LowBits(value));
+    m_value = Low32(SeqLowBits(value));
 }
 double LongItem::GetDouble() const {
     return m_value;
 }
 void LongItem::SetDouble(double value) {
-    m_value = Low32(LowBits(value));
+    m_value = Low32(SeqLowBits(value));
 }
 
 void LongItem::EncodePayload(uint8_t* out) const {
@@ -475,19 +475,19 @@ FloatItem::FloatItem(SeqReadCursor& cursor, KelFile* context) : FloatItem() {
 }
 
 char FloatItem::GetChar() const {
-    return static_cast<char>(Low8(Low32(LowBits(m_value))));
+    return static_cast<char>(Low8(Low32(SeqLowBits(m_value))));
 }
 void FloatItem::SetChar(char value) {
     m_value = static_cast<int8_t>(value);
 }
 int16_t FloatItem::GetShort() const {
-    return Low16(Low32(LowBits(m_value)));
+    return Low16(Low32(SeqLowBits(m_value)));
 }
 void FloatItem::SetShort(int16_t value) {
     m_value = value;
 }
 int32_t FloatItem::GetLong() const {
-    return Low32(LowBits(m_value));
+    return Low32(SeqLowBits(m_value));
 }
 void FloatItem::SetLong(int32_t value) {
     m_value = static_cast<float>(value);
@@ -534,19 +534,19 @@ DoubleItem::DoubleItem(SeqReadCursor& cursor, KelFile* context) : DoubleItem() {
 }
 
 char DoubleItem::GetChar() const {
-    return static_cast<char>(Low8(Low32(LowBits(m_value))));
+    return static_cast<char>(Low8(Low32(SeqLowBits(m_value))));
 }
 void DoubleItem::SetChar(char value) {
     m_value = static_cast<int8_t>(value);
 }
 int16_t DoubleItem::GetShort() const {
-    return Low16(Low32(LowBits(m_value)));
+    return Low16(Low32(SeqLowBits(m_value)));
 }
 void DoubleItem::SetShort(int16_t value) {
     m_value = value;
 }
 int32_t DoubleItem::GetLong() const {
-    return Low32(LowBits(m_value));
+    return Low32(SeqLowBits(m_value));
 }
 void DoubleItem::SetLong(int32_t value) {
     m_value = value;

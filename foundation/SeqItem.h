@@ -45,6 +45,11 @@ struct SeqWriteCursor {
     size_t pos = 0;
 };
 
+// How every item narrows a real to an integer: the low 32 bits of the value
+// truncated toward zero (the integer modulo 2^32); 0 for a value that is not
+// a number, or infinite.
+uint32_t SeqLowBits(double value);
+
 // Where the text form goes: a file stream or a text in memory. Line breaks
 // are given as '\n'; the sink stores them as CR LF, the line ends that map
 // files in text form have always had.

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "foundation/StorageSeqInternal.h"
+#if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 #include "foundation/VContainer.h"
 #include "platform/File.h"
 
@@ -32,14 +35,6 @@ std::string_view ItemText(const SeqItem* item) {
 }
 
 }  // namespace
-
-const uint32_t* StorageSeq::Kept::Headers() const {
-    return reinterpret_cast<const uint32_t*>(table);
-}
-
-const uint32_t* StorageSeq::Kept::NestedIndex() const {
-    return Headers() + count;
-}
 
 StorageSeq** StorageSeq::Kept::Nested() const {
     return reinterpret_cast<StorageSeq**>(table + NestedAt(count, nestedCount));
@@ -80,6 +75,21 @@ int32_t StorageSeq::Free() {
     return 1;
 }
 
+void StorageSeq::operator delete(StorageSeq* seq, std::destroying_delete_t) {
+    // The bytes outlive the destructor: the last sequence to let go of them
+    // may be this one, which lives in their room.
+    std::shared_ptr<const SeqImage> home = std::move(seq->m_home);
+    seq->~StorageSeq();
+    if (home == nullptr) {
+        ::operator delete(seq);
+        return;
+    }
+#if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
+    // A sequence used after its deletion is caught as if it had been freed.
+    ASAN_POISON_MEMORY_REGION(seq, sizeof(StorageSeq));
+#endif
+}
+
 void StorageSeq::DestroyItems() {
     if (m_kept.image != nullptr) {
         StorageSeq** nested = m_kept.Nested();
@@ -113,10 +123,7 @@ StorageSeq* StorageSeq::KeptNested(int32_t index) const {
 }
 
 int32_t StorageSeq::TagAt(int32_t index) const {
-    if (m_kept.image != nullptr) {
-        return pf::GetI32(m_kept.image->bytes.get() + m_kept.Headers()[index] + 2);
-    }
-    return At(index)->GetTag();
+    return m_kept.image != nullptr ? m_kept.Tags()[index] : At(index)->GetTag();
 }
 
 void StorageSeq::Materialize() {
@@ -232,14 +239,25 @@ int32_t StorageSeq::PutSeq(StorageSeq* nested, int32_t tag) {
 int32_t StorageSeq::FindIndex(int32_t tag) {
     const int32_t count = GetCount();
     const int32_t start = std::clamp(m_cursor, 0, count);
+    if (m_kept.image != nullptr) {
+        // One pass over the tags, which lie side by side in the table.
+        const int32_t* tags = m_kept.Tags();
+        const int32_t* hit = std::find(tags + start, tags + count, tag);
+        if (hit == tags + count) {
+            hit = std::find(tags, tags + start, tag);
+            if (hit == tags + start) return -1;
+        }
+        m_cursor = static_cast<int32_t>(hit - tags);
+        return m_cursor;
+    }
     for (int32_t i = start; i < count; ++i) {
-        if (TagAt(i) == tag) {
+        if (At(i)->GetTag() == tag) {
             m_cursor = i;
             return i;
         }
     }
     for (int32_t i = 0; i < start; ++i) {
-        if (TagAt(i) == tag) {
+        if (At(i)->GetTag() == tag) {
             m_cursor = i;
             return i;
         }
@@ -268,38 +286,128 @@ std::string_view StoredText(int16_t type, const uint8_t* payload, uint32_t lengt
 
 }  // namespace
 
-// The value getters: the item's object converts, or, in a kept sequence, the
-// object its stored item makes.
-#define QUARVIN_SEQ_VALUE(expression)                                         \
-    do {                                                                      \
-        if (m_kept.image != nullptr) {                                        \
-            WithStoredItem(*m_kept.image, m_kept.Headers()[index], m_context, \
-                           [&](const SeqItem& item) { expression; });         \
-        } else {                                                              \
-            const SeqItem& item = *At(index);                                 \
-            expression;                                                       \
-        }                                                                     \
-    } while (false)
+namespace {
 
+// A kept item's value as its item object holds it, decoded straight from the
+// stored bytes: a whole number (the 8-, 16- and 32-bit items, and the offset
+// of a nested sequence), a single or a double real, or nothing (texts and
+// bytes, which give 0). A fixed-width payload gives at most its width, missing
+// bytes counting as zero. The conversions are the item classes' own.
+class StoredNumber {
+public:
+    StoredNumber(int16_t type, const uint8_t* payload, uint32_t length) {
+        uint8_t bytes[8];
+        switch (type) {
+            case SeqItem::kChar:
+                m_kind = Kind::kWhole;
+                m_whole = static_cast<int8_t>(length > 0 ? payload[0] : 0);
+                break;
+            case SeqItem::kShort:
+                m_kind = Kind::kWhole;
+                m_whole = pf::GetI16(Fixed<2>(bytes, payload, length));
+                break;
+            case SeqItem::kLong:
+            case SeqItem::kSequence:
+                m_kind = Kind::kWhole;
+                m_whole = pf::GetI32(Fixed<4>(bytes, payload, length));
+                break;
+            case SeqItem::kFloat:
+                m_kind = Kind::kSingle;
+                m_single = pf::GetF32(Fixed<4>(bytes, payload, length));
+                break;
+            case SeqItem::kDouble:
+                m_kind = Kind::kDouble;
+                m_double = pf::GetF64(Fixed<8>(bytes, payload, length));
+                break;
+            default:
+                break;
+        }
+    }
+
+    char Char() const { return static_cast<char>(static_cast<uint8_t>(Long())); }
+    int16_t Short() const { return static_cast<int16_t>(static_cast<uint16_t>(Long())); }
+    int32_t Long() const {
+        switch (m_kind) {
+            case Kind::kWhole:
+                return m_whole;
+            case Kind::kSingle:
+                return static_cast<int32_t>(SeqLowBits(m_single));
+            case Kind::kDouble:
+                return static_cast<int32_t>(SeqLowBits(m_double));
+            default:
+                return 0;
+        }
+    }
+    float Float() const {
+        switch (m_kind) {
+            case Kind::kWhole:
+                return static_cast<float>(m_whole);
+            case Kind::kSingle:
+                return m_single;
+            case Kind::kDouble:
+                return static_cast<float>(m_double);
+            default:
+                return 0.0f;
+        }
+    }
+    double Double() const {
+        switch (m_kind) {
+            case Kind::kWhole:
+                return m_whole;
+            case Kind::kSingle:
+                return m_single;
+            case Kind::kDouble:
+                return m_double;
+            default:
+                return 0.0;
+        }
+    }
+
+private:
+    enum class Kind { kNone, kWhole, kSingle, kDouble };
+    // The first N bytes of the payload, the missing ones zero; a whole
+    // payload is read in place.
+    template <size_t N>
+    static const uint8_t* Fixed(uint8_t* bytes, const uint8_t* payload, uint32_t length) {
+        if (length >= N) return payload;
+        std::memset(bytes, 0, N);
+        std::memcpy(bytes, payload, length);
+        return bytes;
+    }
+    Kind m_kind = Kind::kNone;
+    int32_t m_whole = 0;
+    float m_single = 0.0f;
+    double m_double = 0.0;
+};
+
+template <class Stored>
+StoredNumber NumberOf(const Stored& stored) {
+    return StoredNumber(stored.type, stored.payload, stored.length);
+}
+
+}  // namespace
+
+// The value getters: the item's object converts, or, in a kept sequence, the
+// stored value does, as the object would.
 int32_t StorageSeq::GetChar(char& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    QUARVIN_SEQ_VALUE(out = item.GetChar());
+    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Char() : At(index)->GetChar();
     return 1;
 }
 
 int32_t StorageSeq::GetShort(int16_t& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    QUARVIN_SEQ_VALUE(out = item.GetShort());
+    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Short() : At(index)->GetShort();
     return 1;
 }
 
 int32_t StorageSeq::GetShortLow(int32_t& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    int16_t value = 0;
-    QUARVIN_SEQ_VALUE(value = item.GetShort());
+    const int16_t value =
+        m_kept.image != nullptr ? NumberOf(KeptItem(index)).Short() : At(index)->GetShort();
     const uint32_t low = static_cast<uint16_t>(value);
     out = static_cast<int32_t>((static_cast<uint32_t>(out) & 0xFFFF0000u) | low);
     return 1;
@@ -308,25 +416,23 @@ int32_t StorageSeq::GetShortLow(int32_t& out, int32_t tag) {
 int32_t StorageSeq::GetLong(int32_t& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    QUARVIN_SEQ_VALUE(out = item.GetLong());
+    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Long() : At(index)->GetLong();
     return 1;
 }
 
 int32_t StorageSeq::GetFloat(float& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    QUARVIN_SEQ_VALUE(out = item.GetFloat());
+    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Float() : At(index)->GetFloat();
     return 1;
 }
 
 int32_t StorageSeq::GetDouble(double& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    QUARVIN_SEQ_VALUE(out = item.GetDouble());
+    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Double() : At(index)->GetDouble();
     return 1;
 }
-
-#undef QUARVIN_SEQ_VALUE
 
 std::string_view StorageSeq::TextAt(int32_t index) const {
     if (m_kept.image != nullptr) {
@@ -449,11 +555,45 @@ int32_t StorageSeq::RemoveItem(SeqItem* item) {
     return RemoveItemAt(m_items.IndexOf(item));
 }
 
+int32_t StorageSeq::GetAllLongs(std::vector<int32_t>& values, int32_t tag) {
+    const size_t before = values.size();
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        if (TagAt(i) != tag) continue;
+        values.push_back(m_kept.image != nullptr ? NumberOf(KeptItem(i)).Long() : At(i)->GetLong());
+    }
+    return static_cast<int32_t>(values.size() - before);
+}
+
+int32_t StorageSeq::GetAllTexts(std::vector<std::string>& texts, int32_t tag) {
+    const size_t before = texts.size();
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        int16_t type = 0;
+        int32_t itemTag = 0;
+        GetTypeAndTag(i, type, itemTag);
+        if (itemTag == tag && type == SeqItem::kString) texts.emplace_back(TextAt(i));
+    }
+    return static_cast<int32_t>(texts.size() - before);
+}
+
 bool StorageSeq::HoldsOnlySequencesUnder(int32_t tag) {
     for (int32_t i = 0; i < GetCount(); ++i) {
-        SeqItem* item = ItemAt(i);
-        if (item == nullptr || item->GetTag() != tag || item->GetType() != SeqItem::kSequence)
-            return false;
+        int16_t type = 0;
+        int32_t itemTag = 0;
+        GetTypeAndTag(i, type, itemTag);
+        if (itemTag != tag || type != SeqItem::kSequence) return false;
+    }
+    return true;
+}
+
+bool StorageSeq::GetTypeAndTag(int32_t index, int16_t& type, int32_t& tag) const {
+    if (index < 0 || index >= GetCount()) return false;
+    if (m_kept.image != nullptr) {
+        const StoredItem stored = KeptItem(index);
+        type = stored.type;
+        tag = stored.tag;
+    } else {
+        type = At(index)->GetType();
+        tag = At(index)->GetTag();
     }
     return true;
 }

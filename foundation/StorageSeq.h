@@ -26,9 +26,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/SeqItem.h"
 #include "foundation/VObject.h"
@@ -80,6 +82,11 @@ public:
     StorageSeq(const StorageSeq&) = delete;
     StorageSeq& operator=(const StorageSeq&) = delete;
     ~StorageSeq() override;
+    // Deleting a sequence: the nested sequences of a read tree live in the
+    // room of the tree's bytes (one block for thousands of them instead of
+    // an allocation each), which they keep alive; theirs is given back with
+    // the bytes, every other sequence's at once.
+    void operator delete(StorageSeq* seq, std::destroying_delete_t);
 
     int32_t Free() override;
 
@@ -164,9 +171,20 @@ public:
     int32_t GetAll(VOrdCollect& collection, int32_t tag);
     // The same with the items themselves.
     int32_t GetAllItems(VOrdCollect& collection, int32_t tag);
+    // Appends, for each item with the tag in order, its value as GetLong
+    // converts it; answers how many were appended.
+    int32_t GetAllLongs(std::vector<int32_t>& values, int32_t tag);
+    // Appends the text of each string item with the tag, in order (items of
+    // other types give none); answers how many were appended.
+    int32_t GetAllTexts(std::vector<std::string>& texts, int32_t tag);
     // True when every item is a nested sequence under the tag: a reader of a
     // list of records would pass over a record under any other (damaged) tag.
     bool HoldsOnlySequencesUnder(int32_t tag);
+    // The type and tag of the item at the index; false (nothing written)
+    // outside the sequence.
+    bool GetTypeAndTag(int32_t index, int16_t& type, int32_t& tag) const;
+    // None of the five above makes the item objects of a read sequence, nor
+    // moves the cursor.
 
     // Destroy the item (and a 1006 item's nested sequence); 1, or 0 when
     // there is no such item.
@@ -222,19 +240,20 @@ private:
     friend class SeqTextParser;
 
     // The stored form a read sequence keeps (image null: the sequence holds
-    // item objects). `table`, which lives in the image, holds the nested
-    // sequences (owned) of its nestedCount 1006 items, then the offset in
-    // the image of each of its count item headers, then the item index of
-    // each nested sequence.
+    // item objects). `table`, which lives in the image, holds the offset in
+    // the image of each of its count item headers, the tag of each item (so
+    // that a search reads one short array), the item index of each of its
+    // nestedCount nested sequences, and then the nested sequences (owned) of
+    // the 1006 items.
     struct Kept {
         std::shared_ptr<const SeqImage> image;
         uint8_t* table = nullptr;  // in the image
         uint32_t count = 0;
         uint32_t nestedCount = 0;
-
         StorageSeq** Nested() const;
-        const uint32_t* Headers() const;
-        const uint32_t* NestedIndex() const;
+        const uint32_t* Headers() const { return reinterpret_cast<const uint32_t*>(table); }
+        const int32_t* Tags() const { return reinterpret_cast<const int32_t*>(Headers() + count); }
+        const uint32_t* NestedIndex() const { return Headers() + 2 * count; }
     };
     // One stored item of a kept sequence.
     struct StoredItem {
@@ -289,6 +308,8 @@ private:
     Kept m_kept;
     int32_t m_readResult = 1;
     uint32_t m_skippedItems = 0;
+    // The bytes in whose room this sequence lives (null for one made by new).
+    std::shared_ptr<const SeqImage> m_home;
 };
 
 // Sets the format version being read (StorageSeq::LoadVersion) for the life

@@ -51,9 +51,11 @@ inline SeqItem* NewItemOfType(int16_t type, SeqReadCursor& cursor, KelFile* cont
 
 // The stored bytes a read tree keeps: those of the file or block from
 // `base` on. Every kept sequence of the tree holds it; the last one to let go
-// frees it. The sequences' tables live in it too, in a few large pieces
-// instead of one allocation each; a table stays until the image goes, also
-// when its sequence has made its item objects since.
+// frees it. The sequences' tables and the nested sequences themselves live
+// in it too, in a few large pieces instead of one allocation each; a table
+// stays until the image goes, also when its sequence has made its item
+// objects since, and a nested sequence holds the image for as long as it
+// lives, wherever it is moved.
 struct SeqImage {
     std::unique_ptr<uint8_t[]> bytes;
     size_t size = 0;
@@ -76,6 +78,13 @@ struct SeqImage {
     }
     // Takes the first `used` bytes of the room Room answered last.
     void Take(size_t used) { m_used = std::min(m_pieceSize, m_used + Rounded(used)); }
+    // Room of `size` bytes taken at once.
+    void* TakeRoom(size_t size) {
+        size_t free = 0;
+        uint8_t* room = Room(size, free);
+        Take(size);
+        return room;
+    }
 
 private:
 #if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
@@ -95,9 +104,9 @@ private:
 };
 
 // Where the nested sequences' pointers start in a table: after the header
-// offsets and the nested items' indices, aligned for a pointer.
+// offsets, the tags and the nested items' indices, aligned for a pointer.
 inline size_t NestedAt(uint32_t count, uint32_t nestedCount) {
-    const size_t at = (static_cast<size_t>(count) + nestedCount) * sizeof(uint32_t);
+    const size_t at = (2 * static_cast<size_t>(count) + nestedCount) * sizeof(uint32_t);
     return (at + alignof(StorageSeq*) - 1) / alignof(StorageSeq*) * alignof(StorageSeq*);
 }
 

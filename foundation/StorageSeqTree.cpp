@@ -254,8 +254,10 @@ public:
         // the sequence's table, which is written in place.
         const size_t itemsStart = pos;
         size_t free = 0;
+        // The offsets first, the tags behind room for as many.
         auto* headers = reinterpret_cast<uint32_t*>(
-            m_image->Room(static_cast<size_t>(count) * sizeof(uint32_t), free));
+            m_image->Room(2 * static_cast<size_t>(count) * sizeof(uint32_t), free));
+        int32_t* tags = reinterpret_cast<int32_t*>(headers + count);
         uint32_t known = 0;
         m_nestedIndex.clear();
         bool plain = true;
@@ -281,6 +283,7 @@ public:
             // A type this system does not know is passed over by its length.
             if (SeqItem::IsKnownType(type)) {
                 if (type == SeqItem::kSequence) m_nestedIndex.push_back(known);
+                tags[known] = pf::GetI32(m_data + pos + 2);
                 headers[known++] = static_cast<uint32_t>(pos);
             } else {
                 ++m_skipped;
@@ -295,19 +298,23 @@ public:
         StorageSeq::Kept& kept = seq.m_kept;
         kept.count = known;
         kept.nestedCount = static_cast<uint32_t>(m_nestedIndex.size());
+        // Items passed over leave a gap between the offsets and the tags.
+        if (known < count && known > 0) {
+            std::memmove(headers + known, tags, known * sizeof(int32_t));
+        }
         const size_t tableSize =
             NestedAt(kept.count, kept.nestedCount) + kept.nestedCount * sizeof(StorageSeq*);
         if (tableSize > free) {
-            // The indices and pointers do not fit behind the offsets: the
-            // table moves to room of its whole size.
+            // The indices and pointers do not fit behind the tags: the table
+            // moves to room of its whole size.
             auto* moved = reinterpret_cast<uint32_t*>(m_image->Room(tableSize, free));
-            if (known > 0) std::memcpy(moved, headers, known * sizeof(uint32_t));
+            if (known > 0) std::memcpy(moved, headers, 2 * known * sizeof(uint32_t));
             headers = moved;
         }
         m_image->Take(tableSize);
         kept.table = reinterpret_cast<uint8_t*>(headers);
         if (kept.nestedCount > 0) {
-            std::memcpy(headers + kept.count, m_nestedIndex.data(),
+            std::memcpy(headers + 2 * kept.count, m_nestedIndex.data(),
                         kept.nestedCount * sizeof(uint32_t));
         }
         StorageSeq** nested = kept.Nested();
@@ -317,16 +324,23 @@ public:
         // The nested sequences in item order, each at the offset its item
         // holds; the scratch lists are free again from here on.
         for (uint32_t k = 0; k < kept.nestedCount; ++k) {
-            const uint32_t at = headers[headers[kept.count + k]];
+            const uint32_t at = headers[headers[2 * kept.count + k]];
             const uint32_t length = pf::GetU32(m_data + at + 6);
             const uint32_t child = Fixed32(m_data + at + SeqItem::kHeaderSize, length);
-            nested[k] = new StorageSeq(seq.m_context);
+            nested[k] = NewNested(seq.m_context);
             if (Read(*nested[k], child, depth + 1) < 0) return -1;
         }
         return static_cast<int64_t>(itemsEnd);
     }
 
 private:
+    // A nested sequence, made in the image's room.
+    StorageSeq* NewNested(KelFile* context) {
+        auto* nested = new (m_image->TakeRoom(sizeof(StorageSeq))) StorageSeq(context);
+        nested->m_home = m_image;
+        return nested;
+    }
+
     // The items of a sequence whose headers are already checked, made as
     // objects; then its nested sequences.
     int64_t ReadObjects(StorageSeq& seq, size_t itemsStart, uint32_t count, uint64_t itemsEnd,
@@ -361,7 +375,7 @@ private:
             }
         }
         for (auto& [link, at] : nested) {
-            auto* child = new StorageSeq(seq.m_context);
+            StorageSeq* child = NewNested(seq.m_context);
             link->SetObject(child);
             if (Read(*child, at, depth + 1) < 0) return -1;
         }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <unordered_set>
+#include <functional>
+#include <utility>
 #include <vector>
 
 QUARVIN_IMPLEMENT_CLASS(VOrdCollect, VObject)
@@ -190,19 +191,51 @@ void VOrdCollect::Sort(int32_t ascending) {
     std::copy(from.begin(), from.end(), m_data.get());
 }
 
+namespace {
+
+// Clears every place of the array that repeats a pointer held at an earlier
+// place, so that each distinct element is deleted once, at its first place.
+// A long array is sorted by (pointer, place) instead of filling a set node by
+// node: a process's thousands of components are deleted with one allocation.
+void ClearRepeats(VObject** data, int32_t count) {
+    constexpr int32_t kShort = 16;
+    if (count <= kShort) {
+        for (int32_t i = 1; i < count; ++i) {
+            if (data[i] == nullptr) continue;
+            for (int32_t j = 0; j < i; ++j) {
+                if (data[j] == data[i]) {
+                    data[i] = nullptr;
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    std::vector<std::pair<VObject*, int32_t>> places;
+    places.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        if (data[i] != nullptr) places.emplace_back(data[i], i);
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return std::less<VObject*>()(a.first, b.first);
+        return a.second < b.second;
+    });
+    for (size_t k = 1; k < places.size(); ++k)
+        if (places[k].first == places[k - 1].first) data[places[k].second] = nullptr;
+}
+
+}  // namespace
+
 void VOrdCollect::DeleteAll() {
     // Take the elements out first: a destructor that removes its object from
     // this collection then finds it already empty.
     std::unique_ptr<VObject*[]> data = std::move(m_data);
-    int32_t count = m_count;
+    const int32_t count = m_count;
     ++m_changes;
     m_count = 0;
     m_capacity = 0;
-    std::unordered_set<VObject*> deleted;
-    for (int32_t i = 0; i < count; ++i) {
-        VObject* element = data[i];
-        if (element != nullptr && deleted.insert(element).second) delete element;
-    }
+    if (count == 0) return;
+    ClearRepeats(data.get(), count);
+    for (int32_t i = 0; i < count; ++i) delete data[i];
 }
 
 void VOrdCollect::ForEach(Operation0 operation) {

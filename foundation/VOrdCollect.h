@@ -89,6 +89,9 @@ public:
     // Empties without deleting the elements and frees the array.
     void RemoveAll();
     int32_t GetCapacity() const { return m_capacity; }
+    // Makes room for at least `count` elements at once (a reader that knows
+    // how many are coming); the elements stay as they are.
+    void Reserve(int32_t count) { EnsureCapacity(count); }
     // Grows with every change of the elements or their order: an index kept
     // beside the collection compares it to tell whether it is still true.
     uint32_t GetChangeCount() const { return m_changes; }

@@ -16,7 +16,9 @@
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
+#include "MODEL/WfFreeText.h"
 #include "MODEL/WfRendezvous.h"
+#include "MODEL/WfSplitter.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
 #include "SettingsFixture.h"
@@ -384,3 +386,25 @@ TEST(WfBusProcessRecord, OlderFileGetsItsInitialFormFromTheRoles) {
 }
 
 }  // namespace
+
+// Reading a map tells the workflows among its components by their class
+// record rather than by a dynamic_cast: both must answer alike for every
+// kind of component a map holds.
+TEST(WfBusProcessRecord, ClassRecordsTellWorkflowsAsTheLanguageDoes) {
+    WfBusProcess process(nullptr, "Kinds", nullptr);
+    std::vector<std::unique_ptr<WfComponent>> kinds;
+    kinds.emplace_back(new WfWorkflow(&process));
+    kinds.emplace_back(new WfLink(&process));
+    kinds.emplace_back(new WfLabel);
+    kinds.emplace_back(new WfConditional);
+    kinds.emplace_back(new WfRendezvous);
+    kinds.emplace_back(new WfGroup);
+    kinds.emplace_back(new WfSplitter);
+    kinds.emplace_back(new WfFreeText);
+    for (const auto& component : kinds) {
+        EXPECT_EQ(component->IsKindOf(QUARVIN_CLASS(WfWorkflow)),
+                  dynamic_cast<WfWorkflow*>(component.get()) != nullptr)
+            << component->GetRuntimeClass()->ClassName();
+    }
+    EXPECT_TRUE(kinds[0]->IsKindOf(QUARVIN_CLASS(WfWorkflow)));
+}

@@ -163,6 +163,58 @@ TEST(VOrdCollect, DeletingIsTheOwnersChoice) {
     EXPECT_EQ(owner.GetCapacity(), 8);  // growth step unchanged
 }
 
+TEST(VOrdCollect, ReserveMakesRoomAndKeepsTheElements) {
+    VString a("a"), b("b");
+    VOrdCollect list;
+    list.Add(&a);
+    list.Add(&b);
+    list.Reserve(1000);
+    EXPECT_GE(list.GetCapacity(), 1000);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.At(0), &a);
+    EXPECT_EQ(list.At(1), &b);
+    list.Reserve(3);  // never smaller
+    EXPECT_GE(list.GetCapacity(), 1000);
+    for (int i = 0; i < 998; ++i) list.Add(nullptr);
+    EXPECT_EQ(list.GetCount(), 1000);
+    EXPECT_EQ(list.At(1), &b);
+}
+
+// Records the order of destructions.
+class VNumbered : public VObject {
+public:
+    VNumbered(int number, std::vector<int>* log) : m_number(number), m_log(log) {}
+    ~VNumbered() override { m_log->push_back(m_number); }
+    int m_number;
+    std::vector<int>* m_log;
+};
+
+TEST(VOrdCollect, DeleteAllDeletesEachElementOnceInOrderOfFirstPlace) {
+    // Short and long collections (a long one takes another way to find the
+    // repeats), with repeats before and after, null places, and an element
+    // whose destructor looks at the collection.
+    for (const int size : {3, 16, 17, 40, 1000}) {
+        std::vector<int> log;
+        std::vector<VNumbered*> objects;
+        for (int i = 0; i < size; ++i) objects.push_back(new VNumbered(i, &log));
+        VOrdCollect list;
+        for (int i = 0; i < size; ++i) {
+            list.Add(objects[static_cast<size_t>(i)]);
+            if (i % 3 == 0) list.Add(nullptr);
+            // Every fifth element comes back later, some twice.
+            if (i >= 5 && i % 5 == 0) list.Add(objects[static_cast<size_t>(i - 5)]);
+            if (i >= 10 && i % 10 == 0) list.Add(objects[static_cast<size_t>(i - 10)]);
+        }
+        list.InsertAt(0, objects.back());  // the last one first
+        list.DeleteAll();
+        EXPECT_EQ(list.GetCount(), 0);
+        std::vector<int> expected;
+        expected.push_back(size - 1);
+        for (int i = 0; i < size - 1; ++i) expected.push_back(i);
+        EXPECT_EQ(log, expected) << size;
+    }
+}
+
 TEST(VContainer, CountChangesKeepThePrefixAndZeroTheRest) {
     VContainer c(3, 4);
     uint32_t values[3] = {0x11111111, 0x22222222, 0x33333333};

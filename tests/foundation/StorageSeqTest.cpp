@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "StorageSeqTestTree.h"
 #include "foundation/KelFile.h"
@@ -595,3 +599,345 @@ TEST(StorageSeq, AReadTreeTakesANewContextThroughout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored form of one sequence (id 1) of plain items, each a type, a tag
+// and its payload bytes.
+struct RawItem {
+    int16_t type;
+    int32_t tag;
+    std::string payload;
+};
+
+std::string RawSequence(const std::vector<RawItem>& items) {
+    std::string block;
+    for (const RawItem& item : items) {
+        char header[10];
+        pf::PutI16(header, item.type);
+        pf::PutI32(header + 2, item.tag);
+        pf::PutU32(header + 6, static_cast<uint32_t>(item.payload.size()));
+        block.append(header, sizeof header);
+        block += item.payload;
+    }
+    char header[10];
+    pf::PutI16(header, 1);
+    pf::PutU32(header + 2, static_cast<uint32_t>(block.size()));
+    pf::PutU32(header + 6, static_cast<uint32_t>(items.size()));
+    return std::string(header, sizeof header) + block;
+}
+
+std::string Le32(uint32_t bits) {
+    char out[4];
+    pf::PutU32(out, bits);
+    return std::string(out, 4);
+}
+
+std::string Le64(uint64_t bits) {
+    char out[8];
+    pf::PutU64(out, bits);
+    return std::string(out, 8);
+}
+
+template <class T>
+uint64_t BitsOf(T value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    return bits;
+}
+
+}  // namespace
+
+TEST(StorageSeq, AReadSequenceConvertsEveryValueExactlyAsItsItemsDo) {
+    // Values at the edges of each conversion: reals beyond 32 bits, negative
+    // fractions, infinities and not-a-numbers (a signalling one among them,
+    // whose bits a real getter must hand on as they are), short and long
+    // payloads, and the offset of a nested sequence read as a number.
+    const std::vector<RawItem> items = {
+        {SeqItem::kChar, 1, "\xE9"},
+        {SeqItem::kChar, 2, ""},
+        {SeqItem::kChar, 3, "\x7F\x01\x02"},
+        {SeqItem::kShort, 4, "\x00\x80"},
+        {SeqItem::kShort, 5, "\xFF"},
+        {SeqItem::kShort, 6, std::string("\x34\x12\x99\x99", 4)},
+        {SeqItem::kLong, 7, Le32(0x89ABCDEFu)},
+        {SeqItem::kLong, 8, "\x01\x02"},
+        {SeqItem::kLong, 9, Le32(70000) + "extra"},
+        {SeqItem::kFloat, 10, Le32(BitsOf(3.0e9f))},
+        {SeqItem::kFloat, 11, Le32(BitsOf(-2.75f))},
+        {SeqItem::kFloat, 12, Le32(0x7F800001u)},  // signalling not-a-number
+        {SeqItem::kFloat, 13, Le32(BitsOf(-std::numeric_limits<float>::infinity()))},
+        {SeqItem::kFloat, 14, "\x00\x00"},
+        {SeqItem::kFloat, 15, Le32(BitsOf(65537.9f))},
+        {SeqItem::kDouble, 16, Le64(BitsOf(1e20))},
+        {SeqItem::kDouble, 17, Le64(BitsOf(-4294967297.5))},
+        {SeqItem::kDouble, 18, Le64(0x7FF0000000000001ull)},  // signalling not-a-number
+        {SeqItem::kDouble, 19, Le64(BitsOf(std::numeric_limits<double>::denorm_min()))},
+        {SeqItem::kDouble, 20, Le64(BitsOf(3.0e38)).substr(0, 5)},
+        {SeqItem::kDouble, 21, Le64(BitsOf(1e300))},
+        {SeqItem::kString, 22, "12"},
+        {SeqItem::kBinary, 23, std::string("\x05\x00\x00\x00", 4)},
+    };
+    const std::string bytes = RawSequence(items);
+    StorageSeq kept, objects;
+    ASSERT_GT(ReadStored(kept, bytes), 0);
+    ASSERT_GT(ReadStored(objects, bytes), 0);
+    ASSERT_NE(objects.ItemAt(0), nullptr);  // the item objects are made
+    for (const RawItem& item : items) {
+        const int32_t tag = item.tag;
+        SCOPED_TRACE("tag " + std::to_string(tag));
+        char c1 = 0, c2 = 0;
+        int16_t s1 = 0, s2 = 0;
+        int32_t w1 = 0x5A5A0000, w2 = 0x5A5A0000, l1 = 0, l2 = 0;
+        float f1 = 0, f2 = 0;
+        double d1 = 0, d2 = 0;
+        ASSERT_EQ(kept.GetChar(c1, tag), 1);
+        ASSERT_EQ(objects.GetChar(c2, tag), 1);
+        EXPECT_EQ(c1, c2);
+        kept.GetShort(s1, tag);
+        objects.GetShort(s2, tag);
+        EXPECT_EQ(s1, s2);
+        kept.GetShortLow(w1, tag);
+        objects.GetShortLow(w2, tag);
+        EXPECT_EQ(w1, w2);
+        kept.GetLong(l1, tag);
+        objects.GetLong(l2, tag);
+        EXPECT_EQ(l1, l2);
+        kept.GetFloat(f1, tag);
+        objects.GetFloat(f2, tag);
+        EXPECT_EQ(BitsOf(f1), BitsOf(f2));
+        kept.GetDouble(d1, tag);
+        objects.GetDouble(d2, tag);
+        EXPECT_EQ(BitsOf(d1), BitsOf(d2));
+    }
+    // A few of them written out, so that both forms cannot be wrong alike.
+    int16_t s = 0;
+    kept.GetShort(s, 10);
+    EXPECT_EQ(s, static_cast<int16_t>(static_cast<uint16_t>(3000000000u)));
+    int32_t l = 0;
+    kept.GetLong(l, 17);
+    EXPECT_EQ(l, -1);  // -4294967297 modulo 2^32
+    kept.GetLong(l, 8);
+    EXPECT_EQ(l, 0x0201);
+    kept.GetLong(l, 22);
+    EXPECT_EQ(l, 0);  // a text is no number
+    char c = 0;
+    kept.GetChar(c, 6);
+    EXPECT_EQ(c, 0x34);
+}
+
+namespace {
+
+// Where FindItem's search lands, by the plain rule: the first item with the
+// tag from the cursor on, else the first one from the start.
+int32_t ExpectedHit(const std::vector<int32_t>& tags, int32_t cursor, int32_t tag) {
+    const auto count = static_cast<int32_t>(tags.size());
+    const int32_t start = std::clamp(cursor, 0, count);
+    for (int32_t i = start; i < count; ++i)
+        if (tags[static_cast<size_t>(i)] == tag) return i;
+    for (int32_t i = 0; i < start; ++i)
+        if (tags[static_cast<size_t>(i)] == tag) return i;
+    return -1;
+}
+
+// Searches for tags in an order of their own (out of the stored order,
+// repeated tags, absent ones) and checks each hit and the cursor against the
+// plain rule; the value of item i is i.
+void ExpectSearchesFollowTheRule(StorageSeq& seq, const std::vector<int32_t>& tags,
+                                 const std::string& what) {
+    uint32_t state = 12345;
+    for (int round = 0; round < 400; ++round) {
+        state = state * 1103515245u + 12345u;
+        const auto tag = static_cast<int32_t>((state >> 16) % 24);  // tags 0..23, some absent
+        const int32_t cursor = seq.GetCursor();
+        const int32_t expected = ExpectedHit(tags, cursor, tag);
+        int32_t value = -1;
+        const int32_t found = seq.GetLong(value, tag);
+        ASSERT_EQ(found, expected >= 0 ? 1 : 0) << what << " round " << round << " tag " << tag;
+        if (expected >= 0) {
+            ASSERT_EQ(value, expected) << what << " round " << round << " tag " << tag;
+            ASSERT_EQ(seq.GetCursor(), expected) << what << " round " << round;
+        } else {
+            ASSERT_EQ(seq.GetCursor(), cursor) << what << " round " << round;
+        }
+    }
+}
+
+// A long sequence of longs, item i holding the value i under tags[i].
+std::string LongSequence(const std::vector<int32_t>& tags) {
+    StorageSeq built;
+    for (size_t i = 0; i < tags.size(); ++i) built.PutLong(static_cast<int32_t>(i), tags[i]);
+    std::string bytes;
+    built.WriteBytes(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(StorageSeq, SearchesOfALongReadSequenceFollowTheCursorRule) {
+    // Forty items under eighteen tags, most of them held more than once.
+    std::vector<int32_t> tags;
+    for (int32_t i = 0; i < 40; ++i) tags.push_back((i * 7) % 18 + (i % 5 == 0 ? 2 : 0));
+    StorageSeq read;
+    ASSERT_GT(ReadStored(read, LongSequence(tags)), 0);
+    ExpectSearchesFollowTheRule(read, tags, "read");
+
+    // Items added and removed after the searches: the answers follow the
+    // changed sequence.
+    read.PutLong(static_cast<int32_t>(tags.size()), 23);
+    tags.push_back(23);
+    ExpectSearchesFollowTheRule(read, tags, "added");
+    ASSERT_EQ(read.RemoveItemAt(0), 1);
+    tags.erase(tags.begin());
+    // Item i now holds i + 1: renumber the values to keep the check simple.
+    for (int32_t i = 0; i < read.GetCount(); ++i) read.ItemAt(i)->SetLong(i);
+    ExpectSearchesFollowTheRule(read, tags, "removed");
+
+    // The same sequence object read again from other bytes answers by them.
+    std::vector<int32_t> other;
+    for (int32_t i = 0; i < 30; ++i) other.push_back((i * 5) % 11 + 10);
+    ASSERT_GT(ReadStored(read, LongSequence(other)), 0);
+    ExpectSearchesFollowTheRule(read, other, "read again");
+
+    // Damaged bytes leave it empty: nothing is found any more.
+    std::string damaged = LongSequence(tags);
+    damaged.resize(damaged.size() - 3);
+    EXPECT_EQ(ReadStored(read, damaged), -1);
+    EXPECT_EQ(read.GetCount(), 0);
+    int32_t value = -7;
+    for (int32_t tag = 0; tag < 24; ++tag) EXPECT_EQ(read.GetLong(value, tag), 0);
+    EXPECT_EQ(value, -7);
+}
+
+TEST(StorageSeq, ListGettersAnswerAlikeInBothFormsAndLeaveTheCursor) {
+    // Mixed items under one tag (and others between them), including a text
+    // with a zero byte, a real and a nested sequence.
+    StorageSeq built;
+    built.PutLong(7, 5);
+    built.PutText("first", 5);
+    built.PutShort(-2, 6);
+    built.PutShort(-2, 5);
+    built.PutFloat(2.9f, 5);
+    built.PutSeq(built.NewSequence(), 5);
+    built.PutCString(std::string("a\0b", 3), 5);
+    built.PutText("other tag", 6);
+    built.PutText("", 5);
+    std::string bytes;
+    ASSERT_GT(built.WriteBytes(bytes), 0);
+    StorageSeq kept, objects;
+    ASSERT_GT(ReadStored(kept, bytes), 0);
+    ASSERT_GT(ReadStored(objects, bytes), 0);
+    ASSERT_NE(objects.ItemAt(0), nullptr);  // the item objects are made
+    std::vector<int32_t> answers[2];
+    int form = 0;
+    for (StorageSeq* seq : {&kept, &objects}) {
+        int16_t ignored = 0;
+        ASSERT_EQ(seq->GetShort(ignored, 6), 1);  // the cursor on item 2
+        std::vector<int32_t>& values = answers[form++];
+        values.push_back(99);  // what the list held stays
+        EXPECT_EQ(seq->GetAllLongs(values, 5), 7);
+        std::vector<std::string> texts;
+        EXPECT_EQ(seq->GetAllTexts(texts, 5), 3);
+        EXPECT_EQ(texts, (std::vector<std::string>{"first", "a", ""}));
+        int16_t type = 0;
+        int32_t tag = 0;
+        EXPECT_TRUE(seq->GetTypeAndTag(5, type, tag));
+        EXPECT_EQ(type, SeqItem::kSequence);
+        EXPECT_EQ(tag, 5);
+        EXPECT_FALSE(seq->GetTypeAndTag(9, type, tag));
+        EXPECT_FALSE(seq->GetTypeAndTag(-1, type, tag));
+        EXPECT_FALSE(seq->HoldsOnlySequencesUnder(5));
+        EXPECT_EQ(seq->GetCursor(), 2);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    // Texts give 0, the real its whole part, the nested sequence its offset.
+    ASSERT_EQ(answers[0].size(), 8u);
+    EXPECT_EQ(answers[0][1], 7);
+    EXPECT_EQ(answers[0][2], 0);
+    EXPECT_EQ(answers[0][3], -2);
+    EXPECT_EQ(answers[0][4], 2);
+    EXPECT_EQ(answers[0][5], static_cast<int32_t>(bytes.size()) - 10);
+    EXPECT_EQ(answers[0][7], 0);
+
+    StorageSeq records;
+    records.PutSeq(records.NewSequence(), 40);
+    records.PutSeq(records.NewSequence(), 40);
+    ASSERT_GT(records.WriteBytes(bytes), 0);
+    StorageSeq read;
+    ASSERT_GT(ReadStored(read, bytes), 0);
+    EXPECT_TRUE(read.HoldsOnlySequencesUnder(40));
+    EXPECT_FALSE(read.HoldsOnlySequencesUnder(41));
+    EXPECT_TRUE(records.HoldsOnlySequencesUnder(40));
+}
+
+TEST(StorageSeq, ANestedSequenceTakenOutOfAReadTreeLivesOnAlone) {
+    // The nested sequences of a read tree live in the room of its bytes; one
+    // taken out keeps them alive, whatever is done with it after the tree is
+    // gone, and goes by each of the ways a sequence is deleted.
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    std::string bytes;
+    ASSERT_GT(tree->WriteBytes(bytes), 0);
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE("way " + std::to_string(way));
+        auto read = std::make_unique<StorageSeq>();
+        ASSERT_GT(ReadStored(*read, bytes), 0);
+        auto* item = static_cast<LongItem*>(read->FindItem(4100));
+        ASSERT_NE(item, nullptr);
+        StorageSeq* taken = item->GetSequence();
+        StorageSeq* deeper = taken->GetSeq(4200);
+        ASSERT_NE(deeper, nullptr);
+        item->SetObject(nullptr);
+        ASSERT_EQ(read->RemoveItem(item), 1);
+        read.reset();  // the tree and its own nested sequences go
+
+        seqtest::ExpectSameTree(*tree->GetSeq(4100), *taken, "taken out");
+        EXPECT_EQ(taken->GetSeq(4200), deeper);
+        int16_t value = 0;
+        EXPECT_EQ(deeper->GetShort(value, 11), 1);
+        EXPECT_EQ(value, 784 + 2);
+        // Changed, and read again from other bytes: the room it lives in
+        // stays while it does.
+        EXPECT_EQ(taken->PutLong(5, 999), 1);
+        ASSERT_GT(ReadStored(*taken, bytes), 0);
+        EXPECT_EQ(taken->GetId(), 1302);
+        ASSERT_NE(taken->GetSeq(4100), nullptr);
+        if (way == 0) {
+            delete taken;
+        } else if (way == 1) {
+            EXPECT_EQ(taken->Free(), 1);
+        } else {
+            std::unique_ptr<VObject> object(taken);
+        }
+    }
+}
+
+TEST(StorageSeq, ItemsPassedOverLeaveTheTagsAndNestedSequencesRight) {
+    // An unknown item first, so that every later item's place moves up by
+    // one in the table; then a value, a nested sequence and a value.
+    std::string bytes = RawSequence({{2000, 5, "abc"},
+                                     {SeqItem::kLong, 1, Le32(11)},
+                                     {SeqItem::kSequence, 7, Le32(65)},
+                                     {SeqItem::kLong, 3, Le32(33)}});
+    ASSERT_EQ(bytes.size(), 65u);
+    std::string nested = RawSequence({{SeqItem::kLong, 9, Le32(42)}});
+    pf::PutI16(nested.data(), 7);
+    bytes += nested;
+    StorageSeq seq;
+    ASSERT_GT(ReadStored(seq, bytes), 0);
+    EXPECT_EQ(seq.GetSkippedItemCount(), 1u);
+    ASSERT_EQ(seq.GetCount(), 3);
+    int32_t value = 0;
+    EXPECT_EQ(seq.GetLong(value, 3), 1);
+    EXPECT_EQ(value, 33);
+    EXPECT_EQ(seq.GetLong(value, 1), 1);
+    EXPECT_EQ(value, 11);
+    EXPECT_EQ(seq.GetLong(value, 5), 0);
+    StorageSeq* inner = seq.GetSeq(7);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetId(), 7);
+    EXPECT_EQ(inner->GetLong(value, 9), 1);
+    EXPECT_EQ(value, 42);
+    VOrdCollect all;
+    EXPECT_EQ(seq.GetAll(all, 7), 1);
+    EXPECT_EQ(all.At(0), inner);
+}
