@@ -55,13 +55,7 @@ bool HasWindow(Session& s, const std::string& part) {
 }
 
 int Differences(const Image& a, const Image& b, int x, int y, int w, int h) {
-  int n = 0;
-  for (int yy = y; yy < y + h; ++yy)
-    for (int xx = x; xx < x + w; ++xx) {
-      auto p = a.At(xx, yy), q = b.At(xx, yy);
-      if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-    }
-  return n;
+  return journey::Differences(a, b, journey::Rect{x, y, w, h});
 }
 
 // The Data page with the process's table shown.

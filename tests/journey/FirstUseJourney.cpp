@@ -7,6 +7,7 @@
 #include "tests/journey/Journey.h"
 
 namespace fs = std::filesystem;
+using journey::Differences;
 using journey::Session;
 
 TEST(FirstUse, StartsOnAFreshAccountAndExits) {
@@ -32,16 +33,6 @@ constexpr int kWorkflowTool[] = {20, 115};
 constexpr int kLinkTool[] = {20, 139};
 // The map page's drawing area.
 constexpr journey::Rect kMapArea{70, 78, 940, 650};
-
-int Differences(const journey::Image& a, const journey::Image& b, const journey::Rect& r) {
-  int n = 0;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      auto p = a.At(x, y), q = b.At(x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-    }
-  return n;
-}
 
 int Dark(const journey::Image& img, int x, int y, int w, int h) {
   return img.Count(x, y, w, h, [](int r, int g, int b) { return r + g + b < 200; });

@@ -115,6 +115,16 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string BinDir() { return fs::path(QUARVIN_PROGRAM).parent_path().string(); }
+int Differences(const Image& a, const Image& b, const Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      auto p = a.At(x, y), q = b.At(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+    }
+  return n;
+}
+
 std::string DataDir() { return QUARVIN_JOURNEY_DATA; }
 
 Session::Session(std::vector<std::string> args) : Session(std::move(args), true) {}

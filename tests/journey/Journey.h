@@ -28,6 +28,8 @@ struct Rect {
 
 // Runs a shell command and answers its standard output; the exit status
 // goes to *exitStatus when given.
+// How many pixels of the rectangle differ between the two pictures.
+int Differences(const Image& a, const Image& b, const Rect& r);
 std::string RunTool(const std::string& shellCommand, int* exitStatus = nullptr);
 bool WaitForFile(const std::string& path, int timeoutMs = 10000);
 std::string ReadFile(const std::string& path);

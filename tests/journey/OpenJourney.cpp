@@ -17,6 +17,7 @@
 #include "tests/journey/Journey.h"
 
 namespace fs = std::filesystem;
+using journey::Differences;
 using journey::Session;
 
 namespace {
@@ -81,16 +82,6 @@ TEST(Open, AMapOfEightThousandWorkflowsIsShown) {
 }
 
 namespace {
-
-int Differences(const journey::Image& a, const journey::Image& b, const journey::Rect& r) {
-  int n = 0;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      auto p = a.At(x, y), q = b.At(x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-    }
-  return n;
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

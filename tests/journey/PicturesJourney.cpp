@@ -11,6 +11,7 @@
 
 #include "tests/journey/Journey.h"
 
+using journey::Differences;
 using journey::Image;
 using journey::Session;
 
@@ -26,16 +27,6 @@ constexpr int kTextTool[] = {31, 189};
 constexpr int kTabY = 61;
 constexpr int kTabX[] = {50, 150, 250, 351, 450};
 const char* const kPageNames[] = {"map", "data", "scripts", "protocol", "fields"};
-
-int Differences(const Image& a, const Image& b, const journey::Rect& r) {
-  int n = 0;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      auto p = a.At(x, y), q = b.At(x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-    }
-  return n;
-}
 
 // Pixels of colour (neither grey nor white): the toolbar pictures.
 int Coloured(const Image& img, const journey::Rect& r) {

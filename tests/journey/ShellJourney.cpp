@@ -8,6 +8,7 @@
 
 #include "tests/journey/Journey.h"
 
+using journey::Differences;
 using journey::Image;
 using journey::Session;
 
@@ -49,16 +50,6 @@ std::string Setting(const Session& s, const std::string& key) {
 
 int Dark(const Image& img, const journey::Rect& r) {
   return img.Count(r.x, r.y, r.w, r.h, [](int red, int g, int b) { return red + g + b < 300; });
-}
-
-int Differences(const Image& a, const Image& b, const journey::Rect& r) {
-  int n = 0;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      auto p = a.At(x, y), q = b.At(x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-    }
-  return n;
 }
 
 // The first row from the top, in one column, of the tab view's light grey
