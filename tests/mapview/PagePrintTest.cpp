@@ -2,6 +2,7 @@
 // dialog, then its printout, the printer put back afterwards; and the
 // shared page printer's job, writer and abort check.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -17,7 +18,8 @@ namespace {
 
 std::unique_ptr<pf::PrinterSettings> Pdf(const std::string& file, bool landscape) {
     auto settings = std::make_unique<pf::PrinterSettings>();
-    settings->outputFile = (std::filesystem::temp_directory_path() / file).string();
+    settings->outputFile =
+        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + file)).string();
     settings->landscape = landscape;
     settings->resolution = 100;
     return settings;

@@ -2,6 +2,7 @@
 // the percent's steps and limits, the margin check, and what OK writes to
 // the process and the settings file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,9 @@ namespace {
 class SettingsFolder {
 public:
     SettingsFolder() {
-        m_dir = (std::filesystem::temp_directory_path() / "quarvin-pagesetup").string();
+        m_dir = (std::filesystem::temp_directory_path() /
+                 ("quarvin-pagesetup-" + std::to_string(getpid())))
+                    .string();
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         setenv("QUARVIN", (m_dir + "/").c_str(), 1);

@@ -3,6 +3,7 @@
 // reads back, the enhanced form's frame of records, and the metafile
 // picture on the clipboard in the forms other programs take.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -70,7 +71,8 @@ TEST(MetafileWriter, ALongFileIsWrittenInPiecesOfAtMost64000Bytes) {
 
 TEST(MetafileWriter, AFileThatCannotBeCreatedAnswersFalse) {
     EXPECT_FALSE(pf::metawrite::WriteFileInPieces("/no/such/folder/picture.wmf", {1, 2, 3}));
-    const auto path = std::filesystem::temp_directory_path() / "quarvin-writer-test.bin";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("quarvin-writer-test-" + std::to_string(getpid()) + ".bin");
     std::vector<uint8_t> bytes(150000);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
     ASSERT_TRUE(pf::metawrite::WriteFileInPieces(path.string(), bytes));

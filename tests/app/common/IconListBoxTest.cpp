@@ -2,6 +2,7 @@
 // bitmaps and the icon folder's files (a stored name hiding the file), the
 // numbers and names it reports, and its one row of cells.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,9 +64,7 @@ class IconFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         folder =
-            std::filesystem::temp_directory_path() /
-            ("quarvin-icons-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+            std::filesystem::temp_directory_path() / ("quarvin-icons-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         for (const char* name : {"STAR.BMP", "arrow.bmp", "broken.bmp", "notes.txt"})
             std::ofstream(folder / name) << "x";

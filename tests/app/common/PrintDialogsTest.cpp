@@ -2,6 +2,7 @@
 // the extra choices of the report and the views, driven through their
 // controls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -72,8 +73,9 @@ public:
 };
 
 TEST(PrintAbortDlg, CancelStopsTheJobAndTheNextJobPrints) {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / "quarvin-abort-test.pdf").string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("quarvin-abort-test-" + std::to_string(getpid()) + ".pdf"))
+                                 .string();
     for (const bool cancel : {true, false}) {
         PrintAbortDlg dialog(nullptr, "orders.ztm", "PDF", file);
         ThreePages pages;
@@ -123,8 +125,7 @@ TEST(ReportPrintDialog, NoPrintRangeInAnyTemplate) {
 }
 
 TEST(ReportPrintDialog, TheReportStartsWithTheSummaryAndLinksNeedComponents) {
-    ReportPrintDialog dialog("ZTSPRINTREPORTDLG", ReportPrintDialog::kReport, 0,
-                             Printer());
+    ReportPrintDialog dialog("ZTSPRINTREPORTDLG", ReportPrintDialog::kReport, 0, Printer());
     EXPECT_EQ(dialog.summary, 1);
     EXPECT_EQ(dialog.components + dialog.links + dialog.roles + dialog.policyDocument, 0);
     pf::test::OnNextModal([](pf::Dialog& d) {
@@ -152,8 +153,7 @@ TEST(ReportPrintDialog, TheReportStartsWithTheSummaryAndLinksNeedComponents) {
 TEST(ReportPrintDialog, CurrentOrAllChoices) {
     // All only: "All Protocols" checked, "Current Protocol" disabled, and
     // all items reads 1 without a click.
-    ReportPrintDialog settings("ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs, 1,
-                               Printer());
+    ReportPrintDialog settings("ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs, 1, Printer());
     pf::test::OnNextModal([](pf::Dialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kAllItems), 1);
         EXPECT_FALSE(d.GetDlgItem(ReportPrintDialog::kCurrentItem)->IsWindowEnabled());
@@ -162,8 +162,7 @@ TEST(ReportPrintDialog, CurrentOrAllChoices) {
     ASSERT_EQ(settings.DoModal(), pf::dlgid::kOk);
     EXPECT_EQ(settings.allItems, 1);
 
-    ReportPrintDialog data("ZTSPRINTDATADLG", ReportPrintDialog::kDataTables, 0,
-                           Printer());
+    ReportPrintDialog data("ZTSPRINTDATADLG", ReportPrintDialog::kDataTables, 0, Printer());
     pf::test::OnNextModal([](pf::Dialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kCurrentItem), 1);
         pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kAllItems));
@@ -172,8 +171,7 @@ TEST(ReportPrintDialog, CurrentOrAllChoices) {
     ASSERT_EQ(data.DoModal(), pf::dlgid::kOk);
     EXPECT_EQ(data.allItems, 1);
 
-    ReportPrintDialog scripts("ZTSPRINTSCRIPTDLG", ReportPrintDialog::kScripts, 0,
-                              Printer());
+    ReportPrintDialog scripts("ZTSPRINTSCRIPTDLG", ReportPrintDialog::kScripts, 0, Printer());
     pf::test::OnNextModal([](pf::Dialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(ReportPrintDialog::kSelectedScript), 1);
         pf::test::Click(*d.GetDlgItem(ReportPrintDialog::kAllScripts));
