@@ -256,11 +256,7 @@ uint32_t PCGeneralPP::HelpContext() const {
 }
 
 bool PCGeneralPP::OnCommandHelp() {
-    pf::HelpRequest request;
-    request.owner = this;
-    request.command = pf::help::kContext;
-    request.data = HelpContext();
-    pf::WinHelp(request);
+    pf::WinHelpContext(this, HelpContext());
     return true;
 }
 

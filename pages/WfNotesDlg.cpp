@@ -39,11 +39,7 @@ void WfNotesDlg::OnOK() {
 
 bool WfNotesDlg::OnCommand(pf::WParam wParam, pf::LParam lParam) {
     if (pf::LoWord(wParam) == kHelp && pf::HiWord(wParam) == pf::bn::kClicked) {
-        pf::HelpRequest request;
-        request.owner = this;
-        request.command = pf::help::kContext;
-        request.data = pf::HelpContextOfResource(m_helpId);
-        pf::WinHelp(request);
+        pf::WinHelpContext(this, pf::HelpContextOfResource(m_helpId));
         return true;
     }
     return pf::Dialog::OnCommand(wParam, lParam);

@@ -69,4 +69,12 @@ bool WinHelp(const HelpRequest& request) {
     return false;
 }
 
+bool WinHelpContext(const Window* owner, uint32_t context) {
+    HelpRequest request;
+    request.owner = owner;
+    request.command = help::kContext;
+    request.data = context;
+    return WinHelp(request);
+}
+
 }  // namespace pf

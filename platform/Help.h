@@ -42,6 +42,9 @@ struct HelpRequest {
 // No help viewer is part of the program: on the screen the request is told
 // in a message box that names the help file and the topic it was for.
 bool WinHelp(const HelpRequest& request);
+// The topic of a context number, for the owner's window, in the program's
+// own help file.
+bool WinHelpContext(const Window* owner, uint32_t context);
 // The texts of that message: the file (the program's own help file when the
 // request names none) and the topic (a context number, a keyword, the
 // contents, or help on help).

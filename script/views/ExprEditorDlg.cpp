@@ -120,11 +120,7 @@ uint32_t ExprEditorDlg::HelpContext() const {
 }
 
 bool ExprEditorDlg::OnCommandHelp() {
-    pf::HelpRequest request;
-    request.owner = this;
-    request.command = pf::help::kContext;
-    request.data = HelpContext();
-    pf::WinHelp(request);
+    pf::WinHelpContext(this, HelpContext());
     return true;
 }
 

@@ -331,8 +331,8 @@ void ScriptView::ShowContextMenu(pf::Point client) {
     for (const pf::MenuItem& item : popup.items) {
         if (item.separator || item.IsPopup() || item.id == kCancelMenu) continue;
         pf::CmdUI ui(item.id);
-        const bool answered = (m_host != nullptr && m_host->OnAssistCommand(item.id, &ui)) ||
-                              OnCmdMsg(item.id, &ui);
+        const bool answered =
+            (m_host != nullptr && m_host->OnAssistCommand(item.id, &ui)) || OnCmdMsg(item.id, &ui);
         pf::SetPopupItemFlag(popup, item.id, pf::kMenuGrayed, !answered || !ui.IsEnabled());
     }
     const int chosen = pf::TrackPopupMenu(this, popup, client);
@@ -344,12 +344,8 @@ void ScriptView::ShowContextMenu(pf::Point client) {
 // ---------------------------------------------------------------- help
 
 bool ScriptView::OnCommandHelp() {
-    pf::HelpRequest request;
-    request.owner = this;
     if (m_highlighted != 0) {
-        request.command = pf::help::kContext;
-        request.data = pf::HelpContextOfCommand(m_highlighted);
-        pf::WinHelp(request);
+        pf::WinHelpContext(this, pf::HelpContextOfCommand(m_highlighted));
         return true;
     }
     const AssistantFrame* assistant = m_host != nullptr ? m_host->GetAssistantFrame() : nullptr;
@@ -358,10 +354,8 @@ bool ScriptView::OnCommandHelp() {
         if (focus != nullptr && (focus == assistant || assistant->IsChild(focus))) {
             static constexpr int kPageTemplates[4] = {264, 346, 265, 266};
             const int page = assistant->GetPageIndex();
-            request.command = pf::help::kContext;
-            request.data = pf::HelpContextOfResource(
-                kPageTemplates[page >= 0 && page < 4 ? page : 0]);
-            pf::WinHelp(request);
+            pf::WinHelpContext(
+                this, pf::HelpContextOfResource(kPageTemplates[page >= 0 && page < 4 ? page : 0]));
             return true;
         }
     }
@@ -388,16 +382,17 @@ bool ScriptView::OnCommandHelp() {
         keyword =
             first == std::string::npos ? std::string() : keyword.substr(first, last - first + 1);
     }
-    if (!keyword.empty()) {
-        // The keyword is handed over as data: it names a topic, nothing is
-        // run with it.
-        request.file = m_helpFolder + "krl2.hlp";
-        request.command = pf::help::kKey;
-        request.key = keyword;
-    } else {
-        request.command = pf::help::kContext;
-        request.data = kHelpContext;
+    if (keyword.empty()) {
+        pf::WinHelpContext(this, kHelpContext);
+        return true;
     }
+    // The keyword is handed over as data: it names a topic, nothing is run
+    // with it.
+    pf::HelpRequest request;
+    request.owner = this;
+    request.file = m_helpFolder + "krl2.hlp";
+    request.command = pf::help::kKey;
+    request.key = keyword;
     pf::WinHelp(request);
     return true;
 }
