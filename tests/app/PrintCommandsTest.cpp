@@ -30,6 +30,7 @@
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "shapes/MapAnchor.h"
+#include "tests/mapview/JoinAnchors.h"
 #include "tests/support/PdfText.h"
 
 namespace {
@@ -57,25 +58,8 @@ protected:
     // A link of the colour from the right side of one node to the left
     // side of the other, as the link tool leaves it.
     WfLink* Join(WfAnchor* from, WfAnchor* to, int32_t colour) {
-        MapView& view = *Tabs().GetMapPage();
-        auto* origin = dynamic_cast<MapAnchor*>(view.FindShapeForObject(from, false));
-        auto* target = dynamic_cast<MapAnchor*>(view.FindShapeForObject(to, false));
-        if (origin == nullptr || target == nullptr) return nullptr;
-        VRectangle a, b;
-        origin->GetBounds(&a, false);
-        target->GetBounds(&b, false);
-        const pf::Rect ra = a.GetRect(), rb = b.GetRect();
-        std::unique_ptr<WfPosition> start =
-            origin->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
-        std::unique_ptr<WfPosition> end =
-            target->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
-        if (start == nullptr || end == nullptr) return nullptr;
-        auto* link = new WfLink(&Process());
-        Process().AddNewComponent(link);
-        link->Connect(from, start.release(), to, end.release(), -1, 1);
-        link->SetShown(1);
-        link->SetColour(colour);
-        view.CreateShapesFor({link});
+        WfLink* link = JoinAnchors(Process(), *Tabs().GetMapPage(), from, to);
+        if (link != nullptr) link->SetColour(colour);
         return link;
     }
     // Two decisions joined by a red link, far apart.
@@ -257,7 +241,8 @@ TEST_F(PrintCommandsTest, PrintSetupChoosesThePaperAndOrientationOfEveryMap) {
 
 TEST_F(PrintCommandsTest, AChangeOfTheSystemsPrintersIsFollowedUntilPrintSetup) {
     // Someone's earlier choice in the dialogs: an upright page.
-    auto upright = std::make_unique<pf::PrinterSettings>(*m_app->GetPrinter()->GetPrinterSettings());
+    auto upright =
+        std::make_unique<pf::PrinterSettings>(*m_app->GetPrinter()->GetPrinterSettings());
     upright->landscape = false;
     m_app->GetPrinter()->SetPrinterSettings(std::move(upright));
     EXPECT_TRUE(m_app->OnPrintersChanged());
@@ -296,4 +281,3 @@ TEST_F(PrintCommandsTest, PrintPreviewsPictureShowsTheLinkLine) {
 }
 
 }  // namespace
-

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "JoinAnchors.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
@@ -48,26 +49,7 @@ struct OpenMap {
     MapShape* ShapeOf(const WfComponent* model) { return view.FindShapeForObject(model, false); }
     // A link from the first anchor's shape to the second's, made as the
     // link tool makes one.
-    WfLink* Join(WfAnchor* from, WfAnchor* to) {
-        auto* origin = dynamic_cast<MapAnchor*>(ShapeOf(from));
-        auto* target = dynamic_cast<MapAnchor*>(ShapeOf(to));
-        if (origin == nullptr || target == nullptr) return nullptr;
-        VRectangle a, b;
-        origin->GetBounds(&a, false);
-        target->GetBounds(&b, false);
-        const pf::Rect ra = a.GetRect(), rb = b.GetRect();
-        std::unique_ptr<WfPosition> start =
-            origin->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
-        std::unique_ptr<WfPosition> end =
-            target->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
-        if (start == nullptr || end == nullptr) return nullptr;
-        auto* link = new WfLink(&process);
-        process.AddNewComponent(link);
-        link->Connect(from, start.release(), to, end.release(), -1, 1);
-        link->SetShown(1);
-        view.CreateShapesFor({link});
-        return link;
-    }
+    WfLink* Join(WfAnchor* from, WfAnchor* to) { return JoinAnchors(process, view, from, to); }
     // A command as the menu sends it.
     void Command(int id) { view.OnCmdMsg(id, nullptr); }
     bool Enabled(int id) {

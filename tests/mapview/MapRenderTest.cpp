@@ -8,6 +8,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "JoinAnchors.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfExtFunction.h"
@@ -35,27 +36,6 @@ Model* Place(WfBusProcess& process, Model* model, int16_t x, int16_t y) {
     return model;
 }
 
-// A link from the first anchor's shape to the second's, made as the link
-// tool makes one: both ends at the connection points nearest the centres.
-WfLink* Join(WfBusProcess& process, MapView& view, WfAnchor* from, WfAnchor* to) {
-    auto* origin = dynamic_cast<MapAnchor*>(view.FindShapeForObject(from, false));
-    auto* target = dynamic_cast<MapAnchor*>(view.FindShapeForObject(to, false));
-    if (origin == nullptr || target == nullptr) return nullptr;
-    VRectangle a, b;
-    origin->GetBounds(&a, false);
-    target->GetBounds(&b, false);
-    const pf::Rect ra = a.GetRect(), rb = b.GetRect();
-    std::unique_ptr<WfPosition> start = origin->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
-    std::unique_ptr<WfPosition> end = target->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
-    if (start == nullptr || end == nullptr) return nullptr;
-    auto* link = new WfLink(&process);
-    process.AddNewComponent(link);
-    link->Connect(from, start.release(), to, end.release(), -1, 1);
-    link->SetShown(1);
-    view.CreateShapesFor({link});
-    return link;
-}
-
 TEST(MapRender, OneShapeOfEveryKindAtZoomTenAndTwenty) {
     std::filesystem::create_directories("pictures");
     pf::Window frame;
@@ -69,10 +49,11 @@ TEST(MapRender, OneShapeOfEveryKindAtZoomTenAndTwenty) {
     ASSERT_NE(primary, nullptr);
     primary->SetPosition(100, 80);
     primary->SetDisplayMode(WfWorkflow::kPhased);
-    auto* text = Place(process,
-                       new WfFreeText("Orders are checked by the clerk before they go to the store.",
-                                      WfComponent::kFreeText),
-                       520, 70);
+    auto* text =
+        Place(process,
+              new WfFreeText("Orders are checked by the clerk before they go to the store.",
+                             WfComponent::kFreeText),
+              520, 70);
     text->SetWidth(160);
     text->SetHeight(70);
     text->SetBorder(1);
@@ -92,12 +73,12 @@ TEST(MapRender, OneShapeOfEveryKindAtZoomTenAndTwenty) {
     view.SetParts(parts);
     ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, 640, 480}, pf::ws::kVisible));
     view.OnInitialUpdate();
-    ASSERT_NE(Join(process, view, primary, conditional), nullptr);
-    ASSERT_NE(Join(process, view, conditional, splitter), nullptr);
+    ASSERT_NE(JoinAnchors(process, view, primary, conditional), nullptr);
+    ASSERT_NE(JoinAnchors(process, view, conditional, splitter), nullptr);
     // A group round one node, made as the Group command makes it.
     auto* groupModel = Place(process, new WfGroup(), 470, 310);
-    auto group = std::make_unique<MapGroup>(&view, groupModel,
-                                            std::vector<MapShape*>{view.FindShapeForObject(member, false)});
+    auto group = std::make_unique<MapGroup>(
+        &view, groupModel, std::vector<MapShape*>{view.FindShapeForObject(member, false)});
     MapGroup* groupShape = group.get();
     view.AddShape(group.release());
     ASSERT_EQ(registry.Find(groupModel), groupShape);

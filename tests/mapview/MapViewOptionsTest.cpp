@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../MODEL/SettingsFixture.h"
+#include "JoinAnchors.h"
 #include "MODEL/AppOptions.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
@@ -87,21 +88,7 @@ protected:
         return dynamic_cast<MapLoop*>(view.FindShapeForObject(w, true));
     }
     MapLink* Join(WfWorkflow* from, WfWorkflow* to) {
-        auto* origin = dynamic_cast<MapAnchor*>(view.FindShapeForObject(from, true));
-        auto* target = dynamic_cast<MapAnchor*>(view.FindShapeForObject(to, true));
-        VRectangle a, b;
-        origin->GetBounds(&a, false);
-        target->GetBounds(&b, false);
-        const pf::Rect ra = a.GetRect(), rb = b.GetRect();
-        std::unique_ptr<WfPosition> start =
-            origin->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
-        std::unique_ptr<WfPosition> end =
-            target->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
-        auto* link = new WfLink(process.get());
-        process->AddNewComponent(link);
-        link->Connect(from, start.release(), to, end.release(), -1, 1);
-        link->SetShown(1);
-        view.CreateShapesFor({link});
+        WfLink* link = JoinAnchors(*process, view, from, to);
         return dynamic_cast<MapLink*>(view.FindShapeForObject(link, true));
     }
     std::vector<std::string> Names() {
