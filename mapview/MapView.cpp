@@ -39,6 +39,9 @@ namespace {
 
 constexpr int32_t kAnisotropic = 7;
 constexpr int kMaxGroupDepth = 64;  // a damaged map may nest groups in a ring
+// Posted to the view by its first update: the map's warning that not every
+// label could be numbered, said once the open is done and the map shows.
+constexpr unsigned kReportIdsMessage = pf::wm::kUser + 0x210;
 
 bool IsLabelKind(int32_t type) {
     return type == WfComponent::kLinkLabel || type == WfComponent::kLoopLabel ||
@@ -269,7 +272,9 @@ void MapView::OnInitialUpdate() {
         }
         CreateShapesForProcess();
         if (m_process != nullptr) m_process->SetModified(0, 0);
-        ReportIdsRanOut();
+        // Said after the open, not in its middle: the box would hold up the
+        // rest of the open and the map's first picture.
+        if (m_process != nullptr && m_process->GetIdsRanOut() != 0) PostMessage(kReportIdsMessage);
     } else if (m_registry != nullptr) {
         // A group window: the group moves its members into this view.
         if (auto* group = dynamic_cast<MapGroup*>(m_registry->FindById(m_groupWindowId)))
@@ -941,6 +946,10 @@ void MapView::OnSize(unsigned type, int cx, int cy) {
 }
 
 pf::LResult MapView::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {
+    if (message == kReportIdsMessage) {
+        ReportIdsRanOut();
+        return 0;
+    }
     return pf::ScrollView::WindowProc(message, wParam, lParam);
 }
 

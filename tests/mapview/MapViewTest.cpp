@@ -14,6 +14,7 @@
 #include "ViewDoubles.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/ProcessUndo.h"
+#include "platform/Application.h"
 #include "platform/DC.h"
 #include "platform/Message.h"
 #include "platform/Prompt.h"
@@ -118,6 +119,9 @@ TEST_F(MapViewTest, ALabelWithNoIdentifierLeftIsLeftOutAndTheUserIsTold) {
     pf::PromptScript script;
     script.Answer(pf::IDOK);
     Open();
+    // Told once the open is done, not in its middle.
+    EXPECT_TRUE(script.Boxes().empty());
+    pf::PumpEvents();
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_NE(script.Boxes()[0].request.text.find("65,535"), std::string::npos)
         << script.Boxes()[0].request.text;
