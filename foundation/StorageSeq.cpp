@@ -109,7 +109,7 @@ SeqItem* StorageSeq::At(int32_t index) const {
 }
 
 StorageSeq::StoredItem StorageSeq::KeptItem(int32_t index) const {
-    const uint8_t* header = m_kept.image->bytes.get() + m_kept.Headers()[index];
+    const uint8_t* header = m_kept.image->bytes.Data() + m_kept.Headers()[index];
     return StoredItem{pf::GetI16(header), pf::GetI32(header + 2), pf::GetU32(header + 6),
                       header + SeqItem::kHeaderSize};
 }
@@ -136,9 +136,9 @@ void StorageSeq::Materialize() {
         items.reserve(m_kept.count);
         uint32_t k = 0;
         for (uint32_t i = 0; i < m_kept.count; ++i) {
-            SeqReadCursor cursor{image.bytes.get(), image.size, headers[i], false};
+            SeqReadCursor cursor{image.bytes.Data(), image.size, headers[i], false};
             SeqItem* item =
-                NewItemOfType(pf::GetI16(image.bytes.get() + headers[i]), cursor, m_context);
+                NewItemOfType(pf::GetI16(image.bytes.Data() + headers[i]), cursor, m_context);
             items.push_back(item);
             if (item->GetType() == SeqItem::kSequence) {
                 static_cast<LongItem*>(item)->SetObject(nested[k++]);

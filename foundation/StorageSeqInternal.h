@@ -55,9 +55,10 @@ inline SeqItem* NewItemOfType(int16_t type, SeqReadCursor& cursor, KelFile* cont
 // in it too, in a few large pieces instead of one allocation each; a table
 // stays until the image goes, also when its sequence has made its item
 // objects since, and a nested sequence holds the image for as long as it
-// lives, wherever it is moved.
+// lives, wherever it is moved. The pieces are heap blocks (not page blocks
+// like the bytes): when the tree goes, what is made next takes their room.
 struct SeqImage {
-    std::unique_ptr<uint8_t[]> bytes;
+    pf::PageBlock bytes;
     size_t size = 0;
     size_t base = 0;
 
@@ -115,8 +116,8 @@ inline size_t NestedAt(uint32_t count, uint32_t nestedCount) {
 // item converts, dumps and writes exactly as its object would.
 template <class F>
 void WithStoredItem(const SeqImage& image, uint32_t at, KelFile* context, F&& f) {
-    SeqReadCursor cursor{image.bytes.get(), image.size, at, false};
-    switch (pf::GetI16(image.bytes.get() + at)) {
+    SeqReadCursor cursor{image.bytes.Data(), image.size, at, false};
+    switch (pf::GetI16(image.bytes.Data() + at)) {
         case SeqItem::kChar: {
             const CharItem item(cursor, context);
             f(item);

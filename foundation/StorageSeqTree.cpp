@@ -220,7 +220,7 @@ class SeqTreeReader {
 public:
     SeqTreeReader(std::shared_ptr<SeqImage> image, bool extension)
         : m_image(std::move(image)),
-          m_data(m_image->bytes.get()),
+          m_data(m_image->bytes.Data()),
           m_size(m_image->size),
           m_base(m_image->base),
           m_extension(extension) {}
@@ -467,8 +467,8 @@ int32_t StorageSeq::ReadBytes(const uint8_t* data, size_t size, size_t offset, b
     auto image = std::make_shared<SeqImage>();
     image->size = size - offset;
     image->base = offset;
-    image->bytes.reset(new uint8_t[image->size]);
-    std::memcpy(image->bytes.get(), data + offset, image->size);
+    image->bytes = pf::PageBlock(image->size);
+    std::memcpy(image->bytes.Data(), data + offset, image->size);
     return ReadImage(std::move(image), offset, extension);
 }
 
@@ -482,13 +482,15 @@ int32_t StorageSeq::ReadFrom(pf::BinaryFile& file, int64_t offset) {
     }
     // The file's bytes are read once, whole, and kept as the tree's image:
     // as large as the input and no larger, and the reader checks every field
-    // against it.
+    // against it. A copy, not a mapping of the file: the tree must keep the
+    // bytes it checked while the file may change on the disk. A large map's
+    // copy lands in a page block, so filling it costs a few faults.
     auto image = std::make_shared<SeqImage>();
-    image->bytes.reset(new uint8_t[static_cast<size_t>(size)]);
+    image->bytes = pf::PageBlock(static_cast<size_t>(size));
     if (!file.Seek(0)) return -1;
     size_t have = 0;
     while (have < static_cast<size_t>(size)) {
-        const size_t n = file.Read(image->bytes.get() + have, static_cast<size_t>(size) - have);
+        const size_t n = file.Read(image->bytes.Data() + have, static_cast<size_t>(size) - have);
         if (n == 0) break;
         have += n;
     }

@@ -941,3 +941,60 @@ TEST(StorageSeq, ItemsPassedOverLeaveTheTagsAndNestedSequencesRight) {
     EXPECT_EQ(seq.GetAll(all, 7), 1);
     EXPECT_EQ(all.At(0), inner);
 }
+
+namespace {
+
+// A file larger than a page block's threshold: many records, each with a
+// text and a binary payload, its last byte the last of the file.
+std::unique_ptr<StorageSeq> LargeTree() {
+    auto root = std::make_unique<StorageSeq>();
+    root->SetId(1302);
+    for (int i = 0; i < 1500; ++i) {
+        StorageSeq* record = root->NewSequence();
+        record->PutLong(i, 1);
+        record->PutCString("record " + std::to_string(i), 2);
+        VContainer payload(1);
+        const std::string bytes(1000, static_cast<char>('a' + i % 26));
+        payload.SetRange(0, bytes.data(), static_cast<int32_t>(bytes.size()));
+        record->PutBinary(payload, 3);
+        root->PutSeq(record, 10);
+    }
+    return root;
+}
+
+TEST(StorageSeq, AFileLargerThanAPageBlockReadsBackByteForByte) {
+    auto tree = LargeTree();
+    std::string written;
+    ASSERT_GT(tree->WriteBytes(written), 0);
+    ASSERT_GT(written.size(), pf::PageBlock::kPagedFrom);
+    const auto path = seqtest::TempPath("seq_large.ztm");
+    for (const size_t cut : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(cut);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(written.data(), static_cast<std::streamsize>(written.size() - cut));
+        }
+        pf::BinaryFile file;
+        ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::ReadShared));
+        StorageSeq read(file, 0, nullptr);
+        if (cut > 0) {
+            // One byte short: the last payload reaches past the bytes read.
+            EXPECT_EQ(read.ReadResult(), -1);
+            EXPECT_EQ(read.GetCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(read.ReadResult(), 1);
+        std::string again;
+        ASSERT_GT(read.WriteBytes(again), 0);
+        EXPECT_TRUE(again == written);
+        VOrdCollect records;
+        ASSERT_EQ(read.GetAll(records, 10), 1500);
+        auto* last = static_cast<StorageSeq*>(records.At(1499));
+        std::string text;
+        EXPECT_EQ(last->GetCString(text, 2), 1);
+        EXPECT_EQ(text, "record 1499");
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
