@@ -95,9 +95,12 @@ private:
 #else
     static constexpr size_t kPiece = 64 * 1024;
 #endif
+    // What lives in the room (tables of 32-bit numbers and pointers, the
+    // sequences) needs pointer alignment, no more.
+    static constexpr size_t kAlign = alignof(StorageSeq*);
+    static_assert(alignof(StorageSeq) <= kAlign);
     static size_t Rounded(size_t n) {
-        return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-               alignof(std::max_align_t);
+        return (n + kAlign - 1) / kAlign * kAlign;
     }
     std::vector<std::unique_ptr<std::max_align_t[]>> m_pieces;
     size_t m_pieceSize = 0;

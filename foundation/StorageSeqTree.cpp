@@ -293,7 +293,12 @@ public:
         const uint64_t itemsEnd = m_base + pos;
         m_highWater = std::max<uint64_t>(m_highWater, itemsEnd);
 
-        if (!plain) return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
+        // A sequence that lives in the room of other bytes (one taken out of
+        // a read tree, read again) holds those, not these: it takes its items
+        // as objects, and its nested sequences hold these bytes themselves.
+        if (!plain || (seq.m_inRoom && seq.m_image != m_image)) {
+            return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
+        }
 
         StorageSeq::Kept& kept = seq.m_kept;
         kept.count = known;
@@ -319,7 +324,8 @@ public:
         }
         StorageSeq** nested = kept.Nested();
         std::fill(nested, nested + kept.nestedCount, nullptr);
-        kept.image = m_image;
+        kept.image = m_image.get();
+        if (!seq.m_inRoom) seq.m_image = m_image;
 
         // The nested sequences in item order, each at the offset its item
         // holds; the scratch lists are free again from here on.
@@ -337,7 +343,8 @@ private:
     // A nested sequence, made in the image's room.
     StorageSeq* NewNested(KelFile* context) {
         auto* nested = new (m_image->TakeRoom(sizeof(StorageSeq))) StorageSeq(context);
-        nested->m_home = m_image;
+        nested->m_image = m_image;
+        nested->m_inRoom = true;
         return nested;
     }
 

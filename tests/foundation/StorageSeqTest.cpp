@@ -901,6 +901,24 @@ TEST(StorageSeq, ANestedSequenceTakenOutOfAReadTreeLivesOnAlone) {
         ASSERT_GT(ReadStored(*taken, bytes), 0);
         EXPECT_EQ(taken->GetId(), 1302);
         ASSERT_NE(taken->GetSeq(4100), nullptr);
+        // Bytes with no nested sequence, which would hold them: the ones it
+        // was read from stay as long as it needs them.
+        StorageSeq flat;
+        flat.SetId(7);
+        flat.PutShort(42, 1);
+        flat.PutCString("flat text", 2);
+        std::string flatBytes;
+        ASSERT_GT(flat.WriteBytes(flatBytes), 0);
+        ASSERT_GT(ReadStored(*taken, flatBytes), 0);
+        value = 0;
+        EXPECT_EQ(taken->GetShort(value, 1), 1);
+        EXPECT_EQ(value, 42);
+        std::string text;
+        EXPECT_EQ(taken->GetCString(text, 2), 1);
+        EXPECT_EQ(text, "flat text");
+        std::string again;
+        ASSERT_GT(taken->WriteBytes(again), 0);
+        EXPECT_TRUE(again == flatBytes);
         if (way == 0) {
             delete taken;
         } else if (way == 1) {
