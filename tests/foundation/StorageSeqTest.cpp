@@ -793,6 +793,16 @@ TEST(StorageSeq, SearchesOfALongReadSequenceFollowTheCursorRule) {
     for (int32_t i = 0; i < read.GetCount(); ++i) read.ItemAt(i)->SetLong(i);
     ExpectSearchesFollowTheRule(read, tags, "removed");
 
+    // Every length about the steps a search takes: tags before, at and
+    // after each step's end, found from every cursor.
+    for (int32_t length = 1; length <= 13; ++length) {
+        std::vector<int32_t> few;
+        for (int32_t i = 0; i < length; ++i) few.push_back((i * 5) % 7 + (i % 4 == 3 ? 9 : 0));
+        StorageSeq seq;
+        ASSERT_GT(ReadStored(seq, LongSequence(few)), 0);
+        ExpectSearchesFollowTheRule(seq, few, "length " + std::to_string(length));
+    }
+
     // The same sequence object read again from other bytes answers by them.
     std::vector<int32_t> other;
     for (int32_t i = 0; i < 30; ++i) other.push_back((i * 5) % 11 + 10);
