@@ -545,6 +545,28 @@ TEST(StorageSeq, AReadSequenceAnswersAsItsItemObjectsDo) {
     seqtest::ExpectSameTree(objects, kept, "made later");
 }
 
+TEST(StorageSeq, TextsWithAndWithoutTheirZeroByteReadAsTheirObjectsDo) {
+    // A text that ends with a zero byte, an empty one, bytes with none, and
+    // last of all (at the very end of the stored bytes) a text without a
+    // zero byte, as this system writes them: no getter reads past it.
+    std::string bytes = Bytes({0x01, 0x00, 50, 0, 0, 0, 4, 0, 0, 0});
+    bytes += Bytes({0xED, 0x03, 1, 0, 0, 0, 5, 0, 0, 0, 'n', 'a', 'm', 'e', 0});
+    bytes += Bytes({0xED, 0x03, 2, 0, 0, 0, 0, 0, 0, 0});
+    bytes += Bytes({0xEF, 0x03, 3, 0, 0, 0, 2, 0, 0, 0, 'p', 'q'});
+    bytes += Bytes({0xED, 0x03, 4, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'});
+    StorageSeq kept, objects;
+    ASSERT_GT(ReadStored(kept, bytes), 0);
+    ASSERT_GT(ReadStored(objects, bytes), 0);
+    ASSERT_NE(objects.ItemAt(0), nullptr);
+    const char* expected[] = {"name", "", "pq", "abc"};
+    for (int32_t tag = 1; tag <= 4; ++tag) {
+        EXPECT_EQ(Answers(kept, tag), Answers(objects, tag)) << "tag " << tag;
+        VString text("?");
+        EXPECT_EQ(kept.GetString(text, tag), 1);
+        EXPECT_EQ(text.Str(), expected[tag - 1]) << "tag " << tag;
+    }
+}
+
 TEST(StorageSeq, AChangedReadSequenceWorksAsOneBuiltInMemory) {
     auto built = ExampleRoot();
     std::string bytes;
