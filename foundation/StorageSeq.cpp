@@ -243,8 +243,18 @@ int32_t StorageSeq::FindIndex(int32_t tag) {
     const int32_t count = GetCount();
     const int32_t start = std::clamp(m_cursor, 0, count);
     if (m_kept.image != nullptr) {
-        // One pass over the tags, which lie side by side in the table.
+        // One pass over the tags, which lie side by side in the table. The
+        // records' readers mostly ask in the order they wrote: the item at
+        // the cursor or the next one, looked at first.
         const int32_t* tags = m_kept.Tags();
+        if (start < count && tags[start] == tag) {
+            m_cursor = start;
+            return start;
+        }
+        if (start + 1 < count && tags[start + 1] == tag) {
+            m_cursor = start + 1;
+            return m_cursor;
+        }
         const int32_t* hit = std::find(tags + start, tags + count, tag);
         if (hit == tags + count) {
             hit = std::find(tags, tags + start, tag);
