@@ -315,7 +315,7 @@ const std::unordered_set<int32_t>& ProcessRecordTags() {
 }
 
 // The component as one of the component class given, or null. The loops
-// over every component of a read map ask the class record, at a small part
+// over every component of a read map ask the class record, at a fraction
 // of a dynamic_cast's cost (a class derived from one of these is one of
 // them by its record too).
 template <class Component>

@@ -55,7 +55,7 @@ inline SeqItem* NewItemOfType(int16_t type, SeqReadCursor& cursor, KelFile* cont
 // in it too, in a few large pieces instead of one allocation each; a table
 // stays until the image goes, also when its sequence has made its item
 // objects since, and a nested sequence holds the image for as long as it
-// lives, wherever it is moved. The pieces are heap blocks (not page blocks
+// lives, wherever it is moved. This room is heap blocks (not page blocks
 // like the bytes): when the tree goes, what is made next takes their room.
 struct SeqImage {
     pf::PageBlock bytes;

@@ -71,11 +71,11 @@ private:
 
 // ---------------------------------------------------------------- page block
 
-// Room for a large read-only-after-filling piece of data (a file's bytes read
-// whole, a reader's tables): from a size of kPagedFrom on it is taken from
-// the system in whole pages, asked to be backed by huge pages, so that its
-// first touch costs one fault per 2 MiB instead of one per 4 KiB, and it goes
-// back to the system when freed. A smaller one, and every one under the
+// Room for a large block of data filled once (a file's bytes read whole):
+// from a size of kPagedFrom on it is taken from the system in whole pages,
+// asked to be backed by huge pages, so that its first touch costs one fault
+// per 2 MiB instead of one per 4 KiB, and it goes back to the system when
+// freed. A smaller one, and every one under the
 // address sanitizer (so that a read past it is caught), is a heap block.
 // The bytes are not set. Out of memory throws std::bad_alloc, as new does.
 class PageBlock {
