@@ -314,13 +314,19 @@ const std::unordered_set<int32_t>& ProcessRecordTags() {
     return tags;
 }
 
-// The component as a workflow, or null. The loops over every component of
-// a read map ask the class record, at a small part of a dynamic_cast's cost
-// (no class derives from the workflow's).
-WfWorkflow* AsWorkflow(WfComponent* component) {
-    return component != nullptr && component->IsKindOf(QUARVIN_CLASS(WfWorkflow))
-               ? static_cast<WfWorkflow*>(component)
+// The component as one of the component class given, or null. The loops
+// over every component of a read map ask the class record, at a fraction
+// of a dynamic_cast's cost (a class derived from one of these is one of
+// them by its record too).
+template <class Component>
+Component* As(WfComponent* component) {
+    return component != nullptr && component->IsKindOf(QUARVIN_CLASS(Component))
+               ? static_cast<Component*>(component)
                : nullptr;
+}
+
+WfWorkflow* AsWorkflow(WfComponent* component) {
+    return As<WfWorkflow>(component);
 }
 
 // A component record read into a new object of its class.
@@ -631,7 +637,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
                        pf::kMbOk);
     }
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* group = dynamic_cast<WfGroup*>(m_components.At(i));
+        auto* group = As<WfGroup>(m_components.At(i));
         if (group == nullptr) continue;
         // A group that was shown in a window of its own has no window after
         // loading: it goes back into its icon.
@@ -793,7 +799,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     // The property data items of external functions keep their identifiers
     // from save to save, so the counter stays above them too.
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
-        auto* node = dynamic_cast<WfExtFunction*>(m_components.At(i));
+        auto* node = As<WfExtFunction>(m_components.At(i));
         if (node == nullptr) continue;
         for (int16_t id : node->GetPropertyItemIds()) {
             if (id > 0 && static_cast<uint16_t>(id) > m_lastDataItemId)
@@ -816,7 +822,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
         // An embedded component's scripts follow its short name, which its
         // library may have given it anew.
         for (int32_t i = 0; i < m_components.GetCount(); ++i)
-            if (auto* node = dynamic_cast<WfEmbedded*>(m_components.At(i)))
+            if (auto* node = As<WfEmbedded>(m_components.At(i)))
                 node->NormaliseScriptNames(nullptr, nullptr, GetScriptHost());
     }
     return 1;

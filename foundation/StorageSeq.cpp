@@ -48,11 +48,11 @@ StorageSeq::StorageSeq(KelFile* context) : m_context(context) {}
 
 StorageSeq::StorageSeq(pf::BinaryFile& file, int64_t offset, KelFile* context)
     : m_context(context) {
-    m_readResult = ReadFrom(file, offset);
+    m_readResult = static_cast<int8_t>(ReadFrom(file, offset));
 }
 
 StorageSeq::StorageSeq(pf::TextFile& stream, KelFile* context) : m_context(context) {
-    m_readResult = ParseText(stream);
+    m_readResult = static_cast<int8_t>(ParseText(stream));
 }
 
 StorageSeq::StorageSeq(pf::MemHandle block, int32_t& offset, KelFile* context)
@@ -78,12 +78,13 @@ int32_t StorageSeq::Free() {
 void StorageSeq::operator delete(StorageSeq* seq, std::destroying_delete_t) {
     // The bytes outlive the destructor: the last sequence to let go of them
     // may be this one, which lives in their room.
-    std::shared_ptr<const SeqImage> home = std::move(seq->m_home);
-    seq->~StorageSeq();
-    if (home == nullptr) {
+    if (!seq->m_inRoom) {
+        seq->~StorageSeq();
         ::operator delete(seq);
         return;
     }
+    std::shared_ptr<const SeqImage> home = std::move(seq->m_image);
+    seq->~StorageSeq();
 #if defined(__SANITIZE_ADDRESS__) || QUARVIN_HAS_ASAN
     // A sequence used after its deletion is caught as if it had been freed.
     ASAN_POISON_MEMORY_REGION(seq, sizeof(StorageSeq));
@@ -95,6 +96,7 @@ void StorageSeq::DestroyItems() {
         StorageSeq** nested = m_kept.Nested();
         for (uint32_t k = 0; k < m_kept.nestedCount; ++k) delete nested[k];
         m_kept = Kept();
+        if (!m_inRoom) m_image.reset();
     }
     const int32_t count = m_items.GetCount();
     for (int32_t i = 0; i < count; ++i) delete NestedOf(At(i));
@@ -109,7 +111,7 @@ SeqItem* StorageSeq::At(int32_t index) const {
 }
 
 StorageSeq::StoredItem StorageSeq::KeptItem(int32_t index) const {
-    const uint8_t* header = m_kept.image->bytes.get() + m_kept.Headers()[index];
+    const uint8_t* header = m_kept.image->bytes.Data() + m_kept.Headers()[index];
     return StoredItem{pf::GetI16(header), pf::GetI32(header + 2), pf::GetU32(header + 6),
                       header + SeqItem::kHeaderSize};
 }
@@ -136,9 +138,9 @@ void StorageSeq::Materialize() {
         items.reserve(m_kept.count);
         uint32_t k = 0;
         for (uint32_t i = 0; i < m_kept.count; ++i) {
-            SeqReadCursor cursor{image.bytes.get(), image.size, headers[i], false};
+            SeqReadCursor cursor{image.bytes.Data(), image.size, headers[i], false};
             SeqItem* item =
-                NewItemOfType(pf::GetI16(image.bytes.get() + headers[i]), cursor, m_context);
+                NewItemOfType(pf::GetI16(image.bytes.Data() + headers[i]), cursor, m_context);
             items.push_back(item);
             if (item->GetType() == SeqItem::kSequence) {
                 static_cast<LongItem*>(item)->SetObject(nested[k++]);
@@ -156,6 +158,7 @@ void StorageSeq::Materialize() {
     }
     // The nested sequences belong to their items now.
     m_kept = Kept();
+    if (!m_inRoom) m_image.reset();
 }
 
 int32_t StorageSeq::DumpStored(SeqTextSink& sink, int32_t index, int32_t depth) const {
@@ -240,8 +243,18 @@ int32_t StorageSeq::FindIndex(int32_t tag) {
     const int32_t count = GetCount();
     const int32_t start = std::clamp(m_cursor, 0, count);
     if (m_kept.image != nullptr) {
-        // One pass over the tags, which lie side by side in the table.
+        // One pass over the tags, which lie side by side in the table. The
+        // records' readers mostly ask in the order they wrote: the item at
+        // the cursor or the next one, looked at first.
         const int32_t* tags = m_kept.Tags();
+        if (start < count && tags[start] == tag) {
+            m_cursor = start;
+            return start;
+        }
+        if (start + 1 < count && tags[start + 1] == tag) {
+            m_cursor = start + 1;
+            return m_cursor;
+        }
         const int32_t* hit = std::find(tags + start, tags + count, tag);
         if (hit == tags + count) {
             hit = std::find(tags, tags + start, tag);
@@ -385,6 +398,29 @@ StoredNumber NumberOf(const Stored& stored) {
     return StoredNumber(stored.type, stored.payload, stored.length);
 }
 
+// The values the records ask for most, of an item of their own type and
+// width, read in place; any other item converts as above. (The same values:
+// a whole payload of the type is what StoredNumber decodes too.)
+template <class Stored>
+char StoredChar(const Stored& stored) {
+    if (stored.type == SeqItem::kChar && stored.length >= 1) {
+        return static_cast<char>(stored.payload[0]);
+    }
+    return NumberOf(stored).Char();
+}
+
+template <class Stored>
+int16_t StoredShort(const Stored& stored) {
+    if (stored.type == SeqItem::kShort && stored.length >= 2) return pf::GetI16(stored.payload);
+    return NumberOf(stored).Short();
+}
+
+template <class Stored>
+int32_t StoredLong(const Stored& stored) {
+    if (stored.type == SeqItem::kLong && stored.length >= 4) return pf::GetI32(stored.payload);
+    return NumberOf(stored).Long();
+}
+
 }  // namespace
 
 // The value getters: the item's object converts, or, in a kept sequence, the
@@ -392,14 +428,14 @@ StoredNumber NumberOf(const Stored& stored) {
 int32_t StorageSeq::GetChar(char& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Char() : At(index)->GetChar();
+    out = m_kept.image != nullptr ? StoredChar(KeptItem(index)) : At(index)->GetChar();
     return 1;
 }
 
 int32_t StorageSeq::GetShort(int16_t& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Short() : At(index)->GetShort();
+    out = m_kept.image != nullptr ? StoredShort(KeptItem(index)) : At(index)->GetShort();
     return 1;
 }
 
@@ -407,7 +443,7 @@ int32_t StorageSeq::GetShortLow(int32_t& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
     const int16_t value =
-        m_kept.image != nullptr ? NumberOf(KeptItem(index)).Short() : At(index)->GetShort();
+        m_kept.image != nullptr ? StoredShort(KeptItem(index)) : At(index)->GetShort();
     const uint32_t low = static_cast<uint16_t>(value);
     out = static_cast<int32_t>((static_cast<uint32_t>(out) & 0xFFFF0000u) | low);
     return 1;
@@ -416,7 +452,7 @@ int32_t StorageSeq::GetShortLow(int32_t& out, int32_t tag) {
 int32_t StorageSeq::GetLong(int32_t& out, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    out = m_kept.image != nullptr ? NumberOf(KeptItem(index)).Long() : At(index)->GetLong();
+    out = m_kept.image != nullptr ? StoredLong(KeptItem(index)) : At(index)->GetLong();
     return 1;
 }
 
@@ -559,7 +595,7 @@ int32_t StorageSeq::GetAllLongs(std::vector<int32_t>& values, int32_t tag) {
     const size_t before = values.size();
     for (int32_t i = 0; i < GetCount(); ++i) {
         if (TagAt(i) != tag) continue;
-        values.push_back(m_kept.image != nullptr ? NumberOf(KeptItem(i)).Long() : At(i)->GetLong());
+        values.push_back(m_kept.image != nullptr ? StoredLong(KeptItem(i)) : At(i)->GetLong());
     }
     return static_cast<int32_t>(values.size() - before);
 }

@@ -246,7 +246,7 @@ private:
     // nestedCount nested sequences, and then the nested sequences (owned) of
     // the 1006 items.
     struct Kept {
-        std::shared_ptr<const SeqImage> image;
+        const SeqImage* image = nullptr;  // held by m_image
         uint8_t* table = nullptr;  // in the image
         uint32_t count = 0;
         uint32_t nestedCount = 0;
@@ -300,16 +300,21 @@ private:
         object->Load(*seq);
     }
 
-    int16_t m_id = 0;
-    uint32_t m_runningSize = 0;
-    int32_t m_cursor = 0;
+    // A read tree has one of these for each stored sequence (hundreds of
+    // thousands in a large map), so the members are ordered to leave no gaps.
     KelFile* m_context = nullptr;  // not owned
     VOwnedCollect<SeqItem> m_items;
     Kept m_kept;
-    int32_t m_readResult = 1;
+    // The bytes, held while the sequence keeps its stored form or lives in
+    // their room (one hold for both).
+    std::shared_ptr<const SeqImage> m_image;
+    uint32_t m_runningSize = 0;
+    int32_t m_cursor = 0;
     uint32_t m_skippedItems = 0;
-    // The bytes in whose room this sequence lives (null for one made by new).
-    std::shared_ptr<const SeqImage> m_home;
+    int16_t m_id = 0;
+    int8_t m_readResult = 1;  // 1, 0 or -1
+    // Made in the room of m_image's bytes, not by new.
+    bool m_inRoom = false;
 };
 
 // Sets the format version being read (StorageSeq::LoadVersion) for the life

@@ -55,9 +55,10 @@ inline SeqItem* NewItemOfType(int16_t type, SeqReadCursor& cursor, KelFile* cont
 // in it too, in a few large pieces instead of one allocation each; a table
 // stays until the image goes, also when its sequence has made its item
 // objects since, and a nested sequence holds the image for as long as it
-// lives, wherever it is moved.
+// lives, wherever it is moved. This room is heap blocks (not page blocks
+// like the bytes): when the tree goes, what is made next takes their room.
 struct SeqImage {
-    std::unique_ptr<uint8_t[]> bytes;
+    pf::PageBlock bytes;
     size_t size = 0;
     size_t base = 0;
 
@@ -94,9 +95,12 @@ private:
 #else
     static constexpr size_t kPiece = 64 * 1024;
 #endif
+    // What lives in the room (tables of 32-bit numbers and pointers, the
+    // sequences) needs pointer alignment, no more.
+    static constexpr size_t kAlign = alignof(StorageSeq*);
+    static_assert(alignof(StorageSeq) <= kAlign);
     static size_t Rounded(size_t n) {
-        return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-               alignof(std::max_align_t);
+        return (n + kAlign - 1) / kAlign * kAlign;
     }
     std::vector<std::unique_ptr<std::max_align_t[]>> m_pieces;
     size_t m_pieceSize = 0;
@@ -115,8 +119,8 @@ inline size_t NestedAt(uint32_t count, uint32_t nestedCount) {
 // item converts, dumps and writes exactly as its object would.
 template <class F>
 void WithStoredItem(const SeqImage& image, uint32_t at, KelFile* context, F&& f) {
-    SeqReadCursor cursor{image.bytes.get(), image.size, at, false};
-    switch (pf::GetI16(image.bytes.get() + at)) {
+    SeqReadCursor cursor{image.bytes.Data(), image.size, at, false};
+    switch (pf::GetI16(image.bytes.Data() + at)) {
         case SeqItem::kChar: {
             const CharItem item(cursor, context);
             f(item);

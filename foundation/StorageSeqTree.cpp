@@ -220,7 +220,7 @@ class SeqTreeReader {
 public:
     SeqTreeReader(std::shared_ptr<SeqImage> image, bool extension)
         : m_image(std::move(image)),
-          m_data(m_image->bytes.get()),
+          m_data(m_image->bytes.Data()),
           m_size(m_image->size),
           m_base(m_image->base),
           m_extension(extension) {}
@@ -293,7 +293,12 @@ public:
         const uint64_t itemsEnd = m_base + pos;
         m_highWater = std::max<uint64_t>(m_highWater, itemsEnd);
 
-        if (!plain) return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
+        // A sequence that lives in the room of other bytes (one taken out of
+        // a read tree, read again) holds those, not these: it takes its items
+        // as objects, and its nested sequences hold these bytes themselves.
+        if (!plain || (seq.m_inRoom && seq.m_image != m_image)) {
+            return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
+        }
 
         StorageSeq::Kept& kept = seq.m_kept;
         kept.count = known;
@@ -319,7 +324,8 @@ public:
         }
         StorageSeq** nested = kept.Nested();
         std::fill(nested, nested + kept.nestedCount, nullptr);
-        kept.image = m_image;
+        kept.image = m_image.get();
+        if (!seq.m_inRoom) seq.m_image = m_image;
 
         // The nested sequences in item order, each at the offset its item
         // holds; the scratch lists are free again from here on.
@@ -337,7 +343,8 @@ private:
     // A nested sequence, made in the image's room.
     StorageSeq* NewNested(KelFile* context) {
         auto* nested = new (m_image->TakeRoom(sizeof(StorageSeq))) StorageSeq(context);
-        nested->m_home = m_image;
+        nested->m_image = m_image;
+        nested->m_inRoom = true;
         return nested;
     }
 
@@ -467,8 +474,8 @@ int32_t StorageSeq::ReadBytes(const uint8_t* data, size_t size, size_t offset, b
     auto image = std::make_shared<SeqImage>();
     image->size = size - offset;
     image->base = offset;
-    image->bytes.reset(new uint8_t[image->size]);
-    std::memcpy(image->bytes.get(), data + offset, image->size);
+    image->bytes = pf::PageBlock(image->size);
+    std::memcpy(image->bytes.Data(), data + offset, image->size);
     return ReadImage(std::move(image), offset, extension);
 }
 
@@ -482,13 +489,15 @@ int32_t StorageSeq::ReadFrom(pf::BinaryFile& file, int64_t offset) {
     }
     // The file's bytes are read once, whole, and kept as the tree's image:
     // as large as the input and no larger, and the reader checks every field
-    // against it.
+    // against it. A copy, not a mapping of the file: the tree must keep the
+    // bytes it checked while the file may change on the disk. A large map's
+    // copy lands in a page block, so filling it costs a few faults.
     auto image = std::make_shared<SeqImage>();
-    image->bytes.reset(new uint8_t[static_cast<size_t>(size)]);
+    image->bytes = pf::PageBlock(static_cast<size_t>(size));
     if (!file.Seek(0)) return -1;
     size_t have = 0;
     while (have < static_cast<size_t>(size)) {
-        const size_t n = file.Read(image->bytes.get() + have, static_cast<size_t>(size) - have);
+        const size_t n = file.Read(image->bytes.Data() + have, static_cast<size_t>(size) - have);
         if (n == 0) break;
         have += n;
     }

@@ -1,5 +1,6 @@
 #include "fsm/WfFSM.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,60 @@
 QUARVIN_IMPLEMENT_CLASS(WfFSM, FSM)
 
 namespace {
+
+// The code of the report-completion act group in a definition. The library
+// finds a group by its texts, comparing them with every group's, and every
+// copy and load of a machine asks for this one (a large map asks tens of
+// thousands of times); the answer depends on the definition's type alone
+// (the library's tables do not change, and a definition has one of two
+// types), so it is searched once per type.
+uint8_t ReportCompletionGroup(const wfpn::WfpnDefinition& def) {
+    struct Found {
+        int32_t type;
+        uint8_t group;
+    };
+    static std::vector<Found> found;
+    const int32_t type = def.GetType();
+    for (const Found& f : found) {
+        if (f.type == type) return f.group;
+    }
+    const uint8_t group = def.FindActGroup(WfFSM::kReportCompletionGroup, 0);
+    found.push_back({type, group});
+    return group;
+}
+
+// Codes found by name. A link names the act or state at each of its ends,
+// and reading a map resolves those names in every linked workflow's
+// machine: the same few names, each a search through the library's texts.
+// The answer depends on the type, the kind and the text alone, so the last
+// few answers are kept. (The program runs in one thread.)
+class NameMemo {
+public:
+    template <class Find>
+    uint8_t Get(int32_t type, int32_t kind, const char* text, Find&& find) {
+        if (text == nullptr) return find();
+        for (const Entry& entry : m_entries) {
+            if (entry.used && entry.type == type && entry.kind == kind && entry.text == text) {
+                return entry.code;
+            }
+        }
+        const uint8_t code = find();
+        m_entries[m_next] = Entry{true, type, kind, text, code};
+        m_next = (m_next + 1) % m_entries.size();
+        return code;
+    }
+
+private:
+    struct Entry {
+        bool used = false;
+        int32_t type = 0;
+        int32_t kind = 0;
+        std::string text;
+        uint8_t code = 0;
+    };
+    std::array<Entry, 8> m_entries;
+    size_t m_next = 0;
+};
 
 // The next element of a list enumeration: the element at the cursor, which
 // advances; 0 at the end, where the cursor stays.
@@ -62,7 +117,7 @@ WfFSM::~WfFSM() = default;
 void WfFSM::CopyFrom(const WfFSM& other) {
     std::vector<wfpn::OptionPair> pairs = other.m_def->GetOptionPairs();
     m_def->SwitchOptionOff(0xFFFFFFFF);
-    m_def->SetActGroupEnabled(m_def->FindActGroup(kReportCompletionGroup, 0), 0);
+    m_def->SetActGroupEnabled(ReportCompletionGroup(*m_def), 0);
     for (const wfpn::OptionPair& pair : pairs) m_def->AddOptionPair(pair.key, pair.value);
     m_def->SetType(other.m_def->GetType());
     m_def->SetProtocol(other.m_def->GetProtocol());
@@ -76,9 +131,9 @@ void WfFSM::AssignOptions(const WfFSM& other) {
         if (other.m_def->IsOptionOn(option)) m_def->SwitchOptionOn(option);
     }
     // Each machine names the group by its own code.
-    uint8_t otherGroup = other.m_def->FindActGroup(kReportCompletionGroup, 0);
+    uint8_t otherGroup = ReportCompletionGroup(*other.m_def);
     if (!other.m_def->IsActGroupEnabled(otherGroup)) {
-        m_def->SetActGroupEnabled(m_def->FindActGroup(kReportCompletionGroup, 0), 0);
+        m_def->SetActGroupEnabled(ReportCompletionGroup(*m_def), 0);
     }
     m_def->EndOptionSwitches();
     m_currentState = other.m_currentState;
@@ -90,7 +145,7 @@ int32_t WfFSM::Equals(const WfFSM& other) const {
     for (uint32_t option : m_def->GetOptions()) {
         if (m_def->IsOptionOn(option) != other.m_def->IsOptionOn(option)) return 0;
     }
-    uint8_t group = m_def->FindActGroup(kReportCompletionGroup, 0);
+    uint8_t group = ReportCompletionGroup(*m_def);
     return m_def->IsActGroupEnabled(group) == other.m_def->IsActGroupEnabled(group) ? 1 : 0;
 }
 
@@ -113,7 +168,7 @@ int32_t WfFSM::Load(StorageSeq* seq) {
     VOrdCollect pairs;
     seq->GetAll(pairs, kPairTag);
     m_def->SwitchOptionOff(0xFFFFFFFF);
-    m_def->SetActGroupEnabled(m_def->FindActGroup(kReportCompletionGroup, 0), 0);
+    m_def->SetActGroupEnabled(ReportCompletionGroup(*m_def), 0);
     for (int32_t i = 0; i < pairs.GetCount(); ++i) {
         auto* pair = static_cast<StorageSeq*>(pairs.At(i));
         if (pair == nullptr) continue;
@@ -339,7 +394,8 @@ const char* WfFSM::GetActText(uint8_t act, int32_t kind) {
     return m_def->GetActText(act, kind);
 }
 uint8_t WfFSM::FindAct(const char* text, int32_t kind) {
-    return m_def->FindAct(text, kind);
+    static NameMemo acts;
+    return acts.Get(m_def->GetType(), kind, text, [&] { return m_def->FindAct(text, kind); });
 }
 
 CodeList WfFSM::GetActs(uint16_t& count) {
@@ -502,7 +558,8 @@ const char* WfFSM::GetStateText(uint8_t state, int32_t kind) {
 }
 
 uint8_t WfFSM::FindState(const char* text, int32_t kind) {
-    return m_def->FindState(text, kind);
+    static NameMemo states;
+    return states.Get(m_def->GetType(), kind, text, [&] { return m_def->FindState(text, kind); });
 }
 
 CodeList WfFSM::GetStates(uint16_t& count) {

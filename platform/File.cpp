@@ -2,18 +2,106 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/Text_qt.h"
 
 namespace pf {
+
+// ---------------------------------------------------------------- page block
+
+namespace {
+
+#if defined(__has_feature)
+#define QUARVIN_PF_ASAN __has_feature(address_sanitizer)
+#else
+#define QUARVIN_PF_ASAN 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || QUARVIN_PF_ASAN
+constexpr bool kHeapOnly = true;
+#else
+constexpr bool kHeapOnly = false;
+#endif
+
+// The size of a huge page where the system has them (x86-64, most arm64
+// systems); on others the block is only aligned more than it needs.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t n, std::size_t step) {
+    return (n + step - 1) / step * step;
+}
+
+}  // namespace
+
+PageBlock::PageBlock(std::size_t size) : m_size(size) {
+    if (size == 0) return;
+    if (!kHeapOnly && size >= kPagedFrom && size < SIZE_MAX - 2 * kHugePage) {
+        // Mapped with a huge page of slack, so that the block can start on a
+        // huge-page boundary; the slack on either side goes back at once.
+        const std::size_t length = RoundUp(size, kHugePage);
+        void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            auto* first = static_cast<std::uint8_t*>(mapped);
+            auto* start = reinterpret_cast<std::uint8_t*>(
+                RoundUp(reinterpret_cast<std::uintptr_t>(first), kHugePage));
+            if (start > first) munmap(first, static_cast<std::size_t>(start - first));
+            std::uint8_t* end = first + length + kHugePage;
+            if (end > start + length)
+                munmap(start + length, static_cast<std::size_t>(end - (start + length)));
+            // Only a hint: without huge pages the block works the same.
+            madvise(start, length, MADV_HUGEPAGE);
+            m_data = start;
+            m_mapped = length;
+            return;
+        }
+    }
+    m_data = new std::uint8_t[size];
+}
+
+PageBlock::PageBlock(PageBlock&& other) noexcept
+    : m_data(other.m_data), m_size(other.m_size), m_mapped(other.m_mapped) {
+    other.m_data = nullptr;
+    other.m_size = 0;
+    other.m_mapped = 0;
+}
+
+PageBlock& PageBlock::operator=(PageBlock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_data = other.m_data;
+        m_size = other.m_size;
+        m_mapped = other.m_mapped;
+        other.m_data = nullptr;
+        other.m_size = 0;
+        other.m_mapped = 0;
+    }
+    return *this;
+}
+
+PageBlock::~PageBlock() {
+    Release();
+}
+
+void PageBlock::Release() noexcept {
+    if (m_mapped != 0) {
+        munmap(m_data, m_mapped);
+    } else {
+        delete[] m_data;
+    }
+    m_data = nullptr;
+    m_size = 0;
+    m_mapped = 0;
+}
 
 // ---------------------------------------------------------------- binary file
 

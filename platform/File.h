@@ -69,6 +69,39 @@ private:
     int m_fd = -1;
 };
 
+// ---------------------------------------------------------------- page block
+
+// Room for a large block of data filled once (a file's bytes read whole):
+// from a size of kPagedFrom on it is taken from the system in whole pages,
+// asked to be backed by huge pages, so that its first touch costs one fault
+// per 2 MiB instead of one per 4 KiB, and it goes back to the system when
+// freed. A smaller one, and every one under the
+// address sanitizer (so that a read past it is caught), is a heap block.
+// The bytes are not set. Out of memory throws std::bad_alloc, as new does.
+class PageBlock {
+public:
+    static constexpr std::size_t kPagedFrom = std::size_t{1} << 20;
+
+    PageBlock() = default;
+    explicit PageBlock(std::size_t size);
+    PageBlock(PageBlock&& other) noexcept;
+    PageBlock& operator=(PageBlock&& other) noexcept;
+    PageBlock(const PageBlock&) = delete;
+    PageBlock& operator=(const PageBlock&) = delete;
+    ~PageBlock();
+
+    std::uint8_t* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+    // True when the block is system pages rather than a heap block.
+    bool IsPaged() const { return m_mapped != 0; }
+
+private:
+    void Release() noexcept;
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_mapped = 0;  // bytes mapped, 0 for a heap block
+};
+
 // ------------------------------------------------- little-endian field access
 // Reads and writes of stored fields at a byte pointer. The caller checks that
 // the bytes lie inside its buffer.

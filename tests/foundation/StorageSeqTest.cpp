@@ -545,6 +545,28 @@ TEST(StorageSeq, AReadSequenceAnswersAsItsItemObjectsDo) {
     seqtest::ExpectSameTree(objects, kept, "made later");
 }
 
+TEST(StorageSeq, TextsWithAndWithoutTheirZeroByteReadAsTheirObjectsDo) {
+    // A text that ends with a zero byte, an empty one, bytes with none, and
+    // last of all (at the very end of the stored bytes) a text without a
+    // zero byte, as this system writes them: no getter reads past it.
+    std::string bytes = Bytes({0x01, 0x00, 50, 0, 0, 0, 4, 0, 0, 0});
+    bytes += Bytes({0xED, 0x03, 1, 0, 0, 0, 5, 0, 0, 0, 'n', 'a', 'm', 'e', 0});
+    bytes += Bytes({0xED, 0x03, 2, 0, 0, 0, 0, 0, 0, 0});
+    bytes += Bytes({0xEF, 0x03, 3, 0, 0, 0, 2, 0, 0, 0, 'p', 'q'});
+    bytes += Bytes({0xED, 0x03, 4, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'});
+    StorageSeq kept, objects;
+    ASSERT_GT(ReadStored(kept, bytes), 0);
+    ASSERT_GT(ReadStored(objects, bytes), 0);
+    ASSERT_NE(objects.ItemAt(0), nullptr);
+    const char* expected[] = {"name", "", "pq", "abc"};
+    for (int32_t tag = 1; tag <= 4; ++tag) {
+        EXPECT_EQ(Answers(kept, tag), Answers(objects, tag)) << "tag " << tag;
+        VString text("?");
+        EXPECT_EQ(kept.GetString(text, tag), 1);
+        EXPECT_EQ(text.Str(), expected[tag - 1]) << "tag " << tag;
+    }
+}
+
 TEST(StorageSeq, AChangedReadSequenceWorksAsOneBuiltInMemory) {
     auto built = ExampleRoot();
     std::string bytes;
@@ -793,6 +815,16 @@ TEST(StorageSeq, SearchesOfALongReadSequenceFollowTheCursorRule) {
     for (int32_t i = 0; i < read.GetCount(); ++i) read.ItemAt(i)->SetLong(i);
     ExpectSearchesFollowTheRule(read, tags, "removed");
 
+    // Every length about the steps a search takes: tags before, at and
+    // after each step's end, found from every cursor.
+    for (int32_t length = 1; length <= 13; ++length) {
+        std::vector<int32_t> few;
+        for (int32_t i = 0; i < length; ++i) few.push_back((i * 5) % 7 + (i % 4 == 3 ? 9 : 0));
+        StorageSeq seq;
+        ASSERT_GT(ReadStored(seq, LongSequence(few)), 0);
+        ExpectSearchesFollowTheRule(seq, few, "length " + std::to_string(length));
+    }
+
     // The same sequence object read again from other bytes answers by them.
     std::vector<int32_t> other;
     for (int32_t i = 0; i < 30; ++i) other.push_back((i * 5) % 11 + 10);
@@ -901,6 +933,24 @@ TEST(StorageSeq, ANestedSequenceTakenOutOfAReadTreeLivesOnAlone) {
         ASSERT_GT(ReadStored(*taken, bytes), 0);
         EXPECT_EQ(taken->GetId(), 1302);
         ASSERT_NE(taken->GetSeq(4100), nullptr);
+        // Bytes with no nested sequence, which would hold them: the ones it
+        // was read from stay as long as it needs them.
+        StorageSeq flat;
+        flat.SetId(7);
+        flat.PutShort(42, 1);
+        flat.PutCString("flat text", 2);
+        std::string flatBytes;
+        ASSERT_GT(flat.WriteBytes(flatBytes), 0);
+        ASSERT_GT(ReadStored(*taken, flatBytes), 0);
+        value = 0;
+        EXPECT_EQ(taken->GetShort(value, 1), 1);
+        EXPECT_EQ(value, 42);
+        std::string text;
+        EXPECT_EQ(taken->GetCString(text, 2), 1);
+        EXPECT_EQ(text, "flat text");
+        std::string again;
+        ASSERT_GT(taken->WriteBytes(again), 0);
+        EXPECT_TRUE(again == flatBytes);
         if (way == 0) {
             delete taken;
         } else if (way == 1) {
@@ -941,3 +991,60 @@ TEST(StorageSeq, ItemsPassedOverLeaveTheTagsAndNestedSequencesRight) {
     EXPECT_EQ(seq.GetAll(all, 7), 1);
     EXPECT_EQ(all.At(0), inner);
 }
+
+namespace {
+
+// A file larger than a page block's threshold: many records, each with a
+// text and a binary payload, its last byte the last of the file.
+std::unique_ptr<StorageSeq> LargeTree() {
+    auto root = std::make_unique<StorageSeq>();
+    root->SetId(1302);
+    for (int i = 0; i < 1500; ++i) {
+        StorageSeq* record = root->NewSequence();
+        record->PutLong(i, 1);
+        record->PutCString("record " + std::to_string(i), 2);
+        VContainer payload(1);
+        const std::string bytes(1000, static_cast<char>('a' + i % 26));
+        payload.SetRange(0, bytes.data(), static_cast<int32_t>(bytes.size()));
+        record->PutBinary(payload, 3);
+        root->PutSeq(record, 10);
+    }
+    return root;
+}
+
+TEST(StorageSeq, AFileLargerThanAPageBlockReadsBackByteForByte) {
+    auto tree = LargeTree();
+    std::string written;
+    ASSERT_GT(tree->WriteBytes(written), 0);
+    ASSERT_GT(written.size(), pf::PageBlock::kPagedFrom);
+    const auto path = seqtest::TempPath("seq_large.ztm");
+    for (const size_t cut : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(cut);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(written.data(), static_cast<std::streamsize>(written.size() - cut));
+        }
+        pf::BinaryFile file;
+        ASSERT_TRUE(file.Open(path.string(), pf::BinaryFile::Mode::ReadShared));
+        StorageSeq read(file, 0, nullptr);
+        if (cut > 0) {
+            // One byte short: the last payload reaches past the bytes read.
+            EXPECT_EQ(read.ReadResult(), -1);
+            EXPECT_EQ(read.GetCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(read.ReadResult(), 1);
+        std::string again;
+        ASSERT_GT(read.WriteBytes(again), 0);
+        EXPECT_TRUE(again == written);
+        VOrdCollect records;
+        ASSERT_EQ(read.GetAll(records, 10), 1500);
+        auto* last = static_cast<StorageSeq*>(records.At(1499));
+        std::string text;
+        EXPECT_EQ(last->GetCString(text, 2), 1);
+        EXPECT_EQ(text, "record 1499");
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace

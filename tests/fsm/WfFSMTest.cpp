@@ -364,3 +364,85 @@ TEST(WfFSM, NestedInItsOwnersRecord) {
     WfFSM absent(1, 0x80);
     EXPECT_EQ(owner.GetObject(&absent, 6199), 0);
 }
+
+TEST(WfFSM, EachTypeSwitchesItsOwnReportCompletionGroup) {
+    // The group has another code in each type, so a machine of one type
+    // must never be handled with the other's; the types in turns, each
+    // first, since the code is found once per type.
+    WfFSM request(1, 0x80), offer(2, 0x80);
+    ASSERT_NE(RepComp(request), 0);
+    ASSERT_NE(RepComp(offer), 0);
+    ASSERT_NE(RepComp(request), RepComp(offer));
+    StorageSeq empty;
+    empty.SetId(6100);
+    for (const int32_t type : {2, 1, 1, 2}) {
+        SCOPED_TRACE(type);
+        // Loading a record without pairs switches the group off.
+        WfFSM loaded(type, 0x80);
+        loaded.SetActGroupEnabled(RepComp(loaded), 1);
+        loaded.Load(&empty);
+        EXPECT_EQ(loaded.IsActGroupEnabled(RepComp(loaded)), 0);
+        // A copy takes the source's group, on or off, into the group of the
+        // target's type, whatever the target's type was.
+        for (const int32_t targetType : {1, 2}) {
+            for (const int32_t on : {0, 1}) {
+                WfFSM source(type, 0x80);
+                source.SetActGroupEnabled(RepComp(source), on);
+                WfFSM target(targetType, 0x80);
+                target.SetActGroupEnabled(RepComp(target), 1 - on);
+                target.CopyFrom(source);
+                EXPECT_EQ(target.IsActGroupEnabled(RepComp(target)), on) << targetType << " " << on;
+                EXPECT_EQ(target.Equals(source), 1) << targetType << " " << on;
+                // Assigning options from a machine whose group is off
+                // switches this one's off.
+                WfFSM assigned(type, 0x80);
+                assigned.SetActGroupEnabled(RepComp(assigned), 1);
+                assigned.AssignOptions(source);
+                EXPECT_EQ(assigned.IsActGroupEnabled(RepComp(assigned)), on);
+            }
+        }
+    }
+}
+
+TEST(WfFSM, NamesFindTheirCodesInTheMachinesOwnType) {
+    // Every act and state of each type found by each kind of its texts, in
+    // turns between the types and between the texts (more names than are
+    // kept between searches), twice: each answer names the text asked, in
+    // the machine's own type, also for a machine whose type changed.
+    WfFSM request(1, 0x80), offer(2, 0x80), changing(1, 0x80);
+    for (int round = 0; round < 2; ++round) {
+        for (const int32_t kind : {1, 2, 3}) {
+            for (WfFSM* m : {&request, &offer, &changing}) {
+                SCOPED_TRACE(std::to_string(round) + " " + std::to_string(kind) + " type " +
+                             std::to_string(m->GetType()));
+                uint16_t count = 0;
+                const CodeList acts = m->GetActs(count);
+                ASSERT_GT(count, 0);
+                for (uint16_t i = 0; i < count; ++i) {
+                    const char* text = m->GetActText(acts[i], kind);
+                    if (text == nullptr) continue;
+                    const uint8_t found = m->FindAct(text, kind);
+                    ASSERT_NE(found, 0) << text;
+                    EXPECT_STREQ(m->GetActText(found, kind), text);
+                }
+                const CodeList states = m->GetStates(count);
+                ASSERT_GT(count, 0);
+                for (uint16_t i = 0; i < count; ++i) {
+                    const char* text = m->GetStateText(states[i], kind);
+                    if (text == nullptr) continue;
+                    const uint8_t found = m->FindState(text, kind);
+                    ASSERT_NE(found, 0) << text;
+                    EXPECT_STREQ(m->GetStateText(found, kind), text);
+                }
+            }
+        }
+        changing.SetType(2);
+    }
+    // Names compare without case where the library says so, and a name of
+    // the other type, or none, finds nothing.
+    EXPECT_EQ(request.FindAct("act_req_c_request", 1), request.FindAct("ACT_REQ_C_REQUEST", 1));
+    EXPECT_NE(request.FindAct("act_req_c_request", 1), 0);
+    EXPECT_EQ(offer.FindAct("ACT_REQ_C_REQUEST", 1), 0);
+    EXPECT_EQ(request.FindState("ST_OFF_PREPARATION", 1), 0);
+    EXPECT_EQ(request.FindAct(nullptr, 1), 0);
+}

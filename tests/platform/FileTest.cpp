@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "TempFolder.h"
 #include "platform/File.h"
@@ -151,6 +153,77 @@ TEST(TextFile, WriteThenReadBack) {
     EXPECT_EQ(pftest::TempFolder::Read(path), "Sequence 1302\nEnd Sequence\n");
     EXPECT_FALSE(f.Open(dir.File("none/x.txt"), TextFile::Mode::Write));
     EXPECT_FALSE(f.Open(dir.File("missing.txt"), TextFile::Mode::Read));
+}
+
+}  // namespace
+
+namespace {
+
+using pf::PageBlock;
+
+#if defined(__has_feature)
+#define FILETEST_ASAN __has_feature(address_sanitizer)
+#else
+#define FILETEST_ASAN 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || FILETEST_ASAN
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(PageBlock, EverySizeIsWritableToItsLastByte) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t sizes[] = {1,
+                                 4095,
+                                 PageBlock::kPagedFrom - 1,
+                                 PageBlock::kPagedFrom,
+                                 PageBlock::kPagedFrom + 1,
+                                 kHuge,
+                                 3 * kHuge + 7};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        PageBlock block(size);
+        ASSERT_NE(block.Data(), nullptr);
+        EXPECT_EQ(block.Size(), size);
+        const bool paged = !kSanitized && size >= PageBlock::kPagedFrom;
+        EXPECT_EQ(block.IsPaged(), paged);
+        // Huge pages back only a block that starts on their boundary.
+        if (paged) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % kHuge, 0u);
+        }
+        std::uint8_t* data = block.Data();
+        for (const std::size_t at : {std::size_t{0}, size / 2, size - 1})
+            data[at] = static_cast<std::uint8_t>(at * 7 + 1);
+        for (const std::size_t at : {std::size_t{0}, size / 2, size - 1})
+            EXPECT_EQ(data[at], static_cast<std::uint8_t>(at * 7 + 1));
+    }
+    const PageBlock empty(0);
+    EXPECT_EQ(empty.Data(), nullptr);
+    EXPECT_EQ(empty.Size(), 0u);
+}
+
+TEST(PageBlock, MovingHandsTheBytesOverOnce) {
+    for (const std::size_t size : {std::size_t{64}, 2 * PageBlock::kPagedFrom}) {
+        SCOPED_TRACE(size);
+        PageBlock first(size);
+        first.Data()[size - 1] = 0x5A;
+        std::uint8_t* bytes = first.Data();
+        PageBlock second(std::move(first));
+        EXPECT_EQ(first.Data(), nullptr);
+        EXPECT_EQ(first.Size(), 0u);
+        EXPECT_EQ(second.Data(), bytes);
+        EXPECT_EQ(second.Data()[size - 1], 0x5A);
+        // Assigning over a block frees the old bytes and takes the new.
+        PageBlock third(size);
+        third = std::move(second);
+        EXPECT_EQ(third.Data(), bytes);
+        EXPECT_EQ(second.Data(), nullptr);
+        auto& same = third;
+        third = std::move(same);
+        EXPECT_EQ(third.Data(), bytes);
+        EXPECT_EQ(third.Data()[size - 1], 0x5A);
+    }
 }
 
 }  // namespace
