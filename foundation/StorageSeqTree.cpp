@@ -12,6 +12,7 @@
 #include "foundation/StorageSeq.h"
 #include "foundation/StorageSeqInternal.h"
 #include "platform/File.h"
+#include "platform/FilePreload.h"
 
 namespace {
 
@@ -492,14 +493,19 @@ int32_t StorageSeq::ReadFrom(pf::BinaryFile& file, int64_t offset) {
     // against it. A copy, not a mapping of the file: the tree must keep the
     // bytes it checked while the file may change on the disk. A large map's
     // copy lands in a page block, so filling it costs a few faults.
+    // A map named when the program started may have been read already, while
+    // the windows were made.
     auto image = std::make_shared<SeqImage>();
-    image->bytes = pf::PageBlock(static_cast<size_t>(size));
-    if (!file.Seek(0)) return -1;
     size_t have = 0;
-    while (have < static_cast<size_t>(size)) {
-        const size_t n = file.Read(image->bytes.Data() + have, static_cast<size_t>(size) - have);
-        if (n == 0) break;
-        have += n;
+    if (!pf::TakePreloaded(file, image->bytes, have)) {
+        image->bytes = pf::PageBlock(static_cast<size_t>(size));
+        if (!file.Seek(0)) return -1;
+        while (have < static_cast<size_t>(size)) {
+            const size_t n =
+                file.Read(image->bytes.Data() + have, static_cast<size_t>(size) - have);
+            if (n == 0) break;
+            have += n;
+        }
     }
     image->size = have;
     if (ReadImage(std::move(image), static_cast<size_t>(offset), true) < 0) return -1;

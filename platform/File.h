@@ -45,6 +45,9 @@ public:
     bool Open(std::string_view path, Mode mode);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The system's descriptor of the open file (-1 when none), for the
+    // platform's own files.
+    int Descriptor() const { return m_fd; }
     // Gives the open file (of CreateUnnamed, or any) the name, which no file
     // may have yet; false when one has it or the name cannot be made.
     bool LinkAs(std::string_view path);

@@ -64,11 +64,16 @@ void WinApp::Quit() {
 }
 
 void WinApp::SetCommandLine(int argc, char** argv) {
-    m_commandLine.clear();
+    m_commandLine = CommandLineOf(argc, argv);
+}
+
+std::string WinApp::CommandLineOf(int argc, char** argv) {
+    std::string line;
     for (int i = 1; i < argc && argv != nullptr; ++i) {
-        if (i > 1) m_commandLine += ' ';
-        m_commandLine += argv[i];
+        if (i > 1) line += ' ';
+        line += argv[i];
     }
+    return line;
 }
 
 void WinApp::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {

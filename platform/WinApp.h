@@ -39,6 +39,8 @@ public:
     // The command line: the program's arguments after its name, joined by
     // one blank (a path with blanks arrives whole, as the user typed it).
     void SetCommandLine(int argc, char** argv);
+    // The command line the arguments make: joined by single blanks.
+    static std::string CommandLineOf(int argc, char** argv);
     void SetCommandLine(std::string text) { m_commandLine = std::move(text); }
     const std::string& GetCommandLine() const { return m_commandLine; }
 
