@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/File.h"
+#include "platform/FilePreload.h"
+
+namespace {
+
+using pf::BinaryFile;
+
+// Bytes of a map-sized file (over a page block's paged size), the same
+// length for every seed and different for each.
+std::string Bytes(char seed) {
+    std::string bytes(3u << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(seed + i * 7);
+    return bytes;
+}
+
+std::string Taken(const std::string& path, bool* taken) {
+    BinaryFile file;
+    // The preload holds no lock: the reader still opens the file alone.
+    EXPECT_TRUE(file.Open(path, BinaryFile::Mode::ReadExclusive)) << path;
+    pf::PageBlock bytes;
+    size_t size = 0;
+    *taken = pf::TakePreloaded(file, bytes, size);
+    return *taken ? std::string(reinterpret_cast<const char*>(bytes.Data()), size) : std::string();
+}
+
+TEST(FilePreload, TheFileReadIsHandedOverOnceAndOnlyAsItIsNow) {
+    pftest::TempFolder dir;
+    const std::string before = Bytes('a');
+    const std::string after = Bytes('b');
+    enum class Then { Nothing, RewrittenInPlace, ReplacedByRename, AnotherFileOpened };
+    // The preload may have read the file before or after the change: what it
+    // hands over is always what the opened file holds then, and only an
+    // unchanged file is sure to be handed over.
+    const struct {
+        Then then;
+        bool handedForSure;
+    } cases[] = {
+        {Then::Nothing, true},
+        {Then::RewrittenInPlace, false},
+        {Then::ReplacedByRename, false},
+        {Then::AnotherFileOpened, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.then));
+        const std::string path = dir.Write("plan.ztm", before);
+        const std::string other = dir.Write("other.ztm", before);
+        pf::PreloadFile(path);
+        std::string opened = path;
+        switch (c.then) {
+            case Then::Nothing:
+                break;
+            case Then::RewrittenInPlace: {
+                // Let the file's times move on a file system that keeps them coarsely.
+                usleep(20000);
+                BinaryFile w;
+                ASSERT_TRUE(w.Open(path, BinaryFile::Mode::WriteReplace));
+                ASSERT_EQ(w.Write(after.data(), after.size()), after.size());
+                break;
+            }
+            case Then::ReplacedByRename:
+                ASSERT_EQ(::rename(dir.Write("new.ztm", after).c_str(), path.c_str()), 0);
+                break;
+            case Then::AnotherFileOpened:
+                opened = other;
+                break;
+        }
+        bool taken = false;
+        const std::string bytes = Taken(opened, &taken);
+        if (c.handedForSure) EXPECT_TRUE(taken);
+        if (c.then == Then::AnotherFileOpened) EXPECT_FALSE(taken);
+        if (taken) EXPECT_TRUE(bytes == pftest::TempFolder::Read(opened));
+        // Either way the preload is over.
+        Taken(path, &taken);
+        EXPECT_FALSE(taken);
+    }
+}
+
+TEST(FilePreload, NothingIsPreloadedForWhatIsNoFile) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("plan.ztm", "abc");
+    for (const std::string& named : {std::string(), dir.File("missing.ztm"), dir.Path()}) {
+        pf::PreloadFile(named);
+        bool taken = true;
+        Taken(path, &taken);
+        EXPECT_FALSE(taken) << named;
+    }
+    // A second preload drops the first one's bytes.
+    pf::PreloadFile(path);
+    pf::PreloadFile(dir.File("missing.ztm"));
+    bool taken = true;
+    Taken(path, &taken);
+    EXPECT_FALSE(taken);
+}
+
+}  // namespace
