@@ -61,6 +61,10 @@ void Window::InvalidateRect(const Rect* rect, bool erase) {
 void Window::UpdateWindow() {
     HostBase* h = m_impl->host;
     if (h == nullptr) return;
+    // A window not shown is not painted: it paints when it is first shown,
+    // at the size it has then (a page made before its frame is shown would
+    // otherwise be drawn once for nothing).
+    if (!h->Widget()->isVisible()) return;
     if (h->m_surface && h->m_paintPending) {
         const QSize size = h->ClientSize();
         if (h->m_surface->Width() != size.width() || h->m_surface->Height() != size.height())
