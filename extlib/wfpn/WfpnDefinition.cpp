@@ -163,8 +163,11 @@ void WfpnDefinition::AddOptionPair(int32_t key, int32_t value) {
     MarkChanged();
 }
 
+// The transitions are rebuilt when next asked for, not here: a machine
+// copied from its template and then read from a file takes its settings
+// twice before anyone asks.
 void WfpnDefinition::EndOptionPairs() {
-    Rebuild();
+    MarkChanged();
 }
 
 // ---------------------------------------------------------------- options
@@ -212,7 +215,7 @@ bool WfpnDefinition::IsOptionOn(uint32_t opt) const {
 }
 
 void WfpnDefinition::EndOptionSwitches() {
-    Rebuild();
+    MarkChanged();
 }
 
 // ---------------------------------------------------------------- protocols
