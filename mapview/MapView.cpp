@@ -351,7 +351,7 @@ void MapView::AddShape(MapShape* shape) {
     m_walkAnswer.valid = false;
     const uint64_t order = m_nextOrder++;
     shape->SetListOrder(order);
-    if (shape->IsSelected()) m_maySelect.push_back(shape);
+    if (shape->IsSelected()) m_maySelect.push_back({model, shape});
     if (m_gridBuilt) {
         m_grid.Enter(shape, order);
         m_stale.push_back(shape);
@@ -525,8 +525,12 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
         ++m_removals;
         m_grid.Erase(shape);
         m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
-        if (!m_maySelect.empty())
-            m_maySelect.erase(std::remove(m_maySelect.begin(), m_maySelect.end(), shape),
+        // A shape with a model is dropped from those that may be selected
+        // when they are next tidied (its model no longer leads to it): a
+        // selection of thousands deleted shape by shape costs no search.
+        if (shape->GetModel() == nullptr && !m_maySelect.empty())
+            m_maySelect.erase(std::remove_if(m_maySelect.begin(), m_maySelect.end(),
+                                             [&](const MaySelect& e) { return e.shape == shape; }),
                               m_maySelect.end());
     }
     // No pointer to a shape that may go is kept, listed or not.
@@ -630,9 +634,8 @@ bool MapView::CreateShapesForProcess() {
 // ---------------------------------------------------- selection, hit test
 
 void MapView::NoteSelected(MapShape* shape) {
-    if (shape == nullptr || (!m_maySelect.empty() && m_maySelect.back() == shape)) return;
-    // Only a shape of the list is kept: no other is ever asked for, and
-    // only those are taken off when they leave.
+    if (shape == nullptr || (!m_maySelect.empty() && m_maySelect.back().shape == shape)) return;
+    // Only a shape of the list is kept: no other is ever asked for.
     const WfComponent* model = shape->GetModel();
     if (model != nullptr) {
         const auto at = m_objectMap.find(model);
@@ -640,7 +643,7 @@ void MapView::NoteSelected(MapShape* shape) {
     } else if (std::find(m_shapes.begin(), m_shapes.end(), shape) == m_shapes.end()) {
         return;
     }
-    m_maySelect.push_back(shape);
+    m_maySelect.push_back({model, shape});
     // Selected again and again between two asks (a click on and off, a
     // group's members), the list is tidied before it outgrows the level.
     if (m_maySelect.size() > 2 * m_shapes.size() + 64) SelectedShapes();
@@ -648,16 +651,33 @@ void MapView::NoteSelected(MapShape* shape) {
 
 const std::vector<MapShape*>& MapView::SelectedShapes() {
     auto& kept = m_maySelect;
+    // Shapes have left the list since the last tidying: those whose model
+    // no longer leads to them go, before any is looked at (they may be
+    // gone).
+    if (m_maySelectRemovals != m_removals) {
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const MaySelect& e) {
+                                      if (e.model == nullptr) return false;
+                                      const auto at = m_objectMap.find(e.model);
+                                      return at == m_objectMap.end() || at->second != e.shape;
+                                  }),
+                   kept.end());
+        m_maySelectRemovals = m_removals;
+    }
     kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [](const MapShape* shape) { return !shape->IsSelected(); }),
+                              [](const MaySelect& e) { return !e.shape->IsSelected(); }),
                kept.end());
-    const auto byOrder = [](const MapShape* a, const MapShape* b) {
-        return a->GetListOrder() < b->GetListOrder();
+    const auto byOrder = [](const MaySelect& a, const MaySelect& b) {
+        return a.shape->GetListOrder() < b.shape->GetListOrder();
     };
     if (!std::is_sorted(kept.begin(), kept.end(), byOrder))
         std::sort(kept.begin(), kept.end(), byOrder);
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    return kept;
+    kept.erase(std::unique(kept.begin(), kept.end(),
+                           [](const MaySelect& a, const MaySelect& b) { return a.shape == b.shape; }),
+               kept.end());
+    m_selectedShapes.clear();
+    for (const MaySelect& e : kept) m_selectedShapes.push_back(e.shape);
+    return m_selectedShapes;
 }
 
 int32_t MapView::GetSelection(std::vector<MapShape*>& shapes) {

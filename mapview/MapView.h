@@ -562,7 +562,16 @@ private:
     // added), with some that no longer are, in any order and maybe twice.
     // The command states of every idle pass ask for the selection many
     // times; the list is tidied then instead of walking every shape.
-    std::vector<MapShape*> m_maySelect;
+    // Each with its model, so that one that left the list is known by the
+    // model map without looking at the shape (it may be gone).
+    struct MaySelect {
+        const WfComponent* model = nullptr;
+        MapShape* shape = nullptr;
+    };
+    std::vector<MaySelect> m_maySelect;
+    // The count of removals the list was last tidied at, and its answer.
+    uint64_t m_maySelectRemovals = 0;
+    std::vector<MapShape*> m_selectedShapes;
     // The listed shapes that are selected, in list order, each once; the
     // list of those that may be is that from now on.
     const std::vector<MapShape*>& SelectedShapes();

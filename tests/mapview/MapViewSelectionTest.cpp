@@ -2,7 +2,8 @@
 // command states of an idle pass need not walk every shape: through every
 // way a selection changes (a click, code, Select All, groups, a label hidden
 // while selected, a deletion and its undo, a shape put back selected, a
-// paste) it answers what a walk over the whole list would, in list order.
+// paste, shapes deleted and freed) it answers what a walk over the whole
+// list would, in list order.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -181,6 +182,14 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
              map.Command(kCmdPaste);
          },
          kSome},
+        {"deleted while selected and the history dropped: the shapes are gone",
+         [&] {
+             map.Select({c, d});
+             ASSERT_TRUE(map.view.DeleteSelection(false, nullptr));
+             map.undo.Reset();
+             EXPECT_EQ(map.ShapeOf(c), nullptr);
+         },
+         0},
     };
     for (const Step& step : steps) {
         step.change();
