@@ -672,9 +672,10 @@ const std::vector<MapShape*>& MapView::SelectedShapes() {
     };
     if (!std::is_sorted(kept.begin(), kept.end(), byOrder))
         std::sort(kept.begin(), kept.end(), byOrder);
-    kept.erase(std::unique(kept.begin(), kept.end(),
-                           [](const MaySelect& a, const MaySelect& b) { return a.shape == b.shape; }),
-               kept.end());
+    kept.erase(
+        std::unique(kept.begin(), kept.end(),
+                    [](const MaySelect& a, const MaySelect& b) { return a.shape == b.shape; }),
+        kept.end());
     m_selectedShapes.clear();
     for (const MaySelect& e : kept) m_selectedShapes.push_back(e.shape);
     return m_selectedShapes;

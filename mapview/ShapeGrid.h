@@ -41,12 +41,10 @@ public:
     static bool Meets(const pf::Rect& bounds, const pf::Rect& area) {
         // The cells Insert and Query use, and whether the two ranges share
         // one (a query of an area turned round looks at no cell).
-        const int32_t x0 =
-            std::max(CellOf(std::min(bounds.left, bounds.right)), CellOf(area.left));
+        const int32_t x0 = std::max(CellOf(std::min(bounds.left, bounds.right)), CellOf(area.left));
         const int32_t x1 =
             std::min(CellOf(std::max(bounds.left, bounds.right)), CellOf(area.right));
-        const int32_t y0 =
-            std::max(CellOf(std::min(bounds.top, bounds.bottom)), CellOf(area.top));
+        const int32_t y0 = std::max(CellOf(std::min(bounds.top, bounds.bottom)), CellOf(area.top));
         const int32_t y1 =
             std::min(CellOf(std::max(bounds.top, bounds.bottom)), CellOf(area.bottom));
         return x0 <= x1 && y0 <= y1;

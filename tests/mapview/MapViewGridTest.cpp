@@ -256,7 +256,8 @@ void FillForDrawing(OpenMap& map, std::vector<std::string>* log) {
                   {"under Ship", {100, 300, 140, 340}}};
     for (const auto& entry : logged) {
         auto* model = AddText(map, "", 0, 0);
-        map.view.AddShape(new viewtest::LoggingShape(&map.view, model, entry.name, entry.rect, log));
+        map.view.AddShape(
+            new viewtest::LoggingShape(&map.view, model, entry.name, entry.rect, log));
     }
     map.Select({c, d});
     map.Command(kCmdGroup);
@@ -272,7 +273,8 @@ void FillForDrawing(OpenMap& map, std::vector<std::string>* log) {
 std::vector<pf::ColorRef> Drawn(OpenMap& map, const pf::Rect& clip) {
     constexpr int32_t kW = 1000, kH = 800;
     auto dc = pf::DC::CreateImage(kW, kH);
-    const pf::Region clipRegion = pf::Region::FromRect(clip.left, clip.top, clip.right, clip.bottom);
+    const pf::Region clipRegion =
+        pf::Region::FromRect(clip.left, clip.top, clip.right, clip.bottom);
     if (clip.right > clip.left) dc->SelectClipRgn(&clipRegion);
     map.view.DrawLevel(*dc);
     dc->SetMapMode(pf::mm::kText);
@@ -325,7 +327,8 @@ TEST(MapViewGrid, TheDrawingsBeforeTheFirstHitTestDrawWhatTheGridDraws) {
         // drawing of the area shows it.
         MapShape* moved = nullptr;
         for (MapShape* shape : map.view.GetShapes())
-            if (std::string(shape->GetModel()->GetName().GetText()) == "A cell further") moved = shape;
+            if (std::string(shape->GetModel()->GetName().GetText()) == "A cell further")
+                moved = shape;
         ASSERT_NE(moved, nullptr);
         moved->GetModel()->SetPosition(300, 250);
         moved->InvalidatePosition();

@@ -94,9 +94,12 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
     };
     const std::vector<Step> steps = {
         {"clicked", [&] { Click(map, CentreOf(shape(b))); }, 1},
-        {"another clicked with Shift",
-         [&] { Click(map, CentreOf(shape(a)), pf::mk::kShift); }, 2},
-        {"clicked on the empty map", [&] { Click(map, pf::Point{60, 250}); }, 0},
+        {"another clicked with Shift", [&] { Click(map, CentreOf(shape(a)), pf::mk::kShift); }, 2},
+        {"clicked on the empty map",
+         [&] {
+             Click(map, pf::Point{60, 250});
+         },
+         0},
         {"selected by code, the later shape first",
          [&] {
              shape(c)->SetSelected(true, true);
@@ -131,11 +134,11 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
              ASSERT_NE(group, nullptr);
          },
          3},
-        {"collapsed: the members leave the view",
-         [&] { map.Command(kCmdCollapse); }, 1},
+        {"collapsed: the members leave the view", [&] { map.Command(kCmdCollapse); }, 1},
         {"expanded: the members come back selected with their group",
          [&] { map.Command(kCmdExpand); }, 3},
-        {"a member clicked selects its group", [&] {
+        {"a member clicked selects its group",
+         [&] {
              map.view.SetAllSelected(false);
              Click(map, CentreOf(shape(a)));
          },
@@ -157,7 +160,8 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
              EXPECT_FALSE(label->IsSelected());
          },
          1},
-        {"deleted while selected", [&] {
+        {"deleted while selected",
+         [&] {
              map.Select({b, d});
              ASSERT_TRUE(map.view.DeleteSelection(false, nullptr));
              EXPECT_EQ(map.ShapeOf(b), nullptr);
@@ -174,7 +178,8 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
              EXPECT_EQ(map.view.GetShapes().back(), s);
          },
          3},
-        {"copied and pasted", [&] {
+        {"copied and pasted",
+         [&] {
              map.Select({w2});
              map.Command(kCmdCopy);
              pf::PromptScript script;  // the workflow's name is taken

@@ -88,8 +88,10 @@ TEST(DCPixels, APatternedLineEnteringThePictureKeepsItsPatternFromItsStart) {
     struct Line {
         pf::Point from, to;
     };
-    const Line lines[] = {{{-7, 5}, {40, 5}},     {{-1000, 12}, {40, 12}},
-                          {{9, -53}, {9, 40}},    {{-31, -31}, {40, 40}},
+    const Line lines[] = {{{-7, 5}, {40, 5}},
+                          {{-1000, 12}, {40, 12}},
+                          {{9, -53}, {9, 40}},
+                          {{-31, -31}, {40, 40}},
                           {{40, 3}, {-25, 3}}};
     for (const Style& style : styles) {
         for (const Line& line : lines) {
@@ -114,8 +116,8 @@ TEST(DCPixels, APatternedLineEnteringThePictureKeepsItsPatternFromItsStart) {
                     const pf::ColorRef expected =
                         isOn(style.pattern, along) ? kBlack : (opaque ? kRed : kWhite);
                     if (dc->GetPixel(x, y) != expected && ++wrong <= 3)
-                        ADD_FAILURE() << "pixel " << x << "," << y << " " << along
-                                      << " from the start";
+                        ADD_FAILURE()
+                            << "pixel " << x << "," << y << " " << along << " from the start";
                 }
                 EXPECT_EQ(wrong, 0);
             }
