@@ -207,8 +207,10 @@ void MapView::ReleaseShapes() {
     m_objectMap.clear();
     m_grid.Clear();
     m_gridBuilt = false;
+    m_walkAnswer = WalkAnswer{};
     m_stale.clear();
     m_groups.clear();
+    m_maySelect.clear();
     m_lastPressed = m_lastRightPressed = nullptr;
     for (MapShape* shape : shapes) shape->SetView(nullptr);
     if (m_registry != nullptr) {
@@ -351,7 +353,10 @@ void MapView::AddShape(MapShape* shape) {
         return;
     }
     m_shapes.push_back(shape);
+    m_walkAnswer.valid = false;
     const uint64_t order = m_nextOrder++;
+    shape->SetListOrder(order);
+    if (shape->IsSelected()) m_maySelect.push_back({model, shape});
     if (m_gridBuilt) {
         m_grid.Enter(shape, order);
         m_stale.push_back(shape);
@@ -361,15 +366,16 @@ void MapView::AddShape(MapShape* shape) {
 
 void MapView::NoteBoundsChanged(MapShape* shape) {
     // Before the grid is built there is nothing to place again: its build
-    // measures every shape. A shape tells of its size and position one
-    // after the other: it is noted once. Whether it is listed here is
-    // asked when the grid is refreshed.
-    if (!m_gridBuilt || shape == nullptr) return;
+    // measures every shape (a walk standing in for it notes what moves
+    // while it measures). A shape tells of its size and position one after
+    // the other: it is noted once. Whether it is listed here is asked when
+    // the grid is refreshed.
+    if ((!m_gridBuilt && !m_walking && !m_walkAnswer.valid) || shape == nullptr) return;
     if (!m_stale.empty() && m_stale.back() == shape) return;
     m_stale.push_back(shape);
 }
 
-void MapView::PlaceInGrid(MapShape* shape, uint64_t order) {
+pf::Rect MapView::ReachOf(MapShape* shape) {
     pf::Rect bounds = BoundsOf(shape);
     // Near hits, connection points and selection marks reach past the
     // bounds.
@@ -377,7 +383,11 @@ void MapView::PlaceInGrid(MapShape* shape, uint64_t order) {
     bounds.top -= kGridMargin;
     bounds.right += kGridMargin;
     bounds.bottom += kGridMargin;
-    m_grid.Insert(shape, bounds, order);
+    return bounds;
+}
+
+void MapView::PlaceInGrid(MapShape* shape, uint64_t order) {
+    m_grid.Insert(shape, ReachOf(shape), order);
 }
 
 void MapView::RefreshGrid() {
@@ -387,6 +397,7 @@ void MapView::RefreshGrid() {
         // places in the list are their orders); what their measuring tells
         // of from now on is placed again below.
         m_gridBuilt = true;
+        m_walkAnswer = WalkAnswer{};
         m_stale.clear();
         const std::vector<MapShape*> shapes = m_shapes;
         m_grid.Reserve(shapes.size());
@@ -443,6 +454,68 @@ void MapView::ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapS
     for (size_t i = 0; i < ordered.size(); ++i) shapes[i] = ordered[i].second;
 }
 
+void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes) {
+    // What the grid's first build and query would find, in the same steps:
+    // every shape is measured in list order as the build measures them,
+    // then those whose measuring told of changed bounds are looked at again
+    // (as the grid places them again) for a few rounds. Every group, as
+    // ShapesNear adds them. The answer is kept for the next drawing of the
+    // same area while no shape comes or goes: only the shapes that told of
+    // new bounds since are looked at again.
+    WalkAnswer& kept = m_walkAnswer;
+    const bool reuse = kept.valid && kept.area == area && kept.nextOrder == m_nextOrder &&
+                       kept.removals == m_removals;
+    shapes.clear();
+    const uint64_t nextOrder = m_nextOrder;
+    const uint64_t removals = m_removals;
+    auto stillListed = [&](MapShape* shape) {
+        return m_removals == removals ||
+               std::find(m_shapes.begin(), m_shapes.end(), shape) != m_shapes.end();
+    };
+    auto decide = [&](size_t i) {
+        MapShape* shape = kept.listed[i];
+        const pf::Rect reach = ReachOf(shape);
+        const WfComponent* model = shape->GetModel();
+        kept.meets[i] = (model != nullptr && model->GetType() == WfComponent::kGroup) ||
+                        ShapeGrid::Meets(reach, area);
+    };
+    m_walking = true;
+    if (!reuse) {
+        kept.area = area;
+        kept.listed = m_shapes;
+        kept.meets.assign(kept.listed.size(), 0);
+        m_stale.clear();
+        for (size_t i = 0; i < kept.listed.size(); ++i)
+            if (stillListed(kept.listed[i])) decide(i);
+    }
+    // The list is in the order of the shapes' places: a shape's index is
+    // found by its place.
+    const auto byOrder = [](const MapShape* a, uint64_t order) {
+        return a->GetListOrder() < order;
+    };
+    for (int round = reuse ? 0 : 1; round < 4 && !m_stale.empty(); ++round) {
+        std::vector<MapShape*> stale;
+        stale.swap(m_stale);
+        std::sort(stale.begin(), stale.end());
+        stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+        for (MapShape* shape : stale) {
+            if (!stillListed(shape)) continue;
+            const auto at = std::lower_bound(kept.listed.begin(), kept.listed.end(),
+                                             shape->GetListOrder(), byOrder);
+            if (at == kept.listed.end() || *at != shape) continue;  // not listed here
+            decide(static_cast<size_t>(at - kept.listed.begin()));
+        }
+    }
+    m_walking = false;
+    for (size_t i = 0; i < kept.listed.size(); ++i)
+        if (kept.meets[i] != 0 && stillListed(kept.listed[i])) shapes.push_back(kept.listed[i]);
+    // Kept while the list is as it was walked; what the shapes tell of
+    // their bounds from now on is noted for the next drawing.
+    kept.nextOrder = nextOrder;
+    kept.removals = removals;
+    kept.valid = m_nextOrder == nextOrder && m_removals == removals;
+}
+
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (shape == nullptr) return;
     // The shapes last pressed never outlive their place in the view.
@@ -451,11 +524,19 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     const auto at = std::find(m_shapes.begin(), m_shapes.end(), shape);
     if (at != m_shapes.end()) {
         m_shapes.erase(at);
+        m_walkAnswer.valid = false;
         const auto key = m_objectMap.find(shape->GetModel());
         if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
         ++m_removals;
         m_grid.Erase(shape);
         m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
+        // A shape with a model is dropped from those that may be selected
+        // when they are next tidied (its model no longer leads to it): a
+        // selection of thousands deleted shape by shape costs no search.
+        if (shape->GetModel() == nullptr && !m_maySelect.empty())
+            m_maySelect.erase(std::remove_if(m_maySelect.begin(), m_maySelect.end(),
+                                             [&](const MaySelect& e) { return e.shape == shape; }),
+                              m_maySelect.end());
     }
     // No pointer to a shape that may go is kept, listed or not.
     if (!m_stale.empty())
@@ -557,17 +638,67 @@ bool MapView::CreateShapesForProcess() {
 
 // ---------------------------------------------------- selection, hit test
 
+void MapView::NoteSelected(MapShape* shape) {
+    if (shape == nullptr || (!m_maySelect.empty() && m_maySelect.back().shape == shape)) return;
+    // Only a shape of the list is kept: no other is ever asked for.
+    const WfComponent* model = shape->GetModel();
+    if (model != nullptr) {
+        const auto at = m_objectMap.find(model);
+        if (at == m_objectMap.end() || at->second != shape) return;
+    } else if (std::find(m_shapes.begin(), m_shapes.end(), shape) == m_shapes.end()) {
+        return;
+    }
+    m_maySelect.push_back({model, shape});
+    // Selected again and again between two asks (a click on and off, a
+    // group's members), the list is tidied before it outgrows the level.
+    if (m_maySelect.size() > 2 * m_shapes.size() + 64) SelectedShapes();
+}
+
+const std::vector<MapShape*>& MapView::SelectedShapes() {
+    auto& kept = m_maySelect;
+    // Shapes have left the list since the last tidying: those whose model
+    // no longer leads to them go, before any is looked at (they may be
+    // gone).
+    if (m_maySelectRemovals != m_removals) {
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const MaySelect& e) {
+                                      if (e.model == nullptr) return false;
+                                      const auto at = m_objectMap.find(e.model);
+                                      return at == m_objectMap.end() || at->second != e.shape;
+                                  }),
+                   kept.end());
+        m_maySelectRemovals = m_removals;
+    }
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [](const MaySelect& e) { return !e.shape->IsSelected(); }),
+               kept.end());
+    const auto byOrder = [](const MaySelect& a, const MaySelect& b) {
+        return a.shape->GetListOrder() < b.shape->GetListOrder();
+    };
+    if (!std::is_sorted(kept.begin(), kept.end(), byOrder))
+        std::sort(kept.begin(), kept.end(), byOrder);
+    kept.erase(
+        std::unique(kept.begin(), kept.end(),
+                    [](const MaySelect& a, const MaySelect& b) { return a.shape == b.shape; }),
+        kept.end());
+    m_selectedShapes.clear();
+    for (const MaySelect& e : kept) m_selectedShapes.push_back(e.shape);
+    return m_selectedShapes;
+}
+
 int32_t MapView::GetSelection(std::vector<MapShape*>& shapes) {
     shapes.clear();
-    for (MapShape* shape : m_shapes)
-        if (shape->IsSelected() && shape->IsVisible() != 0) shapes.push_back(shape);
+    for (MapShape* shape : SelectedShapes())
+        if (shape->IsVisible() != 0) shapes.push_back(shape);
     return shapes.empty() ? 0 : 1;
 }
 
 bool MapView::SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& changed) {
     changed.clear();
     auto deselectAll = [&] {
-        for (MapShape* other : m_shapes) {
+        // A copy: deselecting one may deselect others (a group's members).
+        const std::vector<MapShape*> selected = SelectedShapes();
+        for (MapShape* other : selected) {
             if (!other->IsSelected()) continue;
             other->SetSelected(false, true);
             changed.push_back(other);
@@ -587,13 +718,14 @@ bool MapView::SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& 
 }
 
 void MapView::SetAllSelected(bool select) {
-    for (MapShape* shape : m_shapes) {
-        if (!select) {
+    if (!select) {
+        const std::vector<MapShape*> selected = SelectedShapes();
+        for (MapShape* shape : selected)
             if (shape->IsSelected()) shape->SetSelected(false, false);
-        } else if (!shape->IsSelected() && shape->IsVisible() != 0) {
-            shape->SetSelected(true, false);
-        }
+        return;
     }
+    for (MapShape* shape : m_shapes)
+        if (!shape->IsSelected() && shape->IsVisible() != 0) shape->SetSelected(true, false);
 }
 
 int32_t MapView::CanDeleteSelection() {
@@ -1091,7 +1223,13 @@ void MapView::DrawLevel(pf::DC& dc) {
         if (dc.RectVisible(BoundsOf(shape))) shape->Draw(m_port.get(), &client);
     };
     std::vector<MapShape*> near;
-    ShapesNear(client.GetRect(), true, near);
+    // Before anything has asked where the shapes lie, a walk finds those to
+    // draw: building the grid of a large map costs more than the walk, and
+    // its first use may wait for the first hit test.
+    if (UsesGrid() && !m_gridBuilt)
+        ShapesByWalk(client.GetRect(), near);
+    else
+        ShapesNear(client.GetRect(), true, near);
     for (MapShape* shape : near) {
         if (shape->IsLinkShape()) {
             links.push_back(shape);

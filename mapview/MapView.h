@@ -178,9 +178,13 @@ public:
     // The registry passes on that a shape's bounds may have changed: it is
     // placed in the view's grid again before the next drawing or hit test.
     void NoteBoundsChanged(MapShape* shape);
+    // Whether the grid of where the shapes lie is made: the first hit test
+    // makes it, the drawings before it walk the list.
+    bool IsGridBuilt() const { return m_gridBuilt; }
 
     // ------------------------------------------------ selection, hit test
     int32_t GetSelection(std::vector<MapShape*>& shapes) override;
+    void NoteSelected(MapShape* shape) override;
     // Selects (extend: toggles) the shape, or deselects all for null; the
     // changed list names every shape whose selection changed.
     bool SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& changed);
@@ -478,6 +482,14 @@ private:
     bool MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach);
     // The shape entered in the grid where its bounds (with the margin) lie.
     void PlaceInGrid(MapShape* shape, uint64_t order);
+    // The shape's bounds with the margin, as the grid holds them.
+    static pf::Rect ReachOf(MapShape* shape);
+    // The shapes ShapesNear would answer for the area (with the groups)
+    // before the grid is built, found by a walk over the list that leaves
+    // the grid unbuilt (the drawings before the first hit test); a drawing
+    // of the area walked last, while no shape has come or gone, looks again
+    // only at the shapes that told of new bounds since.
+    void ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes);
     // This level's shapes that may meet the area, in list order, with
     // every group of the level.
     void ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes);
@@ -528,7 +540,41 @@ private:
     // Counts the shapes taken off the list, so that a build of the grid
     // sees one leave while it measures.
     uint64_t m_removals = 0;
+    // A walk standing in for the grid is measuring: the shapes whose
+    // bounds change are noted as stale meanwhile, and while its answer is
+    // kept.
+    bool m_walking = false;
+    // The walk's answer: the area, the list as walked and whether each
+    // shape meets the area; kept (valid) while the list is as walked (its
+    // count of shapes added and of removals).
+    struct WalkAnswer {
+        bool valid = false;
+        pf::Rect area;
+        std::vector<MapShape*> listed;
+        std::vector<char> meets;
+        uint64_t nextOrder = 0;
+        uint64_t removals = 0;
+    };
+    WalkAnswer m_walkAnswer;
     std::vector<MapShape*> m_groups;
+    // The listed shapes that may be selected: every shape of the list that
+    // is selected is here (told by the shape, or seen selected as it was
+    // added), with some that no longer are, in any order and maybe twice.
+    // The command states of every idle pass ask for the selection many
+    // times; the list is tidied then instead of walking every shape.
+    // Each with its model, so that one that left the list is known by the
+    // model map without looking at the shape (it may be gone).
+    struct MaySelect {
+        const WfComponent* model = nullptr;
+        MapShape* shape = nullptr;
+    };
+    std::vector<MaySelect> m_maySelect;
+    // The count of removals the list was last tidied at, and its answer.
+    uint64_t m_maySelectRemovals = 0;
+    std::vector<MapShape*> m_selectedShapes;
+    // The listed shapes that are selected, in list order, each once; the
+    // list of those that may be is that from now on.
+    const std::vector<MapShape*>& SelectedShapes();
     // The editing commands' state: Cut's deletion under way, the input
     // completion of the map the last pasted block came from, the font
     // choice.

@@ -4,10 +4,6 @@
 
 ShapeGrid::ShapeGrid() : m_cells(static_cast<size_t>(kCellsAcross * kCellsAcross)) {}
 
-int32_t ShapeGrid::CellOf(int32_t v) {
-    // Shapes partly off the map still belong to its edge cells.
-    return std::clamp(v / kCellSize, 0, kCellsAcross - 1);
-}
 
 void ShapeGrid::Reserve(size_t shapes) {
     m_slotOf.reserve(shapes);

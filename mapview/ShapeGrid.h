@@ -2,6 +2,7 @@
 // Where the shapes of a map level lie: a grid of square cells over the map,
 // each listing the shapes whose bounds meet it, so that drawing a part of a
 // large map and hit testing a point look at the shapes there only.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,19 @@ public:
     // Appends every shape whose bounds may meet the area, each once, in
     // list order.
     void Query(const pf::Rect& area, std::vector<MapShape*>& shapes);
+    // Whether a query of the area finds a shape inserted with the bounds:
+    // for a walk over the shapes that must find what the grid would.
+    static bool Meets(const pf::Rect& bounds, const pf::Rect& area) {
+        // The cells Insert and Query use, and whether the two ranges share
+        // one (a query of an area turned round looks at no cell).
+        const int32_t x0 = std::max(CellOf(std::min(bounds.left, bounds.right)), CellOf(area.left));
+        const int32_t x1 =
+            std::min(CellOf(std::max(bounds.left, bounds.right)), CellOf(area.right));
+        const int32_t y0 = std::max(CellOf(std::min(bounds.top, bounds.bottom)), CellOf(area.top));
+        const int32_t y1 =
+            std::min(CellOf(std::max(bounds.top, bounds.bottom)), CellOf(area.bottom));
+        return x0 <= x1 && y0 <= y1;
+    }
     void Clear();
     size_t GetCount() const { return m_slotOf.size(); }
 
@@ -60,7 +74,10 @@ private:
             return CellCount() <= kInlinePlaces ? inlinePlaces[at] : morePlaces[at];
         }
     };
-    static int32_t CellOf(int32_t v);
+    static int32_t CellOf(int32_t v) {
+        // Shapes partly off the map still belong to its edge cells.
+        return std::clamp(v / kCellSize, 0, kCellsAcross - 1);
+    }
     std::vector<uint32_t>& Cell(int32_t x, int32_t y) {
         return m_cells[static_cast<size_t>(y * kCellsAcross + x)];
     }

@@ -79,11 +79,20 @@ void PixelPolyline(DCImpl& d, const std::vector<QPoint>& pts) {
     int period = 0;
     for (int v : dashes) period += v;
     int64_t step = 0;
-    QRect touched;
+    // What is written, kept as edges, and the image's rows, asked for at the
+    // first pixel written: a line crosses thousands of pixels, and a
+    // rectangle joined or a row asked for at each costs more than the pixel.
+    int left = 0, top = 0, right = -1, bottom = -1;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
     auto plot = [&](int x, int y) {
+        // Every pixel of the walk counts for the pattern, seen or not; the
+        // pattern is looked up only for one that can be seen.
+        const int64_t at = step++;
+        if (!areaBox.contains(x, y)) return;
         bool on = true;
         if (period > 0) {
-            int pos = static_cast<int>(step % period);
+            int pos = static_cast<int>(at % period);
             for (size_t i = 0; i < dashes.size(); ++i) {
                 if (pos < dashes[i]) {
                     on = (i % 2) == 0;
@@ -92,13 +101,23 @@ void PixelPolyline(DCImpl& d, const std::vector<QPoint>& pts) {
                 pos -= dashes[i];
             }
         }
-        ++step;
         if (!on && !opaque) return;
-        if (!areaBox.contains(x, y)) return;
         if (!simple && !area.contains(QPoint(x, y))) return;
-        auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
+        if (bits == nullptr) {
+            bits = img->bits();
+            stride = img->bytesPerLine();
+        }
+        auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
         line[x] = 0xFF000000u | (Rop2Apply(mode, on ? pen : bk, line[x]) & 0x00FFFFFF);
-        touched |= QRect(x, y, 1, 1);
+        if (right < left) {
+            left = right = x;
+            top = bottom = y;
+        } else {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
     };
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         int64_t x0 = pts[i].x(), y0 = pts[i].y(), x1 = pts[i + 1].x(), y1 = pts[i + 1].y();
@@ -141,9 +160,34 @@ void PixelPolyline(DCImpl& d, const std::vector<QPoint>& pts) {
             sy = y0 < y1 ? 1 : -1;
             err = dx + dy;
         }
-        while (x0 != x1 || y0 != y1) {
+        // The walk takes one step along the longer way at every pixel, and
+        // after n steps along it has taken (2n * shorter + longer) div
+        // (2 * longer) along the other: the steps before that way reaches the
+        // picture and after it has left it are only counted (a line into a
+        // large map's window starts far outside it), the pixels between are
+        // walked as ever.
+        const int64_t total = std::max(dx, -dy);
+        if (total == 0) continue;
+        const bool xMajor = dx >= -dy;
+        const int64_t along = xMajor ? x0 : y0;
+        const int64_t way = xMajor ? sx : sy;
+        const int64_t lo = xMajor ? areaBox.left() : areaBox.top();
+        const int64_t hi = xMajor ? areaBox.right() : areaBox.bottom();
+        const int64_t first = std::clamp<int64_t>(way > 0 ? lo - along : along - hi, 0, total);
+        const int64_t last = std::min<int64_t>(way > 0 ? hi - along : along - lo, total - 1);
+        if (last < first) {
+            step += total;
+            continue;
+        }
+        const int64_t nx = xMajor ? first : (2 * dx * first - dy) / (-2 * dy);
+        const int64_t ny = xMajor ? (-2 * dy * first + dx) / (2 * dx) : first;
+        x0 += sx * nx;
+        y0 += sy * ny;
+        err = dx + dy + nx * dy + ny * dx;
+        step += first;
+        for (int64_t n = first; n <= last; ++n) {
             plot(static_cast<int>(x0), static_cast<int>(y0));
-            int e2 = 2 * err;
+            int64_t e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
                 x0 += sx;
@@ -153,11 +197,11 @@ void PixelPolyline(DCImpl& d, const std::vector<QPoint>& pts) {
                 y0 += sy;
             }
         }
+        step += total - (last + 1);
     }
     if (d.Monochrome()) ThresholdMonochrome(*img);
-    if (d.surface != nullptr && !touched.isEmpty())
-        d.surface->Invalidated(Rect{touched.left(), touched.top(), touched.left() + touched.width(),
-                                    touched.top() + touched.height()});
+    if (d.surface != nullptr && right >= left)
+        d.surface->Invalidated(Rect{left, top, right + 1, bottom + 1});
 }
 
 std::vector<int32_t> Flatten(const Point* pts, int n) {

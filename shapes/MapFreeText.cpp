@@ -143,7 +143,7 @@ int32_t MapFreeText::DrawTracking(MapPort* port) {
     const int32_t selected = m_selected;
     m_selected = 1;
     DrawFrame(port, rect);
-    m_selected = selected;
+    RestoreSelected(selected);
     return 1;
 }
 

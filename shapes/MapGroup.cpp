@@ -513,6 +513,7 @@ void MapGroup::SetSelected(bool selected, bool propagate) {
         for (MapShape* member : m_members) member->SetSelected(selected, false);
     }
     m_selected = selected ? 1 : 0;
+    if (selected && m_view != nullptr) m_view->NoteSelected(this);
 }
 
 void MapGroup::CollectDeferred(std::vector<MapShape*>& list) {

@@ -172,7 +172,7 @@ int32_t MapLink::EndDrag(int32_t x, int32_t y, MapPort* port) {
         m_selected = 0;
         auto* anchor =
             dynamic_cast<MapAnchor*>(m_view->FindShapeUnder(x, y, hit::kConnection, this, false));
-        m_selected = wasSelected ? 1 : 0;
+        RestoreSelected(wasSelected ? 1 : 0);
         if (anchor != nullptr && anchor->LacksConnection(x, y) != 0) anchor = nullptr;
         if (anchor != nullptr &&
             ConnectEnd(originEnd ? linkend::kOrigin : linkend::kTarget, x, y, anchor) != 0)

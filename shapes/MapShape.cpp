@@ -241,6 +241,12 @@ void MapShape::SetSelected(bool selected, bool propagate) {
         }
     }
     m_selected = selected ? 1 : 0;
+    if (selected && m_view != nullptr) m_view->NoteSelected(this);
+}
+
+void MapShape::RestoreSelected(int32_t selected) {
+    m_selected = selected != 0 ? 1 : 0;
+    if (m_selected != 0 && m_view != nullptr) m_view->NoteSelected(this);
 }
 
 void MapShape::CollectDeferred(std::vector<MapShape*>&) {}

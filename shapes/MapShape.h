@@ -150,6 +150,10 @@ public:
     ShapeRegistry* GetRegistry() const { return m_registry; }
     WfComponent* GetModel() const { return m_model; }
     bool IsSelected() const { return m_selected != 0; }
+    // The place the view listing the shape gave it (later shapes larger):
+    // the view sorts what it keeps apart from its list by it.
+    uint64_t GetListOrder() const { return m_listOrder; }
+    void SetListOrder(uint64_t order) { m_listOrder = order; }
     bool IsDragging() const { return m_dragging != 0; }
     bool AcceptsLinks() const { return m_acceptsLinks != 0; }
     const VLocation& GetStartPosition() const { return m_startPosition; }
@@ -159,6 +163,9 @@ protected:
     void MoveModelTo(int32_t x, int32_t y);
     // The shape's font made for the platform; null when it has none.
     const pf::Font* PlatformFont();
+    // Puts back a selection state the shape took off for a moment (its view
+    // hears of a selection put back).
+    void RestoreSelected(int32_t selected);
     // SetFont without noting the font before it, for a shape that sets the
     // one before itself (a font copy the less).
     int32_t UseFont(const MapFont* font);
@@ -174,6 +181,7 @@ protected:
     int32_t m_acceptsLinks = 0;
     int32_t m_selected = 0;
     int32_t m_dragging = 0;
+    uint64_t m_listOrder = 0;
     ShapeView* m_view = nullptr;
     ShapeRegistry* m_registry = nullptr;
     WfComponent* m_model = nullptr;

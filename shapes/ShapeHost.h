@@ -130,6 +130,11 @@ public:
     virtual void RemoveMapShape(MapShape* shape, bool fromRegistry) = 0;
     // The selected and visible shapes; non-zero when there are any.
     virtual int32_t GetSelection(std::vector<MapShape*>& shapes) = 0;
+    // A shape of the view has just been selected (or keeps its selection
+    // through a change it undoes). The map view keeps a short list of the
+    // shapes it was told of, so that asking for the selection does not walk
+    // every shape of a large map.
+    virtual void NoteSelected(MapShape* shape) { (void)shape; }
     virtual int32_t CanDeleteSelection() = 0;
     // The map's extent from the origin: left, top, width, height (mode 2).
     virtual void GetMapExtent(VRectangle* extent) = 0;

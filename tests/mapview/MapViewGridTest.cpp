@@ -5,6 +5,7 @@
 // whole map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -225,6 +226,158 @@ TEST(MapViewGrid, ShapesThatCameAndWentBeforeTheFirstHitTestAreNotFound) {
     map.view.RemoveMapShape(shapes[1], true);
     EXPECT_EQ(map.view.FindShapeAt(235, 120, hit::kBody, nullptr, false), nullptr);
     for (const int i : {1, 2, 4}) delete shapes[static_cast<size_t>(i)];
+}
+
+// A map of every kind of drawing: workflows with their labels and a link,
+// texts over each other, a group and a collapsed one, texts past the
+// window (one in the grid cell the window ends in, one in the next), and
+// shapes that note their drawing: one inside, one just past the window's
+// edge, one in the next cell, one under another.
+void FillForDrawing(OpenMap& map, std::vector<std::string>* log) {
+    auto* w1 = map.Place(new WfWorkflow("Ship", &map.process), 120, 320);
+    auto* w2 = map.Place(new WfWorkflow("Store", &map.process), 420, 260);
+    WfFreeText* a = AddText(map, "One", 150, 120);
+    AddText(map, "Two", 190, 140);  // over One
+    WfFreeText* c = AddText(map, "Three", 330, 420);
+    WfFreeText* d = AddText(map, "Four", 470, 440);
+    WfFreeText* e = AddText(map, "Five", 520, 90);
+    WfFreeText* f = AddText(map, "Six", 560, 120);
+    AddText(map, "Past the window", 700, 300);
+    AddText(map, "A cell further", 900, 300);
+    AddText(map, "Far off", 3000, 2000);
+    map.Open();
+    ASSERT_NE(map.Join(w1, w2), nullptr);
+    const struct {
+        const char* name;
+        pf::Rect rect;
+    } logged[] = {{"inside", {200, 200, 260, 240}},
+                  {"past the edge", {628, 200, 660, 240}},
+                  {"next cell", {790, 200, 830, 240}},
+                  {"under Ship", {100, 300, 140, 340}}};
+    for (const auto& entry : logged) {
+        auto* model = AddText(map, "", 0, 0);
+        map.view.AddShape(
+            new viewtest::LoggingShape(&map.view, model, entry.name, entry.rect, log));
+    }
+    map.Select({c, d});
+    map.Command(kCmdGroup);
+    map.Select({e, f});
+    map.Command(kCmdGroup);
+    map.Command(kCmdCollapse);
+    map.Select({a});
+}
+
+// The view's drawing at its zoom and scroll position onto a picture larger
+// than the window; `clip` (device pixels, empty for none) is the part
+// being painted. The pixels, read in device units.
+std::vector<pf::ColorRef> Drawn(OpenMap& map, const pf::Rect& clip) {
+    constexpr int32_t kW = 1000, kH = 800;
+    auto dc = pf::DC::CreateImage(kW, kH);
+    const pf::Region clipRegion =
+        pf::Region::FromRect(clip.left, clip.top, clip.right, clip.bottom);
+    if (clip.right > clip.left) dc->SelectClipRgn(&clipRegion);
+    map.view.DrawLevel(*dc);
+    dc->SetMapMode(pf::mm::kText);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    std::vector<pf::ColorRef> pixels;
+    pixels.reserve(static_cast<size_t>(kW * kH));
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) pixels.push_back(dc->GetPixel(x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+// Until the first hit test the view draws from a walk over its list (and
+// draws the same area again from what the walk found, with the shapes that
+// moved since); the drawing must be what the grid gives after it: the same
+// shapes, in the same order, at every zoom and scroll position.
+TEST(MapViewGrid, TheDrawingsBeforeTheFirstHitTestDrawWhatTheGridDraws) {
+    const struct {
+        int zoom;
+        pf::Point scroll;
+        pf::Rect clip;
+        std::vector<std::string> logged;  // what the walk must draw of the noting shapes
+    } cases[] = {
+        // Past the window's edge but in its last cell: drawn where the
+        // picture reaches; a cell further only when the window reaches it.
+        {10, {0, 0}, {}, {"inside", "past the edge", "under Ship"}},
+        {10, {150, 90}, {37, 23, 301, 277}, {"inside"}},
+        {4, {0, 0}, {}, {"inside", "past the edge", "next cell", "under Ship"}},
+        {17, {200, 100}, {}, {"inside", "under Ship"}},
+        {1, {0, 0}, {}, {"inside", "past the edge", "next cell", "under Ship"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("zoom " + std::to_string(c.zoom) + " at " + std::to_string(c.scroll.x) + "," +
+                     std::to_string(c.scroll.y));
+        OpenMap map("Orders");
+        std::vector<std::string> log;
+        FillForDrawing(map, &log);
+        if (::testing::Test::HasFatalFailure()) return;
+        while (map.view.GetZoomLevel() < c.zoom) map.view.OnZoomIn();
+        while (map.view.GetZoomLevel() > c.zoom) map.view.OnZoomOut();
+        map.view.ScrollToPosition(c.scroll);
+        ASSERT_FALSE(map.view.IsGridBuilt());
+        log.clear();
+        const std::vector<pf::ColorRef> first = Drawn(map, c.clip);
+        EXPECT_EQ(log, c.logged);
+        log.clear();
+        EXPECT_EQ(Drawn(map, c.clip), first);
+        EXPECT_EQ(log, c.logged);
+        // A shape the walk found far off moved into sight by code: the next
+        // drawing of the area shows it.
+        MapShape* moved = nullptr;
+        for (MapShape* shape : map.view.GetShapes())
+            if (std::string(shape->GetModel()->GetName().GetText()) == "A cell further")
+                moved = shape;
+        ASSERT_NE(moved, nullptr);
+        moved->GetModel()->SetPosition(300, 250);
+        moved->InvalidatePosition();
+        log.clear();
+        const std::vector<pf::ColorRef> walked = Drawn(map, c.clip);
+        const std::vector<std::string> walkedLog = log;
+        EXPECT_FALSE(map.view.IsGridBuilt());
+        EXPECT_NE(walked, first);
+        // The first hit test builds the grid; the drawing goes through it.
+        map.view.FindShapeAt(-500, -500, hit::kNear, nullptr, false);
+        ASSERT_TRUE(map.view.IsGridBuilt());
+        log.clear();
+        const std::vector<pf::ColorRef> gridded = Drawn(map, c.clip);
+        EXPECT_EQ(walkedLog, log);
+        EXPECT_EQ(walkedLog, c.logged);
+        size_t differences = 0, marked = 0;
+        for (size_t i = 0; i < walked.size(); ++i) {
+            if (walked[i] != gridded[i]) ++differences;
+            if (walked[i] != 0xFFFFFF && walked[i] != MapView::kOutsideGrey) ++marked;
+        }
+        EXPECT_EQ(differences, 0u);
+        EXPECT_GT(marked, 1000u);  // the map's shapes are drawn at all
+    }
+}
+
+// A shape added or scrolled into sight after a walk, before any hit test:
+// the next drawing finds it.
+TEST(MapViewGrid, AShapeAddedOrScrolledIntoSightAfterAWalkIsDrawnNext) {
+    for (const bool scroll : {true, false}) {
+        SCOPED_TRACE(scroll ? "scrolled" : "added");
+        OpenMap map("Orders");
+        std::vector<std::string> log;
+        FillForDrawing(map, &log);
+        if (::testing::Test::HasFatalFailure()) return;
+        Drawn(map, pf::Rect{});
+        const char* expected = "next cell";
+        if (scroll) {
+            map.view.ScrollToPosition(pf::Point{400, 0});
+        } else {
+            expected = "added";
+            auto* model = AddText(map, "", 0, 0);
+            map.view.AddShape(new viewtest::LoggingShape(&map.view, model, expected,
+                                                         pf::Rect{300, 60, 340, 90}, &log));
+        }
+        log.clear();
+        Drawn(map, pf::Rect{});
+        EXPECT_FALSE(map.view.IsGridBuilt());
+        EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end());
+    }
 }
 
 // The page breaks and the border as lines through the whole map: the

@@ -1,6 +1,11 @@
 // Pixels drawn by the device context on fixed-size images.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DC.h"
@@ -55,6 +60,167 @@ TEST(DCPixels, AVeryLongLineIsStillDrawnWhereItCrossesTheImage) {
     dc->MoveTo(-2000000000, 7);
     dc->LineTo(2000000000, 7);
     EXPECT_EQ(CountColor(*dc, 20, 20, kBlack), 20);
+}
+
+// A patterned line that starts outside the picture lays its dots inside as
+// the whole line lays them: every pixel from its start counts, seen or not.
+// Transparent and opaque background, lines entering from the left, from
+// above, and diagonally.
+TEST(DCPixels, APatternedLineEnteringThePictureKeepsItsPatternFromItsStart) {
+    struct Style {
+        int style;
+        std::vector<int> pattern;  // on, off, on, off ... pixels
+    };
+    const Style styles[] = {{pf::ps::kDot, {3, 3}},
+                            {pf::ps::kDash, {18, 6}},
+                            {pf::ps::kDashDot, {9, 6, 3, 6}},
+                            {pf::ps::kDashDotDot, {9, 3, 3, 3, 3, 3}}};
+    auto isOn = [](const std::vector<int>& pattern, int along) {
+        int period = 0;
+        for (int v : pattern) period += v;
+        int pos = along % period;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            if (pos < pattern[i]) return i % 2 == 0;
+            pos -= pattern[i];
+        }
+        return true;
+    };
+    struct Line {
+        pf::Point from, to;
+    };
+    const Line lines[] = {{{-7, 5}, {40, 5}},
+                          {{-1000, 12}, {40, 12}},
+                          {{9, -53}, {9, 40}},
+                          {{-31, -31}, {40, 40}},
+                          {{40, 3}, {-25, 3}}};
+    for (const Style& style : styles) {
+        for (const Line& line : lines) {
+            for (const bool opaque : {false, true}) {
+                SCOPED_TRACE("style " + std::to_string(style.style) + " from " +
+                             std::to_string(line.from.x) + "," + std::to_string(line.from.y) +
+                             (opaque ? " opaque" : ""));
+                auto dc = pf::DC::CreateImage(32, 32);
+                pf::Pen pen(style.style, 0, kBlack);
+                dc->SelectPen(&pen);
+                dc->SetBkColor(kRed);
+                dc->SetBkMode(opaque ? pf::kOpaque : pf::kTransparent);
+                dc->MoveTo(line.from.x, line.from.y);
+                dc->LineTo(line.to.x, line.to.y);
+                const int dx = line.to.x > line.from.x ? 1 : (line.to.x < line.from.x ? -1 : 0);
+                const int dy = line.to.y > line.from.y ? 1 : (line.to.y < line.from.y ? -1 : 0);
+                int wrong = 0;
+                for (int along = 0;; ++along) {
+                    const int x = line.from.x + dx * along, y = line.from.y + dy * along;
+                    if (x == line.to.x && y == line.to.y) break;
+                    if (x < 0 || y < 0 || x >= 32 || y >= 32) continue;
+                    const pf::ColorRef expected =
+                        isOn(style.pattern, along) ? kBlack : (opaque ? kRed : kWhite);
+                    if (dc->GetPixel(x, y) != expected && ++wrong <= 3)
+                        ADD_FAILURE()
+                            << "pixel " << x << "," << y << " " << along << " from the start";
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+    }
+}
+
+// A polyline that leaves the picture and comes back: the pixels it walked
+// outside count for the pattern of those inside after them.
+TEST(DCPixels, APatternedPolylineLeavingAndComingBackKeepsItsPattern) {
+    const pf::Point points[] = {{5, 5}, {300, 5}, {300, 20}, {-10, 20}, {-10, 27}, {28, 27}};
+    for (const bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        auto dc = pf::DC::CreateImage(32, 32);
+        pf::Pen pen(pf::ps::kDashDot, 0, kBlack);  // 9 on, 6 off, 3 on, 6 off
+        dc->SelectPen(&pen);
+        dc->SetBkColor(kRed);
+        dc->SetBkMode(opaque ? pf::kOpaque : pf::kTransparent);
+        ASSERT_TRUE(dc->Polyline(points, 6));
+        int along = 0, wrong = 0, seen = 0;
+        for (size_t i = 0; i + 1 < std::size(points); ++i) {
+            const pf::Point a = points[i], b = points[i + 1];
+            const int dx = b.x > a.x ? 1 : (b.x < a.x ? -1 : 0);
+            const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+            for (pf::Point p = a; p != b; p = pf::Point{p.x + dx, p.y + dy}, ++along) {
+                if (p.x < 0 || p.y < 0 || p.x >= 32 || p.y >= 32) continue;
+                const int pos = along % 24;
+                const bool on = pos < 9 || (pos >= 15 && pos < 18);
+                ++seen;
+                if (dc->GetPixel(p.x, p.y) != (on ? kBlack : (opaque ? kRed : kWhite)) &&
+                    ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << p.x << "," << p.y << " " << along
+                                  << " from the start";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(seen, 80);
+    }
+}
+
+// Sloped lines from far outside the picture, through it or past it: every
+// pixel and its place in the pattern as a walk of the whole line from its
+// start lays them (the walk: one step along the longer way at each pixel,
+// the other way when the error says). Random lines, and lines of small
+// slopes entering at every offset, where the error falls on its halves.
+TEST(DCPixels, SlopedPatternedLinesFromFarOutsideLayThePixelsOfTheWholeWalk) {
+    std::vector<std::pair<pf::Point, pf::Point>> lines;
+    uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(2 * range + 1)) - range;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int range = i % 4 == 0 ? 40 : (i % 4 == 1 ? 300 : 3000);
+        const pf::Point from{next(range), next(range)};
+        lines.push_back({from, pf::Point{next(range) / (i % 3 + 1), next(range) / (i % 2 + 1)}});
+    }
+    const pf::Point slopes[] = {{2, 1}, {3, 1}, {3, 2}, {4, 3}, {5, 2},
+                                {1, 2}, {1, 3}, {2, 3}, {3, 4}, {2, 5}};
+    for (const pf::Point& slope : slopes) {
+        for (int back = 1; back <= 40; ++back) {
+            const pf::Point from{3 - back * slope.x, 29 - back * slope.y};
+            lines.push_back({from, pf::Point{from.x + 70 * slope.x, from.y + 70 * slope.y}});
+            // The same backwards, leaving the picture up and to the left.
+            lines.push_back({pf::Point{from.x + 70 * slope.x, from.y + 70 * slope.y}, from});
+        }
+    }
+    int drawnSomewhere = 0, wrongLines = 0;
+    for (const auto& [from, to] : lines) {
+        auto dc = pf::DC::CreateImage(32, 32);
+        pf::Pen pen(pf::ps::kDashDot, 0, kBlack);  // 9 on, 6 off, 3 on, 6 off
+        dc->SelectPen(&pen);
+        dc->SetBkColor(kRed);
+        dc->SetBkMode(pf::kOpaque);
+        dc->MoveTo(from.x, from.y);
+        dc->LineTo(to.x, to.y);
+        std::vector<pf::ColorRef> expected(32 * 32, kWhite);
+        int64_t x = from.x, y = from.y;
+        const int64_t dx = std::llabs(to.x - x), dy = -std::llabs(to.y - y);
+        const int64_t sx = x < to.x ? 1 : -1, sy = y < to.y ? 1 : -1;
+        int64_t err = dx + dy;
+        for (int along = 0; x != to.x || y != to.y; ++along) {
+            if (x >= 0 && y >= 0 && x < 32 && y < 32) {
+                const int pos = along % 24;
+                const bool on = pos < 9 || (pos >= 15 && pos < 18);
+                expected[static_cast<size_t>(y * 32 + x)] = on ? kBlack : kRed;
+            }
+            const int64_t e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+        if (Pixels(*dc, 32, 32) != expected && ++wrongLines <= 5)
+            ADD_FAILURE() << "line " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        if (CountColor(*dc, 32, 32, kBlack) > 0) ++drawnSomewhere;
+    }
+    EXPECT_EQ(wrongLines, 0);
+    EXPECT_GT(drawnSomewhere, 400);
 }
 
 TEST(DCPixels, NotXorFeedbackDrawnTwiceLeavesThePixelsAsTheyWere) {

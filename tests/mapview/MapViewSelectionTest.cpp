@@ -1,0 +1,211 @@
+// The view's selection, kept apart from its list of shapes so that the
+// command states of an idle pass need not walk every shape: through every
+// way a selection changes (a click, code, Select All, groups, a label hidden
+// while selected, a deletion and its undo, a shape put back selected, a
+// paste, shapes deleted and freed) it answers what a walk over the whole
+// list would, in list order.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EditingDoubles.h"
+#include "MODEL/WfFreeText.h"
+#include "MODEL/WfWorkflow.h"
+#include "mapview/MapEditingCommands.h"
+#include "platform/Prompt.h"
+#include "platform/TestDriver.h"
+#include "shapes/MapGroup.h"
+#include "shapes/MapLoop.h"
+#include "shapes/MapLoopLabel.h"
+
+using namespace edittest;
+using namespace mapcmd;
+
+namespace {
+
+WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
+    auto* model = map.Place(new WfFreeText(text, WfComponent::kFreeText), x, y);
+    model->SetWidth(100);
+    model->SetHeight(40);
+    return model;
+}
+
+// What the selection is: the selected and visible shapes of the list, in
+// its order; and the selected ones, shown or not, that a deselection of
+// everything changes.
+std::vector<MapShape*> WalkedSelection(MapView& view, bool visibleOnly) {
+    std::vector<MapShape*> shapes;
+    for (MapShape* shape : view.GetShapes())
+        if (shape->IsSelected() && (!visibleOnly || shape->IsVisible() != 0))
+            shapes.push_back(shape);
+    return shapes;
+}
+
+void ExpectSelectionAsWalked(OpenMap& map, const std::string& step, size_t expectedCount) {
+    SCOPED_TRACE(step);
+    const std::vector<MapShape*> walked = WalkedSelection(map.view, true);
+    EXPECT_EQ(walked.size(), expectedCount);
+    std::vector<MapShape*> selection{nullptr};  // the answer replaces what it is handed
+    EXPECT_EQ(map.view.GetSelection(selection), walked.empty() ? 0 : 1);
+    EXPECT_EQ(selection, walked);
+    // The command states read the same selection.
+    EXPECT_EQ(map.Enabled(kCmdCopy), !walked.empty());
+}
+
+pf::Point CentreOf(MapShape* shape) {
+    VRectangle bounds;
+    shape->GetBounds(&bounds, false);
+    const pf::Rect r = bounds.GetRect();
+    return pf::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void Click(OpenMap& map, pf::Point at, unsigned keys = 0) {
+    pf::test::MouseDown(map.view, at, false, keys);
+    pf::test::MouseUp(map.view, at, false, keys);
+}
+
+TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWould) {
+    OpenMap map("Orders");
+    WfFreeText* a = AddText(map, "One", 100, 100);
+    WfFreeText* b = AddText(map, "Two", 300, 100);
+    WfFreeText* c = AddText(map, "Three", 500, 100);
+    WfFreeText* d = AddText(map, "Four", 100, 400);
+    auto* w1 = map.Place(new WfWorkflow("Ship", &map.process), 300, 300);
+    auto* w2 = map.Place(new WfWorkflow("Store", &map.process), 520, 380);
+    map.Open();
+    ASSERT_NE(map.Join(w1, w2), nullptr);
+    auto shape = [&](const WfComponent* model) {
+        MapShape* found = map.ShapeOf(model);
+        EXPECT_NE(found, nullptr);
+        return found;
+    };
+    size_t all = 0;  // what Select All selects: every visible shape
+    for (MapShape* s : map.view.GetShapes()) all += s->IsVisible() != 0 ? 1 : 0;
+    constexpr size_t kSome = SIZE_MAX;  // the step's own count, at least one
+    MapGroup* group = nullptr;
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        size_t selected;  // how many the walk finds after it
+    };
+    const std::vector<Step> steps = {
+        {"clicked", [&] { Click(map, CentreOf(shape(b))); }, 1},
+        {"another clicked with Shift", [&] { Click(map, CentreOf(shape(a)), pf::mk::kShift); }, 2},
+        {"clicked on the empty map",
+         [&] {
+             Click(map, pf::Point{60, 250});
+         },
+         0},
+        {"selected by code, the later shape first",
+         [&] {
+             shape(c)->SetSelected(true, true);
+             shape(a)->SetSelected(true, true);
+         },
+         2},
+        {"all deselected through the view, each one listed as changed",
+         [&] {
+             const std::vector<MapShape*> before = WalkedSelection(map.view, false);
+             std::vector<MapShape*> changed;
+             EXPECT_TRUE(map.view.SelectShape(nullptr, false, changed));
+             EXPECT_EQ(changed, before);
+         },
+         0},
+        {"Select All", [&] { map.Command(kCmdSelectAll); }, all},
+        {"all deselected by code", [&] { map.view.SetAllSelected(false); }, 0},
+        {"selected and deselected many times over",
+         [&] {
+             for (int i = 0; i < 300; ++i) {
+                 shape(d)->SetSelected(true, true);
+                 shape(b)->SetSelected(true, true);
+                 shape(d)->SetSelected(false, true);
+             }
+         },
+         1},
+        {"grouped",
+         [&] {
+             map.Select({a, c});
+             map.Command(kCmdGroup);
+             for (MapShape* s : map.view.GetShapes())
+                 if (auto* g = dynamic_cast<MapGroup*>(s)) group = g;
+             ASSERT_NE(group, nullptr);
+         },
+         3},
+        {"collapsed: the members leave the view", [&] { map.Command(kCmdCollapse); }, 1},
+        {"expanded: the members come back selected with their group",
+         [&] { map.Command(kCmdExpand); }, 3},
+        {"a member clicked selects its group",
+         [&] {
+             map.view.SetAllSelected(false);
+             Click(map, CentreOf(shape(a)));
+         },
+         3},
+        {"ungrouped", [&] { map.Command(kCmdUngroup); }, 2},
+        {"a selected label hidden",
+         [&] {
+             auto* loop = dynamic_cast<MapLoop*>(shape(w1));
+             ASSERT_NE(loop, nullptr);
+             MapLoopLabel* label = nullptr;
+             for (int32_t i = 0; i < 5 && label == nullptr; ++i)
+                 if (MapLoopLabel* l = loop->GetLabel(i); l != nullptr && l->IsVisible() != 0)
+                     label = l;
+             ASSERT_NE(label, nullptr);
+             map.view.SetAllSelected(false);
+             label->SetSelected(true, true);
+             shape(d)->SetSelected(true, true);
+             label->ToggleShown();
+             EXPECT_FALSE(label->IsSelected());
+         },
+         1},
+        {"deleted while selected",
+         [&] {
+             map.Select({b, d});
+             ASSERT_TRUE(map.view.DeleteSelection(false, nullptr));
+             EXPECT_EQ(map.ShapeOf(b), nullptr);
+         },
+         0},
+        {"the deletion undone: both back, selected", [&] { map.Command(kCmdUndo); }, 2},
+        {"taken out of the view and put back selected: the end of the list",
+         [&] {
+             map.Select({b, c});
+             MapShape* s = shape(a);
+             s->SetView(nullptr);
+             s->SetSelected(true, false);
+             s->SetView(&map.view);
+             EXPECT_EQ(map.view.GetShapes().back(), s);
+         },
+         3},
+        {"copied and pasted",
+         [&] {
+             map.Select({w2});
+             map.Command(kCmdCopy);
+             pf::PromptScript script;  // the workflow's name is taken
+             script.Answer(pf::dlgid::kOk);
+             map.Command(kCmdPaste);
+         },
+         kSome},
+        {"deleted while selected and the history dropped: the shapes are gone",
+         [&] {
+             map.Select({c, d});
+             ASSERT_TRUE(map.view.DeleteSelection(false, nullptr));
+             map.undo.Reset();
+             EXPECT_EQ(map.ShapeOf(c), nullptr);
+         },
+         0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        if (::testing::Test::HasFatalFailure()) return;
+        size_t expected = step.selected;
+        if (expected == kSome) {
+            expected = WalkedSelection(map.view, true).size();
+            EXPECT_GE(expected, 1u) << step.name;
+        }
+        ExpectSelectionAsWalked(map, step.name, expected);
+    }
+}
+
+}  // namespace
