@@ -16,6 +16,10 @@
 // rest out and says so (the box is written out, see NoteBox), and the
 // shape count printed stops at 65,535.
 //
+// Each size is opened three times and the best open and the best close
+// are printed, so that a busy machine's noise does not pass for the
+// program's growth.
+//
 // One small map is opened and closed before the timed ones, so that what
 // the first open of a process does once (fonts, pictures, the page
 // templates) is not counted against the smallest size.
@@ -91,6 +95,8 @@ bool Save(const std::string& path, int count) {
     process->EndLoadSave();
     return saved == 1;
 }
+
+constexpr int kRuns = 3;  // opens of each size; the best is printed
 
 struct Times {
     double open = 0;
@@ -176,11 +182,22 @@ int main(int argc, char** argv) {
         for (size_t i = 0; status == 0 && i < sizes.size(); ++i) {
             const int n = sizes[i];
             const std::string path = folder + "/map" + std::to_string(n) + ".ztm";
-            if (!Save(path, n) || !OpenAndClose(app, path, times)) {
+            // The best of a few opens: what the machine's other work adds to
+            // one of them is not the program's.
+            Times best;
+            bool opened = Save(path, n);
+            for (int run = 0; opened && run < kRuns; ++run) {
+                opened = OpenAndClose(app, path, times);
+                if (run == 0 || times.open < best.open) best.open = times.open;
+                if (run == 0 || times.close < best.close) best.close = times.close;
+                best.shapes = times.shapes;
+            }
+            if (!opened) {
                 std::fprintf(stderr, "open_bench: the map of %d workflows did not open\n", n);
                 status = 1;
                 break;
             }
+            times = best;
             std::printf("%6d workflows, %6d links (%d shapes): open to first paint: %.1f ms", n,
                         2 * n, times.shapes, times.open);
             if (previous > 0 && n == 2 * previousSize)
