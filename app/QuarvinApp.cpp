@@ -14,6 +14,7 @@
 #include "foundation/VBitMap.h"
 #include "pages/SelectComponentDlg.h"
 #include "platform/Cursor.h"
+#include "platform/FilePreload.h"
 #include "platform/FileSystem.h"
 #include "platform/PrintSetupDialog.h"
 #include "platform/Printer.h"
@@ -111,6 +112,8 @@ bool CQuarvinApp::InitInstance() {
     }
     if (!GetCommandLine().empty()) {
         OpenDocumentFile(GetCommandLine());
+        // What was read ahead for that open and not taken is not kept.
+        pf::DropPreloadedFile();
     } else {
         pf::WaitCursor wait;
         OnFileNew();

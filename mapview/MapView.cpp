@@ -39,8 +39,8 @@ namespace {
 
 constexpr int32_t kAnisotropic = 7;
 constexpr int kMaxGroupDepth = 64;  // a damaged map may nest groups in a ring
-// Posted to the view by its first update: the map's warning that not every
-// label could be numbered, said once the open is done and the map shows.
+// Posted to the view by its first drawing on the screen: the map's warning
+// that not every label could be numbered, said once the map shows.
 constexpr unsigned kReportIdsMessage = pf::wm::kUser + 0x210;
 
 bool IsLabelKind(int32_t type) {
@@ -274,9 +274,10 @@ void MapView::OnInitialUpdate() {
         }
         CreateShapesForProcess();
         if (m_process != nullptr) m_process->SetModified(0, 0);
-        // Said after the open, not in its middle: the box would hold up the
-        // rest of the open and the map's first picture.
-        if (m_process != nullptr && m_process->GetIdsRanOut() != 0) PostMessage(kReportIdsMessage);
+        // Said once the map shows, not in the middle of the open: the box
+        // would hold up the rest of the open and the map's first picture
+        // (see OnDraw).
+        m_idsReportPending = m_process != nullptr && m_process->GetIdsRanOut() != 0;
     } else if (m_registry != nullptr) {
         // A group window: the group moves its members into this view.
         if (auto* group = dynamic_cast<MapGroup*>(m_registry->FindById(m_groupWindowId)))
@@ -1128,6 +1129,12 @@ int32_t MapView::InvalidateShapeSizes(bool loopsOnly) {
 
 void MapView::OnDraw(pf::DC& dc) {
     DrawLevel(dc);
+    // The first picture on the screen is drawn: the warning of the open
+    // comes next, over the map and its window, once this paint is done.
+    if (m_idsReportPending && !dc.IsPrinting() && IsWindowVisible()) {
+        m_idsReportPending = false;
+        PostMessage(kReportIdsMessage);
+    }
 }
 
 void MapView::DrawBackground(MapPort* port, const VRectangle& client) {

@@ -516,6 +516,7 @@ private:
     MapViewCount* m_count = nullptr;
     bool m_counted = false;
     bool m_idsReported = false;
+    bool m_idsReportPending = false;  // told at the first drawing on the screen
     // Every shape of the process is being made (the initial update): the
     // whole view is redrawn after, so no area is invalidated one by one.
     bool m_makingAll = false;

@@ -142,4 +142,9 @@ bool TakePreloaded(const BinaryFile& file, PageBlock& bytes, std::size_t& size) 
     return ThePreload().Take(file.Descriptor(), bytes, size);
 }
 
+void DropPreloadedFile() {
+    const std::lock_guard<std::mutex> lock(PreloadMutex());
+    ThePreload().Drop();
+}
+
 }  // namespace pf

@@ -22,4 +22,8 @@ void PreloadFile(const std::string& path);
 // the preload is over: later calls answer false.
 bool TakePreloaded(const BinaryFile& file, PageBlock& bytes, std::size_t& size);
 
+// Drops bytes read ahead and not taken (the program's first open is over:
+// the file was of another form, or could not be opened).
+void DropPreloadedFile();
+
 }  // namespace pf

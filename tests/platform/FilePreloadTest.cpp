@@ -91,10 +91,14 @@ TEST(FilePreload, NothingIsPreloadedForWhatIsNoFile) {
         Taken(path, &taken);
         EXPECT_FALSE(taken) << named;
     }
-    // A second preload drops the first one's bytes.
+    // A second preload drops the first one's bytes, and so does the drop.
     pf::PreloadFile(path);
     pf::PreloadFile(dir.File("missing.ztm"));
     bool taken = true;
+    Taken(path, &taken);
+    EXPECT_FALSE(taken);
+    pf::PreloadFile(path);
+    pf::DropPreloadedFile();
     Taken(path, &taken);
     EXPECT_FALSE(taken);
 }
