@@ -12,38 +12,12 @@
 #include <thread>
 #include <utility>
 
+#include "platform/FileIdentity.h"
 #include "platform/Text_qt.h"
 
 namespace pf {
 
 namespace {
-
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
-    struct timespec changed {};
-};
-
-bool Same(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool Same(const Identity& a, const Identity& b) {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           Same(a.modified, b.modified) && Same(a.changed, b.changed);
-}
-
-Identity IdentityOf(const struct stat& st) {
-    Identity id;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = st.st_size;
-    id.modified = st.st_mtim;
-    id.changed = st.st_ctim;
-    return id;
-}
 
 // The one preload: its thread, and what the thread leaves (the bytes, and
 // the file's identity when it began, all read) for TakePreloaded.
@@ -62,7 +36,7 @@ public:
         m_done = false;
         PageBlock kept = std::move(m_bytes);
         struct stat st {};
-        if (!had || fd < 0 || ::fstat(fd, &st) != 0 || !Same(IdentityOf(st), m_identity))
+        if (!had || fd < 0 || ::fstat(fd, &st) != 0 || !Unchanged(IdentityOf(st), m_identity))
             return false;
         bytes = std::move(kept);
         size = m_size;
@@ -114,7 +88,7 @@ private:
     bool m_done = false;
     PageBlock m_bytes;
     std::size_t m_size = 0;
-    Identity m_identity;
+    FileIdentity m_identity;
 };
 
 Preload& ThePreload() {

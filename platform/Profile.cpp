@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/FileIdentity.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "platform/Text_qt.h"
@@ -281,22 +282,9 @@ bool Store(const std::string& native, const ProfileFile& file) {
 // again only when it changed since (every write replaces the file, so its
 // identity, size or times change).
 struct CachedFile {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
-    struct timespec changed {};
+    FileIdentity identity;
     std::shared_ptr<const ProfileFile> file;
 };
-
-bool Same(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool Unchanged(const CachedFile& cached, const struct stat& st) {
-    return cached.device == st.st_dev && cached.inode == st.st_ino && cached.size == st.st_size &&
-           Same(cached.modified, st.st_mtim) && Same(cached.changed, st.st_ctim);
-}
 
 std::mutex& CacheMutex() {
     static std::mutex mutex;
@@ -315,17 +303,14 @@ std::shared_ptr<const ProfileFile> LoadCached(const std::string& path) {
     {
         std::lock_guard<std::mutex> guard(CacheMutex());
         const auto it = Cache().find(native);
-        if (it != Cache().end() && Unchanged(it->second, now)) return it->second.file;
+        if (it != Cache().end() && Unchanged(it->second.identity, IdentityOf(now)))
+            return it->second.file;
     }
     struct stat seen {};
     auto file = Load(path, false, &seen);
     if (!file) return nullptr;
     CachedFile entry;
-    entry.device = seen.st_dev;
-    entry.inode = seen.st_ino;
-    entry.size = seen.st_size;
-    entry.modified = seen.st_mtim;
-    entry.changed = seen.st_ctim;
+    entry.identity = IdentityOf(seen);
     BuildIndex(*file);
     entry.file = std::make_shared<const ProfileFile>(std::move(*file));
     std::lock_guard<std::mutex> guard(CacheMutex());

@@ -8,6 +8,7 @@
 
 #include "JoinAnchors.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfFreeText.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "ViewDoubles.h"
@@ -71,6 +72,14 @@ struct OpenMap {
     UndoMgr undo{&views, &processUndo};
     MapView view;
 };
+
+// A free text of 100 by 40 placed on the map.
+inline WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
+    auto* model = map.Place(new WfFreeText(text, WfComponent::kFreeText), x, y);
+    model->SetWidth(100);
+    model->SetHeight(40);
+    return model;
+}
 
 // The font dialog answering with a font of its own.
 class ChosenFont : public MapFontChooser {

@@ -54,13 +54,6 @@ std::string Text(int32_t id) {
     return LoadedString(id).GetText();
 }
 
-WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
-    auto* model = map.Place(new WfFreeText(text, WfComponent::kFreeText), x, y);
-    model->SetWidth(100);
-    model->SetHeight(40);
-    return model;
-}
-
 int32_t CountOfType(WfBusProcess& process, int32_t type) {
     int32_t n = 0;
     for (int32_t i = 0; i < process.GetComponentCount(); ++i)

@@ -27,13 +27,6 @@ using namespace mapcmd;
 
 namespace {
 
-WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
-    auto* model = map.Place(new WfFreeText(text, WfComponent::kFreeText), x, y);
-    model->SetWidth(100);
-    model->SetHeight(40);
-    return model;
-}
-
 // The shapes of the list with their bounds grown far past any hit's reach
 // (the hit test below asks only those that reach the point, for speed).
 struct Listed {

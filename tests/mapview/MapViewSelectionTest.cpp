@@ -26,13 +26,6 @@ using namespace mapcmd;
 
 namespace {
 
-WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
-    auto* model = map.Place(new WfFreeText(text, WfComponent::kFreeText), x, y);
-    model->SetWidth(100);
-    model->SetHeight(40);
-    return model;
-}
-
 // What the selection is: the selected and visible shapes of the list, in
 // its order; and the selected ones, shown or not, that a deselection of
 // everything changes.
