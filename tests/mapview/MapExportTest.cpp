@@ -144,8 +144,10 @@ protected:
         ASSERT_NE(shapes.link, nullptr);
         ASSERT_NE(shapes.group, nullptr);
     }
+    // A file of the test's own: the tests of this file run side by side.
     std::string PathOf(const char* name) {
-        return (fs::current_path() / "pictures" / name).string();
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        return (fs::current_path() / "pictures" / (test + "-" + name)).string();
     }
     std::unique_ptr<pf::WindowsMetafile> Placeable(const std::string& path) {
         if (shapes.map.view.WriteMapPicture(path.c_str(), false) != 1) return nullptr;
