@@ -100,6 +100,8 @@ public:
     // Result bits of PasteComponents.
     static constexpr int32_t kPasteRenamed = 1;
     static constexpr int32_t kPasteDropped = 2;
+    // Nothing was taken: the map cannot number the whole block.
+    static constexpr int32_t kPasteNoRoom = 4;
 
     // Without document and model: the members and a reset without a model.
     WfBusProcess();
@@ -159,7 +161,9 @@ public:
 
     // Takes over the components read from a clipboard block: renumbers them,
     // drops what lost its ends, names them unique and enters them. Bit 0:
-    // a name was changed; bit 1: an element was dropped.
+    // a name was changed; bit 1: an element was dropped. kPasteNoRoom
+    // alone when the identifiers left cannot number every element: then
+    // nothing is changed or entered, and the block stays the caller's.
     int32_t PasteComponents(VOrdCollect& pasted);
     // The roles a pasted workflow's participants name that the process
     // lacked, made at paste time (the paste's undo takes them out again,
@@ -168,7 +172,8 @@ public:
     void TakeOutPastedRoles(WfComponent* component);
     // Gives the pasted elements identifiers that collide with none of the
     // process, keeping every reference among them; drops links and labels
-    // that lost an end or owner. 0, or kPasteDropped.
+    // that lost an end or owner. 0, or kPasteDropped; kPasteNoRoom, with
+    // nothing changed, when the free identifiers do not reach.
     int32_t RenumberPasted(VOrdCollect& pasted);
 
     // ---------------------------------------------------------- filters

@@ -51,6 +51,21 @@ public:
 
     uint32_t High() const { return m_high; }
 
+    // How many identifiers of 1..65535 the walk can hand out before it
+    // would pass the last one a map can store.
+    size_t Room() const {
+        size_t taken = 0;
+        uint32_t last = 0;
+        for (size_t i = 0; i + 1 < m_ids.size(); ++i) {
+            const uint32_t id = m_ids[i];
+            if (id != 0 && id != last) ++taken;
+            last = id;
+        }
+        return kLastId - taken;
+    }
+
+    static constexpr size_t kLastId = 0xFFFF;
+
 private:
     std::vector<uint16_t> m_ids;
     size_t m_cursor = 0;
@@ -102,6 +117,13 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
     for (int32_t i = 0; i < pasted.GetCount(); ++i)
         if (WfComponent* element = Element(pasted, i)) used.push_back(element->GetId());
     FreeIds ids(std::move(used));
+    // Checked before anything changes: past 65535 the identifiers would
+    // wrap onto 0 and onto those in use, and the block would lose links and
+    // labels whose ends were all there.
+    size_t needed = 0;
+    for (int32_t i = 0; i < pasted.GetCount(); ++i)
+        if (Element(pasted, i) != nullptr) ++needed;
+    if (needed > ids.Room()) return kPasteNoRoom;
 
     // First the anchors, so that links, labels and sources can follow them.
     std::vector<WfGroup*> groups;
@@ -251,6 +273,7 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
 
 int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
     int32_t result = RenumberPasted(pasted);
+    if (result == kPasteNoRoom) return result;
     for (int32_t i = 0; i < pasted.GetCount(); ++i) {
         WfComponent* element = Element(pasted, i);
         if (element == nullptr) continue;

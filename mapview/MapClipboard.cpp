@@ -311,6 +311,13 @@ void MapView::OnEditPaste() {
     GetPort()->GetWindowOrigin(&x, &y);
     const pf::Point point{static_cast<int16_t>(x + 100), static_cast<int16_t>(y + 100)};
     const int32_t merged = m_process->PasteComponents(*objects);
+    if (merged == WfBusProcess::kPasteNoRoom) {
+        for (int32_t i = 0; i < objects->GetCount(); ++i)
+            if (VObject* object = objects->At(i)) object->Free();
+        objects->RemoveAll();
+        ReportNoIdentifier();
+        return;
+    }
     if (merged != 0) {
         std::string text;
         if ((merged & WfBusProcess::kPasteRenamed) != 0) text = LoadedString(kStrRenamed).GetText();

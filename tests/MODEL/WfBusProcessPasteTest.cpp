@@ -10,6 +10,7 @@
 #include "MODEL/SpecName.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
+#include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
@@ -278,4 +279,50 @@ TEST_F(PasteFixture, APastedWorkflowsFieldSpecificationsFollowItsNewIdentifier) 
     EXPECT_EQ(spec->GetStoredWorkflowId(), static_cast<int16_t>(pastedFlow->GetId()));
     ASSERT_EQ(specs.GetSpareNames().GetCount(), 1);
     EXPECT_EQ(name->GetStoredWorkflowId(), static_cast<int16_t>(pastedFlow->GetId()));
+}
+
+// A map numbers its objects in 16 bits. The renumbering holds back the
+// block's own identifiers while it walks, so a block of K beside a map of
+// six needs 6 + 2K of the 65535: one more element than fits is refused
+// whole, before anything changes, and never wraps onto 0 or onto
+// identifiers in use.
+TEST(PasteIds, ABlockTheMapCannotNumberIsRefusedWholeAndNothingChanges) {
+    struct Case {
+        int32_t elements;
+        bool fits;
+    };
+    for (const Case& c : {Case{32764, true}, Case{32765, false}}) {
+        SCOPED_TRACE(c.elements);
+        WfBusProcess process;
+        for (int i = 0; i < 6; ++i) process.AddNewComponent(new WfSplitter(""));
+        VOrdCollect pasted;
+        for (int32_t i = 0; i < c.elements; ++i) {
+            auto* text = new WfFreeText("Note", WfComponent::kFreeText);
+            text->SetId(static_cast<uint16_t>(100 + i));
+            pasted.Add(text);
+        }
+        const int32_t result = process.PasteComponents(pasted);
+        if (!c.fits) {
+            EXPECT_EQ(result, WfBusProcess::kPasteNoRoom);
+            EXPECT_EQ(process.GetComponentCount(), 6);
+            EXPECT_EQ(process.GetLastComponentId(), 6);
+            ASSERT_EQ(pasted.GetCount(), c.elements);
+            for (int32_t i = 0; i < c.elements; ++i) {
+                auto* text = static_cast<WfFreeText*>(pasted.At(i));
+                ASSERT_EQ(text->GetId(), 100 + i);
+                ASSERT_EQ(text->GetProcess(), nullptr);
+                text->Free();
+            }
+            continue;
+        }
+        EXPECT_EQ(result & (WfBusProcess::kPasteDropped | WfBusProcess::kPasteNoRoom), 0);
+        ASSERT_EQ(process.GetComponentCount(), 6 + c.elements);
+        std::vector<bool> seen(0x10000, false);
+        for (int32_t i = 0; i < process.GetComponentCount(); ++i) {
+            const uint16_t id = process.GetComponentAt(i)->GetId();
+            ASSERT_NE(id, 0);
+            ASSERT_FALSE(seen[id]) << id;
+            seen[id] = true;
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "EditingDoubles.h"
@@ -422,6 +423,42 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
         EXPECT_EQ(map.view.GetShapes().size(), shapes);
         EXPECT_EQ(map.undo.GetOperation(), 0);
     }
+}
+
+// A block whose renumbering would pass the last identifier a map can store
+// is refused whole, with the map-full message: nothing is added (before,
+// the identifiers wrapped onto 0 and the block lost objects as "strays").
+TEST(MapClipboard, ABlockTheMapCannotNumberIsRefusedWithTheMapFullMessage) {
+    OpenMap map("Orders");
+    AddText(map, "Invoice", 200, 300);
+    map.Open();
+    std::vector<std::unique_ptr<WfFreeText>> texts;
+    std::vector<WfComponent*> block;
+    for (int32_t i = 0; i < 32800; ++i) {
+        texts.push_back(std::make_unique<WfFreeText>("Note", WfComponent::kFreeText));
+        texts.back()->SetId(static_cast<uint16_t>(200 + i));
+        block.push_back(texts.back().get());
+    }
+    const std::string bytes = mapclip::EncodeObjects(block, 1);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    pf::clipboard::SetData(MapView::ClipboardFormat(), bytes);
+    pf::clipboard::Close();
+    const int32_t before = map.process.GetComponentCount();
+    const size_t shapes = map.view.GetShapes().size();
+    const int32_t modified = map.process.IsModified();
+    pf::PromptScript script;
+    script.Answer(pf::dlgid::kOk);
+    map.Command(kCmdPaste);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].request.text.find("as many objects as a map can number"),
+              std::string::npos)
+        << script.Boxes()[0].request.text;
+    EXPECT_EQ(map.process.GetComponentCount(), before);
+    EXPECT_EQ(map.view.GetShapes().size(), shapes);
+    EXPECT_EQ(map.undo.GetOperation(), 0);
+    EXPECT_EQ(map.process.IsModified(), modified);
 }
 
 TEST(MapClipboard, PastedShapesStayInsideTheMap) {
