@@ -60,14 +60,20 @@ int32_t BoundData::Load(StorageSeq* seq) {
         m_hasStoredRoleNames = true;
         VOrdCollect items;
         roles->GetAllItems(items, kTagRoleName);
+        int32_t names = 0;
         for (int32_t i = 0; i < items.GetCount(); ++i) {
             auto* item = static_cast<SeqItem*>(items.At(i));
             const char* text = item ? item->GetString() : nullptr;
-            if (text != nullptr && item->GetType() == SeqItem::kString)
+            if (text != nullptr && item->GetType() == SeqItem::kString) {
                 m_storedRoleNames.emplace_back(text);
-            else
+                ++names;
+            } else {
                 m_storedRoleNames.emplace_back();
+            }
         }
+        // The list holds nothing but names: a role name lost to damage is
+        // said, not dropped in silence.
+        roles->NoteUntakenBeyond(names);
     }
     return 1;
 }

@@ -145,6 +145,7 @@ int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char
     if (records.GetCount() > 0) {
         auto* record = dynamic_cast<StorageSeq*>(records.At(0));
         process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+        UntakenItemsScope untaken;
         process->Load(record);
         process->EndLoadSave();
         const uint16_t magic = process->GetMagic();
@@ -163,10 +164,12 @@ int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char
             if (!VPathString(path).CheckAccess(2)) process->SetReadOnly(1);
             // A file of this version holds only items this version writes:
             // any it could not read, and any of the process record under a
-            // tag no reader takes (a record whose tag was damaged), is
-            // damage. The map opens read-only, so the user decides before a
-            // save makes the loss permanent.
-            const uint32_t skipped = root->GetSkippedItemCount() + process->GetUntakenItemCount();
+            // tag no reader takes (a record whose tag was damaged), at the
+            // top or in a list further down, is damage. The map opens
+            // read-only, so the user decides before a save makes the loss
+            // permanent.
+            const uint32_t skipped =
+                root->GetSkippedItemCount() + process->GetUntakenItemCount() + untaken.Count();
             if (skipped > 0 && fileVersion <= WfBusProcess::kEditorVersion) {
                 process->SetReadOnly(1);
                 VString text;

@@ -29,7 +29,7 @@ void LoadNames(StorageSeq* seq, VOrdCollect& names, int32_t listTag, int32_t ite
     StorageSeq* list = seq->GetSeq(listTag);
     if (list == nullptr) return;
     VOrdCollect records;
-    list->GetAll(records, itemTag);
+    list->GetList(records, itemTag);
     for (int32_t i = 0; i < records.GetCount(); ++i) {
         auto* record = static_cast<StorageSeq*>(records.At(i));
         if (record == nullptr) continue;

@@ -106,7 +106,7 @@ int32_t Participant::Load(StorageSeq* seq) {
     }
     if (StorageSeq* sources = seq->GetSeq(kTagSources)) {
         VOrdCollect records;
-        sources->GetAll(records, kTagSource);
+        sources->GetList(records, kTagSource);
         for (int32_t i = 0; i < records.GetCount(); ++i) {
             // Only nested sequences are records; an item of another type
             // under the tag is passed over.

@@ -77,7 +77,7 @@ void ScriptList::Store(StorageSeq* seq) const {
 void ScriptList::Load(StorageSeq* seq) {
     if (seq == nullptr) return;
     VOrdCollect entries;
-    seq->GetAll(entries, kTagScript);
+    seq->GetList(entries, kTagScript);
     for (int32_t i = 0; i < entries.GetCount(); ++i) {
         VObject* entry = entries.At(i);
         if (entry == nullptr || !entry->IsKindOf(QUARVIN_CLASS(StorageSeq))) continue;

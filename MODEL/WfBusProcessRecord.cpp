@@ -251,10 +251,14 @@ int64_t ParseDate(const std::string& text) {
     return seconds == 0 ? 1 : seconds;
 }
 
-// The nested sequences under the tag, in order.
-std::vector<StorageSeq*> Records(StorageSeq* seq, int32_t tag) {
+// The nested sequences under the tag, in order. A list holds nothing but
+// its records (`list`): whatever else it holds is counted as damage.
+std::vector<StorageSeq*> Records(StorageSeq* seq, int32_t tag, bool list = false) {
     VOrdCollect found;
-    seq->GetAll(found, tag);
+    if (list)
+        seq->GetList(found, tag);
+    else
+        seq->GetAll(found, tag);
     std::vector<StorageSeq*> records;
     records.reserve(static_cast<size_t>(found.GetCount()));
     for (int32_t i = 0; i < found.GetCount(); ++i) {
@@ -612,14 +616,14 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
     m_roleTable.LoadRoles(seq);
 
     if (StorageSeq* descriptions = seq->GetSeq(kTagFunctionDescriptions)) {
-        for (StorageSeq* record : Records(descriptions, kTagFunctionDescription)) {
+        for (StorageSeq* record : Records(descriptions, kTagFunctionDescription, true)) {
             auto* description = new FuncDesc;
             description->Load(record);
             m_functionDescriptions.Add(description);
         }
     }
     if (StorageSeq* bitmaps = seq->GetSeq(kTagStoredBitmaps)) {
-        for (StorageSeq* record : Records(bitmaps, kTagStoredBitmap)) {
+        for (StorageSeq* record : Records(bitmaps, kTagStoredBitmap, true)) {
             auto* bitmap = new OtherBmp(this);
             bitmap->Load(record);
             m_bitmapsRead.Add(bitmap);
@@ -653,7 +657,7 @@ int32_t WfBusProcess::Load(StorageSeq* seq) {
         m_projectedCycleTime.Load(nested, hoursPerDay);
 
     if (StorageSeq* items = seq->GetSeq(kTagDataItems)) {
-        for (StorageSeq* record : Records(items, kTagDataItem)) {
+        for (StorageSeq* record : Records(items, kTagDataItem, true)) {
             auto* item = new BoundData;
             item->Load(record);
             if (old) item->SetIndexed(1);

@@ -253,7 +253,7 @@ int32_t WfEmbedded::Load(StorageSeq* seq) {
     seq->GetShort(m_instanceValue, kTagInstanceValue);
     if (StorageSeq* descriptions = seq->GetSeq(kTagPropDescs)) {
         VOrdCollect records;
-        descriptions->GetAll(records, kTagPropDesc);
+        descriptions->GetList(records, kTagPropDesc);
         for (int32_t i = 0; i < records.GetCount(); ++i) {
             auto* record = dynamic_cast<StorageSeq*>(records.At(i));
             if (record == nullptr) continue;

@@ -184,7 +184,7 @@ int32_t WfExtFunction::Load(StorageSeq* seq) {
     m_itemIds.clear();
     if (StorageSeq* items = seq->GetSeq(kTagDataItems)) {
         VOrdCollect records;
-        items->GetAll(records, kTagDataItem);
+        items->GetList(records, kTagDataItem);
         for (int32_t i = 0; i < records.GetCount(); ++i) {
             auto* record = dynamic_cast<StorageSeq*>(records.At(i));
             if (record == nullptr) continue;

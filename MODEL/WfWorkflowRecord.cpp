@@ -347,7 +347,7 @@ int32_t WfWorkflowRecord::Load(WfWorkflow& w, StorageSeq* seq) {
 
     if (StorageSeq* items = seq->GetSeq(kItemDataItems)) {
         VOrdCollect records;
-        items->GetAll(records, kItemDataItem);
+        items->GetList(records, kItemDataItem);
         for (int32_t i = 0; i < records.GetCount(); ++i) {
             auto* record = static_cast<StorageSeq*>(records.At(i));
             auto* item = new BoundData;

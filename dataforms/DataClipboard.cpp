@@ -69,9 +69,12 @@ bool DecodeItems(std::string_view bytes, std::vector<ReadItem>& items, std::stri
         return false;
     }
     LoadVersionScope version(StorageSeq::kCurrentVersion);
+    UntakenItemsScope untaken;
+    // The block is the list of items and nothing else: a list under a
+    // damaged tag would read as no items and paste nothing without a word.
     StorageSeq* list = root.GetSeq(kTagItems);
-    if (list == nullptr) return true;
-    if (!list->HoldsOnlySequencesUnder(BoundData::kTagItem)) {
+    if (list == nullptr || !root.HoldsOnlySequencesUnder(kTagItems) ||
+        !list->HoldsOnlySequencesUnder(BoundData::kTagItem)) {
         problem = "The clipboard's data items are damaged.";
         return false;
     }
@@ -90,6 +93,11 @@ bool DecodeItems(std::string_view bytes, std::vector<ReadItem>& items, std::stri
         if (type < BoundData::kCharacter || type > BoundData::kIdentity ||
             item.GetName().GetLength() > static_cast<int32_t>(dataitem::kNameLimit) ||
             item.GetInitialValue().GetLength() > static_cast<int32_t>(valueLimit)) {
+            items.clear();
+            problem = "The clipboard's data items are damaged.";
+            return false;
+        }
+        if (untaken.Count() != 0) {
             items.clear();
             problem = "The clipboard's data items are damaged.";
             return false;

@@ -32,9 +32,13 @@ bool DecodeSpecs(std::string_view bytes, std::vector<std::unique_ptr<BDFieldAttr
     }
     // Pasted records are of this version: no conversion of old data.
     LoadVersionScope version(StorageSeq::kCurrentVersion);
+    UntakenItemsScope untaken;
+    // The block is the list of specifications and nothing else: a list
+    // under a damaged tag would read as none and paste nothing without a
+    // word.
     StorageSeq* list = root.GetSeq(kTagSpecs);
-    if (list == nullptr) return true;
-    if (!list->HoldsOnlySequencesUnder(FieldAttrTable::kTagSpec)) {
+    if (list == nullptr || !root.HoldsOnlySequencesUnder(kTagSpecs) ||
+        !list->HoldsOnlySequencesUnder(FieldAttrTable::kTagSpec)) {
         problem = "The clipboard's field specifications are damaged.";
         return false;
     }
@@ -42,7 +46,7 @@ bool DecodeSpecs(std::string_view bytes, std::vector<std::unique_ptr<BDFieldAttr
     list->GetAll(records, FieldAttrTable::kTagSpec);
     for (int32_t i = 0; i < records.GetCount(); ++i) {
         auto spec = std::make_unique<BDFieldAttrib>();
-        if (spec->Load(static_cast<StorageSeq*>(records.At(i))) < 0) {
+        if (spec->Load(static_cast<StorageSeq*>(records.At(i))) < 0 || untaken.Count() != 0) {
             specs.clear();
             problem = "The clipboard's field specifications are damaged.";
             return false;

@@ -20,6 +20,7 @@
 QUARVIN_IMPLEMENT_CLASS(StorageSeq, VObject)
 
 int16_t StorageSeq::LoadVersion = StorageSeq::kCurrentVersion;
+uint32_t StorageSeq::LoadUntaken = 0;
 
 namespace {
 
@@ -565,6 +566,19 @@ int32_t StorageSeq::GetAll(VOrdCollect& collection, int32_t tag) {
         if (value != nullptr) collection.Add(value);
     }
     return collection.GetCount();
+}
+
+int32_t StorageSeq::GetList(VOrdCollect& collection, int32_t tag) {
+    const int32_t before = collection.GetCount();
+    GetAll(collection, tag);
+    NoteUntakenBeyond(collection.GetCount() - before);
+    return collection.GetCount();
+}
+
+void StorageSeq::NoteUntakenBeyond(int32_t taken) const {
+    // Older files may hold items this version no longer reads.
+    if (LoadVersion < kConversionVersion) return;
+    if (GetCount() > taken) LoadUntaken += static_cast<uint32_t>(GetCount() - taken);
 }
 
 int32_t StorageSeq::GetAllItems(VOrdCollect& collection, int32_t tag) {

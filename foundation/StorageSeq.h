@@ -169,6 +169,19 @@ public:
     // nested sequence of a 1006 item, the object a 1002 item refers to.
     // Items that hold none add nothing. Answers the collection's count.
     int32_t GetAll(VOrdCollect& collection, int32_t tag);
+    // A list of records: appends every nested sequence under the tag, as
+    // GetAll does. A list holds nothing else, so while a record of this
+    // version is read (LoadVersion from kConversionVersion on) every other
+    // item of it, a record whose tag or type was damaged, is counted for the
+    // read's UntakenItemsScope: the reader's caller tells the user instead of
+    // losing the record in silence.
+    int32_t GetList(VOrdCollect& collection, int32_t tag);
+    // For a list whose reader took `taken` of its items: counts the others
+    // as GetList does.
+    void NoteUntakenBeyond(int32_t taken) const;
+    // The items a list reader passed over in the current read (see
+    // UntakenItemsScope).
+    static uint32_t LoadUntaken;
     // The same with the items themselves.
     int32_t GetAllItems(VOrdCollect& collection, int32_t tag);
     // Appends, for each item with the tag in order, its value as GetLong
@@ -334,6 +347,21 @@ public:
 
 private:
     int16_t m_saved;
+};
+
+// Counts what the list readers pass over while it lives: a map's open and
+// a block's paste each read under one, and the count of an inner read (a
+// nested template file, say) does not leak into the outer one.
+class UntakenItemsScope {
+public:
+    UntakenItemsScope() : m_saved(StorageSeq::LoadUntaken) { StorageSeq::LoadUntaken = 0; }
+    ~UntakenItemsScope() { StorageSeq::LoadUntaken = m_saved; }
+    UntakenItemsScope(const UntakenItemsScope&) = delete;
+    UntakenItemsScope& operator=(const UntakenItemsScope&) = delete;
+    uint32_t Count() const { return StorageSeq::LoadUntaken; }
+
+private:
+    uint32_t m_saved;
 };
 
 template <class Object>

@@ -83,10 +83,20 @@ bool DecodeObjects(std::string_view bytes, WfBusProcess& process, VOrdCollect& o
     const int32_t operation = process.GetCurrentOperation();
     const uint16_t counter = process.GetComponentNameCounter();
     process.SetCurrentOperation(WfBusProcess::kOperationPaste);
+    UntakenItemsScope untaken;
     process.LoadComponents(objects, &root);
     process.EndLoadSave();
     process.SetCurrentOperation(operation);
     process.SetComponentNameCounter(counter);
+    // A record lost further down (a data item of a workflow, say) is as
+    // much damage as one at the top: nothing of the block is pasted.
+    if (untaken.Count() != 0) {
+        for (int32_t i = 0; i < objects.GetCount(); ++i)
+            if (VObject* object = objects.At(i)) object->Free();
+        objects.RemoveAll();
+        problem = "damaged";
+        return false;
+    }
     int16_t completion = 0;
     if (root.GetShort(completion, kTagInputCompletion) > 0) {
         if (inputCompletion != nullptr) *inputCompletion = completion;

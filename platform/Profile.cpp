@@ -20,6 +20,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompt.h"
 #include "platform/Text.h"
 #include "platform/Text_qt.h"
 
@@ -137,6 +138,49 @@ void BuildIndex(ProfileFile& file) {
     }
 }
 
+// Why the file at the path cannot serve as a settings file although it is
+// there: not a file, or larger than a settings file may be. Empty when it
+// is missing, sound, or merely unreadable (which moving it would not mend).
+std::string UnusableBecause(const std::string& native) {
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return std::string();
+    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "it is not a file";
+    if (static_cast<std::size_t>(st.st_size) > kMaxProfileFileSize)
+        return "it is larger than a settings file may be (" +
+               std::to_string(kMaxProfileFileSize >> 20) + " MB)";
+    return std::string();
+}
+
+// Moves what stands in a settings file's place to a free name beside it
+// ("<file>.bad", "<file>.bad2", ...), never over anything. The new name,
+// or empty when it could not be moved.
+std::string MoveAside(const std::string& native) {
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = native + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        if (::renameat2(AT_FDCWD, native.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+// Says once a run, for each file, that it was moved aside.
+void TellMovedAside(const std::string& native, const std::string& why, const std::string& aside) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> told;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (!told.insert(native).second) return;
+    }
+    const std::string text = "The settings file \"" + FromNativePath(native) +
+                             "\" could not be used: " + why + ". It was moved to \"" +
+                             FromNativePath(aside) +
+                             "\", and a new settings file was started, so the settings of "
+                             "this session are kept.";
+    MessageBox(nullptr, text, "", kMbOk | kMbIconExclamation);
+}
+
 // Reads and splits the file. Nothing when it cannot be read or is too large;
 // an empty model when it does not exist (and `missingIsEmpty`).
 // `seen`, when given, receives the state of the file read.
@@ -144,7 +188,9 @@ std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty,
                                 struct stat* seen = nullptr) {
     ProfileFile file;
     const std::string native = ToNativePath(path);
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe in the file's place must not hold the program
+    // until something writes to it (it is refused below as no file).
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT && missingIsEmpty) return file;
         return std::nullopt;
@@ -364,7 +410,20 @@ bool Modify(std::string_view fileName, Change change) {
     WriteLock lock(target);
     if (!lock.Held()) return false;
     auto file = Load(target, true);
-    if (!file) return false;
+    if (!file) {
+        // Something that can never be read as settings stands in the file's
+        // place: without this, no setting of the session would be kept, and
+        // nothing would say why.
+        const std::string why = UnusableBecause(target);
+        if (why.empty()) return false;
+        const std::string aside = MoveAside(target);
+        if (aside.empty()) return false;
+        ForgetCached(path);
+        ForgetCached(target);
+        TellMovedAside(target, why, aside);
+        file = Load(target, true);
+        if (!file) return false;
+    }
     bool write = true;
     if (!change(*file, write)) return false;
     if (!write) return true;

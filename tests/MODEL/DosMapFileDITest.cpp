@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/BoundData.h"
 #include "MODEL/DosMapFileDI.h"
+#include "MODEL/ScriptList.h"
+#include "MODEL/WfWorkflow.h"
 #include "MapFileFixture.h"
 #include "foundation/KelFile.h"
 #include "foundation/SeqItem.h"
@@ -618,6 +621,61 @@ TEST_F(DosMapFileDITest, ARecordUnderADamagedTagOpensTheMapReadOnlyWithAWarning)
         const std::string header{'\xEE', '\x03', static_cast<char>(c.tag & 0xFF),
                                  static_cast<char>(c.tag >> 8), '\x00', '\x00'};
         const size_t at = bytes.find(header);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 4] = '\x01';
+        WriteBytes(path, bytes);
+
+        pf::PromptScript prompts(Fail);
+        prompts.Answer(pf::IDOK);
+        WfBusProcess opened(nullptr, &model);
+        ASSERT_EQ(files.Open(&model, nullptr, &opened, path.c_str(), 0), DosMapFileDI::kRead);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_NE(prompts.Boxes()[0].request.text.find("This map file is damaged: 1 of its parts"),
+                  std::string::npos);
+        EXPECT_EQ(opened.GetReadOnly(), 1);
+    }
+}
+
+// The same one level down or more: a record of a list inside a component
+// or the process (a workflow's data item, a script, a participant's
+// source, a role name) under a damaged tag is said, and the map opens
+// read-only, never a data item short without a word.
+TEST_F(DosMapFileDITest, ARecordOfAnInnerListUnderADamagedTagOpensTheMapReadOnly) {
+    struct Case {
+        const char* what;
+        int32_t tag;
+        int16_t type;
+    };
+    const Case cases[] = {
+        {"a data item", BoundData::kTagItem, SeqItem::kSequence},
+        {"a script", ScriptList::kTagScript, SeqItem::kSequence},
+        {"a role name of a data item", BoundData::kTagRoleName, SeqItem::kString},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WfAppModel model(m_options);
+        DosMapFileDI files;
+        const std::string path = PathOf("inner.ztm");
+        auto map = NewMap(model, path);
+        WfWorkflow* order = nullptr;
+        for (int32_t i = 0; i < map->GetComponentCount(); ++i)
+            if (auto* w = dynamic_cast<WfWorkflow*>(map->GetComponentAt(i));
+                w != nullptr && w->GetDataTable()->GetCount() > 0)
+                order = w;
+        ASSERT_NE(order, nullptr);
+        for (const char* name : {"Price", "Count", "Total"}) {
+            auto* item = new BoundData;
+            item->SetName(name);
+            order->GetDataTable()->Add(item);
+        }
+        ASSERT_EQ(SaveAs(files, model, *map, WfBusProcess::kOperationMapFile), 1);
+
+        // The last item under the tag: its tag's third byte flipped.
+        std::string bytes = ReadBytes(path);
+        const std::string header{static_cast<char>(c.type & 0xFF), static_cast<char>(c.type >> 8),
+                                 static_cast<char>(c.tag & 0xFF), static_cast<char>(c.tag >> 8),
+                                 '\x00', '\x00'};
+        const size_t at = bytes.rfind(header);
         ASSERT_NE(at, std::string::npos);
         bytes[at + 4] = '\x01';
         WriteBytes(path, bytes);

@@ -8,6 +8,7 @@
 #include "MODEL/GeneralSettings.h"
 #include "MODEL/WfAppModel.h"
 #include "SettingsFixture.h"
+#include "platform/Prompt.h"
 
 namespace {
 
@@ -189,13 +190,26 @@ TEST_F(RecentFilesTest, APathTheSettingsCannotHoldIsRefusedAndAFailedWriteIsAnsw
     auto main = ReadSettings()["Zantiro Process Quarvin"];
     EXPECT_EQ(main["LastFiles"], "1");
 
-    // A settings file that cannot be written (a folder stands in its place):
-    // the list changes in memory, and the answer says the save failed.
+    // A folder in the settings file's place is moved aside (and said), and
+    // the list is kept in a new file.
     std::filesystem::remove(SettingsPath());
     ASSERT_TRUE(std::filesystem::create_directory(SettingsPath()));
-    EXPECT_EQ(model.AddRecentFile("/maps/B.ztm"), -1);
+    {
+        pf::PromptScript said;
+        said.Answer(pf::IDOK);
+        EXPECT_EQ(model.AddRecentFile("/maps/B.ztm"), 1);
+        EXPECT_EQ(said.Boxes().size(), 1u);
+    }
+    EXPECT_EQ(ReadSettings()["Zantiro Process Quarvin"]["LastFile1"], "/maps/B.ztm");
+
+    // A settings file that cannot be written (a link that leads to itself):
+    // the list changes in memory, and the answer says the save failed.
+    std::filesystem::remove(SettingsPath());
+    std::filesystem::create_symlink(SettingsPath(), SettingsPath());
+    EXPECT_EQ(model.AddRecentFile("/maps/C.ztm"), -1);
     EXPECT_EQ(Names(model.GetRecentFiles()),
-              (std::vector<std::string>{"/maps/B.ztm", "/maps/A.ztm"}));
+              (std::vector<std::string>{"/maps/C.ztm", "/maps/B.ztm", "/maps/A.ztm"}));
+    std::filesystem::remove(SettingsPath());
 }
 
 TEST_F(RecentFilesTest, LoadReadsOnlyTheCountedKeysUpToFour) {

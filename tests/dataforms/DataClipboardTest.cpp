@@ -113,6 +113,48 @@ TEST(DataClipboard, AListWithItemsUnderOtherTagsIsRefused) {
     }
 }
 
+// The block is the list and nothing else: a list under a damaged tag, a
+// block without one, or a role name of an item lost to damage, would paste
+// less than was copied without a word.
+TEST(DataClipboard, ABlockWhoseListOrRoleNamesAreDamagedIsRefused) {
+    WfBusProcess process;
+    BoundData* a = datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
+    using Fill = void (*)(StorageSeq&, BoundData&);
+    const std::pair<const char*, Fill> cases[] = {
+        {"the list under a damaged tag",
+         [](StorageSeq& root, BoundData& x) {
+             StorageSeq* list = root.NewSequence();
+             list->PutObject(&x, BoundData::kTagItem);
+             root.PutSeq(list, dataclip::kTagItems | 0x01000000);
+         }},
+        {"no list at all", [](StorageSeq& root, BoundData&) { root.PutShort(1, 1); }},
+        {"a role name under a damaged tag",
+         [](StorageSeq& root, BoundData& x) {
+             StorageSeq* list = root.NewSequence();
+             StorageSeq* record = list->NewSequence();
+             record->PutString(x.GetName(), BoundData::kTagName);
+             record->PutShort(BoundData::kIdentity, BoundData::kTagType);
+             StorageSeq* roles = record->NewSequence();
+             roles->PutCString("Clerk", BoundData::kTagRoleName);
+             roles->PutCString("Auditor", BoundData::kTagRoleName | 0x01000000);
+             record->PutSeq(roles, BoundData::kTagRoles);
+             list->PutSeq(record, BoundData::kTagItem);
+             root.PutSeq(list, dataclip::kTagItems);
+         }},
+    };
+    for (const auto& [what, fill] : cases) {
+        StorageSeq root;
+        fill(root, *a);
+        std::string bytes;
+        ASSERT_GE(root.WriteBytes(bytes), 0);
+        std::vector<dataclip::ReadItem> read;
+        std::string problem;
+        EXPECT_FALSE(dataclip::DecodeItems(bytes, read, problem)) << what;
+        EXPECT_EQ(problem, "The clipboard's data items are damaged.") << what;
+        EXPECT_TRUE(read.empty()) << what;
+    }
+}
+
 TEST(DataClipboard, CopyThenPasteThroughTheSystemClipboardIntoAnotherProcess) {
     Fixture source;
     BoundData* who = datatest::AddItem(source.process.GetDataItems(), source.process, "Approver",

@@ -80,6 +80,15 @@ TEST(FormsClipboard, DamagedOrEmptyBlocks) {
         EXPECT_GE(root.WriteBytes(bytes), 0);
         return bytes;
     };
+    auto listUnder = [&](int32_t listTag) {
+        StorageSeq root;
+        StorageSeq* list = root.NewSequence();
+        list->PutObject(a.get(), FieldAttrTable::kTagSpec);
+        root.PutSeq(list, listTag);
+        std::string bytes;
+        EXPECT_GE(root.WriteBytes(bytes), 0);
+        return bytes;
+    };
     const std::vector<Case> cases = {
         {"empty bytes", "", false},
         {"a record under a damaged tag", listOf(FieldAttrTable::kTagSpec | 0x01000000, false),
@@ -88,13 +97,16 @@ TEST(FormsClipboard, DamagedOrEmptyBlocks) {
         {"two sound records", listOf(FieldAttrTable::kTagSpec, false), true},
         {"not a stream", std::string("\x07\x01garbage", 9), false},
         {"cut short", cut, false},
-        {"a stream without 8201", noSpecs, true},
+        // No block we write lacks the list: one under a damaged tag, or
+        // none, would paste nothing without a word.
+        {"a stream without 8201", noSpecs, false},
+        {"the list under a damaged tag", listUnder(formsclip::kTagSpecs | 0x01000000), false},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<BDFieldAttrib>> read;
         std::string problem;
         EXPECT_EQ(formsclip::DecodeSpecs(c.bytes, read, problem), c.ok) << c.name;
-        EXPECT_EQ(read.empty(), !c.ok || c.bytes == noSpecs) << c.name;
+        EXPECT_EQ(read.empty(), !c.ok) << c.name;
         EXPECT_EQ(problem.empty(), c.ok) << c.name;
     }
 }

@@ -425,6 +425,37 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
     }
 }
 
+// A record lost one level down (one of a workflow's two data items, under
+// a damaged tag) is as much damage as one at the top: nothing is pasted.
+TEST(MapClipboard, ABlockWithADamagedInnerRecordIsRefused) {
+    OpenMap map("Orders");
+    auto* ship = map.Place(new WfWorkflow("Ship", &map.process), 150, 220);
+    for (const char* name : {"Weight", "Carrier"}) {
+        auto* item = new BoundData;
+        item->SetName(name);
+        ship->GetDataTable()->Add(item);
+    }
+    map.Open();
+    std::string bytes = mapclip::EncodeObjects({ship}, 1);
+    const std::string header{'\xEE', '\x03', static_cast<char>(BoundData::kTagItem & 0xFF),
+                             static_cast<char>(BoundData::kTagItem >> 8), '\x00', '\x00'};
+    const size_t at = bytes.rfind(header);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 4] = '\x01';
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    pf::clipboard::SetData(MapView::ClipboardFormat(), bytes);
+    pf::clipboard::Close();
+    const int32_t before = map.process.GetComponentCount();
+    pf::PromptScript script;
+    script.Answer(pf::dlgid::kOk);
+    map.Command(kCmdPaste);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].request.text, Text(kStrDamagedBlock));
+    EXPECT_EQ(map.process.GetComponentCount(), before);
+    EXPECT_EQ(map.undo.GetOperation(), 0);
+}
+
 // A block whose renumbering would pass the last identifier a map can store
 // is refused whole, with the map-full message: nothing is added (before,
 // the identifiers wrapped onto 0 and the block lost objects as "strays").

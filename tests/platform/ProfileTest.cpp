@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "TempFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/Prompt.h"
 #include "tests/support/Growth.h"
 
 namespace {
@@ -346,4 +348,48 @@ TEST(Profile, LookupsFindTheFirstSectionAndKeyOfAName) {
     ASSERT_TRUE(pf::WriteProfileString("Main", "Key", "changed", path));
     EXPECT_EQ(pf::GetProfileString("MAIN", "key", "-", path), "changed");
     EXPECT_EQ(pf::GetProfileString("Main", "key", "-", path), "changed");
+}
+
+// What can never be read as settings (a folder, a pipe, a file past the
+// size limit) is moved aside at the first write, said once, and a new file
+// keeps this session's settings; reading one never blocks.
+TEST(Profile, AnUnusableFileInTheSettingsPlaceIsMovedAsideAndSaidOnce) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+         "it is a folder, not a file"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "it is not a file"},
+        {"a file past the limit",
+         [](const std::string& path) {
+             std::ofstream(path) << "[S]\nA=1\n";
+             ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(pf::kMaxProfileFileSize + 1)),
+                       0);
+         },
+         "it is larger than a settings file may be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pftest::TempFolder dir;
+        const std::string path = dir.File("ZTS.INI");
+        c.make(path);
+        // Read first, as the program does at start: answers the default at
+        // once.
+        EXPECT_EQ(pf::GetProfileString("S", "A", "none", path), "none");
+        pf::PromptScript script;
+        script.Answer(pf::IDOK);
+        ASSERT_TRUE(pf::WriteProfileString("S", "B", "2", path));
+        ASSERT_TRUE(pf::WriteProfileString("S", "C", "3", path));
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        const std::string& text = script.Boxes()[0].request.text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_NE(text.find(path + ".bad"), std::string::npos) << text;
+        EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\nB=2\nC=3\n");
+        struct stat st {};
+        EXPECT_EQ(::lstat((path + ".bad").c_str(), &st), 0);
+    }
 }
