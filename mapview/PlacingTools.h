@@ -96,7 +96,7 @@ protected:
 
 // An annotated text (cursor 143): after the release its "Annotated Text"
 // sheet opens; cancelling it takes the new text away again and leaves no
-// undo entry.
+// undo entry, and the map's modified flag as it was.
 class TextTool : public PlacingTool {
 public:
     explicit TextTool(MapView* view) : PlacingTool(view, 143) {}
