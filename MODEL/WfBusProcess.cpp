@@ -82,7 +82,8 @@ WfBusProcess::WfBusProcess(ProcessDocument* document, const char* baseName, WfAp
     CreatePrimaryWorkflow();
     const AppOptions& options = model != nullptr ? model->Options() : GetAppOptions();
     m_inputCompletion = options.InputCompletion != 0 ? 1 : 0;
-    m_modified = 0;
+    // The primary workflow is the new map itself, not a change of it.
+    SetModified(0, 0);
     m_needsCheck = 0;
     if (!options.TemplateFile.IsEmpty()) ReadTemplateFile(options.TemplateFile);
 }

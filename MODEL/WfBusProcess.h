@@ -53,7 +53,9 @@ class WfAppModel;
 class WfComponent;
 
 // What the process needs of the document that owns it: the document's own
-// modified flag, which the process writes whenever its own changes.
+// modified flag, which the process writes whenever its own changes. The
+// process's flag is written only by SetModified, which passes it on here:
+// the document asks "Save changes?" from its own flag alone.
 class ProcessDocument {
 public:
     virtual ~ProcessDocument() = default;
@@ -121,12 +123,14 @@ public:
     // ------------------------------------------------------------ registry
     // Names the component when its kind is made unique, gives it the
     // identifier and this process, and enters it; 0 (nothing added) for no
-    // component or an identifier in use.
+    // component or an identifier in use. Adding, putting back and taking
+    // out mark the process modified through SetModified, so the document's
+    // flag follows every change of the component list.
     int32_t AddComponent(WfComponent* component, uint16_t id);
     // The last component identifier plus one, then AddComponent.
     int32_t AddNewComponent(WfComponent* component) override;
     // Puts a component taken out before back, as it is (undo): no naming,
-    // no identifier test, the modified flag untouched. 0 for none.
+    // no identifier test. 0 for none.
     int32_t ReinsertComponent(WfComponent* component);
     // Takes the component out (it is not deleted: the caller owns it now)
     // and deletes the errors that name it. 0 for none or one not in the

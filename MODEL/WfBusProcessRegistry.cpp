@@ -276,7 +276,10 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
     NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
-    m_modified = 1;
+    // Through SetModified, so that the document hears of it: a flag of the
+    // process's own that the document never sees lets Close throw the new
+    // component away without asking.
+    SetModified(1, 0);
     return 1;
 }
 
@@ -302,6 +305,9 @@ int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
     NoteListChanged(component, 1);
     component->SetProcess(this);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
+    // An undo or redo that puts a component back makes the map differ from
+    // its file as much as the first change did.
+    SetModified(1, 0);
     return 1;
 }
 
@@ -314,6 +320,7 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     NoteLinkRemoved(component, linksInSync);
     NoteListChanged(component, -1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
+    SetModified(1, 0);
     component->SetProcess(nullptr);
     RemoveErrorsOf(m_errors.get(), component);
     RemoveErrorsOf(m_scriptErrors.get(), component);

@@ -360,7 +360,12 @@ void MapView::OnEditDelete() {
 // --------------------------------------------------- Undo, Select All
 
 void MapView::OnEditUndo() {
-    if (m_undo != nullptr) m_undo->Undo();
+    if (m_undo == nullptr) return;
+    const bool step = m_undo->GetOperation() != 0;
+    m_undo->Undo();
+    // Undo and redo change the map as much as the step they take back or
+    // make again (a move undone after a save differs from the file too).
+    if (step && m_process != nullptr) m_process->SetModified(1, 0);
 }
 
 void MapView::OnSelectAll() {

@@ -175,6 +175,15 @@ void PageSetupDlg::OnOK() {
     auto* spin = GetDlgItemAs<pf::UpDown>(kSpin);
     const auto zoom = static_cast<int16_t>(m_zoomChoice == 1 ? 0 : (spin ? spin->GetPos() : 100));
     if (m_process != nullptr) {
+        // The page setup is stored with the map: a change of it is a change
+        // of the map, asked about on Close; an OK that changed nothing is
+        // not.
+        const bool changed =
+            m_process->GetMargin(0) != top || m_process->GetMargin(1) != left ||
+            m_process->GetMargin(2) != bottom || m_process->GetMargin(3) != right ||
+            m_process->GetBorder() != m_borderOn || m_process->GetHeader() != m_headerOn ||
+            m_process->GetFooter() != m_footerOn || m_process->GetHeaderText().Str() != m_header ||
+            m_process->GetFooterText().Str() != m_footer || m_process->GetPrintZoom() != zoom;
         m_process->SetMargin(0, top);
         m_process->SetMargin(1, left);
         m_process->SetMargin(2, bottom);
@@ -185,6 +194,7 @@ void PageSetupDlg::OnOK() {
         m_process->GetHeaderText() = m_header.c_str();
         m_process->GetFooterText() = m_footer.c_str();
         m_process->SetPrintZoom(zoom);
+        if (changed) m_process->SetModified(1, 0);
     }
     if (m_model != nullptr) {
         AppOptions& options = m_model->Options();

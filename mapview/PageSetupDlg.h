@@ -3,6 +3,7 @@
 // one page), the page header and footer with their texts, and the page
 // border of a process. The values go to the process and become the
 // application's page-setup settings, written to the settings file at once.
+// An OK that changes what the process stores marks the map modified.
 // The caller tells the document's views (update hint 128) after OK.
 #include <cstdint>
 #include <memory>

@@ -36,6 +36,9 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
     std::unique_ptr<WfComponent> model = MakeModel();
     if (!model) return nullptr;
     WfComponent* raw = model.get();
+    // A node that cannot be kept, or a text whose sheet is cancelled, leaves
+    // the map as it was: marked changed only when it was before.
+    m_modifiedBefore = process->IsModified();
     if (process->AddNewComponent(raw) == 0) {
         m_view->ReportNoIdentifier();
         return nullptr;
@@ -45,6 +48,7 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
     if (!made) {
         process->RemoveComponent(raw);
         delete raw;
+        RestoreModified(process);
         return nullptr;
     }
     MapShape* shape = made.get();
@@ -54,6 +58,7 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
         m_view->RemoveMapShape(shape, false);
         process->RemoveComponent(raw);
         delete raw;
+        RestoreModified(process);
         return nullptr;
     }
     made.release();  // the registry owns it now
@@ -75,6 +80,10 @@ MapShape* PlacingTool::FindShape(VLocation& point, int32_t part, const MapShape*
     }
     shape->Invalidate(false, true);
     return shape;
+}
+
+void PlacingTool::RestoreModified(WfBusProcess* process) const {
+    if (process != nullptr && m_modifiedBefore == 0) process->SetModified(0, 0);
 }
 
 std::unique_ptr<MapShape> PlacingTool::MakeShape(WfComponent* model) {
@@ -160,6 +169,7 @@ bool TextTool::OnButtonUp(int32_t x, int32_t y, unsigned keys, bool revert) {
                 undo->Undo();
                 undo->DiscardHistory();
             }
+            RestoreModified(m_view->GetProcess());
         }
     }
     m_view->RevertToPointer();

@@ -10,6 +10,7 @@
 
 #include "mapview/MapTool.h"
 
+class WfBusProcess;
 class WfComponent;
 
 class PlacingTool : public MapTool {
@@ -32,6 +33,11 @@ protected:
     // What follows the placing of the new shape, before its undo is
     // recorded.
     virtual void AfterPlacing(MapShape* shape) { (void)shape; }
+    // The new node taken away again: the process's modified flag goes back
+    // to what it was before the press.
+    void RestoreModified(WfBusProcess* process) const;
+
+    int32_t m_modifiedBefore = 0;
 };
 
 // A workflow loop (cursor 140).
@@ -90,7 +96,7 @@ protected:
 
 // An annotated text (cursor 143): after the release its "Annotated Text"
 // sheet opens; cancelling it takes the new text away again and leaves no
-// undo entry.
+// undo entry, and the map's modified flag as it was.
 class TextTool : public PlacingTool {
 public:
     explicit TextTool(MapView* view) : PlacingTool(view, 143) {}

@@ -15,6 +15,7 @@ namespace {
 constexpr int kAskToSave = 61697;     // "Save changes to %1?"
 constexpr int kUntitled = 61698;      // "Untitled"
 constexpr int kSaveAsTitle = 61441;   // "Save As"
+constexpr int kReadOnlyFile = 61699;  // "%1 is read-only, so it cannot be saved ..."
 
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -74,7 +75,14 @@ bool Document::DoSave(const std::string& path, bool replace) {
 }
 
 bool Document::DoFileSave() {
-    if (m_pathName.empty() || (PathExists(m_pathName) && !IsWritable(m_pathName))) {
+    if (m_pathName.empty()) return DoSave({}, true);
+    if (PathExists(m_pathName) && !IsWritable(m_pathName)) {
+        // The file cannot be replaced where it is: the user is told why
+        // before the save dialog asks for another place, rather than left
+        // to wonder why Save asks for a name.
+        WinApp* app = GetApp();
+        MessageBox(app != nullptr ? app->GetMainWnd() : nullptr,
+                   FormatString1(kReadOnlyFile, m_pathName), "", kMbOk | kMbIconExclamation);
         return DoSave({}, true);
     }
     return DoSave(m_pathName, true);

@@ -38,7 +38,9 @@ public:
     // Save (replace set: the document takes the new name) or save a copy;
     // an empty path asks for one with the save dialog.
     virtual bool DoSave(const std::string& path, bool replace = true);
-    // File Save: to the document's own file, or Save As when it has none.
+    // File Save: to the document's own file, or Save As when it has none;
+    // a file that does not allow writing is named in a message first, then
+    // Save As asks for another name or folder.
     bool DoFileSave();
     // Asks "Save changes to <title>?" when the document is modified: Yes
     // saves (false when that fails), No goes on, Cancel answers false.

@@ -224,6 +224,9 @@ void TemplatesDlg::OnEdit() {
         Restore(pattern, *before);
         return;
     }
+    // The edited template is the process's own, changed in place: the map
+    // is changed whether or not the list is then confirmed.
+    MarkChanged();
     if (pf::ListBox* list = GetList()) {
         for (int i = 0; i < list->GetCount(); ++i) {
             if (reinterpret_cast<WfTemplate*>(list->GetItemData(i)) != &pattern) continue;
@@ -260,6 +263,9 @@ void TemplatesDlg::OnDelete() {
             pf::MessageBox(this, LoadedString(kStrAskDelete).Str(), LoadedString(kStrWarning).Str(),
                            pf::kMbYesNo | pf::kMbIconExclamation) != pf::IDYES)
             continue;
+        // The workflows falling back change at once, kept also when the
+        // dialog is cancelled.
+        if (!users.empty()) MarkChanged();
         for (WfWorkflow* workflow : users) {
             WfTemplate* builtIn = BuiltInFor(*m_model, workflow->GetProtocolType());
             workflow->GetTemplate().SetBaseTemplate(builtIn);
@@ -268,9 +274,12 @@ void TemplatesDlg::OnDelete() {
                                              builtIn->GetStateMachine(), 1);
         }
         // Templates read through this one now read through its base.
-        for (WfTemplate* other : m_working)
-            if (other != pattern && other->GetBaseTemplate() == pattern)
+        for (WfTemplate* other : m_working) {
+            if (other != pattern && other->GetBaseTemplate() == pattern) {
                 other->SetBaseTemplate(pattern->GetBaseTemplate());
+                MarkChanged();
+            }
+        }
         m_working.erase(std::remove(m_working.begin(), m_working.end(), pattern), m_working.end());
         list->DeleteString(*it);
         // One made here goes at once; a process template is freed when the
@@ -329,8 +338,16 @@ void TemplatesDlg::OnImport() {
     UpdateButtons();
 }
 
+void TemplatesDlg::MarkChanged() {
+    if (m_process != nullptr) m_process->SetModified(1, 0);
+}
+
 void TemplatesDlg::CommitTo(WfBusProcess& process) {
     VOwnedCollect<WfTemplate>& list = process.GetTemplates();
+    // The templates are stored with the map: a list made, taken away from
+    // or reordered here is a change of the map; the same list is none.
+    bool same = list.GetCount() == static_cast<int32_t>(m_working.size());
+    for (int32_t i = 0; same && i < list.GetCount(); ++i) same = list.At(i) == m_working[i];
     // The process's templates the dialog deleted are freed once, here.
     for (int32_t i = list.GetCount() - 1; i >= 0; --i) {
         WfTemplate* pattern = list.At(i);
@@ -345,4 +362,5 @@ void TemplatesDlg::CommitTo(WfBusProcess& process) {
         list.Add(pattern);
     }
     m_added.clear();
+    if (!same) process.SetModified(1, 0);
 }

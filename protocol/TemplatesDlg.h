@@ -3,7 +3,7 @@
 // Delete, Export and Import. The dialog works on its own list; after OK the
 // opener makes that list the process's (CommitTo). Changes made in place to
 // existing templates and to the workflows that use them stay made after
-// Cancel, as on the screen.
+// Cancel, as on the screen. Either kind of change marks the map modified.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,7 +58,8 @@ public:
     const std::vector<WfTemplate*>& GetWorkingList() const { return m_working; }
     pf::ListBox* GetList() const;
     // Makes the working list the process's template list: the templates the
-    // dialog made or read go to the process, the ones deleted are freed.
+    // dialog made or read go to the process, the ones deleted are freed. A
+    // list that differs from the process's marks the map modified.
     void CommitTo(WfBusProcess& process);
 
     // The editor sheet ("Workflow Template Editor") on a template: true for
@@ -80,6 +81,9 @@ private:
     void AddToList(WfTemplate* pattern, bool select);
     std::vector<WfTemplate*> Selected() const;
     std::vector<WfWorkflow*> WorkflowsBasedOn(const WfTemplate* pattern) const;
+    // A change made in place (an edited template, workflows moved off a
+    // deleted one) marks the map modified at once: Cancel keeps it.
+    void MarkChanged();
     // The workflows based on the template take its protocol again.
     void ApplyToWorkflows(const std::vector<WfWorkflow*>& workflows, WfTemplate& pattern);
 

@@ -12,6 +12,7 @@
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
+#include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
@@ -396,7 +397,7 @@ TEST(WfBusProcessRegistry, AddFindRemoveAndReinsert) {
     EXPECT_EQ(process.FindComponent(5), link);
     EXPECT_EQ(link->GetProcess(), &process);
     EXPECT_EQ(process.GetComponentAt(1), link);
-    EXPECT_EQ(process.IsModified(), 0);
+    EXPECT_EQ(process.IsModified(), 1);  // an undo changes the map too
     EXPECT_EQ(process.NeedsCheck(), 1);
     EXPECT_EQ(process.ReinsertComponent(nullptr), 0);
 }
@@ -490,6 +491,51 @@ TEST(WfBusProcessFlags, SetModifiedNeverClearsTheNeedsCheckFlag) {
         EXPECT_EQ(process.NeedsCheck(), c.expectedNeedsCheck);
         EXPECT_EQ(document.flag, c.modified);
     }
+}
+
+// Every change of the component list reaches the document's own flag, the
+// one Close asks from; the process's flag alone would let the change go
+// without a question.
+TEST_F(ProcessFixture, EveryChangeOfTheComponentListMarksTheDocument) {
+    AppOptions options;
+    WfAppModel model(options);
+    RecordingDocument document;
+    WfBusProcess process(&document, "Process1", &model);
+    // A new map is unchanged, for the document too (its primary workflow is
+    // no change of it).
+    EXPECT_EQ(process.IsModified(), 0);
+    EXPECT_EQ(document.flag, 0);
+
+    auto* text = new WfFreeText("Note", WfComponent::kFreeText);
+    auto* label = new WfLabel("", WfComponent::kLoopLabel);
+    label->SetOwnerId(1);
+    const struct Step {
+        const char* what;
+        std::function<int32_t()> run;
+    } steps[] = {
+        {"a new component", [&] { return process.AddNewComponent(new WfWorkflow(&process)); }},
+        {"a component of its identifier", [&] { return process.AddComponent(text, 40); }},
+        {"a label", [&] { return process.AddNewComponent(label); }},
+        {"a link", [&] { return process.AddNewComponent(new WfLink(&process)); }},
+        {"a component taken out", [&] { return process.RemoveComponent(text); }},
+        {"a component put back", [&] { return process.ReinsertComponent(text); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // As after a save.
+        process.SetModified(0, 0);
+        ASSERT_EQ(document.flag, 0);
+        ASSERT_EQ(step.run(), 1);
+        EXPECT_EQ(process.IsModified(), 1);
+        EXPECT_EQ(document.flag, 1);
+    }
+    // What is refused changes nothing.
+    process.SetModified(0, 0);
+    auto* clash = new WfRendezvous("Clash");
+    EXPECT_EQ(process.AddComponent(clash, 40), 0);
+    delete clash;
+    EXPECT_EQ(process.RemoveComponent(nullptr), 0);
+    EXPECT_EQ(document.flag, 0);
 }
 
 TEST(WfBusProcessFlags, EndLoadSaveDeletesTheOperationObject) {

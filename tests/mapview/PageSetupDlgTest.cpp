@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "MODEL/AppOptions.h"
@@ -166,6 +167,63 @@ TEST(PageSetupDlg, MarginsOutsideZeroToThreeKeepTheDialogOpen) {
         EXPECT_EQ(script.Boxes()[0].request.caption, "Error");
         EXPECT_FLOAT_EQ(process.GetMargin(3), 0.5f) << text;
         EXPECT_TRUE(process.GetHeaderText().IsEmpty()) << text;
+    }
+}
+
+// The page setup is stored with the map: an OK that changes any of it marks
+// the document changed, so Close asks; an OK that changes nothing and a
+// Cancel do not.
+TEST(PageSetupDlg, AnOkThatChangesThePageSetupMarksTheMapChanged) {
+    class FlagDocument : public ProcessDocument {
+    public:
+        void SetModifiedFlag(int32_t modified) override { flag = modified; }
+        int32_t flag = 0;
+    };
+    using Action = std::function<void(pf::Dialog&)>;
+    const struct Case {
+        const char* what;
+        Action act;
+        int button;
+        int32_t modified;
+    } cases[] = {
+        {"nothing changed", [](pf::Dialog&) {}, pf::dlgid::kOk, 0},
+        {"a margin",
+         [](pf::Dialog& d) { pf::test::SetText(*d.GetDlgItem(PageSetupDlg::kLeft), "1.10"); },
+         pf::dlgid::kOk, 1},
+        {"the header text",
+         [](pf::Dialog& d) { pf::test::SetText(*d.GetDlgItem(PageSetupDlg::kHeaderText), "Q3"); },
+         pf::dlgid::kOk, 1},
+        {"the footer",
+         [](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(PageSetupDlg::kFooterOn)); },
+         pf::dlgid::kOk, 1},
+        {"the border",
+         [](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(PageSetupDlg::kBorderOn)); },
+         pf::dlgid::kOk, 1},
+        {"the zoom", [](pf::Dialog& d) { pf::test::ClickArrow(Spin(d), 1); }, pf::dlgid::kOk, 1},
+        {"fit to page",
+         [](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(PageSetupDlg::kFitToPage)); },
+         pf::dlgid::kOk, 1},
+        {"a change cancelled",
+         [](pf::Dialog& d) { pf::test::Click(*d.GetDlgItem(PageSetupDlg::kBorderOn)); },
+         pf::dlgid::kCancel, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapView map;
+        FlagDocument document;
+        WfBusProcess process(&document, "Orders", nullptr);
+        process.SetPrintZoom(100);
+        process.SetMarginValues(0.5f, 0.75f, 1.0f, 1.25f);
+        process.GetHeaderText() = "Weekly";
+        process.SetModified(0, 0);
+        PageSetupDlg dialog(&map, nullptr, &process);
+        pf::test::OnNextModal([&](pf::Dialog& d) {
+            c.act(d);
+            pf::test::Click(*d.GetDlgItem(c.button));
+        });
+        EXPECT_EQ(dialog.DoModal(), c.button);
+        EXPECT_EQ(process.IsModified(), c.modified);
+        EXPECT_EQ(document.flag, c.modified);
     }
 }
 

@@ -1,6 +1,7 @@
 // The document framework: command routing and update-UI, the idle pass, the
 // recent files, dropped files and closing with the question to save.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -391,6 +392,42 @@ TEST_F(Framework, SavingOnCloseUsesTheSaveDialogForAnUntitledDocument) {
         EXPECT_TRUE(script.FileDialogs()[0].request.save);
     }
     EXPECT_EQ(doc->saved, std::vector<std::string>{target});
+}
+
+// Save on a file that does not allow writing goes to Save As, and says why
+// first, naming the file; a writable file is saved in its place without a
+// word.
+TEST_F(Framework, SaveOnAReadOnlyFileSaysWhyBeforeSaveAs) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        const std::string path = folder.Write(readOnly ? "locked.tst" : "open.tst", "old");
+        if (readOnly) ::chmod(path.c_str(), 0444);
+        pf::Document* opened = app.OpenDocumentFile(path);
+        ASSERT_NE(opened, nullptr);
+        auto* doc = static_cast<TestDoc*>(opened);
+        doc->SetModifiedFlag();
+        const std::string elsewhere = folder.File("elsewhere.tst");
+        {
+            pf::PromptScript script;
+            if (readOnly) script.Answer(pf::IDOK).AnswerFile(elsewhere);
+            doc->OnCmdMsg(pf::cmd::kFileSave, nullptr);
+            if (readOnly) {
+                ASSERT_EQ(script.Boxes().size(), 1u);
+                EXPECT_EQ(script.Boxes()[0].request.text,
+                          path +
+                              " is read-only, so it cannot be saved in its place. Save it "
+                              "under another name or in another folder.");
+                ASSERT_EQ(script.FileDialogs().size(), 1u);
+                EXPECT_EQ(script.FileDialogs()[0].request.title, "Save As");
+            } else {
+                EXPECT_TRUE(script.Boxes().empty());
+                EXPECT_TRUE(script.FileDialogs().empty());
+            }
+        }
+        EXPECT_EQ(doc->saved, std::vector<std::string>{readOnly ? elsewhere : path});
+        EXPECT_EQ(pftest::TempFolder::Read(path), "old");
+        ::chmod(path.c_str(), 0644);
+    }
 }
 
 TEST_F(Framework, AFailedSaveAsRemovesOnlyAFileItCreated) {

@@ -197,3 +197,73 @@ TEST_F(TemplatesDlgTest, EditCancelledLeavesTheTemplate) {
     EXPECT_EQ(quickOffer->GetBaseTemplate(), &model->GetOfferTemplate());
     EXPECT_TRUE(map.applied.empty());
 }
+
+// The templates are stored with the map: what the dialog changes marks the
+// map modified, so Close asks; a list confirmed as it was, or changes
+// cancelled before they were made, do not. An edited template and the
+// workflows moved off a deleted one change at once, so Cancel keeps them
+// and the mark.
+TEST_F(TemplatesDlgTest, WhatTheDialogChangesMarksTheMapModified) {
+    using Act = std::function<void(TemplatesDlg&, pf::Dialog&)>;
+    const Act none = [](TemplatesDlg&, pf::Dialog&) {};
+    int made = 0;
+    const Act addNew = [&made](TemplatesDlg&, pf::Dialog& shown) {
+        // A name of its own each time: one taken is refused.
+        const std::string name = "Rush Order " + std::to_string(++made);
+        pf::test::OnNextModal([&](pf::Dialog& ask) {
+            ASSERT_TRUE(pf::test::SetText(*pf::test::FindControl(ask, NewTemplateDlg::kName),
+                                          name.c_str()));
+            Click(ask, pf::IDOK);
+        });
+        pf::test::OnNextModal([](pf::Dialog& sheet) {
+            dynamic_cast<pf::PropertySheet&>(sheet).PressButton(pf::psbtn::kOk);
+        });
+        Click(shown, TemplatesDlg::kNew);
+    };
+    const Act deleteUnused = [](TemplatesDlg& dialog, pf::Dialog& shown) {
+        Select(*dialog.GetList(), {1});
+        Click(shown, TemplatesDlg::kDelete);
+    };
+    const Act deleteUsed = [](TemplatesDlg& dialog, pf::Dialog& shown) {
+        Select(*dialog.GetList(), {0});
+        Click(shown, TemplatesDlg::kDelete);
+    };
+    auto edit = [](bool confirm) {
+        return Act([confirm](TemplatesDlg& dialog, pf::Dialog& shown) {
+            Select(*dialog.GetList(), {0});
+            pf::test::OnNextModal([confirm](pf::Dialog& sheet) {
+                dynamic_cast<pf::PropertySheet&>(sheet).PressButton(confirm ? pf::psbtn::kOk
+                                                                            : pf::psbtn::kCancel);
+            });
+            Click(shown, TemplatesDlg::kEdit);
+        });
+    };
+    const struct Case {
+        const char* what;
+        Act act;
+        bool ok;
+        int questions;  // answered Yes
+        int32_t modified;
+    } cases[] = {
+        {"OK, nothing changed", none, true, 0, 0},
+        {"a new template, OK", addNew, true, 0, 1},
+        {"a new template, Cancel", addNew, false, 0, 0},
+        {"an unused template deleted, OK", deleteUnused, true, 0, 1},
+        {"an unused template deleted, Cancel", deleteUnused, false, 0, 0},
+        {"a used template deleted, Cancel", deleteUsed, false, 1, 1},
+        {"a template edited, Cancel", edit(true), false, 1, 1},
+        {"an edit cancelled, OK", edit(false), true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::PromptScript prompts(Fail);
+        for (int i = 0; i < c.questions; ++i) prompts.Answer(pf::IDYES);
+        process->SetModified(0, 0);
+        TemplatesDlg dialog(frame.get(), model.get(), process.get(), &map);
+        const int answer = Run(
+            dialog, [&](pf::Dialog& shown) { c.act(dialog, shown); }, c.ok);
+        // As the opener does: the list is the process's only after OK.
+        if (answer == pf::IDOK) dialog.CommitTo(*process);
+        EXPECT_EQ(process->IsModified(), c.modified);
+    }
+}
