@@ -74,7 +74,7 @@ bool Document::DoSave(const std::string& path, bool replace) {
 }
 
 bool Document::DoFileSave() {
-    if (m_pathName.empty() || (PathExists(m_pathName) && !IsWritable(m_pathName))) {
+    if (m_pathName.empty() || IsReadOnly() || (PathExists(m_pathName) && !IsWritable(m_pathName))) {
         return DoSave({}, true);
     }
     return DoSave(m_pathName, true);

@@ -38,8 +38,11 @@ public:
     // Save (replace set: the document takes the new name) or save a copy;
     // an empty path asks for one with the save dialog.
     virtual bool DoSave(const std::string& path, bool replace = true);
-    // File Save: to the document's own file, or Save As when it has none.
+    // File Save: to the document's own file, or Save As when it has none
+    // or the document is read-only.
     bool DoFileSave();
+    // True when the document may not be saved to its own file (false here).
+    virtual bool IsReadOnly() const { return false; }
     // Asks "Save changes to <title>?" when the document is modified: Yes
     // saves (false when that fails), No goes on, Cancel answers false.
     virtual bool SaveModified();
