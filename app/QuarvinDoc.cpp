@@ -22,17 +22,17 @@ constexpr int kGenerateTitle = 1216;     // "Generate Application As:"
 constexpr int kObjectFilesName = 1204;   // "Object Files"
 constexpr int kObjectFilesExt = 1205;    // "zto"
 constexpr int kGenerateNotWritten = 30401;
-constexpr int kIsFolder = 29105;         // "%1 is a folder, not a map file."
-constexpr int kIsPipe = 29106;           // "... a pipe ..."
-constexpr int kIsDevice = 29107;         // "... a device ..."
-constexpr int kIsNoFile = 29108;         // "... not a regular file ..."
-constexpr int kInUse = 29109;            // "%1 is open in another window ..."
-constexpr int kChangedOnDisk = 29110;    // "%1 was changed ... Replace it?"
-constexpr int kSaveOverInUse = 29111;    // "... that map is open in another window"
-constexpr int kNameTooLong = 29112;      // "The name %1 is too long ... %2 bytes"
-constexpr int kUnfinishedSave = 29113;   // "A save of %1 that did not finish ... %2"
-constexpr int kErrorCaption = 7002;      // "Error"
-constexpr int kWarningCaption = 8020;    // "Warning"
+constexpr int kIsFolder = 29105;        // "%1 is a folder, not a map file."
+constexpr int kIsPipe = 29106;          // "... a pipe ..."
+constexpr int kIsDevice = 29107;        // "... a device ..."
+constexpr int kIsNoFile = 29108;        // "... not a regular file ..."
+constexpr int kInUse = 29109;           // "%1 is open in another window ..."
+constexpr int kChangedOnDisk = 29110;   // "%1 was changed ... Replace it?"
+constexpr int kSaveOverInUse = 29111;   // "... that map is open in another window"
+constexpr int kNameTooLong = 29112;     // "The name %1 is too long ... %2 bytes"
+constexpr int kUnfinishedSave = 29113;  // "A save of %1 that did not finish ... %2"
+constexpr int kErrorCaption = 7002;     // "Error"
+constexpr int kWarningCaption = 8020;   // "Warning"
 
 // The text of the string with "%1" and "%2" replaced.
 std::string Format2(int id, const std::string& first, const std::string& second) {
@@ -105,10 +105,9 @@ bool CQuarvinDoc::TakeLeftovers(const std::string& path) {
     if (left.work.empty() && left.backups.empty()) return true;
     const std::string newer = KelFile::NewerWholeWork(left, path.c_str());
     if (!newer.empty()) {
-        const int answer =
-            pf::MessageBox(m_app.GetMainWnd(), Format2(kUnfinishedSave, path, NameOf(newer)),
-                           pf::LoadString(kWarningCaption),
-                           pf::kMbYesNoCancel | pf::kMbIconExclamation);
+        const int answer = pf::MessageBox(
+            m_app.GetMainWnd(), Format2(kUnfinishedSave, path, NameOf(newer)),
+            pf::LoadString(kWarningCaption), pf::kMbYesNoCancel | pf::kMbIconExclamation);
         // Cancel: nothing is opened and nothing removed, to be asked again.
         if (answer == pf::IDCANCEL) return false;
         if (answer == pf::IDYES) {
@@ -263,10 +262,9 @@ bool CQuarvinDoc::DoSave(const std::string& path, bool replace) {
     // opened here: Yes replaces it all the same, No saves this map under
     // another name (both versions are kept), Cancel saves nothing.
     if (ChangedSinceOpened(newName)) {
-        const int answer = pf::MessageBox(m_app.GetMainWnd(),
-                                          pf::FormatString1(kChangedOnDisk, newName),
-                                          pf::LoadString(kWarningCaption),
-                                          pf::kMbYesNoCancel | pf::kMbIconExclamation);
+        const int answer = pf::MessageBox(
+            m_app.GetMainWnd(), pf::FormatString1(kChangedOnDisk, newName),
+            pf::LoadString(kWarningCaption), pf::kMbYesNoCancel | pf::kMbIconExclamation);
         if (answer == pf::IDCANCEL) return false;
         if (answer == pf::IDNO) {
             std::string other = newName;

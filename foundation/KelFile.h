@@ -72,8 +72,8 @@ public:
     void Close();
     // ok 1: puts the work file in the target's place; 1 on success, 0 when
     // it could not (the target then keeps its old content, the work file
-    // stays for a Commit(0), without a name where it had none). ok 0: deletes the work file and answers 0.
-    // Closes what is open first.
+    // stays for a Commit(0), without a name where it had none). ok 0: deletes the work file and
+    // answers 0. Closes what is open first.
     int32_t Commit(int32_t ok);
 
     int32_t GetMode() const { return m_mode; }

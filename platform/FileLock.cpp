@@ -86,7 +86,7 @@ FileLock::Claim FileLock::Take(std::string_view path) {
         m_fd = -1;
         m_held = false;
         return error == EINVAL || error == ENOLCK || error == EOPNOTSUPP ? Claim::Held
-                                                                        : Claim::Failed;
+                                                                         : Claim::Failed;
     }
     m_fd = fd;
     m_held = true;

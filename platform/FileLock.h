@@ -21,9 +21,9 @@ namespace pf {
 class FileLock {
 public:
     enum class Claim {
-        Held,   // this lock holds the file
-        InUse,  // another opener holds it
-        Failed, // no regular file there, or it cannot be opened
+        Held,    // this lock holds the file
+        InUse,   // another opener holds it
+        Failed,  // no regular file there, or it cannot be opened
     };
 
     FileLock() = default;

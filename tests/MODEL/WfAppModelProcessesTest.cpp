@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "MODEL/DllModule.h"
+#include "MODEL/ScriptList.h"
 #include "MapFileFixture.h"
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
 #include "fsm/WfFSM.h"
 #include "platform/Prompt.h"
-#include "MODEL/ScriptList.h"
 
 namespace {
 

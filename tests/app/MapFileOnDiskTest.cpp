@@ -110,8 +110,9 @@ TEST_F(MapFileOnDiskTest, AMapOpenInAnotherWindowOpensReadOnlyAndIsNotSavedOver)
         Start(map);
         ASSERT_EQ(script.Boxes().size(), 1u);
         EXPECT_EQ(script.Boxes()[0].request.text,
-                  map + " is open in another window of this program, so it is opened read-only "
-                        "here. Save it under another name to keep changes made in this window.");
+                  map +
+                      " is open in another window of this program, so it is opened read-only "
+                      "here. Save it under another name to keep changes made in this window.");
     }
     CQuarvinDoc& doc = *FirstDoc();
     EXPECT_TRUE(doc.IsReadOnly());
@@ -184,9 +185,10 @@ TEST_F(MapFileOnDiskTest, ASaveOverAMapChangedOnDiskAsksFirst) {
             if (c.answer != 0) {
                 ASSERT_EQ(script.Boxes().size(), 1u);
                 EXPECT_EQ(script.Boxes()[0].request.text,
-                          map + " was changed by another program since it was opened here.\n"
-                                "Replace it with this map? (No saves this map under another "
-                                "name.)");
+                          map +
+                              " was changed by another program since it was opened here.\n"
+                              "Replace it with this map? (No saves this map under another "
+                              "name.)");
             } else {
                 EXPECT_TRUE(script.Boxes().empty());
             }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -313,7 +312,8 @@ TEST_F(KelFileTest, LeftoversOfAnUnfinishedSaveAreFoundAndOnlyThey) {
     // reads whole.
     const std::string work = PathOf("plan.ztm.k3xq9a.wrk");
     const auto setAge = [](const std::string& path, int secondsAgo) {
-        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+        fs::last_write_time(path,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
     };
     setAge(PathOf("plan.ztm"), 100);
     EXPECT_EQ(KelFile::NewerWholeWork(left, PathOf("plan.ztm").c_str()), "") << "not a map";

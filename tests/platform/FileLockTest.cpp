@@ -108,8 +108,8 @@ TEST(FileLock, OnlyARegularFileIsClaimedAndNothingWaits) {
     pftest::TempFolder dir;
     const std::string fifo = dir.File("pipe.ztm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {dir.File("missing.ztm"), dir.Path(), fifo,
-                                    std::string("/dev/null")}) {
+    for (const std::string& path :
+         {dir.File("missing.ztm"), dir.Path(), fifo, std::string("/dev/null")}) {
         FileLock claim;
         EXPECT_EQ(claim.Take(path), Claim::Failed) << path;
         EXPECT_FALSE(FileLock::ClaimedElsewhere(path, nullptr)) << path;

@@ -1,12 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-
 #include <string>
 
 #include "TempFolder.h"
