@@ -281,6 +281,10 @@ bool CQuarvinDoc::DoSave(const std::string& path, bool replace) {
     pf::WaitCursor wait;
     if (!OnSaveDocument(newName)) {
         if (path.empty() && !existed && pf::PathExists(newName)) pf::DeleteFile(newName);
+        // The failed save left the map's file as it was, but its backup's
+        // second name, made and removed again, moved the file's change time:
+        // that is no change by someone else.
+        if (ownFile && m_claim.IsSameFile(newName)) m_claim.Refresh();
         return false;
     }
     // The save may have changed the name (an object-file extension).

@@ -299,11 +299,26 @@ int32_t KelFile::Commit(int32_t ok) {
     if (!m_ownWork || m_workPath.IsEmpty()) return 0;
     const std::string workText = m_workPath.GetText();
     const char* work = workText.c_str();
+    // A work file named for this commit goes back to having no name when
+    // the commit fails (its descriptor still holds it for Commit(0)).
+    auto unname = [&]() {
+        if (namedNow) {
+            pf::DeleteFile(work);
+            m_ownWork = false;
+            m_workPath.Clear();
+        }
+        return 0;
+    };
+    if (!pf::IsRegularFile(work) || (!namedNow && !pf::SyncFile(work))) return unname();
+    // The new file takes the old one's permissions: a private map stays
+    // private.
+    if (pf::IsRegularFile(target) && !pf::CopyPermissions(target, work)) return unname();
     // The backup is a second name of the old file, made in one step (never
-    // a part copy) under a name of its own: the target keeps its name and
-    // content until the work file replaces it in one step, and a backup the
-    // user keeps is never touched. Where the file system has no such names
-    // the rename alone still leaves the old or the new file whole.
+    // a part copy) under a name of its own just before the rename: the
+    // target keeps its name and content until the work file replaces it in
+    // one step, and a backup the user keeps is never touched. Where the file
+    // system has no such names the rename alone still leaves the old or the
+    // new file whole.
     VPathString backup;
     if (pf::IsRegularFile(target)) {
         for (int i = 0; i < kNameTries; ++i) {
@@ -316,21 +331,11 @@ int32_t KelFile::Commit(int32_t ok) {
         }
     }
     // The target is untouched until the rename, so a backup that is not
-    // needed after all goes as well; a work file named for this commit goes
-    // back to having no name (its descriptor still holds it for Commit(0)).
+    // needed after all goes as well.
     auto fail = [&]() {
         if (!backup.IsEmpty()) pf::DeleteFile(backup.GetText());
-        if (namedNow) {
-            pf::DeleteFile(work);
-            m_ownWork = false;
-            m_workPath.Clear();
-        }
-        return 0;
+        return unname();
     };
-    if (!pf::IsRegularFile(work) || (!namedNow && !pf::SyncFile(work))) return fail();
-    // The new file takes the old one's permissions: a private map stays
-    // private.
-    if (pf::IsRegularFile(target) && !pf::CopyPermissions(target, work)) return fail();
     if (!pf::RenameFile(work, target)) return fail();
     m_unnamed.reset();
     m_ownWork = false;

@@ -65,6 +65,11 @@ void FileLock::Release() {
     m_identity = FileIdentity();
 }
 
+void FileLock::Refresh() {
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) m_identity = IdentityOf(st);
+}
+
 FileLock::Claim FileLock::Take(std::string_view path) {
     Release();
     bool writable = false;

@@ -38,6 +38,9 @@ public:
     Claim Take(std::string_view path);
     void Release();
     bool IsHeld() const { return m_held; }
+    // Takes the identity of the claimed file again, as it is now (a save of
+    // this program's own that failed may have touched its times).
+    void Refresh();
 
     // The file as it was when the claim was taken (all zero after Failed).
     const FileIdentity& Identity() const { return m_identity; }
