@@ -1,7 +1,7 @@
 // One map, the program started on it twice: the second run is told the map
 // is open in the other window and opens it read-only; its Save goes to
 // Save As, and saving over the first run's map is refused, so the map
-// keeps what the first run saves.
+// keeps what the first run saves. A run that was killed holds nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,4 +103,14 @@ TEST(Twice, TheSecondRunIsToldAndCannotSaveOverTheFirstRunsMap) {
     EXPECT_EQ(entry.path().filename(), "plan.ztm");
   }
   EXPECT_EQ(files, 1);
+
+  // The first run killed, its hold on the map goes with it: the next run
+  // opens the map as its own, without a word.
+  s.Kill();
+  s.Start({map});
+  ASSERT_TRUE(s.WaitForWindow("plan.ztm")) << s.Log();
+  s.Settle();
+  s.Screenshot("after-kill");
+  for (const std::string& title : s.WindowTitles())
+    EXPECT_EQ(title.find("Warning"), std::string::npos) << "a killed run still holds the map";
 }
