@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int32_t kStrInvalidFile = 312;
+constexpr int32_t kStrInvalidFileNamed = 29114;  // "Invalid File: %s"
+constexpr int32_t kStrErrorCaption = 7002;
 constexpr int32_t kStrMapFilter = 1039;
 constexpr int32_t kStrOpenTitle = 7030;
 constexpr int32_t kStrWarning = 8020;
@@ -112,7 +113,12 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
         delete process;
         // Any other answer was already explained to the user, or the user
         // declined.
-        if (answer == DosMapFileDI::kFailed) VReport::ReportError(mainWindow, kStrInvalidFile);
+        if (answer == DosMapFileDI::kFailed) {
+            VString text;
+            text.Format(LoadedString(kStrInvalidFileNamed).GetText(), path);
+            VReport::ReportTextWithCaption(LoadedString(kStrErrorCaption).GetText(), mainWindow,
+                                           text.GetText());
+        }
         return nullptr;
     }
     // A map keeps no base name of its own, so a read map takes a number of

@@ -9,6 +9,7 @@
 
 #include "MODEL/WfBusProcess.h"
 #include "platform/Document.h"
+#include "platform/FileLock.h"
 
 class CQuarvinApp;
 class WfAppModel;
@@ -46,12 +47,33 @@ public:
     // The process keeps the modified flag in step.
     void SetModifiedFlag(int32_t modified) override;
     void SetModifiedFlag(bool modified = true) override { pf::Document::SetModifiedFlag(modified); }
+    // A map opened read-only (damaged, or open in another window) is saved
+    // under another name.
+    bool IsReadOnly() const override;
+    // The claim on the map's file, held while the map is open here (none for
+    // a new map, or one open in another window).
+    const pf::FileLock& GetClaim() const { return m_claim; }
+
     // Group windows do not keep the document open: the document's own
     // frame asks to save while they are still there.
     bool CanCloseFrame(pf::MdiChild* frame) override;
 
 private:
     bool TooManyMapsOpen() const;
+    // Before a map is read: a name that is no file gets one message saying
+    // what it is; false then.
+    bool IsMapFileKind(const std::string& path) const;
+    // What a save of the map cut short left beside it: a newer whole work
+    // file is offered in the map's place, the rest removed. False when the
+    // user chose to open nothing.
+    bool TakeLeftovers(const std::string& path);
+    // After a save to the map's own file: the claim moves to the new file
+    // (the save put another file under the name).
+    void ClaimSaved(const std::string& path);
+    // True when the path is the map's own file and someone changed or
+    // replaced it since it was opened or last saved here.
+    bool ChangedSinceOpened(const std::string& path) const;
+    void TellInUse(const std::string& path) const;
     // Hint 16 to every view but the first; false when one refused.
     bool CommitPendingEdits(bool honourRefusal);
 
@@ -59,4 +81,5 @@ private:
     CQuarvinApp& m_app;
     WfAppModel* m_model;
     std::unique_ptr<WfBusProcess> m_process;
+    pf::FileLock m_claim;
 };

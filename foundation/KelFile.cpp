@@ -31,44 +31,60 @@ bool IsSequenceWord(std::string_view word) {
     return EqualNoCase(word, "sequence", CaseRule::kAscii);
 }
 
-// Copies a file whole into a new file of that name; false when the name is
-// taken or any part could not be copied (a copy begun is then removed).
-bool CopyWholeFile(const char* from, const char* to) {
-    pf::BinaryFile in;
-    if (!in.Open(from, pf::BinaryFile::Mode::ReadShared)) return false;
-    pf::BinaryFile out;
-    if (!out.Open(to, pf::BinaryFile::Mode::CreateNew)) return false;
-    std::vector<char> buffer(size_t{1} << 16);
-    bool ok = true;
-    for (;;) {
-        const size_t n = in.Read(buffer.data(), buffer.size());
-        if (n == 0) break;
-        if (out.Write(buffer.data(), n) != n) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && out.Size() == in.Size();
-    out.Close();
-    if (!ok) pf::DeleteFile(to);
-    return ok;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLength = 6;
+
+// The part of the target's file name that the names of its work and backup
+// files begin with: the whole name, cut at its end as far as the folder's
+// limit on the length of a name needs, so that a long map name still saves.
+std::string NamePrefix(const VPathString& target, const char* extension) {
+    const std::string text = target.GetText();
+    const size_t slash = text.find_last_of('/');
+    std::string prefix = slash == std::string::npos ? text : text.substr(slash + 1);
+    const std::string tail = std::string(1 + kRandomLength + 1, 'x') + extension;
+    const size_t limit = pf::NameLimit(target.GetText());
+    while (!prefix.empty() && pf::NativeLength(prefix + '.' + tail) > limit) prefix.pop_back();
+    return prefix;
+}
+
+// The folder the target's name lies in (also when the target is a folder).
+std::string FolderOf(const VPathString& target) {
+    const std::string text = target.GetText();
+    const size_t slash = text.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return text.substr(0, slash);
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + '/' + name;
 }
 
 // A name beside the target that is the target's with a random part and the
-// extension: "plan.ztm" gives "plan.k3xq9a.wrk". Whether a file has it is
-// settled by creating it exclusively.
+// extension: "plan.ztm" gives "plan.ztm.k3xq9a.wrk". Whether a file has it
+// is settled by creating it exclusively.
 VPathString NameBeside(const VPathString& target, const char* extension) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-    std::string part;
-    for (int i = 0; i < 6; ++i) part += kLetters[pick(random)];
-    VPathString path(target);
-    path.SetExtension(part.c_str());
-    std::string text = path.GetText();
-    text += '.';
-    text += extension;
-    return VPathString(text.c_str());
+    std::string name = NamePrefix(target, extension) + '.';
+    for (size_t i = 0; i < kRandomLength; ++i) name += kLetters[pick(random)];
+    name += '.';
+    name += extension;
+    return VPathString(Joined(FolderOf(target), name).c_str());
+}
+
+// True when the name is one NameBeside gives for the target.
+bool IsNameBeside(const std::string& name, const std::string& prefix, const char* extension) {
+    const std::string tail = std::string(".") + extension;
+    if (name.size() != prefix.size() + 1 + kRandomLength + tail.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] != '.') return false;
+    if (name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return false;
+    for (size_t i = 0; i < kRandomLength; ++i) {
+        const char c = name[prefix.size() + 1 + i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
 }
 
 // How often a fresh name is drawn before the folder is taken to refuse new
@@ -88,6 +104,7 @@ KelFile::~KelFile() {
     // it; one without a name goes by being closed.
     m_unnamedWork = false;
     Close();
+    m_unnamed.reset();
     if (m_ownWork && !m_workPath.IsEmpty() && pf::IsRegularFile(m_workPath.GetText()))
         pf::DeleteFile(m_workPath.GetText());
 }
@@ -131,12 +148,10 @@ int32_t KelFile::Open(int32_t force) {
         m_workPath.Clear();
         m_ownWork = false;
         const VPathString target = WriteTarget();
-        VString folder;
-        target.GetDirectory(folder);
-        if (folder.IsEmpty()) folder = ".";
+        const std::string folder = FolderOf(target);
         if (m_textFlag == 0) {
             m_file = std::make_unique<pf::BinaryFile>();
-            if (m_file->Open(folder.GetText(), pf::BinaryFile::Mode::CreateUnnamed)) {
+            if (m_file->Open(folder, pf::BinaryFile::Mode::CreateUnnamed)) {
                 m_unnamedWork = true;
                 return 1;
             }
@@ -237,24 +252,15 @@ int32_t KelFile::Write() {
 
 void KelFile::Close() {
     if (m_file) {
-        // A work file without a name takes one beside the target now, for
-        // Commit to rename; its content is on the disk first.
+        // A work file without a name stays open, without a name, for Commit:
+        // it is named only just before the rename that puts it in the
+        // target's place, so a save cut short before then leaves nothing.
+        // Its content is on the disk first.
         if (m_unnamedWork) {
             m_unnamedWork = false;
-            const VPathString target = WriteTarget();
-            if (m_file->Sync()) {
-                for (int i = 0; i < kNameTries; ++i) {
-                    const VPathString work = NameBeside(target, "wrk");
-                    if (m_file->LinkAs(work.GetText())) {
-                        m_workPath = work;
-                        m_ownWork = true;
-                        break;
-                    }
-                    if (!pf::PathExists(work.GetText())) break;
-                }
-            }
+            if (m_file->Sync()) m_unnamed = std::move(m_file);
         }
-        m_file->Close();
+        if (m_file) m_file->Close();
         m_file.reset();
     }
     if (m_text) {
@@ -265,26 +271,59 @@ void KelFile::Close() {
 
 int32_t KelFile::Commit(int32_t ok) {
     Close();
-    // Only the work file this container made is renamed or deleted.
-    if (!m_ownWork || m_workPath.IsEmpty()) return 0;
     const VPathString targetPath = WriteTarget();
-    const std::string workText = m_workPath.GetText();
-    const char* work = workText.c_str();
     const char* target = targetPath.GetText();
     if (ok != 1) {
-        if (pf::PathExists(work)) pf::DeleteFile(work);
+        m_unnamed.reset();  // a file without a name goes when it is closed
+        if (m_ownWork && !m_workPath.IsEmpty() && pf::PathExists(m_workPath.GetText()))
+            pf::DeleteFile(m_workPath.GetText());
         m_ownWork = false;
         m_workPath.Clear();
         return 0;
     }
-    // The backup is a copy of the old content under a name of its own: the
+    // The work file written without a name takes one beside the target
+    // now, for the rename.
+    const bool namedNow = m_unnamed != nullptr;
+    if (m_unnamed) {
+        for (int i = 0; i < kNameTries; ++i) {
+            const VPathString work = NameBeside(targetPath, "wrk");
+            if (m_unnamed->LinkAs(work.GetText())) {
+                m_workPath = work;
+                m_ownWork = true;
+                break;
+            }
+            if (!pf::PathExists(work.GetText())) break;
+        }
+    }
+    // Only the work file this container made is renamed or deleted.
+    if (!m_ownWork || m_workPath.IsEmpty()) return 0;
+    const std::string workText = m_workPath.GetText();
+    const char* work = workText.c_str();
+    // A work file named for this commit goes back to having no name when
+    // the commit fails (its descriptor still holds it for Commit(0)).
+    auto unname = [&]() {
+        if (namedNow) {
+            pf::DeleteFile(work);
+            m_ownWork = false;
+            m_workPath.Clear();
+        }
+        return 0;
+    };
+    if (!pf::IsRegularFile(work) || (!namedNow && !pf::SyncFile(work))) return unname();
+    // The new file takes the old one's permissions: a private map stays
+    // private.
+    if (pf::IsRegularFile(target) && !pf::CopyPermissions(target, work)) return unname();
+    // The backup is a second name of the old file, made in one step (never
+    // a part copy) under a name of its own just before the rename: the
     // target keeps its name and content until the work file replaces it in
-    // one step, and a backup the user keeps is never touched.
+    // one step, and a backup the user keeps is never touched. Where the file
+    // system has no such names the rename alone still leaves the old or the
+    // new file whole.
     VPathString backup;
     if (pf::IsRegularFile(target)) {
         for (int i = 0; i < kNameTries; ++i) {
             const VPathString candidate = NameBeside(targetPath, "bak");
-            if (CopyWholeFile(target, candidate.GetText())) {
+            if (pf::LinkFile(target, candidate.GetText())) {
                 backup = candidate;
                 break;
             }
@@ -295,15 +334,55 @@ int32_t KelFile::Commit(int32_t ok) {
     // needed after all goes as well.
     auto fail = [&]() {
         if (!backup.IsEmpty()) pf::DeleteFile(backup.GetText());
-        return 0;
+        return unname();
     };
-    if (!pf::IsRegularFile(work) || !pf::SyncFile(work)) return fail();
-    // The new file takes the old one's permissions: a private map stays
-    // private.
-    if (pf::IsRegularFile(target) && !pf::CopyPermissions(target, work)) return fail();
     if (!pf::RenameFile(work, target)) return fail();
+    m_unnamed.reset();
     m_ownWork = false;
     m_workPath.Clear();
     if (!backup.IsEmpty()) pf::DeleteFile(backup.GetText());
     return 1;
+}
+
+KelFile::Leftovers KelFile::FindLeftovers(const char* target) {
+    Leftovers found;
+    if (target == nullptr || *target == '\0') return found;
+    const VPathString resolved(pf::ResolveLinks(target).c_str());
+    const std::string folder = FolderOf(resolved);
+    const std::string workPrefix = NamePrefix(resolved, "wrk");
+    const std::string backupPrefix = NamePrefix(resolved, "bak");
+    for (const std::string& name : pf::FindFiles(folder, "*")) {
+        if (IsNameBeside(name, workPrefix, "wrk")) found.work.push_back(Joined(folder, name));
+        if (IsNameBeside(name, backupPrefix, "bak")) found.backups.push_back(Joined(folder, name));
+    }
+    return found;
+}
+
+bool KelFile::IsWholeFile(const char* path) {
+    KelFile file(path, kRead);
+    if (file.Open(0) != 1) return false;
+    StorageSeq* root = file.GetSequence();
+    return root != nullptr && root->GetSkippedItemCount() == 0;
+}
+
+std::string KelFile::NewerWholeWork(const Leftovers& leftovers, const char* target) {
+    const int64_t targetTime = pf::ModifiedTime(pf::ResolveLinks(target));
+    std::string newest;
+    int64_t newestTime = targetTime;
+    for (const std::string& work : leftovers.work) {
+        const int64_t time = pf::ModifiedTime(work);
+        if (time > newestTime && IsWholeFile(work.c_str())) {
+            newest = work;
+            newestTime = time;
+        }
+    }
+    return newest;
+}
+
+void KelFile::RemoveLeftovers(const Leftovers& leftovers, const std::string& keep) {
+    for (const auto* list : {&leftovers.work, &leftovers.backups}) {
+        for (const std::string& path : *list) {
+            if (path != keep) pf::DeleteFile(path);
+        }
+    }
 }

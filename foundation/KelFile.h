@@ -11,16 +11,21 @@
 //
 // The target is replaced by one atomic rename of the work file, so the
 // target's name always holds either the old or the new content. The work
-// file is written without a name where the file system allows it (a save
-// cut short leaves nothing) and takes a name of its own beside the target at
-// Close; else it is created under such a name. The backup is a copy of the
-// old content, under a name of its own too, while the commit runs, removed
-// after success. Names are "<target without extension>.<six random
-// letters>.wrk" / ".bak", created exclusively, so no file the user keeps
-// beside the map (plan.wrk, plan.bak) is ever overwritten or deleted.
+// file is written without a name where the file system allows it and takes
+// a name of its own beside the target only in Commit, just before the
+// rename (a save cut short before then leaves nothing); else it is created
+// under such a name. The backup is a second name of the old file, made in
+// one step while the commit runs and removed after it. Names are "<target's
+// file name>.<six random letters>.wrk" / ".bak" (the file name cut at its
+// end where the folder's name-length limit needs), created exclusively, so
+// no file the user keeps beside the map (plan.wrk, plan.bak) is ever
+// overwritten or deleted. FindLeftovers finds what a save killed in its
+// last moments left under those names.
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/StorageSeq.h"
 #include "foundation/VObject.h"
@@ -67,8 +72,8 @@ public:
     void Close();
     // ok 1: puts the work file in the target's place; 1 on success, 0 when
     // it could not (the target then keeps its old content, the work file
-    // stays for a Commit(0)). ok 0: deletes the work file and answers 0.
-    // Closes what is open first.
+    // stays for a Commit(0), without a name where it had none). ok 0: deletes the work file and
+    // answers 0. Closes what is open first.
     int32_t Commit(int32_t ok);
 
     int32_t GetMode() const { return m_mode; }
@@ -77,8 +82,25 @@ public:
     int32_t GetTextFlag() const { return m_textFlag; }
     StorageSeq* GetRoot() const { return m_root.get(); }
     const VPathString& GetPath() const { return m_path; }
+    // What a save of the target that was cut short left beside it under the
+    // names this container gives (full paths): work files and backups.
+    // Files of other names, the user's plan.wrk and plan.bak among them,
+    // are never listed.
+    struct Leftovers {
+        std::vector<std::string> work;
+        std::vector<std::string> backups;
+    };
+    static Leftovers FindLeftovers(const char* target);
+    // The newest of the work files that is newer than the target and reads
+    // as a whole file of this container; empty when there is none.
+    static std::string NewerWholeWork(const Leftovers& leftovers, const char* target);
+    // Deletes the files listed, all but `keep`.
+    static void RemoveLeftovers(const Leftovers& leftovers, const std::string& keep = {});
+    // True when the file opens as this container's and its tree reads whole.
+    static bool IsWholeFile(const char* path);
+
     // The work file's name: empty while the work file has none (from Open
-    // to Close) and after a commit.
+    // to the commit, where the file system allows) and after a commit.
     const VPathString& GetWorkPath() const { return m_workPath; }
     // The file a write replaces: the path, or where its symbolic links lead,
     // so that saving through a link keeps the link and changes the file.
@@ -96,6 +118,8 @@ private:
     int32_t m_textFlag = 0;
     // The work file is written without a name (it gets one at Close).
     bool m_unnamedWork = false;
+    // The work file without a name after Close, kept open for Commit.
+    std::unique_ptr<pf::BinaryFile> m_unnamed;
     // The work path names a file this container made (and may remove).
     bool m_ownWork = false;
 };

@@ -85,6 +85,9 @@ bool Document::DoFileSave() {
                    FormatString1(kReadOnlyFile, m_pathName), "", kMbOk | kMbIconExclamation);
         return DoSave({}, true);
     }
+    // A document opened read-only (it was said when it opened) goes to
+    // another name.
+    if (IsReadOnly()) return DoSave({}, true);
     return DoSave(m_pathName, true);
 }
 

@@ -38,10 +38,13 @@ public:
     // Save (replace set: the document takes the new name) or save a copy;
     // an empty path asks for one with the save dialog.
     virtual bool DoSave(const std::string& path, bool replace = true);
-    // File Save: to the document's own file, or Save As when it has none;
-    // a file that does not allow writing is named in a message first, then
-    // Save As asks for another name or folder.
+    // File Save: to the document's own file, or Save As when it has none
+    // or the document is read-only; a file that does not allow writing is
+    // named in a message first, then Save As asks for another name or
+    // folder.
     bool DoFileSave();
+    // True when the document may not be saved to its own file (false here).
+    virtual bool IsReadOnly() const { return false; }
     // Asks "Save changes to <title>?" when the document is modified: Yes
     // saves (false when that fails), No goes on, Cancel answers false.
     virtual bool SaveModified();

@@ -113,7 +113,9 @@ bool BinaryFile::Open(std::string_view path, Mode mode) {
     Close();
     const std::string native = ToNativePath(path);
     if (native.empty()) return false;
-    int flags = O_CLOEXEC;
+    // Never waits in the open: a pipe under the name would wait for its
+    // other end; only a regular file is kept below.
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (mode) {
         case Mode::ReadExclusive:
         case Mode::ReadShared:
@@ -141,6 +143,7 @@ bool BinaryFile::Open(std::string_view path, Mode mode) {
         ::close(fd);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const int lock = mode == Mode::ReadShared ? LOCK_SH : LOCK_EX;
     if (::flock(fd, lock | LOCK_NB) != 0) {
         ::close(fd);

@@ -64,6 +64,51 @@ bool IsWritable(std::string_view path) {
     return ::access(ToNativePath(path).c_str(), W_OK) == 0;
 }
 
+PathKind KindOf(std::string_view path) {
+    struct stat st {};
+    if (!StatPath(path, st)) return PathKind::Missing;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    if (S_ISFIFO(st.st_mode)) return PathKind::Pipe;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return PathKind::Device;
+    if (S_ISSOCK(st.st_mode)) return PathKind::Socket;
+    return PathKind::Other;
+}
+
+bool LinkFile(std::string_view existing, std::string_view newName) {
+    const std::string from = ToNativePath(existing);
+    const std::string to = ToNativePath(newName);
+    return !from.empty() && !to.empty() && ::link(from.c_str(), to.c_str()) == 0;
+}
+
+std::int64_t ModifiedTime(std::string_view path) {
+    struct stat st {};
+    if (!StatPath(path, st)) return -1;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+std::size_t NativeLength(std::string_view name) {
+    return ToNativePath(name).size();
+}
+
+std::size_t NameLimit(std::string_view path) {
+    std::string native = ToNativePath(path);
+    const std::size_t slash = native.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
+    if (folder.empty()) folder = "/";
+    errno = 0;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+}
+
+bool NameTooLong(std::string_view path) {
+    const std::string native = ToNativePath(path);
+    const std::size_t slash = native.find_last_of('/');
+    const std::size_t length =
+        slash == std::string::npos ? native.size() : native.size() - slash - 1;
+    return length > NameLimit(path);
+}
+
 bool IsFolderWritable(std::string_view folder) {
     struct stat st {};
     if (!StatPath(folder, st) || !S_ISDIR(st.st_mode)) return false;

@@ -6,6 +6,8 @@
 //
 // Paths are the model's Windows-1252 bytes, converted to the file system's
 // UTF-8 form here; paths answered are converted back.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,21 @@ bool PathExists(std::string_view path);
 bool IsWritable(std::string_view path);
 bool IsDirectory(std::string_view path);
 bool IsRegularFile(std::string_view path);
+
+// What a path names, its symbolic links followed: asked before a file is
+// opened, so that a folder, a pipe or a device is named as what it is and
+// never opened (opening a pipe waits for a writer).
+enum class PathKind { Missing, File, Folder, Pipe, Device, Socket, Other };
+PathKind KindOf(std::string_view path);
+
+// The longest name (one part of a path, in the file system's bytes) the
+// folder of the path takes: NAME_MAX where the file system does not say.
+std::size_t NameLimit(std::string_view path);
+// The length of a name or path in the file system's bytes (a character
+// outside ASCII takes more than one).
+std::size_t NativeLength(std::string_view name);
+// True when the last part of the path is longer than its folder takes.
+bool NameTooLong(std::string_view path);
 
 // True when new files can be made in the folder (it exists, is a folder, and
 // neither its permissions nor a read-only file system refuse writing).
@@ -39,6 +56,12 @@ bool CopyPermissions(std::string_view from, std::string_view to);
 
 // Deletes a file (not a folder); true on success.
 bool DeleteFile(std::string_view path);
+// Gives the file a second name (a hard link), which no file may have yet;
+// false where it cannot (the name is taken, the file system has no links).
+bool LinkFile(std::string_view existing, std::string_view newName);
+// The file's modification time in nanoseconds since 1970, -1 when it is not
+// there.
+std::int64_t ModifiedTime(std::string_view path);
 // Renames in one step: an existing target is replaced atomically.
 bool RenameFile(std::string_view from, std::string_view to);
 // Forces a written file's content to the disk; false when the file cannot be

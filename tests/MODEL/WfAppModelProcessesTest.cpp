@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "MODEL/DllModule.h"
+#include "MODEL/ScriptList.h"
 #include "MapFileFixture.h"
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
 #include "fsm/WfFSM.h"
 #include "platform/Prompt.h"
-#include "MODEL/ScriptList.h"
 
 namespace {
 
@@ -200,12 +200,12 @@ TEST_F(AppModelProcessesTest, AFailedOpenDeletesTheProcessAndSaysInvalidFileOnly
         std::string lastCaption;
     };
     const Case cases[] = {
-        {junk, 0, {"Invalid File!"}, "Error"},
+        {junk, 0, {"Invalid File: " + junk}, "Error"},
         // The reader names the missing file, and the model adds its own
         // word as for every file the reader could not read.
         {PathOf("missing.ztm"),
          0,
-         {"File " + PathOf("missing.ztm") + " Not Found", "Invalid File!"},
+         {"File " + PathOf("missing.ztm") + " Not Found", "Invalid File: " + PathOf("missing.ztm")},
          "Error"},
         {newer, pf::IDNO, {}, "Warning"},
     };

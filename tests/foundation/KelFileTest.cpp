@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -93,12 +93,10 @@ TEST_F(KelFileTest, WritingGoesThroughTheWorkFileAndLeavesOnlyTheTarget) {
     root->PutSeq(process, 1004);
     EXPECT_EQ(file.Write(), 74);
     file.Close();
-    EXPECT_FALSE(Has("plan.ztm"));
-    // After Close the work file has a name of its own beside the target.
-    const std::string work = file.GetWorkPath().GetText();
-    EXPECT_EQ(fs::path(work).parent_path(), m_dir);
-    EXPECT_EQ(fs::path(work).extension(), ".wrk");
-    EXPECT_TRUE(fs::exists(work));
+    // Until the commit the work file has no name: a save cut short before
+    // the rename leaves nothing beside the target.
+    EXPECT_TRUE(file.GetWorkPath().IsEmpty());
+    EXPECT_TRUE(Names().empty());
     EXPECT_EQ(file.Commit(1), 1);
     EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
     const std::string bytes = Get("plan.ztm");
@@ -148,26 +146,32 @@ TEST_F(KelFileTest, FilesBesideTheTargetAreNeverOverwrittenOrDeleted) {
     }
 }
 
-// A save killed while it writes leaves no work file for the next one to
-// stumble on, and the next save leaves only the map.
-TEST_F(KelFileTest, ASaveKilledWhileWritingLeavesNothingAfterTheNextSave) {
+// A save killed while it writes, or once all is written and closed just
+// before the commit, leaves nothing beside the map: no work file for the
+// next one to stumble on, and the map as it was.
+TEST_F(KelFileTest, ASaveKilledBeforeItsCommitLeavesNothing) {
     ASSERT_EQ(Save("plan.ztm", 1), 1);
     const std::string old = Get("plan.ztm");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
-        if (file.Open(0) == 1) {
-            file.GetSequence()->PutLong(3, 1);
-            file.Write();
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
+            if (file.Open(0) == 1) {
+                file.GetSequence()->PutLong(3, 1);
+                file.Write();
+                if (closed) file.Close();
+            }
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(0);
         }
-        ::kill(::getpid(), SIGKILL);
-        ::_exit(0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(Get("plan.ztm"), old);
+        EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(Get("plan.ztm"), old);
     ASSERT_EQ(Save("plan.ztm", 2), 1);
     EXPECT_EQ(Load("plan.ztm"), 2);
     EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
@@ -184,22 +188,23 @@ TEST_F(KelFileTest, FailedWritesAndFailedCommitsKeepTheOldFile) {
         file.GetSequence()->PutLong(2, 1);
         file.Write();
         file.Close();
-        EXPECT_TRUE(fs::exists(file.GetWorkPath().GetText()));
         EXPECT_EQ(file.Commit(0), 0);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
     EXPECT_EQ(Get("plan.ztm"), old);
 
-    // The work file cannot be moved to the target (here it has gone): the
-    // commit fails, the target keeps its content and no backup is left.
+    // The work file cannot be named beside the target (its folder has gone
+    // since the work file was opened): the commit fails and leaves nothing.
     {
-        KelFile file(PathOf("plan.ztm").c_str(), KelFile::kWrite);
+        fs::create_directory(m_dir / "gone");
+        KelFile file(PathOf("gone/plan.ztm").c_str(), KelFile::kWrite);
         ASSERT_EQ(file.Open(0), 1);
         file.GetSequence();
         ASSERT_GE(file.Write(), 0);
         file.Close();
-        fs::remove(file.GetWorkPath().GetText());
+        fs::remove(m_dir / "gone");
         EXPECT_EQ(file.Commit(1), 0);
+        EXPECT_EQ(file.Commit(0), 0);
     }
     EXPECT_EQ(Get("plan.ztm"), old);
     EXPECT_EQ(Names(), std::vector<std::string>{"plan.ztm"});
@@ -214,7 +219,8 @@ TEST_F(KelFileTest, FailedWritesAndFailedCommitsKeepTheOldFile) {
         ASSERT_GE(file.Write(), 0);
         file.Close();
         EXPECT_EQ(file.Commit(1), 0);
-        EXPECT_TRUE(fs::exists(file.GetWorkPath().GetText()));
+        // Neither the work file nor a backup is left under a name.
+        EXPECT_EQ(Names(), (std::vector<std::string>{"folder.ztm", "plan.ztm"}));
         EXPECT_EQ(file.Commit(0), 0);
     }
     EXPECT_TRUE(fs::is_directory(m_dir / "folder.ztm"));
@@ -235,6 +241,93 @@ TEST_F(KelFileTest, FailedWritesAndFailedCommitsKeepTheOldFile) {
     EXPECT_EQ(nowhere.Open(0), 0);
     EXPECT_EQ(nowhere.GetError(), 1);
     EXPECT_EQ(nowhere.GetSequence(), nullptr);
+}
+
+// A long map name still saves: the work and backup names are cut to the
+// folder's limit on a name (255 bytes here), counted in the file system's
+// bytes (an accented letter takes two), and a second save finds its way.
+TEST_F(KelFileTest, ALongMapNameSavesAndItsWorkNameKeepsTheLimit) {
+    struct Case {
+        std::string base;  // before ".ztm"
+    };
+    const Case cases[] = {
+        {std::string(240, 'p')},
+        {std::string(245, 'p')},
+        {std::string(251, 'p')},
+        {std::string(122, '\xE9')},  // 244 bytes on the disk
+        {std::string(100, 'p') + std::string(70, '\xE9') + "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base.size());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        const std::string name = c.base + ".ztm";
+        ASSERT_EQ(Save(name.c_str(), 1), 1);
+        ASSERT_EQ(Save(name.c_str(), 2), 1);
+        EXPECT_EQ(Load(name.c_str()), 2);
+        EXPECT_EQ(Names().size(), 1u);
+        // What a save under that name would leave is found under it again.
+        const std::string target = PathOf(name.c_str());
+        const KelFile::Leftovers none = KelFile::FindLeftovers(target.c_str());
+        EXPECT_TRUE(none.work.empty() && none.backups.empty());
+    }
+}
+
+// What a save killed in its last moments leaves (a work file, a backup)
+// is found by its names alone, and only under the names this container
+// gives to the saves of that very map.
+TEST_F(KelFileTest, LeftoversOfAnUnfinishedSaveAreFoundAndOnlyThey) {
+    ASSERT_EQ(Save("plan.ztm", 1), 1);
+    ASSERT_EQ(Save("newer.ztm", 2), 1);
+    const std::string newer = Get("newer.ztm");
+    fs::remove(m_dir / "newer.ztm");
+    struct Case {
+        const char* name;
+        bool work, backup;
+    };
+    const Case cases[] = {
+        {"plan.ztm.k3xq9a.wrk", true, false},
+        {"plan.ztm.00aa11.bak", false, true},
+        {"plan.wrk", false, false},  // the user's own
+        {"plan.bak", false, false},
+        {"plan.ztm.wrk", false, false},
+        {"plan.ztm.K3XQ9A.wrk", false, false},
+        {"plan.ztm.k3xq9.wrk", false, false},
+        {"plan.ztm.k3xq9ab.wrk", false, false},
+        {"plan.ztm.k3-q9a.wrk", false, false},
+        {"plan.zta.k3xq9a.wrk", false, false},  // another map's
+        {"xplan.ztm.k3xq9a.wrk", false, false},
+        {"plan.ztm.k3xq9a.wrk.old", false, false},
+    };
+    for (const Case& c : cases) Put(c.name, "x");
+    const KelFile::Leftovers left = KelFile::FindLeftovers(PathOf("plan.ztm").c_str());
+    for (const Case& c : cases) {
+        const std::string path = PathOf(c.name);
+        EXPECT_EQ(std::count(left.work.begin(), left.work.end(), path), c.work ? 1 : 0) << c.name;
+        EXPECT_EQ(std::count(left.backups.begin(), left.backups.end(), path), c.backup ? 1 : 0)
+            << c.name;
+    }
+
+    // The newer work file is offered only when it is newer than the map and
+    // reads whole.
+    const std::string work = PathOf("plan.ztm.k3xq9a.wrk");
+    const auto setAge = [](const std::string& path, int secondsAgo) {
+        fs::last_write_time(path,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    };
+    setAge(PathOf("plan.ztm"), 100);
+    EXPECT_EQ(KelFile::NewerWholeWork(left, PathOf("plan.ztm").c_str()), "") << "not a map";
+    Put("plan.ztm.k3xq9a.wrk", newer.substr(0, newer.size() - 3));
+    EXPECT_EQ(KelFile::NewerWholeWork(left, PathOf("plan.ztm").c_str()), "") << "cut short";
+    Put("plan.ztm.k3xq9a.wrk", newer);
+    EXPECT_EQ(KelFile::NewerWholeWork(left, PathOf("plan.ztm").c_str()), work);
+    setAge(work, 200);
+    EXPECT_EQ(KelFile::NewerWholeWork(left, PathOf("plan.ztm").c_str()), "") << "older";
+
+    // Removing them takes nothing else.
+    KelFile::RemoveLeftovers(left);
+    for (const Case& c : cases) EXPECT_EQ(Has(c.name), !c.work && !c.backup) << c.name;
+    EXPECT_EQ(Load("plan.ztm"), 1);
 }
 
 TEST_F(KelFileTest, BinaryRecogniserAndTheExtensionFlag) {

@@ -174,6 +174,7 @@ Session::Session(std::vector<std::string> args, bool waitForMain) {
 }
 
 Session::~Session() {
+  KillSecond();
   Kill();
   StopProcess(m_xvfbPid);
 }
@@ -187,7 +188,31 @@ void Session::Start(std::vector<std::string> args) {
 void Session::StartProgram(const std::vector<std::string>& args) {
   ++m_runs;
   m_exitStatus = -1;
-  std::string log = m_dir + "/program.log";
+  m_pid = Launch(args, m_dir + "/program.log");
+}
+
+void Session::StartSecond(std::vector<std::string> args) {
+  KillSecond();
+  m_secondPid = Launch(args, m_dir + "/program2.log");
+}
+
+bool Session::SecondRunning() {
+  if (m_secondPid <= 0) return false;
+  int status = 0;
+  if (waitpid(m_secondPid, &status, WNOHANG) == m_secondPid) m_secondPid = -1;
+  return m_secondPid > 0;
+}
+
+void Session::KillSecond() {
+  if (m_secondPid > 0) {
+    StopProcess(m_secondPid);
+    m_secondPid = -1;
+  }
+}
+
+std::string Session::SecondLog() { return ReadFile(m_dir + "/program2.log"); }
+
+int Session::Launch(const std::vector<std::string>& args, const std::string& log) {
   int pid = fork();
   if (pid == 0) {
     setsid();
@@ -213,7 +238,7 @@ void Session::StartProgram(const std::vector<std::string>& args) {
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  m_pid = pid;
+  return pid;
 }
 
 void Session::WaitForMainWindow() {
@@ -401,11 +426,11 @@ bool Session::WaitIdle(int timeoutMs) {
   constexpr long long kQuietNs = 3'000'000;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int quiet = 0;
-  long long last[2] = {-1, -1};
+  long long last[3] = {-1, -1, -1};
   while (std::chrono::steady_clock::now() < until) {
     bool idle = true;
-    const int pids[2] = {m_pid, m_xvfbPid};
-    for (int i = 0; i < 2; ++i) {
+    const int pids[3] = {m_pid, m_xvfbPid, m_secondPid};
+    for (int i = 0; i < 3; ++i) {
       char state = '?';
       long long ran = 0;
       if (pids[i] <= 0 || !ThreadRun(pids[i], state, ran)) continue;  // gone: nothing to wait for

@@ -68,6 +68,14 @@ class Session {
   void Kill();
   std::string Log();  // the program's stdout and stderr so far
 
+  // A second run of the program beside the first, on the same display and
+  // HOME, as a user who starts it twice (its output goes to program2.log);
+  // not waited for. Input goes to the topmost window, whichever program's.
+  void StartSecond(std::vector<std::string> args = {});
+  bool SecondRunning();
+  void KillSecond();
+  std::string SecondLog();
+
   // Input at the X level, in screen coordinates.
   void Move(int x, int y);
   void Click(int x, int y, int button = 1);
@@ -101,6 +109,7 @@ class Session {
 
  private:
   void StartProgram(const std::vector<std::string>& args);
+  int Launch(const std::vector<std::string>& args, const std::string& log);
   void FocusTopWindow();
   void Reap();
   struct Win {
@@ -111,6 +120,7 @@ class Session {
   std::string m_dir, m_home, m_display;
   int m_xvfbPid = -1;
   int m_pid = -1;
+  int m_secondPid = -1;
   int m_exitStatus = -1;
   int m_runs = 0;
 };

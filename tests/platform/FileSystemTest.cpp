@@ -9,6 +9,38 @@
 
 namespace {
 
+// What a name stands for, asked without opening it; a name past the
+// folder's limit is told as too long, counted in the file system's bytes.
+TEST(FileSystem, TheKindOfAPathAndTheLengthOfItsName) {
+    pftest::TempFolder dir;
+    const std::string fifo = dir.File("pipe.ztm");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        pf::PathKind kind;
+    } kinds[] = {
+        {dir.Write("plan.ztm", "x"), pf::PathKind::File},
+        {dir.Path(), pf::PathKind::Folder},
+        {fifo, pf::PathKind::Pipe},
+        {"/dev/null", pf::PathKind::Device},
+        {dir.File("missing.ztm"), pf::PathKind::Missing},
+    };
+    for (const auto& k : kinds) EXPECT_EQ(pf::KindOf(k.path), k.kind) << k.path;
+
+    EXPECT_EQ(pf::NameLimit(dir.File("plan.ztm")), 255u);
+    EXPECT_FALSE(pf::NameTooLong(dir.File(std::string(255, 'p'))));
+    EXPECT_TRUE(pf::NameTooLong(dir.File(std::string(256, 'p'))));
+    // 128 accented letters are 256 bytes on the disk.
+    EXPECT_TRUE(pf::NameTooLong(dir.File(std::string(128, '\xE9'))));
+    EXPECT_FALSE(pf::NameTooLong(dir.File(std::string(127, '\xE9'))));
+
+    // A second name of a file, never over another.
+    const std::string second = dir.File("second.ztm");
+    EXPECT_TRUE(pf::LinkFile(dir.File("plan.ztm"), second));
+    EXPECT_EQ(pftest::TempFolder::Read(second), "x");
+    EXPECT_FALSE(pf::LinkFile(dir.File("plan.ztm"), second));
+}
+
 TEST(FileSystem, KindsAccessDeleteAndRename) {
     pftest::TempFolder dir;
     const std::string file = dir.Write("plan.ztm", "x");
