@@ -1,9 +1,8 @@
 #include "platform/Text.h"
 
+#include <QFile>
 #include <array>
 #include <cstdint>
-
-#include <QFile>
 
 #include "platform/Text_qt.h"
 
@@ -267,7 +266,8 @@ QString ToQString(std::string_view cp1252) {
             out += QChar(QChar::ReplacementCharacter);
             pos += e.length;
         } else {
-            out += QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(cp1252[pos]))));
+            out += QChar(
+                static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(cp1252[pos]))));
             ++pos;
         }
     }
@@ -309,7 +309,8 @@ QString ToQPath(std::string_view cp1252Path) {
 
 std::string FromQPath(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    return FromNativePath(std::string_view(native.constData(), static_cast<std::size_t>(native.size())));
+    return FromNativePath(
+        std::string_view(native.constData(), static_cast<std::size_t>(native.size())));
 }
 
 QString StorableText(const QString& text, QString* refused) {
@@ -319,7 +320,8 @@ QString StorableText(const QString& text, QString* refused) {
     for (qsizetype i = 0; i < composed.size(); ++i) {
         char32_t cp = composed[i].unicode();
         qsizetype units = 1;
-        if (composed[i].isHighSurrogate() && i + 1 < composed.size() && composed[i + 1].isLowSurrogate()) {
+        if (composed[i].isHighSurrogate() && i + 1 < composed.size() &&
+            composed[i + 1].isLowSurrogate()) {
             cp = QChar::surrogateToUcs4(composed[i], composed[i + 1]);
             units = 2;
         }
@@ -352,7 +354,8 @@ QString DescribeCharacters(const QString& chars) {
                              cat != QChar::Other_Control && cat != QChar::Separator_Space &&
                              cat != QChar::Separator_Line && cat != QChar::Separator_Paragraph;
         if (visible) out += chars.mid(i, units) + QStringLiteral(" ");
-        out += QStringLiteral("(U+%1)").arg(QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(4, QChar('0')));
+        out += QStringLiteral("(U+%1)").arg(
+            QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(4, QChar('0')));
         i += units - 1;
     }
     return out;

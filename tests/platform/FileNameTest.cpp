@@ -27,13 +27,26 @@ const std::vector<NameCase>& NameCases() {
         {"plan.ztm", "plan.ztm"},
         {"Caf\xC3\xA9.ztm", "Caf\xE9.ztm"},
         {"\xE2\x82\xAC-plan.ztm", "\x80-plan.ztm"},
-        {"plan-\xD7\xA9.ztm", "plan-\x81" "5E9;.ztm"},            // Hebrew shin
-        {"\xCE\xA9mega.ztm", "\x81" "3A9;mega.ztm"},               // Greek Omega
-        {"\xF0\x9F\x98\x80.ztm", "\x81" "1F600;.ztm"},             // an emoji
-        {"raw\xFF.ztm", "raw\x81" "xFF;.ztm"},                     // no UTF-8
-        {"two\nlines.ztm", "two\x81" "A;lines.ztm"},               // one settings line
+        {"plan-\xD7\xA9.ztm",
+         "plan-\x81"
+         "5E9;.ztm"},  // Hebrew shin
+        {"\xCE\xA9mega.ztm",
+         "\x81"
+         "3A9;mega.ztm"},  // Greek Omega
+        {"\xF0\x9F\x98\x80.ztm",
+         "\x81"
+         "1F600;.ztm"},  // an emoji
+        {"raw\xFF.ztm",
+         "raw\x81"
+         "xFF;.ztm"},  // no UTF-8
+        {"two\nlines.ztm",
+         "two\x81"
+         "A;lines.ztm"},  // one settings line
         // A name holding the escape's own lead and what looks like an escape.
-        {"x\xC2\x81" "5E9;.ztm", "x\x81" "81;5E9;.ztm"},
+        {"x\xC2\x81"
+         "5E9;.ztm",
+         "x\x81"
+         "81;5E9;.ztm"},
     };
     return cases;
 }
@@ -50,10 +63,20 @@ TEST(FileName, EveryNameHasOneModelSpellingThatLeadsBackToIt) {
     }
     // Shown on the screen (titles, menus, messages), an escape is the
     // character itself.
-    EXPECT_EQ(pf::ToQString("plan-\x81" "5E9;.ztm"), QString::fromUtf8("plan-\u05E9.ztm"));
-    EXPECT_EQ(pf::ToQString("\x81" "1F600;"), QString::fromUtf8("\U0001F600"));
+    EXPECT_EQ(pf::ToQString("plan-\x81"
+                            "5E9;.ztm"),
+              QString::fromUtf8("plan-\u05E9.ztm"));
+    EXPECT_EQ(pf::ToQString("\x81"
+                            "1F600;"),
+              QString::fromUtf8("\U0001F600"));
     // A lead byte with no complete escape after it is the byte it always was.
-    for (const char* bare : {"\x81", "\x81;", "\x81" "5E9", "\x81" "1234567;", "\x81" "D800;"}) {
+    for (const char* bare : {"\x81", "\x81;",
+                             "\x81"
+                             "5E9",
+                             "\x81"
+                             "1234567;",
+                             "\x81"
+                             "D800;"}) {
         EXPECT_EQ(pf::ToQString(bare), pf::ToQStringRaw(bare)) << bare + 1;
         EXPECT_EQ(pf::ToNativePath(bare), pf::Cp1252ToUtf8(bare)) << bare + 1;
     }
@@ -73,8 +96,14 @@ TEST(FileName, NamesOutsideTheCodePageAreListedAndOpenThroughTheirListedName) {
         ASSERT_TRUE(file.Open(path, pf::BinaryFile::Mode::ReadShared)) << name;
         EXPECT_GT(file.Size(), 0) << name;
     }
-    EXPECT_NE(std::find(listed.begin(), listed.end(), "plan-\x81" "5E9;.ztm"), listed.end());
-    EXPECT_NE(std::find(listed.begin(), listed.end(), "\x81" "3A9;mega.ztm"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(),
+                        "plan-\x81"
+                        "5E9;.ztm"),
+              listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(),
+                        "\x81"
+                        "3A9;mega.ztm"),
+              listed.end());
 }
 
 TEST(FileName, TheCommandLineNamesTheFileOnTheDisk) {

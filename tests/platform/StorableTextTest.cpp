@@ -29,7 +29,11 @@ const std::vector<TypedCase>& TypedCases() {
     static const std::vector<TypedCase> cases = {
         {"composed e acute", "Caf\u00E9", "Caf\xE9", {}},
         {"combining acute after e", "Cafe\u0301", "Caf\xE9", {}},
-        {"no-break space", "a\u00A0b", "a\xA0" "b", {}},
+        {"no-break space",
+         "a\u00A0b",
+         "a\xA0"
+         "b",
+         {}},
         {"printer's quotes and euro", "\u201Cok\u201D \u20AC", "\x93ok\x94 \x80", {}},
         {"hebrew", "plan \u05E9\u05DC", "plan ", {"\u05E9 (U+05E9)", "\u05DC (U+05DC)"}},
         {"arabic", "\u0633\u0644\u0627\u0645", "", {"\u0633 (U+0633)", "\u0627 (U+0627)"}},
@@ -114,8 +118,9 @@ TEST_F(StorableText, TextsTheProgramSetsComeBackByteForByte) {
     std::string all;
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n') all.push_back(static_cast<char>(b));
-    all += "\x81"
-           "5E9;";
+    all +=
+        "\x81"
+        "5E9;";
     single.SetWindowText(all);
     EXPECT_EQ(single.GetWindowText(), all);
     multi.SetWindowText(all);
