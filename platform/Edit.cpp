@@ -1,6 +1,8 @@
 #include "platform/Edit.h"
 
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QToolTip>
@@ -502,14 +504,31 @@ private:
 }  // namespace
 
 void ShowRefusedCharacters(HostBase& field, const QString& refused) {
-    QString message = ToQString(LoadString(kRefusedCharacters));
-    message.replace(QStringLiteral("%1"), DescribeCharacters(refused));
-    Notices().push_back(message.toStdString());
     // Beside the field rather than in a box: the user goes on typing, and a
-    // box on every key would stand in the way.
+    // box on every key would stand in the way. While the notice shows, what
+    // the same field refuses next is added to it, so a word typed letter by
+    // letter is named whole.
+    static QPointer<QWidget> shownFor;
+    static QString shown;
+    static QElapsedTimer since;
+    constexpr int kShowMs = 8000;
     QWidget* w = field.Widget();
+    const bool same = w != nullptr && shownFor == w && since.isValid() && since.elapsed() < kShowMs;
+    if (!same) shown.clear();
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        const qsizetype units =
+            refused[i].isHighSurrogate() && i + 1 < refused.size() ? 2 : 1;
+        const QString one = refused.mid(i, units);
+        if (!shown.contains(one)) shown += one;
+        i += units - 1;
+    }
+    shownFor = w;
+    since.start();
+    QString message = ToQString(LoadString(kRefusedCharacters));
+    message.replace(QStringLiteral("%1"), DescribeCharacters(shown));
+    Notices().push_back(message.toStdString());
     if (w != nullptr && w->isVisible())
-        QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), message, w, QRect(), 8000);
+        QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), message, w, QRect(), kShowMs);
 }
 
 QValidator* NewFieldValidator(uint32_t style, std::function<void(const QString&)> refused,
