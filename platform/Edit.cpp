@@ -2,13 +2,13 @@
 
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
-#include <QPointer>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QToolTip>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QValidator>
 #include <functional>
 
@@ -516,8 +516,7 @@ void ShowRefusedCharacters(HostBase& field, const QString& refused) {
     const bool same = w != nullptr && shownFor == w && since.isValid() && since.elapsed() < kShowMs;
     if (!same) shown.clear();
     for (qsizetype i = 0; i < refused.size(); ++i) {
-        const qsizetype units =
-            refused[i].isHighSurrogate() && i + 1 < refused.size() ? 2 : 1;
+        const qsizetype units = refused[i].isHighSurrogate() && i + 1 < refused.size() ? 2 : 1;
         const QString one = refused.mid(i, units);
         if (!shown.contains(one)) shown += one;
         i += units - 1;
@@ -625,8 +624,7 @@ void Edit::ScrollCaret() {
     SendMessage(em::kScrollCaret);
 }
 int Edit::CharFromPos(Point client) {
-    return static_cast<int>(
-        SendMessage(em::kCharFromPos, 0, MakePointLParam(client.x, client.y)));
+    return static_cast<int>(SendMessage(em::kCharFromPos, 0, MakePointLParam(client.x, client.y)));
 }
 
 }  // namespace pf
