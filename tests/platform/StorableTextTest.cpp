@@ -4,6 +4,8 @@
 // says which characters it left out.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/Message.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
+#include "platform/Window_qt.h"
 
 namespace pf {
 namespace {
@@ -109,6 +112,20 @@ TEST_F(StorableText, APasteKeepsItsStorablePartAndNamesWhatWasLeftOut) {
         // The caret stands after the pasted part, so typing goes on there.
         ASSERT_TRUE(test::Type("!"));
         EXPECT_EQ(field->GetWindowText(), "<Plan  B\xE9ta end!>") << kind;
+    }
+}
+
+TEST_F(StorableText, WhatAnInputMethodCommitsIsKeptToWhatTheMapCanStore) {
+    for (Edit* field : {&single, &multi}) {
+        const std::string kind = field == &single ? "single-line" : "multi-line";
+        field->SetWindowText("");
+        test::ClearRefusedCharacterNotices();
+        ASSERT_TRUE(test::SetFocus(*field));
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("Cafe\u0301 \u05E9"));
+        QCoreApplication::sendEvent(WidgetOf(field), &commit);
+        EXPECT_EQ(field->GetWindowText(), "Caf\xE9 ") << kind;
+        ExpectNotice({"input method", "", "", {"\u05E9 (U+05E9)"}}, kind);
     }
 }
 
