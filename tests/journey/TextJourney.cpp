@@ -1,7 +1,8 @@
 // Characters a map cannot keep: a sheet's field refuses them as they are
 // typed and says which they were, and a map whose file name has such
-// characters opens from the command line, saves to its own file and comes
-// back from the recent-file list.
+// characters opens from the command line, saves to its own file, comes
+// back from the recent-file list and is saved under such a name through the
+// file dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -104,4 +105,16 @@ TEST(Characters, AMapNamedOutsideTheCodePageOpensSavesAndComesBackFromTheRecentL
       << s.Log();
   s.Settle(800);
   s.Screenshot("reopened");
+  // Save As through the file dialog to a name typed in Hebrew: the file
+  // on the disk has that name, and the map's window shows it.
+  s.Key("alt+f");
+  s.Key("a");
+  ASSERT_TRUE(s.WaitForWindow("Save As")) << s.Log();
+  const std::string copy = "copy-\xD7\xA9\xD7\x9C.ztm";
+  s.Type(s.Home() + "/" + copy);
+  s.Key("Return");
+  EXPECT_TRUE(journey::WaitForFile(s.Home() + "/" + copy)) << s.Log();
+  EXPECT_TRUE(s.WaitForWindow(copy, 30000))
+      << ::testing::PrintToString(s.WindowTitles()) << s.Log();
+  s.Screenshot("saved-as");
 }
