@@ -424,7 +424,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const QString t = e->text();
         const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-
         if (!isReadOnly() && (enter || (!t.isEmpty() && t.at(0).isPrint()))) {
             int s = 0, en = 0;
             GetSelection(s, en);

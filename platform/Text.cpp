@@ -178,6 +178,9 @@ NameEscape ReadNameEscape(std::string_view text, std::size_t pos) {
         const int hi = HexValue(text[i + 1]);
         const int lo = HexValue(text[i + 2]);
         if (hi < 0 || lo < 0 || text[i + 3] != ';') return e;
+        // Only a byte that starts no UTF-8 character on its own is written
+        // this way; anything else is no escape, so a name has one spelling.
+        if (hi < 8) return e;
         e.kind = NameEscape::Byte;
         e.value = static_cast<char32_t>(hi * 16 + lo);
         e.length = 5;
@@ -194,6 +197,9 @@ NameEscape ReadNameEscape(std::string_view text, std::size_t pos) {
     }
     if (digits == 0 || i >= text.size() || text[i] != ';') return e;
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return e;
+    // Only what FromNativePath escapes: so an escape never hides a folder
+    // separator or a zero byte from the model's look at a path.
+    if (UnicodeToCp1252(cp) >= 0 && cp != 0x81 && cp != '\n' && cp != '\r') return e;
     e.kind = NameEscape::CodePoint;
     e.value = cp;
     e.length = i + 1 - pos;

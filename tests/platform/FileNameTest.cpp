@@ -69,14 +69,26 @@ TEST(FileName, EveryNameHasOneModelSpellingThatLeadsBackToIt) {
     EXPECT_EQ(pf::ToQString("\x81"
                             "1F600;"),
               QString::fromUtf8("\U0001F600"));
-    // A lead byte with no complete escape after it is the byte it always was.
+    // A lead byte with no escape after it is the byte it always was.
     for (const char* bare : {"\x81", "\x81;",
                              "\x81"
                              "5E9",
                              "\x81"
                              "1234567;",
                              "\x81"
-                             "D800;"}) {
+                             "D800;",
+                             // Only what the file system's names need is
+                             // escaped: never a folder separator, a zero
+                             // byte, a letter the code page has, or a byte
+                             // that is UTF-8 on its own.
+                             "\x81"
+                             "2F;",
+                             "\x81"
+                             "0;",
+                             "\x81"
+                             "E9;",
+                             "\x81"
+                             "x41;"}) {
         EXPECT_EQ(pf::ToQString(bare), pf::ToQStringRaw(bare)) << bare + 1;
         EXPECT_EQ(pf::ToNativePath(bare), pf::Cp1252ToUtf8(bare)) << bare + 1;
     }
