@@ -653,11 +653,24 @@ int32_t WfAppModel::SaveRecentFiles() {
     return written ? 1 : -1;
 }
 
+namespace {
+
+// The settings file keeps one value per line, read back without the blanks
+// at its ends: a path with a line break would be refused there while the
+// count still counted it, and one ending in a blank would come back as
+// another file's name. (Names from the file system never hold a line
+// break: the platform writes it as a name escape.)
+bool SettingsCanKeep(const char* path) {
+    if (std::strpbrk(path, "\r\n") != nullptr) return false;
+    const std::size_t n = std::strlen(path);
+    return n == 0 || (path[0] != ' ' && path[0] != '\t' && path[n - 1] != ' ' && path[n - 1] != '\t');
+}
+
+}  // namespace
+
 int32_t WfAppModel::AddRecentFile(const char* path) {
     if (path == nullptr) return 0;
-    // The settings file keeps one value per line: such a path would be
-    // refused there while the count still counted it.
-    if (std::strpbrk(path, "\r\n") != nullptr) return 0;
+    if (!SettingsCanKeep(path)) return 0;
     for (int i = 0; i < recentFiles.GetSize(); ++i) {
         const auto* entry = recentFiles.At(i);
         if (entry != nullptr && EqualNoCase(entry->GetText(), path)) {
@@ -673,11 +686,11 @@ int32_t WfAppModel::AddRecentFile(const char* path) {
 }
 
 bool WfAppModel::TellNotRecent(pf::Window* parent, const char* path) {
-    // The settings file keeps one value per line.
-    constexpr int32_t kStrNotRecent = 29104;
-    if (path == nullptr || std::strpbrk(path, "\r\n") == nullptr) return false;
-    pf::MessageBox(parent, LoadedString(kStrNotRecent).Str(), "",
-                   pf::kMbOk | pf::kMbIconInformation);
+    constexpr int32_t kStrNotRecent = 29104;       // a line break
+    constexpr int32_t kStrNotRecentBlank = 29115;  // a blank at an end
+    if (path == nullptr || SettingsCanKeep(path)) return false;
+    const int32_t id = std::strpbrk(path, "\r\n") != nullptr ? kStrNotRecent : kStrNotRecentBlank;
+    pf::MessageBox(parent, LoadedString(id).Str(), "", pf::kMbOk | pf::kMbIconInformation);
     return true;
 }
 

@@ -56,6 +56,14 @@ public:
         const uint32_t type = m_style & cbs::kTypeMask;
         setEditable(type == cbs::kDropDown || type == cbs::kSimple);
         if (lineEdit() != nullptr) {
+            // What the user types keeps to what the map can store, as in an
+            // edit field.
+            lineEdit()->setValidator(NewFieldValidator(
+                0,
+                [this](const QString& refused) {
+                    if (m_programmatic == 0) ShowRefusedCharacters(*this, refused);
+                },
+                lineEdit()));
             connect(lineEdit(), &QLineEdit::textEdited, this, [this]() {
                 NotifyParent(cbn::kEditUpdate);
                 NotifyParent(cbn::kEditChange);
@@ -84,7 +92,10 @@ public:
         return i >= 0 ? Text(i) : std::string();
     }
     void SetText(const std::string& t) override {
-        if (lineEdit() != nullptr) lineEdit()->setText(ToQString(t));
+        if (lineEdit() == nullptr) return;
+        ++m_programmatic;
+        lineEdit()->setText(ToQStringRaw(t));
+        --m_programmatic;
     }
     std::string Text(int row) const {
         if (row < 0 || row >= count()) return {};

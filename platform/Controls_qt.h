@@ -3,7 +3,9 @@
 // dialog builder makes each template control through MakeControl, and each
 // control class's Create goes the same way.
 #include <QPainter>
+#include <QValidator>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,16 @@ std::vector<HostBase*> DialogGroupOf(HostBase& host);
 std::vector<HostBase*> ChildHosts(QWidget* parent);
 // The type of a button host (bs:: type), or -1 when it is no button.
 int ButtonTypeOf(HostBase& host);
+
+// Tells the user, beside the field, which characters it refused because a
+// map cannot keep them (the edit fields and editable combo boxes call it
+// when a typed or pasted text held such characters).
+void ShowRefusedCharacters(HostBase& field, const QString& refused);
+// The line field's check of what the user types: the composed form, only
+// characters the map can store (refused ones are reported through
+// `refused`), and the case or digits the edit style `style` asks for.
+QValidator* NewFieldValidator(uint32_t style, std::function<void(const QString&)> refused,
+                              QObject* parent);
 
 // Case-insensitive ordering of Windows-1252 texts for sorted lists.
 int CompareNoCase(const std::string& a, const std::string& b);

@@ -1,13 +1,21 @@
 #include "platform/Edit.h"
 
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QValidator>
+#include <functional>
 
 #include "platform/Controls_qt.h"
+#include "platform/Resources.h"
+#include "platform/TestDriver.h"
+#include "platform/Text.h"
 #include "platform/Text_qt.h"
 
 namespace pf {
@@ -15,13 +23,35 @@ namespace {
 
 constexpr int kDefaultLimit = 30000;
 
-// Upper or lower case, digits only: what the style asks of typed text.
-class StyleValidator : public QValidator {
+constexpr int kRefusedCharacters = 61717;  // "The map cannot keep these characters..."
+
+std::vector<std::string>& Notices() {
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+// Only what the map can store goes into a field: the composed form of the
+// text, without the characters the code page lacks; upper or lower case and
+// digits only, as the style asks. The text is mended rather than refused as
+// a whole, so a paste keeps its storable part.
+class FieldValidator : public QValidator {
 public:
-    StyleValidator(uint32_t style, QObject* parent) : QValidator(parent), m_style(style) {}
-    State validate(QString& input, int&) const override {
+    FieldValidator(uint32_t style, std::function<void(const QString&)> refused, QObject* parent)
+        : QValidator(parent), m_style(style), m_refused(std::move(refused)) {}
+    State validate(QString& input, int& pos) const override {
+        QString refused;
+        const QString storable = StorableText(input, &refused);
+        if (storable != input) {
+            pos = static_cast<int>(StorableText(input.left(pos)).size());
+            if (pos > storable.size()) pos = static_cast<int>(storable.size());
+            input = storable;
+        }
         if (m_style & es::kUpperCase) input = input.toUpper();
         if (m_style & es::kLowerCase) input = input.toLower();
+        // Case changes may reach letters the code page lacks (the small
+        // letter of a capital it has): those go too.
+        if (m_style & (es::kUpperCase | es::kLowerCase)) input = StorableText(input, &refused);
+        if (!refused.isEmpty() && m_refused) m_refused(refused);
         if (m_style & es::kNumber) {
             for (QChar c : input)
                 if (!c.isDigit()) return Invalid;
@@ -31,6 +61,7 @@ public:
 
 private:
     uint32_t m_style;
+    std::function<void(const QString&)> m_refused;
 };
 
 // What both kinds of field answer alike.
@@ -161,8 +192,12 @@ public:
         connect(this, &QLineEdit::textChanged, this, [this]() { TextChanged(); });
     }
     void Configure() {
-        if (m_style & (es::kUpperCase | es::kLowerCase | es::kNumber))
-            setValidator(new StyleValidator(m_style, this));
+        setValidator(new FieldValidator(
+            m_style,
+            [this](const QString& refused) {
+                if (!m_setting) ShowRefusedCharacters(*this, refused);
+            },
+            this));
         if (m_style & es::kPassword) setEchoMode(QLineEdit::Password);
         if (m_style & es::kReadOnly) setReadOnly(true);
         if ((m_style & 0x3) == es::kCenter) setAlignment(Qt::AlignHCenter);
@@ -171,7 +206,7 @@ public:
     }
     std::string GetText() const override { return FromQString(text()); }
     void SetText(const std::string& t) override {
-        QString q = ToQString(t);
+        QString q = ToQStringRaw(t);
         // A single-line field holds no line breaks; the first line stands.
         for (int i = 0; i < q.size(); ++i) {
             if (q.at(i) == QChar('\r') || q.at(i) == QChar('\n')) {
@@ -207,7 +242,7 @@ public:
     }
     void Replace(const std::string& t) override {
         m_setting = true;
-        insert(ToQString(t));
+        insert(ToQStringRaw(t));
         m_setting = false;
     }
     void SetLimit(int limit) override {
@@ -274,7 +309,15 @@ public:
         if (!(m_style & ws::kVScroll)) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (!(m_style & ws::kHScroll)) setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    QString Plain() const { return toPlainText(); }
+    // The document's own characters: the plain-text form would turn a
+    // no-break space into a space, and the map would store another text.
+    QString Plain() const {
+        QString raw = document()->toRawText();
+        for (QChar& c : raw) {
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QChar('\n');
+        }
+        return raw;
+    }
     std::string GetText() const override {
         const std::string bytes = FromQString(Plain());
         std::string out;
@@ -292,7 +335,7 @@ public:
             clean += t[i];
         }
         m_setting = true;
-        setPlainText(ToQString(clean));
+        setPlainText(ToQStringRaw(clean));
         m_modified = false;
         m_setting = false;
     }
@@ -327,7 +370,7 @@ public:
             clean += t[i];
         }
         m_setting = true;
-        insertPlainText(ToQString(clean));
+        insertPlainText(ToQStringRaw(clean));
         m_setting = false;
     }
     void SetLimit(int limit) override { m_limit = limit; }
@@ -390,6 +433,10 @@ protected:
                 return;
             }
         }
+        if (!isReadOnly() && !enter && !t.isEmpty() && StorableText(t) != t) {
+            InsertTyped(t);
+            return;
+        }
         QPlainTextEdit::keyPressEvent(e);
     }
     void insertFromMimeData(const QMimeData* source) override {
@@ -398,6 +445,9 @@ protected:
         GetSelection(s, en);
         QString t = source->text();
         t.remove(QChar('\r'));
+        QString refused;
+        t = StorableText(t, &refused);
+        if (!refused.isEmpty()) ShowRefusedCharacters(*this, refused);
         int room = m_limit - (Length() - (en - s));
         QString cut;
         for (QChar c : t) {
@@ -409,12 +459,89 @@ protected:
         if (cut.size() < t.size()) NotifyParent(en::kMaxText);
         insertPlainText(cut);
     }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        QString refused;
+        const QString keep = StorableText(e->commitString(), &refused);
+        if (keep == e->commitString()) {
+            QPlainTextEdit::inputMethodEvent(e);
+            return;
+        }
+        QInputMethodEvent mended(e->preeditString(), e->attributes());
+        mended.setCommitString(keep, e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&mended);
+        if (!refused.isEmpty()) ShowRefusedCharacters(*this, refused);
+    }
+
+private:
+    // A typed text the map cannot store as it is: a combining mark joins the
+    // letter before the caret when the code page has the pair as one letter
+    // ("e" and the acute accent make the one letter), and what is still left
+    // over stays out of the field.
+    void InsertTyped(const QString& typed) {
+        QTextCursor c = textCursor();
+        QString prev;
+        if (!c.hasSelection() && c.position() > 0) {
+            const QChar before = document()->characterAt(c.position() - 1);
+            if (UnicodeToCp1252(before.unicode()) >= 0) prev = QString(before);
+        }
+        QString refused;
+        const QString keep = StorableText(prev + typed, &refused);
+        if (!prev.isEmpty() && keep.startsWith(prev)) {
+            c.insertText(keep.mid(prev.size()));
+        } else {
+            if (!prev.isEmpty()) c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+            c.insertText(keep);
+        }
+        setTextCursor(c);
+        if (!refused.isEmpty()) ShowRefusedCharacters(*this, refused);
+    }
 
 private:
     int m_limit = kDefaultLimit;
 };
 
 }  // namespace
+
+void ShowRefusedCharacters(HostBase& field, const QString& refused) {
+    // Beside the field rather than in a box: the user goes on typing, and a
+    // box on every key would stand in the way. While the notice shows, what
+    // the same field refuses next is added to it, so a word typed letter by
+    // letter is named whole.
+    static QPointer<QWidget> shownFor;
+    static QString shown;
+    static QElapsedTimer since;
+    constexpr int kShowMs = 8000;
+    QWidget* w = field.Widget();
+    const bool same = w != nullptr && shownFor == w && since.isValid() && since.elapsed() < kShowMs;
+    if (!same) shown.clear();
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        const qsizetype units = refused[i].isHighSurrogate() && i + 1 < refused.size() ? 2 : 1;
+        const QString one = refused.mid(i, units);
+        if (!shown.contains(one)) shown += one;
+        i += units - 1;
+    }
+    shownFor = w;
+    since.start();
+    QString message = ToQString(LoadString(kRefusedCharacters));
+    message.replace(QStringLiteral("%1"), DescribeCharacters(shown));
+    Notices().push_back(message.toStdString());
+    if (w != nullptr && w->isVisible())
+        QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), message, w, QRect(), kShowMs);
+}
+
+QValidator* NewFieldValidator(uint32_t style, std::function<void(const QString&)> refused,
+                              QObject* parent) {
+    return new FieldValidator(style, std::move(refused), parent);
+}
+
+namespace test {
+const std::vector<std::string>& RefusedCharacterNotices() {
+    return Notices();
+}
+void ClearRefusedCharacterNotices() {
+    Notices().clear();
+}
+}  // namespace test
 
 HostBase* NewEditWidget(uint32_t style, QWidget* parent) {
     if (style & es::kMultiLine) {
@@ -496,8 +623,7 @@ void Edit::ScrollCaret() {
     SendMessage(em::kScrollCaret);
 }
 int Edit::CharFromPos(Point client) {
-    return static_cast<int>(
-        SendMessage(em::kCharFromPos, 0, MakePointLParam(client.x, client.y)));
+    return static_cast<int>(SendMessage(em::kCharFromPos, 0, MakePointLParam(client.x, client.y)));
 }
 
 }  // namespace pf

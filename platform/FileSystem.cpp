@@ -283,9 +283,8 @@ std::vector<std::string> FindFiles(std::string_view folder, std::string_view pat
     if (dir == nullptr) return names;
     const std::string prefix = WithSlash(native);
     while (const dirent* entry = ::readdir(dir)) {
-        // A name the model's code page cannot spell could not be opened
-        // again through a model path, so it is left out.
-        if (!IsCp1252Representable(entry->d_name)) continue;
+        // A name the code page cannot spell comes with its escapes, so it
+        // opens again through the model path.
         const std::string name = FromNativePath(entry->d_name);
         if (name == "." || name == ".." || !MatchesWildcard(name, pattern)) continue;
         struct stat st {};

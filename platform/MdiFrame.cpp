@@ -56,7 +56,7 @@ protected:
         if (!m_acceptFiles || !e->mimeData()->hasUrls()) return e->ignore();
         std::vector<std::string> paths;
         for (const QUrl& url : e->mimeData()->urls()) {
-            if (url.isLocalFile()) paths.push_back(FromNativePath(url.toLocalFile().toStdString()));
+            if (url.isLocalFile()) paths.push_back(FromQPath(url.toLocalFile()));
         }
         e->acceptProposedAction();
         if (!paths.empty() && m_frame != nullptr) m_frame->OnDropFiles(paths);

@@ -181,12 +181,12 @@ FileDialogResult ScreenFileDialog(const FileDialogRequest& r) {
         dialog.selectNameFilter(filters[index - 1]);
     }
     if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(ToQString(r.defaultExtension));
-    if (!r.initialFolder.empty()) dialog.setDirectory(ToQString(r.initialFolder));
-    if (!r.initialName.empty()) dialog.selectFile(ToQString(r.initialName));
+    if (!r.initialFolder.empty()) dialog.setDirectory(ToQPath(r.initialFolder));
+    if (!r.initialName.empty()) dialog.selectFile(ToQPath(r.initialName));
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.ok = true;
-    result.path = FromQString(dialog.selectedFiles().first());
+    result.path = FromQPath(dialog.selectedFiles().first());
     result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (result.filterIndex <= 0) result.filterIndex = r.filterIndex;
     return result;

@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -210,9 +211,10 @@ bool PressKey(unsigned key, unsigned modifiers) {
     return true;
 }
 
-bool Type(std::string_view cp1252) {
-    const QString text = ToQString(cp1252);
-    for (QChar c : text) {
+namespace {
+bool TypeText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         QWidget* t = Target();
         if (t == nullptr) return false;
         int key = 0;
@@ -237,9 +239,30 @@ bool Type(std::string_view cp1252) {
         const Qt::KeyboardModifiers mods =
             (c.isLetter() && c.isUpper()) ? Qt::ShiftModifier : Qt::NoModifier;
         QString t1(c);
+        // A character outside the basic plane is one key with both halves.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            t1 += text[++i];
         if (c == QChar('\n')) t1 = QStringLiteral("\r");
         SendKey(t, key, mods, t1);
     }
+    return true;
+}
+}  // namespace
+
+bool Type(std::string_view cp1252) {
+    return TypeText(ToQString(cp1252));
+}
+
+bool TypeUnicode(std::string_view utf8) {
+    return TypeText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+bool PasteUnicode(std::string_view utf8) {
+    QWidget* t = Target();
+    if (t == nullptr) return false;
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    SendKey(t, Qt::Key_V, Qt::ControlModifier, QString());
     return true;
 }
 

@@ -59,6 +59,16 @@ constexpr unsigned kAlt = 0x100;
 bool PressKey(unsigned key, unsigned modifiers = 0);
 // Types the text at the focused control, character by character.
 bool Type(std::string_view cp1252);
+// The same for any text (UTF-8), one key for each character: for characters
+// the code page lacks, and combining marks typed after their letter.
+bool TypeUnicode(std::string_view utf8);
+// Pastes the text (UTF-8) into the focused control as the user's Ctrl+V
+// does, through the system clipboard.
+bool PasteUnicode(std::string_view utf8);
+// What the edit fields told the user about characters they refused (UTF-8),
+// oldest first.
+const std::vector<std::string>& RefusedCharacterNotices();
+void ClearRefusedCharacterNotices();
 // Focuses the field, selects all its text and types the new text.
 bool SetText(Window& field, std::string_view cp1252);
 // Clicks the window at a client point (the centre when none is given).

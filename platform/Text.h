@@ -5,6 +5,7 @@
 // table, so the printer's quotes, dashes and the euro sign survive, and the
 // five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map
 // to the control characters of the same number and back, so no byte is lost.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,25 @@ std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
 // True when every code point of the UTF-8 text has a Windows-1252 byte and the
 // text is well-formed UTF-8.
 bool IsCp1252Representable(std::string_view utf8);
+
+// Names of files the code page cannot spell. A path is kept in the model as
+// Windows-1252 bytes like every text; a character of a file name the code
+// page lacks (Hebrew, Greek, an emoji...), a byte of a name that is no UTF-8,
+// a line break and the escape's own lead byte are written as an escape:
+// 0x81 (a byte the code page leaves undefined), the code point in
+// hexadecimal and ';' ("\x81" "5E9;" for U+05E9), or 0x81 'x', two digits
+// and ';' for a raw byte. So every name the file system holds has one model
+// spelling that leads back to it, fits on one line of a settings file, and
+// the screen shows the character itself (ToQString decodes the escape).
+inline constexpr char kNameEscape = '\x81';
+
+struct NameEscape {
+    enum Kind { None, CodePoint, Byte } kind = None;
+    char32_t value = 0;
+    std::size_t length = 0;  // bytes of the escape
+};
+// The escape starting at text[pos], or kind None when none starts there.
+NameEscape ReadNameEscape(std::string_view text, std::size_t pos);
 
 // Letter case aside, for the screen's lists and the settings file: A-Z and
 // the code page's accented capitals (not the multiplication sign) fold to

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
+#include "platform/Text_qt.h"
 #include "platform/View.h"
 
 namespace pf {
@@ -73,7 +74,9 @@ std::string WinApp::CommandLineOf(int argc, char** argv) {
         if (i > 1) line += ' ';
         line += argv[i];
     }
-    return line;
+    // The arguments are the file system's bytes; the model spells names in
+    // its code page, with escapes for what the code page lacks.
+    return FromNativePath(line);
 }
 
 void WinApp::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {

@@ -39,7 +39,9 @@ public:
     // The command line: the program's arguments after its name, joined by
     // one blank (a path with blanks arrives whole, as the user typed it).
     void SetCommandLine(int argc, char** argv);
-    // The command line the arguments make: joined by single blanks.
+    // The command line the arguments make: joined by single blanks, in the
+    // model's spelling of names (Windows-1252 with name escapes, Text.h),
+    // so a map named in any characters opens.
     static std::string CommandLineOf(int argc, char** argv);
     void SetCommandLine(std::string text) { m_commandLine = std::move(text); }
     const std::string& GetCommandLine() const { return m_commandLine; }

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "platform/Text_qt.h"
 #include "platform/Window.h"
 #include "platform/Window_qt.h"
@@ -207,7 +208,20 @@ bool HostBase::HandleQtEvent(QEvent* e, QWidget* source) {
             }
             const QString text = ke->text();
             if (pass && !text.isEmpty() && text.at(0).isPrint()) {
-                const std::string bytes = FromQString(text);
+                // A character the code page lacks sends no character message
+                // (it would arrive as another byte); the control itself
+                // refuses it.
+                std::string bytes;
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    char32_t cp = text[i].unicode();
+                    if (text[i].isHighSurrogate() && i + 1 < text.size() &&
+                        text[i + 1].isLowSurrogate()) {
+                        cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                        ++i;
+                    }
+                    const int byte = UnicodeToCp1252(cp);
+                    if (byte >= 0) bytes.push_back(static_cast<char>(byte));
+                }
                 for (unsigned char c : bytes) {
                     m_passToQt = false;
                     Send(alt ? wm::kSysChar : wm::kChar, c, KeyLParam(*ke, false));

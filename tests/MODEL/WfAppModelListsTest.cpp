@@ -186,7 +186,22 @@ TEST_F(RecentFilesTest, APathTheSettingsCannotHoldIsRefusedAndAFailedWriteIsAnsw
     // A line break would be refused by the settings file while the count
     // still counted the path.
     EXPECT_EQ(model.AddRecentFile("/maps/two\nlines.ztm"), 0);
+    // The settings file reads values without blanks at their ends: this
+    // path would come back as "/maps/blank.ztm", another file.
+    EXPECT_EQ(model.AddRecentFile("/maps/blank.ztm "), 0);
+    EXPECT_EQ(model.AddRecentFile("/maps/tab.ztm\t"), 0);
     EXPECT_EQ(Names(model.GetRecentFiles()), (std::vector<std::string>{"/maps/A.ztm"}));
+    {
+        // The user is told why such a map is missing from the list.
+        pf::PromptScript prompts([](const std::string& m) { ADD_FAILURE() << m; });
+        prompts.Answer(pf::IDOK).Answer(pf::IDOK);
+        EXPECT_TRUE(WfAppModel::TellNotRecent(nullptr, "/maps/blank.ztm "));
+        EXPECT_TRUE(WfAppModel::TellNotRecent(nullptr, "/maps/two\nlines.ztm"));
+        EXPECT_FALSE(WfAppModel::TellNotRecent(nullptr, "/maps/plan-\x81" "5E9;.ztm"));
+        ASSERT_EQ(prompts.Boxes().size(), 2u);
+        EXPECT_NE(prompts.Boxes()[0].request.text.find("blank"), std::string::npos);
+        EXPECT_NE(prompts.Boxes()[1].request.text.find("line break"), std::string::npos);
+    }
     auto main = ReadSettings()["Zantiro Process Quarvin"];
     EXPECT_EQ(main["LastFiles"], "1");
 

@@ -57,7 +57,15 @@ TEST(Text, UnrepresentableAndMalformedUtf8BecomeTheReplacement) {
     EXPECT_EQ(pf::Utf8ToCp1252("\xED\xA0\x80", '#'), "###");  // a surrogate
     EXPECT_FALSE(pf::IsCp1252Representable("\xE4\xB8\xAD"));
     EXPECT_FALSE(pf::IsCp1252Representable("\xC3"));
-    EXPECT_EQ(pf::FromQString(QString::fromUtf8("\u4E2D\u00E9")), "?\xE9");
+    // From the screen's own texts (a title, a tab) a character the code page
+    // lacks comes back as its name escape, so the text reads back as it was
+    // set.
+    EXPECT_EQ(pf::FromQString(QString::fromUtf8("\u4E2D\u00E9")),
+              "\x81"
+              "4E2D;\xE9");
+    EXPECT_EQ(pf::ToQString("\x81"
+                            "4E2D;\xE9"),
+              QString::fromUtf8("\u4E2D\u00E9"));
 }
 
 // The fold must agree with Unicode's small letters for every byte whose
