@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -29,12 +30,17 @@ constexpr int kPlacedRight[] = {221, 200};
 constexpr int kPrimaryLeft[] = {448, 275};
 
 // A message box without a caption of its own carries the program's name
-// alone; the main window's title goes on after it.
-constexpr const char* kBoxTitle = "Process Quarvin";
-
+// alone, as the main window does when no map is open: the box is told by
+// its size (the main window is 1024 wide).
 bool BoxShown(Session& s) {
-  const auto titles = s.WindowTitles();
-  return std::find(titles.begin(), titles.end(), kBoxTitle) != titles.end();
+  std::istringstream ids(s.X("xdotool search --onlyvisible --name '^Process Quarvin$' 2>/dev/null"));
+  std::string id;
+  while (ids >> id) {
+    const std::string geometry = s.X("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+    const size_t at = geometry.find("WIDTH=");
+    if (at != std::string::npos && std::atoi(geometry.c_str() + at + 6) < 900) return true;
+  }
+  return false;
 }
 
 bool WaitForBox(Session& s, bool shown = true, int timeoutMs = 8000) {
@@ -44,6 +50,18 @@ bool WaitForBox(Session& s, bool shown = true, int timeoutMs = 8000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return BoxShown(s) == shown;
+}
+
+// Answers the box with a key. The box may take the keyboard a moment after
+// it is mapped: the program settles first, and a key that reached the
+// window behind (where it does nothing) is given once more.
+bool Answer(Session& s, const std::string& key) {
+  s.Settle();
+  for (int tries = 0; tries < 2; ++tries) {
+    s.Key(key);
+    if (WaitForBox(s, false, 4000)) return true;
+  }
+  return false;
 }
 
 // Places a workflow with the tool and one click.
@@ -80,8 +98,7 @@ TEST(LostWork, APlacedWorkflowOrADrawnLinkIsAskedAboutOnCloseAndExit) {
   ASSERT_TRUE(WaitForBox(s)) << "File > Close did not ask about the placed workflow; windows: "
                              << ::testing::PrintToString(s.WindowTitles()) << s.Log();
   s.Screenshot("close-asks-new-map");
-  s.Key("Escape");
-  ASSERT_TRUE(WaitForBox(s, false));
+  ASSERT_TRUE(Answer(s, "Escape"));
   s.Settle();
   auto kept = s.Screenshot("cancel-keeps-the-map");
   EXPECT_GT(kept.Count(180, 180, 40, 40, [](int r, int g, int b) { return r + g + b < 200; }), 20)
@@ -91,7 +108,7 @@ TEST(LostWork, APlacedWorkflowOrADrawnLinkIsAskedAboutOnCloseAndExit) {
   // Ctrl+W asks too; Yes saves it under a name of the user's choice.
   s.Key("ctrl+w");
   ASSERT_TRUE(WaitForBox(s)) << "Ctrl+W did not ask about the placed workflow" << s.Log();
-  s.Key("y");
+  ASSERT_TRUE(Answer(s, "y"));
   ASSERT_TRUE(s.WaitForWindow("Save As")) << s.Log();
   s.Type(path);
   s.Key("Return");
@@ -109,8 +126,7 @@ TEST(LostWork, APlacedWorkflowOrADrawnLinkIsAskedAboutOnCloseAndExit) {
   ASSERT_TRUE(WaitForBox(s)) << "Close did not ask about a workflow placed on a saved map"
                              << s.Log();
   s.Screenshot("close-asks-saved-map");
-  s.Key("y");
-  ASSERT_TRUE(WaitForBox(s, false));
+  ASSERT_TRUE(Answer(s, "y"));
   ASSERT_TRUE(s.WaitWindowGone("plan.ztm")) << s.Log();
   EXPECT_GT(fs::file_size(path), savedSize) << "the second workflow was not saved";
   const auto twoWorkflows = fs::file_size(path);
@@ -127,7 +143,7 @@ TEST(LostWork, APlacedWorkflowOrADrawnLinkIsAskedAboutOnCloseAndExit) {
   s.Key("alt+f");
   s.Key("c");
   ASSERT_TRUE(WaitForBox(s)) << "Close did not ask about the drawn link" << s.Log();
-  s.Key("n");
+  ASSERT_TRUE(Answer(s, "n"));
   ASSERT_TRUE(s.WaitWindowGone("plan.ztm")) << s.Log();
   EXPECT_EQ(fs::file_size(path), twoWorkflows);
 
@@ -138,14 +154,13 @@ TEST(LostWork, APlacedWorkflowOrADrawnLinkIsAskedAboutOnCloseAndExit) {
   s.Key("x");
   ASSERT_TRUE(WaitForBox(s)) << "Exit did not ask about the placed workflow" << s.Log();
   s.Screenshot("exit-asks");
-  s.Key("Escape");
-  ASSERT_TRUE(WaitForBox(s, false));
+  ASSERT_TRUE(Answer(s, "Escape"));
   s.Settle();
   EXPECT_TRUE(s.Running());
   s.Key("alt+f");
   s.Key("x");
   ASSERT_TRUE(WaitForBox(s));
-  s.Key("n");
+  ASSERT_TRUE(Answer(s, "n"));
   EXPECT_TRUE(s.WaitForExit(10000)) << s.Log();
   EXPECT_EQ(fs::file_size(path), twoWorkflows);
 }
@@ -176,7 +191,7 @@ TEST(LostWork, SaveOnAReadOnlyMapSaysWhyBeforeSaveAs) {
                              << ::testing::PrintToString(s.WindowTitles()) << s.Log();
   EXPECT_FALSE(s.WaitForWindow("Save As", 500)) << "Save As came before the reason";
   s.Screenshot("read-only-says-why");
-  s.Key("Return");
+  ASSERT_TRUE(Answer(s, "Return"));
   EXPECT_TRUE(s.WaitForWindow("Save As")) << s.Log();
   s.Screenshot("then-save-as");
   s.Key("Escape");
