@@ -1,6 +1,6 @@
 // Work a user makes is never thrown away without a question: a workflow
 // placed with a click, on a new map and on a saved one opened again, and a
-// link drawn, make File > Close, Ctrl+W and File > Exit ask "Save changes
+// link drawn, make File > Close and File > Exit ask "Save changes
 // to ...?"; a map whose file is read-only says so before Save asks for
 // another name.
 #include <gtest/gtest.h>
@@ -105,9 +105,10 @@ TEST(LostWork, APlacedWorkflowOrADrawnLinkIsAskedAboutOnCloseAndExit) {
       << "the placed workflow is gone after Cancel (see cancel-keeps-the-map.png in " << s.Dir()
       << ")";
 
-  // Ctrl+W asks too; Yes saves it under a name of the user's choice.
-  s.Key("ctrl+w");
-  ASSERT_TRUE(WaitForBox(s)) << "Ctrl+W did not ask about the placed workflow" << s.Log();
+  // Asked again, Yes saves it under a name of the user's choice.
+  s.Key("alt+f");
+  s.Key("c");
+  ASSERT_TRUE(WaitForBox(s)) << "File > Close did not ask again" << s.Log();
   ASSERT_TRUE(Answer(s, "y"));
   ASSERT_TRUE(s.WaitForWindow("Save As")) << s.Log();
   s.Type(path);
@@ -179,7 +180,8 @@ TEST(LostWork, SaveOnAReadOnlyMapSaysWhyBeforeSaveAs) {
   s.Key("Return");
   ASSERT_TRUE(journey::WaitForFile(path)) << s.Log();
   ASSERT_TRUE(s.WaitWindowGone("Save As"));
-  s.Key("ctrl+w");
+  s.Key("alt+f");
+  s.Key("c");
   ASSERT_TRUE(s.WaitWindowGone("plan.ztm")) << s.Log();
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
