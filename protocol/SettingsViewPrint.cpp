@@ -65,9 +65,9 @@ const char* TextOf(const VString* text) {
 // switched to bold and back on the port it draws on.
 //
 // A row's cells are drawn at the column stops and measured with the text's
-// own width: the writer's running position advances by a bound of the text
-// (every character as wide as the widest), which would push a cell past
-// the next stop and the rest of the row onto a line of its own. A cell
+// own width: the writer's running position and stops go by a bound of the
+// text (every character as wide as the widest), which would push a cell
+// past the next stop and the rest of the row onto a line of its own. A cell
 // wider than its column is wrapped inside it, so nothing ever stands where
 // the next column begins; the row then takes as many lines as its longest
 // cell.
@@ -84,12 +84,17 @@ public:
     }
 
     void Headings(int first, int second) {
+        MeasureStops();
         Bold(true);
+        // The second column keeps room for its bold heading (its values,
+        // "Yes" and "No", are narrower) on a page that squeezes the columns.
+        m_secondRoom = TextWidth(Text(second));
         Row({Text(first), Text(second), Text(kSubstitutionNameText)});
         Bold(false);
     }
 
     void Line(const char* name, bool yes, const char* substitute) {
+        MeasureStops();
         Row({name != nullptr ? name : "", Text(yes ? kYesText : kNoText),
              substitute != nullptr ? substitute : ""});
     }
@@ -174,19 +179,26 @@ private:
             m_printer->GetMarginPixels(&left, &right, &top, &bottom);
             m_printer->GetPageSizePixels(&pageWidth, &pageHeight);
         }
-        // The stops, as the writer finds them from the start of a line.
-        int32_t stops[3] = {0, 0, 0};
-        const int columns[3] = {kFirstColumn, kSecondColumn, kThirdColumn};
-        for (int i = 0; i < 3; ++i) {
-            m_writer.TabToColumn(columns[i]);
-            stops[i] = m_writer.GetX();
-        }
+        // The stops: multiples of the width of "WWWW" in the table's
+        // plain font. The port's own measure of a text is a bound (every
+        // character as wide as the widest) that can put the third column
+        // past the right margin; a page too narrow even for the true
+        // widths gets the columns in the same proportions across it.
+        const int32_t printable = std::max<int32_t>(1, pageWidth - right - left);
+        int32_t stops[3] = {kFirstColumn * m_stopUnit, kSecondColumn * m_stopUnit,
+                            kThirdColumn * m_stopUnit};
+        if (stops[2] > printable * 3 / 5)
+            for (int32_t& stop : stops)
+                stop = static_cast<int32_t>(int64_t{stop} * (printable * 3 / 5) / stops[2]);
         const int32_t gap = TextWidth(" ") * 2;
-        const int32_t ends[3] = {stops[1] - gap, stops[2] - gap, pageWidth - right - left};
+        if (stops[2] - gap - stops[1] < m_secondRoom)
+            stops[1] = std::max(stops[0] + (stops[2] - stops[0]) / 2, stops[2] - gap - m_secondRoom);
+        const int32_t ends[3] = {stops[1] - gap, stops[2] - gap, printable};
+        const int32_t narrowest = std::max<int32_t>(1, TextWidth("WWW"));
         std::array<std::vector<std::string>, 3> lines;
         size_t height = 1;
         for (size_t i = 0; i < 3; ++i) {
-            lines[i] = Fit(cells[i], std::max<int32_t>(1, ends[i] - stops[i]));
+            lines[i] = Fit(cells[i], std::max(narrowest, ends[i] - stops[i]));
             height = std::max(height, lines[i].size());
         }
         for (size_t l = 0; l < height; ++l) {
@@ -201,9 +213,21 @@ private:
         }
     }
 
+    // The width of "WWWW" in the plain font, once.
+    void MeasureStops() {
+        if (m_stopUnit > 0) return;
+        VFont* font = m_writer.GetFont();
+        const bool bold = font != nullptr && font->IsBold();
+        if (bold) Bold(false);
+        m_stopUnit = TextWidth("WWWW");
+        if (bold) Bold(true);
+    }
+
     TTY& m_writer;
     VPort* m_port;
     PagePrinter* m_printer;
+    int32_t m_stopUnit = 0;
+    int32_t m_secondRoom = 0;
 };
 
 std::string DisplayName(WfWorkflow& workflow) {
