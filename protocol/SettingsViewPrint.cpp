@@ -192,7 +192,8 @@ private:
                 stop = static_cast<int32_t>(int64_t{stop} * (printable * 3 / 5) / stops[2]);
         const int32_t gap = TextWidth(" ") * 2;
         if (stops[2] - gap - stops[1] < m_secondRoom)
-            stops[1] = std::max(stops[0] + (stops[2] - stops[0]) / 2, stops[2] - gap - m_secondRoom);
+            stops[1] =
+                std::max(stops[0] + (stops[2] - stops[0]) / 2, stops[2] - gap - m_secondRoom);
         const int32_t ends[3] = {stops[1] - gap, stops[2] - gap, printable};
         const int32_t narrowest = std::max<int32_t>(1, TextWidth("WWW"));
         std::array<std::vector<std::string>, 3> lines;
@@ -339,8 +340,8 @@ int32_t SettingsView::DoPrintDialog(MapPrinter& printer) {
     const int32_t allOnly =
         m_selectedNode == nullptr || m_selectedNode->kind == ProtocolTreeNode::kRoot ? 1 : 0;
     PagePrintChoice choice;
-    if (!RunPagePrintDialog(printer, "ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs,
-                            allOnly, choice))
+    if (!RunPagePrintDialog(printer, "ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs, allOnly,
+                            choice))
         return 0;
     m_printOptions.all = choice.allItems != 0;
     m_printOptions.copies = choice.copies;

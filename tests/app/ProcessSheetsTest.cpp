@@ -18,6 +18,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "app/common/CTreeView.h"
 #include "dataforms/DataView.h"
 #include "mapview/MapEditingCommands.h"
 #include "mapview/MapView.h"
@@ -31,7 +32,6 @@
 #include "platform/TestDriver.h"
 #include "platform/View.h"
 #include "script/views/ScriptView.h"
-#include "app/common/CTreeView.h"
 
 namespace {
 

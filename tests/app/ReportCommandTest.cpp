@@ -94,12 +94,12 @@ TEST_F(ReportCommandTest, PrintReportPrintsTheProcessWithItsScripts) {
     std::filesystem::copy_file(pdf, "report-protocol.pdf",
                                std::filesystem::copy_options::overwrite_existing);
     const std::string layout = testpdf::PdfText(pdf, testpdf::Reading::kLayout);
-    for (const char* row : {"Act Name +Enabled +Substitution Name",
-                            "State Name +Automatic +Substitution Name",
-                            "\n *Report Completion +Yes *\n",
-                            // A name too long for its column wraps inside it.
-                            "\n *Agree to( Counteroffer)? +Yes *\n( *Counteroffer *\n)?",
-                            "\n *Preparation +No *\n *Negotiation +No *\n *Performance +No *\n"})
+    for (const char* row :
+         {"Act Name +Enabled +Substitution Name", "State Name +Automatic +Substitution Name",
+          "\n *Report Completion +Yes *\n",
+          // A name too long for its column wraps inside it.
+          "\n *Agree to( Counteroffer)? +Yes *\n( *Counteroffer *\n)?",
+          "\n *Preparation +No *\n *Negotiation +No *\n *Performance +No *\n"})
         EXPECT_TRUE(std::regex_search(layout, std::regex(row))) << row << "\n" << layout;
     ASSERT_NE(printer->GetPrinterSettings(), nullptr);
     EXPECT_TRUE(printer->GetPrinterSettings()->landscape);

@@ -8,9 +8,9 @@
 #include "DataViewFixture.h"
 #include "dataforms/DataClipboard.h"
 #include "foundation/StorageSeq.h"
+#include "platform/Clipboard.h"
 #include "platform/CmdTarget.h"
 #include "platform/ComboBox.h"
-#include "platform/Clipboard.h"
 #include "platform/Prompt.h"
 
 using datatest::Fixture;
@@ -85,7 +85,8 @@ TEST(DataClipboard, DamagedBlocksAreRefusedWithAReason) {
 // an item that is no record would read one item short: refused.
 TEST(DataClipboard, AListWithItemsUnderOtherTagsIsRefused) {
     WfBusProcess process;
-    BoundData* a = datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
+    BoundData* a =
+        datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
     BoundData* b = datatest::AddItem(process.GetDataItems(), process, "B", BoundData::kNumeric, "");
     using Fill = void (*)(StorageSeq&, BoundData&, BoundData&);
     const std::pair<const char*, Fill> cases[] = {
@@ -231,7 +232,8 @@ TEST(DataClipboard, TheCopyCommandCopiesWhatItsStateOffers) {
     pf::test::SetFocus(f.view.Tree());
     ASSERT_TRUE(copyEnabled()) << "the table cannot be copied from the tree";
     f.view.OnCmdMsg(DataView::kCmdCopy, nullptr);
-    EXPECT_EQ(ClipboardText(), "Customer\tCharacter\tNO\tNO\tCust A\r\nAmount\tNumeric\tNO\tNO\t0\r\n");
+    EXPECT_EQ(ClipboardText(),
+              "Customer\tCharacter\tNO\tNO\tCust A\r\nAmount\tNumeric\tNO\tNO\t0\r\n");
 
     f.ClickCell(DataView::kColType, 1);
     auto* types = dynamic_cast<pf::ComboBox*>(f.view.List().GetCellWindow(DataView::kColType, 1));

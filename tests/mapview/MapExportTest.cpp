@@ -362,14 +362,13 @@ TEST_F(MapExportFiles, TheLabelsStandClearOfTheLoopAsOnTheScreen) {
         words.erase(words.find_last_not_of(' ') + 1);
         if (words != "Ship" && words != "Agree") continue;
         ++checked;
-        const double size = std::stod((*it)[1]), x = std::stod((*it)[2]),
-                     y = std::stod((*it)[3]);
+        const double size = std::stod((*it)[1]), x = std::stod((*it)[2]), y = std::stod((*it)[3]);
         // A generous box: half the size per letter, the size high.
         const double w = 0.5 * size * static_cast<double>(words.size());
-        const bool apart = x + w <= left + 1 || x >= right - 1 || y <= top + 1 ||
-                           y - size >= bottom - 1;
-        EXPECT_TRUE(apart) << words << " at " << x << "," << y << " over the loop's bands "
-                           << left << "," << top << " - " << right << "," << bottom;
+        const bool apart =
+            x + w <= left + 1 || x >= right - 1 || y <= top + 1 || y - size >= bottom - 1;
+        EXPECT_TRUE(apart) << words << " at " << x << "," << y << " over the loop's bands " << left
+                           << "," << top << " - " << right << "," << bottom;
     }
     EXPECT_EQ(checked, 2);
     // The link starts on the loop's right edge, not inside the loop.

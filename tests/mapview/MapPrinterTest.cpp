@@ -535,8 +535,8 @@ struct Raster {
     }
 };
 Raster RasterOf(const std::string& pdf, const std::string& base, int dpi) {
-    RunTool("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" +
-            base + "'");
+    RunTool("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" + base +
+            "'");
     RunTool("pdftoppm -png -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" +
             base + "'");
     Raster r;
@@ -551,8 +551,12 @@ Raster RasterOf(const std::string& pdf, const std::string& base, int dpi) {
     return r;
 }
 
-bool BrightBlue(int r, int g, int b) { return b > 200 && r < 110 && g < 110; }
-bool DarkRed(int r, int g, int b) { return r > 90 && r < 170 && g < 50 && b < 50; }
+bool BrightBlue(int r, int g, int b) {
+    return b > 200 && r < 110 && g < 110;
+}
+bool DarkRed(int r, int g, int b) {
+    return r > 90 && r < 170 && g < 50 && b < 50;
+}
 
 }  // namespace
 
@@ -578,8 +582,8 @@ TEST(MapPrinter, PenStylesAndTheFlowMarkPrintAsTheScreenShowsThem) {
     groupModel->SetPosition(260, 200);
     groupModel->SetBorderStyle(2);   // Dotted
     groupModel->SetBorderColour(1);  // blue
-    map.view.AddShape(new MapGroup(&map.view, groupModel,
-                                   std::vector<MapShape*>{map.view.FindShapeForObject(member, false)}));
+    map.view.AddShape(new MapGroup(
+        &map.view, groupModel, std::vector<MapShape*>{map.view.FindShapeForObject(member, false)}));
     ASSERT_EQ(map.printer.PrintMap(&map.view, pf::PrintInfo{}), 1);
     const Raster page = RasterOf(pdf, OutputFolder() + "/dotted-group-page1", 150);
     ASSERT_GT(page.width, 0);

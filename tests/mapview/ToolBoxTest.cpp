@@ -87,7 +87,7 @@ TEST_F(ToolBoxTest, TheBuiltInToolsMakeFiveRowsInABoxOf56By156) {
     EXPECT_EQ(box.FindButton(33045)->GetTip(), "");
     // The other tools' tips come from their command strings, after the line
     // feed.
-    const std::pair<int, const char*> tips[] = {{32800, "Pointer"},    {32801, "Workflow"},
+    const std::pair<int, const char*> tips[] = {{32800, "Pointer"},     {32801, "Workflow"},
                                                 {32802, "Conditional"}, {32803, "Splitter"},
                                                 {32804, "Rendezvous"},  {32807, "Annotated Text"}};
     for (auto [command, tip] : tips) EXPECT_EQ(box.FindButton(command)->GetTip(), tip) << command;

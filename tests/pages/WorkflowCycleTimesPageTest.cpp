@@ -7,9 +7,9 @@
 
 #include "MODEL/TemplateObject.h"
 #include "WorkflowPagesFixture.h"
-#include "pages/WorkflowCycleTimesPage.h"
 #include "app/common/SpinBox.h"
 #include "app/common/StylePreviewButton.h"
+#include "pages/WorkflowCycleTimesPage.h"
 #include "platform/TestDriver.h"
 
 namespace pagestest {

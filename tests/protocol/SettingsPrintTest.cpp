@@ -1,5 +1,7 @@
 // Printing the protocol settings to PDF and the report's "Templates:"
 // section, read back with pdftotext.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,8 +9,6 @@
 #include <memory>
 #include <regex>
 #include <sstream>
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -212,8 +212,8 @@ TEST_F(SettingsPrintTest, ThePrintCommandGoesThroughItsDialog) {
     view->SetPrinter(&printer);
     struct Case {
         const char* name;
-        bool root;        // the process root selected: only "All Protocols"
-        int button;       // the button that ends the dialog
+        bool root;   // the process root selected: only "All Protocols"
+        int button;  // the button that ends the dialog
         bool printed;
     };
     const Case cases[] = {
@@ -268,8 +268,7 @@ struct Word {
     std::string text;
 };
 std::vector<std::vector<Word>> PdfLines(const std::string& pdf) {
-    const std::string html =
-        testpdf::RunTool("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    const std::string html = testpdf::RunTool("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
     std::vector<Word> words;
     const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
@@ -306,8 +305,7 @@ TEST_F(SettingsPrintTest, EachRowIsOneLineInItsColumnsWhateverTheNamesLength) {
     WfTemplate& local = order->GetTemplate();
     local.SetEntryText(VString("Ask for the goods with every detail the supplier wants to know"),
                        kRequest, kActGroup, 0);
-    local.SetEntryText(VString("Talking the price over"), kNegotiation,
-                       kState, 0);
+    local.SetEntryText(VString("Talking the price over"), kNegotiation, kState, 0);
     Open();
     Select(order, ProtocolTreeNode::kWorkflow);
     Choose("long-names.pdf");
@@ -339,8 +337,10 @@ TEST_F(SettingsPrintTest, EachRowIsOneLineInItsColumnsWhateverTheNamesLength) {
     EXPECT_GE(rows, 15);
     // The long substitute is there in full.
     const std::string text = PdfText(path);
-    EXPECT_TRUE(HasLine(text, "Request +Yes +Ask for the goods with every detail the supplier "
-                              "wants to know")) << text;
+    EXPECT_TRUE(HasLine(text,
+                        "Request +Yes +Ask for the goods with every detail the supplier "
+                        "wants to know"))
+        << text;
     // The state rows follow each other, one line apart.
     const auto* preparation = LineStarting(lines, "Preparation");
     const auto* negotiation = LineStarting(lines, "Negotiation");
