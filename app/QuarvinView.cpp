@@ -380,7 +380,10 @@ void CQuarvinView::ShowDefinitionSheet(int32_t page) {
     WfBusProcess* process = GetSettingsProcess();
     if (process == nullptr) return;
     pf::Window* owner = m_app != nullptr ? m_app->GetMainWnd() : nullptr;
-    RunDefinitionSheet(owner, process, process->GetAppModel(), m_definitionPage, page);
+    // The pages that show the process's name (the Scripts tree's root) hear
+    // of an applied definition at once, not only at their next activation.
+    if (RunDefinitionSheet(owner, process, process->GetAppModel(), m_definitionPage, page))
+        if (pf::Document* doc = GetDocument()) doc->UpdateAllViews(nullptr, kHintProcessChanged);
 }
 
 void CQuarvinView::ShowRolesSheet() {

@@ -114,6 +114,8 @@ public:
     // Update hint to the map page: select and show the shape of the model
     // object handed with it (Go to Object of the error list).
     static constexpr pf::LParam kHintShowObject = MapView::kHintShowObject;
+    // The process's own settings changed: the pages refresh what they show of it.
+    static constexpr pf::LParam kHintProcessChanged = 1;
     // Go to Object: the map page comes to the front and shows the object.
     void GoToObject(WfComponent* object) override;
     // Error navigation: a script error goes to its script line, or, for an

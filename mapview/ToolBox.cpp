@@ -1,5 +1,7 @@
 #include "mapview/ToolBox.h"
 
+#include <algorithm>
+
 #include "MODEL/AppOptions.h"
 #include "mapview/MapView.h"
 #include "platform/CursorResource.h"
@@ -24,6 +26,26 @@ std::string TipOf(int command) {
     if (feed == std::string::npos) return {};
     const size_t end = text.find('\n', feed + 1);
     return text.substr(feed + 1, end == std::string::npos ? std::string::npos : end - feed - 1);
+}
+
+// A face smaller than its button (a component's bitmap may be any size)
+// drawn centred on the button's light grey, so the button shows whole: the
+// raised and sunken looks take their size from the face, and a small face
+// would leave the rest of the button unpainted.
+pf::Bitmap FitToButton(const pf::Bitmap& face, int32_t width, int32_t height) {
+    if (face.IsNull() || (face.Width() >= width && face.Height() >= height)) return face;
+    constexpr pf::ColorRef kButtonGrey = 0xC0C0C0;
+    pf::Bitmap fitted(width, height, false);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) fitted.SetPixel(x, y, kButtonGrey);
+    // Centred inside the raised edge (one pixel at the top and left, two
+    // at the bottom and right).
+    const int32_t left = std::max(1, (width - 1 - face.Width()) / 2);
+    const int32_t top = std::max(1, (height - 1 - face.Height()) / 2);
+    for (int32_t y = 0; y < face.Height() && top + y < height - 2; ++y)
+        for (int32_t x = 0; x < face.Width() && left + x < width - 2; ++x)
+            fitted.SetPixel(left + x, top + y, face.GetPixel(x, y));
+    return fitted;
 }
 
 }  // namespace
@@ -118,8 +140,10 @@ bool CToolBox::AddButton(const ToolEntry& entry) {
     const std::string tip = entry.tip.empty() ? TipOf(entry.command) : entry.tip;
     button->SetToolTip(m_tips.get());
     button->SetLatching(entry.inactive == 0 ? 1 : 0);
+    const int32_t width = rect.Width(), height = rect.Height();
     if (!entry.face.IsNull())
-        button->SetFaces(entry.face, entry.pressedFace);
+        button->SetFaces(FitToButton(entry.face, width, height),
+                         FitToButton(entry.pressedFace, width, height));
     else
         button->SetFaces(
             LoadBitmapResource(entry.bitmap),

@@ -10,6 +10,7 @@
 #include "fsm/WfFSM.h"
 #include "pages/WorkflowGeneralPage.h"
 #include "app/common/StylePreviewButton.h"
+#include "platform/ControlColours.h"
 #include "platform/Edit.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
@@ -22,6 +23,7 @@ constexpr unsigned kSpinDown = 0x602;
 constexpr int kErrorCaption = 7002;
 constexpr int kTextLimit = 64;
 constexpr const char kMarker[] = "\xBB";
+constexpr pf::ColorRef kComputedColour = pf::Rgb(0, 0, 255);
 
 // Explanations of the "Computed" boxes by group: request, offer.
 constexpr int kExplanations[WfCycleDlg::kGroups][2] = {
@@ -128,10 +130,19 @@ bool WfCycleDlg::OnInitDialog() {
         if (m_process != nullptr)
             m_spins[group]->SetHoursPerDay(CycleTime::HoursPerDay(m_process->GetHoursPerDay()));
     }
+    // The data exchange at the start writes the duration texts into the
+    // controls: they start as the template's, so a box shown by clearing
+    // its "Computed" check reads as a duration rather than empty.
+    for (int group = 0; group < kGroups; ++group)
+        m_texts[group] = GetDlgItemText(kIds[group].duration);
     m_loading = true;
     pf::PropertyPage::OnInitDialog();
     m_initialized = true;
     SetDialogFont(*this, m_font.get());
+    // What the page works out is told apart from what is typed in.
+    for (int group = 0; group < kGroups; ++group)
+        if (pf::Window* value = GetDlgItem(kIds[group].value))
+            pf::SetControlTextColor(*value, kComputedColour);
     FindPhases();
     Arrange();
     Load();

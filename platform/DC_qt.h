@@ -283,6 +283,36 @@ struct DCImpl {
             q.setWidth(w);
             q.setCapStyle(Qt::RoundCap);
             q.setJoinStyle(Qt::RoundJoin);
+            // On paper and in a metafile a one-unit pen comes out several
+            // device pixels wide: its dashes are kept, as long as the lines
+            // it draws, so a dotted border prints dotted as the screen shows
+            // it rather than solid.
+            if (kind == DCKind::kPrinter || kind == DCKind::kMetafile) {
+                QList<qreal> pattern;
+                switch (p.Style()) {
+                    case ps::kDash:
+                        pattern = {18, 6};
+                        break;
+                    case ps::kDot:
+                        pattern = {3, 3};
+                        break;
+                    case ps::kDashDot:
+                        pattern = {9, 6, 3, 6};
+                        break;
+                    case ps::kDashDotDot:
+                        pattern = {9, 3, 3, 3, 3, 3};
+                        break;
+                    default:
+                        break;
+                }
+                if (!pattern.isEmpty()) {
+                    // The pattern counts in pen widths: one screen pixel of
+                    // the one-unit pen is one width here.
+                    q.setCapStyle(Qt::FlatCap);
+                    q.setJoinStyle(Qt::MiterJoin);
+                    q.setDashPattern(pattern);
+                }
+            }
         }
         out = q;
         return true;

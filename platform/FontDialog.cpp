@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,17 @@ std::string Describe(const FontDialogRequest& r) {
 FontDialogResult ScreenFontDialog(const FontDialogRequest& r) {
     FontDialogResult result;
     QFont start;
+    // A face this machine does not have (a map made elsewhere names
+    // "Arial") is shown as the face the screen draws it with, so the dialog
+    // opens on the font in use rather than on the toolkit's default; kept
+    // unchanged, the choice keeps the name the font was given.
+    QString given, shown;
     if (r.hasInitial) {
-        start.setFamily(ToQString(r.initial.Face()));
+        given = ToQString(r.initial.Face());
+        shown = given;
+        if (!given.isEmpty() && !QFontDatabase::hasFamily(given))
+            shown = QFontInfo(QFont(given)).family();
+        start.setFamily(shown);
         start.setWeight(static_cast<QFont::Weight>(r.initial.weight > 0 ? r.initial.weight : 400));
         start.setItalic(r.initial.italic != 0);
         start.setUnderline(r.initial.underline != 0);
@@ -55,7 +65,8 @@ FontDialogResult ScreenFontDialog(const FontDialogRequest& r) {
         }
         result.ok = true;
         result.pointSizeTenths = tenths;
-        result.font.SetFace(FromQString(chosen.family()));
+        const QString face = !shown.isEmpty() && chosen.family() == shown ? given : chosen.family();
+        result.font.SetFace(FromQString(face));
         result.font.weight = chosen.weight();
         result.font.italic = chosen.italic() ? 1 : 0;
         result.font.underline = chosen.underline() ? 1 : 0;

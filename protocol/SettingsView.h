@@ -347,6 +347,7 @@ private:
     SettingsPrintOptions m_printOptions;
     MapPrinter* m_printer = nullptr;
     VPort* m_printPort = nullptr;
+    PagePrinter* m_printPrinter = nullptr;  // the page layout the port prints with
     // Find.
     std::unique_ptr<FindReplaceDlg> m_findDialog;
     std::unique_ptr<FindReplaceDlg> m_closedDialog;

@@ -2,8 +2,10 @@
 // section: plain text tables through the printed-text writer, with the
 // columns at the writer's tab stops 1, 6 and 8.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfBusProcess.h"
@@ -61,9 +63,18 @@ const char* TextOf(const VString* text) {
 
 // The tables of one template and state machine; the writer's font is
 // switched to bold and back on the port it draws on.
+//
+// A row's cells are drawn at the column stops and measured with the text's
+// own width: the writer's running position and stops go by a bound of the
+// text (every character as wide as the widest), which would push a cell
+// past the next stop and the rest of the row onto a line of its own. A cell
+// wider than its column is wrapped inside it, so nothing ever stands where
+// the next column begins; the row then takes as many lines as its longest
+// cell.
 class SettingsTables {
 public:
-    SettingsTables(TTY& writer, VPort* port) : m_writer(writer), m_port(port) {}
+    SettingsTables(TTY& writer, VPort* port, PagePrinter* printer)
+        : m_writer(writer), m_port(port), m_printer(printer) {}
 
     void Bold(bool bold) {
         VFont* font = m_writer.GetFont();
@@ -73,30 +84,19 @@ public:
     }
 
     void Headings(int first, int second) {
-        const int ids[] = {first, second, kSubstitutionNameText};
-        const int stops[] = {kFirstColumn, kSecondColumn, kThirdColumn};
-        for (int i = 0; i < 3; ++i) {
-            m_writer.TabToColumn(stops[i]);
-            // A bold heading wider than its column pushes the next one to a
-            // later stop; the lines' names follow it there.
-            if (i == 2) m_thirdX = m_writer.GetX();
-            Bold(true);
-            m_writer.Write(Text(ids[i]).c_str(), false);
-            Bold(false);
-        }
-        m_writer.NewLine();
+        MeasureStops();
+        Bold(true);
+        // The second column keeps room for its bold heading (its values,
+        // "Yes" and "No", are narrower) on a page that squeezes the columns.
+        m_secondRoom = TextWidth(Text(second));
+        Row({Text(first), Text(second), Text(kSubstitutionNameText)});
+        Bold(false);
     }
 
     void Line(const char* name, bool yes, const char* substitute) {
-        m_writer.TabToColumn(kFirstColumn);
-        m_writer.Write(name, false);
-        m_writer.TabToColumn(kSecondColumn);
-        m_writer.Write(Text(yes ? kYesText : kNoText).c_str(), false);
-        m_writer.TabToColumn(kThirdColumn);
-        for (int guard = 0; m_writer.GetX() < m_thirdX && guard < 400; ++guard)
-            if (m_writer.Write(" ", false) <= 0) break;
-        m_writer.Write(substitute, false);
-        m_writer.NewLine();
+        MeasureStops();
+        Row({name != nullptr ? name : "", Text(yes ? kYesText : kNoText),
+             substitute != nullptr ? substitute : ""});
     }
 
     void Heading(const std::string& heading) {
@@ -146,9 +146,89 @@ public:
     }
 
 private:
+    int32_t TextWidth(const std::string& text) const {
+        pf::DC* dc = m_port != nullptr ? m_port->GetDC() : nullptr;
+        return dc != nullptr ? dc->GetTextExtent(text).cx : 0;
+    }
+
+    // The text in lines no wider than `width`, broken after a space where
+    // one is near enough, else inside a word; at least one line.
+    std::vector<std::string> Fit(const std::string& text, int32_t width) const {
+        std::vector<std::string> lines;
+        std::string rest = text;
+        while (!rest.empty() && width > 0 && TextWidth(rest) > width) {
+            size_t fits = 1;
+            while (fits < rest.size() && TextWidth(rest.substr(0, fits + 1)) <= width) ++fits;
+            size_t cut = fits;
+            const size_t space = rest.rfind(' ', fits);
+            if (space != std::string::npos && space > 0 && fits < rest.size()) cut = space + 1;
+            std::string line = rest.substr(0, cut);
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
+            rest.erase(0, cut);
+        }
+        if (!rest.empty() || lines.empty()) lines.push_back(rest);
+        return lines;
+    }
+
+    // One row: each cell at its column's stop, wrapped inside the column
+    // (the last one reaches the right margin); then the next line.
+    void Row(const std::array<std::string, 3>& cells) {
+        int32_t left = 0, right = 0, top = 0, bottom = 0, pageWidth = 0, pageHeight = 0;
+        if (m_printer != nullptr) {
+            m_printer->GetMarginPixels(&left, &right, &top, &bottom);
+            m_printer->GetPageSizePixels(&pageWidth, &pageHeight);
+        }
+        // The stops: multiples of the width of "WWWW" in the table's
+        // plain font. The port's own measure of a text is a bound (every
+        // character as wide as the widest) that can put the third column
+        // past the right margin; a page too narrow even for the true
+        // widths gets the columns in the same proportions across it.
+        const int32_t printable = std::max<int32_t>(1, pageWidth - right - left);
+        int32_t stops[3] = {kFirstColumn * m_stopUnit, kSecondColumn * m_stopUnit,
+                            kThirdColumn * m_stopUnit};
+        if (stops[2] > printable * 3 / 5)
+            for (int32_t& stop : stops)
+                stop = static_cast<int32_t>(int64_t{stop} * (printable * 3 / 5) / stops[2]);
+        const int32_t gap = TextWidth(" ") * 2;
+        if (stops[2] - gap - stops[1] < m_secondRoom)
+            stops[1] =
+                std::max(stops[0] + (stops[2] - stops[0]) / 2, stops[2] - gap - m_secondRoom);
+        const int32_t ends[3] = {stops[1] - gap, stops[2] - gap, printable};
+        const int32_t narrowest = std::max<int32_t>(1, TextWidth("WWW"));
+        std::array<std::vector<std::string>, 3> lines;
+        size_t height = 1;
+        for (size_t i = 0; i < 3; ++i) {
+            lines[i] = Fit(cells[i], std::max(narrowest, ends[i] - stops[i]));
+            height = std::max(height, lines[i].size());
+        }
+        for (size_t l = 0; l < height; ++l) {
+            // An empty write lets the writer start a new page when the line
+            // does not fit on this one.
+            m_writer.Write("", false);
+            const int32_t y = m_writer.GetHeaderHeight() + top + m_writer.GetY();
+            for (size_t i = 0; i < 3; ++i)
+                if (l < lines[i].size() && !lines[i][l].empty() && m_port != nullptr)
+                    m_port->DrawText(lines[i][l].c_str(), left + stops[i], y);
+            m_writer.NewLine();
+        }
+    }
+
+    // The width of "WWWW" in the plain font, once.
+    void MeasureStops() {
+        if (m_stopUnit > 0) return;
+        VFont* font = m_writer.GetFont();
+        const bool bold = font != nullptr && font->IsBold();
+        if (bold) Bold(false);
+        m_stopUnit = TextWidth("WWWW");
+        if (bold) Bold(true);
+    }
+
     TTY& m_writer;
     VPort* m_port;
-    int32_t m_thirdX = 0;
+    PagePrinter* m_printer;
+    int32_t m_stopUnit = 0;
+    int32_t m_secondRoom = 0;
 };
 
 std::string DisplayName(WfWorkflow& workflow) {
@@ -164,7 +244,7 @@ void SettingsView::PrintNode(TTY& writer, const ProtocolTreeNode& node, bool noH
     FSM* machine = workflow != nullptr ? workflow->GetMachine() : nullptr;
     if (machine == nullptr || node.kind == ProtocolTreeNode::kRoot) return;
     WfTemplate& local = workflow->GetTemplate();
-    SettingsTables tables(writer, m_printPort);
+    SettingsTables tables(writer, m_printPort, m_printPrinter);
     tables.Bold(true);
     const std::string heading = DisplayName(*workflow);
     switch (node.kind) {
@@ -228,6 +308,7 @@ int32_t SettingsView::PrintOnChosenPrinter(MapPrinter& printer,
             return -1;
         }
         m_printPort = port;
+        m_printPrinter = &printer;
         printer.ComputeMarginPixels();
         const int copies = std::max(1, options.copies);
         const bool all = options.all || m_selectedNode == nullptr ||
@@ -248,6 +329,7 @@ int32_t SettingsView::PrintOnChosenPrinter(MapPrinter& printer,
             writer.EndPage(copy + 1 == copies);
         }
         m_printPort = nullptr;
+        m_printPrinter = nullptr;
         printer.AttachDC(nullptr);
         dc->EndDoc();
         return 1;
@@ -258,8 +340,8 @@ int32_t SettingsView::DoPrintDialog(MapPrinter& printer) {
     const int32_t allOnly =
         m_selectedNode == nullptr || m_selectedNode->kind == ProtocolTreeNode::kRoot ? 1 : 0;
     PagePrintChoice choice;
-    if (!RunPagePrintDialog(printer, "ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs,
-                            allOnly, choice))
+    if (!RunPagePrintDialog(printer, "ZTSPRINTSETDLG", ReportPrintDialog::kSettingsOrSpecs, allOnly,
+                            choice))
         return 0;
     m_printOptions.all = choice.allItems != 0;
     m_printOptions.copies = choice.copies;
@@ -305,18 +387,21 @@ void SettingsView::PrintReportSection(PagePrinter& printer, WfWorkflow* workflow
     if (workflow == nullptr) return;
     writer.WriteText(Text(kProtocolText).c_str(), 0, 0, true, 0);
     VPort* const kept = m_printPort;
+    PagePrinter* const keptPrinter = m_printPrinter;
     m_printPort = printer.GetPort();
+    m_printPrinter = &printer;
     ProtocolTreeNode node;
     node.kind = ProtocolTreeNode::kWorkflow;
     node.workflow = workflow;
     PrintNode(writer, node, true);
     m_printPort = kept;
+    m_printPrinter = keptPrinter;
 }
 
 void WriteTemplatesToReport(PagePrinter& printer, WfBusProcess& process, TTY& writer) {
     auto& templates = process.GetTemplates();
     if (templates.GetCount() == 0) return;
-    SettingsTables tables(writer, printer.GetPort());
+    SettingsTables tables(writer, printer.GetPort(), &printer);
     writer.WriteText(Text(kTemplatesText).c_str(), 0, 0, true, 0);
     for (int32_t i = 0; i < templates.GetCount(); ++i) {
         WfTemplate* pattern = templates.At(i);

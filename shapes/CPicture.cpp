@@ -104,10 +104,10 @@ int32_t CPicture::Draw(pf::DC* dc, const VRectangle& rect, pf::Window* view) {
     } else if (m_hasHeader && m_metafile && (view != nullptr || onMetafile)) {
         // A metafile needs no view: the polygons are mapped into the
         // rectangle point by point, the window's records are not played.
-        pf::Rect dev = rect.GetRect();
-        dc->LPtoDP(dev);
-        dc->SetMapMode(pf::mm::kAnisotropic);
         if (!onMetafile) {
+            pf::Rect dev = rect.GetRect();
+            dc->LPtoDP(dev);
+            dc->SetMapMode(pf::mm::kAnisotropic);
             dc->SetViewportOrg(dev.left, dev.top);
             dc->SetViewportExt(dev.Width(), dev.Height());
             dc->SetWindowOrg(m_header.left, m_header.top);

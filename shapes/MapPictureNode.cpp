@@ -85,7 +85,9 @@ int32_t MapPictureNode::Draw(MapPort* port, const VRectangle*) {
             dc->SetBkColor(oldBack);
         }
     }
-    if (DrawsReturnMark() && !port->IsPrinting() && !port->IsMetafile()) DrawReturnMark(port);
+    // The flow mark belongs to the picture wherever it is drawn: a printed
+    // or exported map shows where the flow returns as the screen does.
+    if (DrawsReturnMark()) DrawReturnMark(port);
     DrawSelectionMark(port);
     return 1;
 }

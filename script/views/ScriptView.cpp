@@ -124,10 +124,7 @@ void ScriptView::RecalcLayout() {
 
 void ScriptView::OnInitialUpdate() {
     InitControls();
-    if (m_process != nullptr) {
-        const VString& name = m_process->GetName();
-        if (!name.IsEmpty() && name.Str()[0] != ' ') m_processName = name.GetText();
-    }
+    m_processName = ProcessNameText();
     m_titleText = m_processName;
     m_title.SetWindowText(m_titleText);
     RecalcLayout();
@@ -507,8 +504,28 @@ bool ScriptView::NodeStillHasScript(const ScriptTreeItem* node) const {
     }
 }
 
+std::string ScriptView::ProcessNameText() const {
+    if (m_process != nullptr) {
+        const VString& name = m_process->GetName();
+        if (!name.IsEmpty() && name.Str()[0] != ' ') return name.GetText();
+    }
+    return Text(133);
+}
+
 void ScriptView::RefreshTree(int flags) {
     if (m_process == nullptr || !m_controlsReady) return;
+    // The process may have been renamed since the root was labelled: the
+    // root, and the title line while the root is shown, follow the name.
+    if (const std::string name = ProcessNameText(); name != m_processName) {
+        m_processName = name;
+        if (ScriptTreeItem* root = FindNode(ScriptTreeItem::kProcess, nullptr, -1)) {
+            m_tree.SetItemText(root->item, m_processName);
+            if (m_currentNode == root) {
+                m_titleText = m_processName;
+                m_title.SetWindowText(m_titleText);
+            }
+        }
+    }
     if (GetTreeRoot(m_tree) == 0) {
         ScriptTreeItem* root = AddNode(ScriptTreeItem::kProcess, nullptr, 0, pf::kTviRoot,
                                        pf::kTviLast, m_processName, 0);

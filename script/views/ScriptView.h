@@ -182,6 +182,8 @@ public:
 
     // The tree and the texts.
     void RefreshTree(int flags);
+    // The root's text: the process's name, or "Business Process" while it has none.
+    std::string ProcessNameText() const;
     void LoadNodeText(ScriptTreeItem* node);
     bool StoreNodeText(ScriptTreeItem* node);
     // The text loading the node would show.

@@ -18,6 +18,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "app/common/CTreeView.h"
 #include "dataforms/DataView.h"
 #include "mapview/MapEditingCommands.h"
 #include "mapview/MapView.h"
@@ -30,6 +31,7 @@
 #include "platform/PropertySheet.h"
 #include "platform/TestDriver.h"
 #include "platform/View.h"
+#include "script/views/ScriptView.h"
 
 namespace {
 
@@ -189,6 +191,38 @@ TEST_F(ProcessSheetsTest, PropertiesOfAWorkflowOnTheDataPageOpensItsShapesSheet)
         sheet.PressButton(pf::psbtn::kCancel);
     });
     EXPECT_TRUE(opened);
+}
+
+}  // namespace
+
+namespace {
+
+// The Scripts tree's root is the process: it takes the name given in the
+// definition, whether the Scripts tab is shown while it is given or later.
+TEST_F(ProcessSheetsTest, TheScriptsTreesRootFollowsTheProcessName) {
+    ScriptView* scripts = Tabs().GetScriptsPage();
+    ASSERT_NE(scripts, nullptr);
+    const auto rename = [&](const char* name) {
+        Command(CQuarvinView::kDefinition, [name](pf::PropertySheet& sheet) {
+            auto* page = dynamic_cast<BPGeneral*>(sheet.GetActivePage());
+            ASSERT_NE(page, nullptr);
+            pf::test::SetText(*pf::test::FindControl(*page, BPGeneral::kName), name);
+            sheet.PressButton(pf::psbtn::kOk);
+        });
+    };
+    const auto root = [&] { return scripts->Tree().GetItemText(GetTreeRoot(scripts->Tree())); };
+    Tabs().SelectTab(CQuarvinView::kScriptsTab);
+    ASSERT_EQ(root(), "Business Process");
+    rename("Purchasing");
+    EXPECT_EQ(root(), "Purchasing");
+    EXPECT_EQ(scripts->TitleText(), "Purchasing");  // the root is the node shown
+    Tabs().SelectTab(CQuarvinView::kMapTab);
+    rename("Ordering");
+    Tabs().SelectTab(CQuarvinView::kScriptsTab);
+    EXPECT_EQ(root(), "Ordering");
+    // A name that is blank gives the tree its own name back.
+    rename("");
+    EXPECT_EQ(root(), "Business Process");
 }
 
 }  // namespace

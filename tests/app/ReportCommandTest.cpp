@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "AppFixture.h"
@@ -87,6 +88,19 @@ TEST_F(ReportCommandTest, PrintReportPrintsTheProcessWithItsScripts) {
     EXPECT_NE(text.find("Protocol:"), std::string::npos) << text;
     EXPECT_NE(text.find("Act Name"), std::string::npos) << text;
     EXPECT_NE(text.find("Field Specifications:"), std::string::npos) << text;
+    // The protocol's tables as laid out on the page: each row on its line
+    // with its flag in the second column, the headings on one line, the
+    // state rows one after the other, nothing in another column's place.
+    std::filesystem::copy_file(pdf, "report-protocol.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string layout = testpdf::PdfText(pdf, testpdf::Reading::kLayout);
+    for (const char* row :
+         {"Act Name +Enabled +Substitution Name", "State Name +Automatic +Substitution Name",
+          "\n *Report Completion +Yes *\n",
+          // A name too long for its column wraps inside it.
+          "\n *Agree to( Counteroffer)? +Yes *\n( *Counteroffer *\n)?",
+          "\n *Preparation +No *\n *Negotiation +No *\n *Performance +No *\n"})
+        EXPECT_TRUE(std::regex_search(layout, std::regex(row))) << row << "\n" << layout;
     ASSERT_NE(printer->GetPrinterSettings(), nullptr);
     EXPECT_TRUE(printer->GetPrinterSettings()->landscape);
 }

@@ -9,6 +9,8 @@
 #include "dataforms/DataClipboard.h"
 #include "foundation/StorageSeq.h"
 #include "platform/Clipboard.h"
+#include "platform/CmdTarget.h"
+#include "platform/ComboBox.h"
 #include "platform/Prompt.h"
 
 using datatest::Fixture;
@@ -83,7 +85,8 @@ TEST(DataClipboard, DamagedBlocksAreRefusedWithAReason) {
 // an item that is no record would read one item short: refused.
 TEST(DataClipboard, AListWithItemsUnderOtherTagsIsRefused) {
     WfBusProcess process;
-    BoundData* a = datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
+    BoundData* a =
+        datatest::AddItem(process.GetDataItems(), process, "A", BoundData::kCharacter, "");
     BoundData* b = datatest::AddItem(process.GetDataItems(), process, "B", BoundData::kNumeric, "");
     using Fill = void (*)(StorageSeq&, BoundData&, BoundData&);
     const std::pair<const char*, Fill> cases[] = {
@@ -255,6 +258,37 @@ TEST(DataClipboard, CopyWithTheFocusInARowColumnCopiesTheRowAsAnItem) {
     f.ClickCell(DataView::kColIndexed, 1);  // toggles the mark too
     f.view.OnCopy();
     EXPECT_EQ(ClipboardText(), "Amount\tNumeric\tYES\tNO\t0\r\n");
+}
+
+// What the Copy command's state offers is what it copies: the whole table
+// with the tree in front, the row of a row cell chosen with one click; and
+// that click on Type opens the type list at once.
+TEST(DataClipboard, TheCopyCommandCopiesWhatItsStateOffers) {
+    Fixture f;
+    f.SelectNode(nullptr);
+    const auto copyEnabled = [&] {
+        pf::CmdUI ui(DataView::kCmdCopy);
+        f.view.OnCmdMsg(DataView::kCmdCopy, &ui);
+        return ui.IsEnabled();
+    };
+    pf::test::SetFocus(f.view.Tree());
+    ASSERT_TRUE(copyEnabled()) << "the table cannot be copied from the tree";
+    f.view.OnCmdMsg(DataView::kCmdCopy, nullptr);
+    EXPECT_EQ(ClipboardText(),
+              "Customer\tCharacter\tNO\tNO\tCust A\r\nAmount\tNumeric\tNO\tNO\t0\r\n");
+
+    f.ClickCell(DataView::kColType, 1);
+    auto* types = dynamic_cast<pf::ComboBox*>(f.view.List().GetCellWindow(DataView::kColType, 1));
+    ASSERT_NE(types, nullptr) << "one click on Type opens no editor";
+    EXPECT_TRUE(types->GetDroppedState()) << "one click on Type leaves its list closed";
+    pf::test::PressKey(pf::vk::kEscape);
+    ASSERT_TRUE(copyEnabled()) << "the row cannot be copied";
+    f.view.OnCmdMsg(DataView::kCmdCopy, nullptr);
+    EXPECT_EQ(ClipboardText(), "Amount\tNumeric\tNO\tNO\t0\r\n");
+    // The blank row is no item to copy.
+    f.ClickCell(DataView::kColType, 2);
+    pf::test::PressKey(pf::vk::kEscape);
+    EXPECT_FALSE(copyEnabled());
 }
 
 }  // namespace

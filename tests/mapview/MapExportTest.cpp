@@ -323,4 +323,64 @@ TEST_F(MapExportFiles, Wmf2SvgReadsEveryShape) {
     EXPECT_GE(lines, static_cast<int>(LinkLine().size()) - 1) << "the link";
 }
 
+// The labels stand where the screen put them: the loop's bands are drawn
+// in the loop's own place, so its name below it and the link's label
+// beside it stay clear of the bands, and the link leaves the loop's edge.
+TEST_F(MapExportFiles, TheLabelsStandClearOfTheLoopAsOnTheScreen) {
+    if (!HaveWmf2Svg()) GTEST_SKIP() << "wmf2svg is not installed (scripts/setup installs it)";
+    const std::string wmf = PathOf("labels.wmf");
+    const std::string svg = PathOf("labels.svg");
+    ASSERT_NE(Placeable(wmf), nullptr);
+    const std::string command = "wmf2svg -o '" + svg + "' '" + wmf + "' 2>pictures/wmf2svg.err";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll("pictures/wmf2svg.err");
+    const std::string picture = ReadAll(svg);
+    // The bands: the box round the polygons of many points.
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    const std::regex polygon("<polygon[^>]*points=\"([^\"]*)\"");
+    const std::regex point("([-0-9.]+),([-0-9.]+)");
+    for (auto it = std::sregex_iterator(picture.begin(), picture.end(), polygon);
+         it != std::sregex_iterator(); ++it) {
+        const std::string points = (*it)[1];
+        if (std::count(points.begin(), points.end(), ',') < 100) continue;
+        for (auto p = std::sregex_iterator(points.begin(), points.end(), point);
+             p != std::sregex_iterator(); ++p) {
+            const double x = std::stod((*p)[1]), y = std::stod((*p)[2]);
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_LT(left, right) << "no bands";
+    // Each label's text: where it starts on its base line, and its size.
+    const std::regex text(
+        "font-size:([0-9.]+)[^\"]*\" transform=\"matrix\\([-0-9. ]+ ([-0-9.]+) ([-0-9.]+)\\)\""
+        "\\s*>([^<]*)</text>");
+    int checked = 0;
+    for (auto it = std::sregex_iterator(picture.begin(), picture.end(), text);
+         it != std::sregex_iterator(); ++it) {
+        std::string words = (*it)[4];
+        words.erase(0, words.find_first_not_of(' '));
+        words.erase(words.find_last_not_of(' ') + 1);
+        if (words != "Ship" && words != "Agree") continue;
+        ++checked;
+        const double size = std::stod((*it)[1]), x = std::stod((*it)[2]), y = std::stod((*it)[3]);
+        // A generous box: half the size per letter, the size high.
+        const double w = 0.5 * size * static_cast<double>(words.size());
+        const bool apart =
+            x + w <= left + 1 || x >= right - 1 || y <= top + 1 || y - size >= bottom - 1;
+        EXPECT_TRUE(apart) << words << " at " << x << "," << y << " over the loop's bands " << left
+                           << "," << top << " - " << right << "," << bottom;
+    }
+    EXPECT_EQ(checked, 2);
+    // The link starts on the loop's right edge, not inside the loop.
+    const std::regex line("<line x1=\"([-0-9.]+)\" y1=\"([-0-9.]+)\"");
+    double nearest = 1e9;
+    for (auto it = std::sregex_iterator(picture.begin(), picture.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+        if (y < top || y > bottom) continue;
+        nearest = std::min(nearest, std::abs(x - right));
+    }
+    EXPECT_LT(nearest, 12.0) << "the link does not leave the loop's right edge";
+}
+
 }  // namespace

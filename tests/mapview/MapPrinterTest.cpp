@@ -11,10 +11,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
 #include "MODEL/WfFreeText.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfRendezvous.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/UndoMgr.h"
 #include "mapview/MapPrinter.h"
@@ -29,6 +32,7 @@
 #include "platform/Window.h"
 #include "shapes/MapCurve.h"
 #include "shapes/MapFont.h"
+#include "shapes/MapGroup.h"
 #include "shapes/MapShape.h"
 #include "tests/support/PdfText.h"
 
@@ -518,3 +522,103 @@ TEST(MapPrinter, FilePrintRunsThePrintDialogAndPrintsTheChosenPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page of a PDF as pdftoppm rasterises it (binary PPM), pixel by pixel.
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool Is(int x, int y, bool (*pred)(int, int, int)) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return pred(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
+};
+Raster RasterOf(const std::string& pdf, const std::string& base, int dpi) {
+    RunTool("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" + base +
+            "'");
+    RunTool("pdftoppm -png -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" +
+            base + "'");
+    Raster r;
+    std::ifstream in(base + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> r.width >> r.height >> maxValue;
+    in.get();
+    if (magic != "P6" || r.width <= 0 || r.height <= 0) return {};
+    r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
+    in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
+    return r;
+}
+
+bool BrightBlue(int r, int g, int b) {
+    return b > 200 && r < 110 && g < 110;
+}
+bool DarkRed(int r, int g, int b) {
+    return r > 90 && r < 170 && g < 50 && b < 50;
+}
+
+}  // namespace
+
+// A group framed Dotted prints dotted, not as a solid line, and a
+// rendezvous whose flow returns to its parent prints its mark.
+TEST(MapPrinter, PenStylesAndTheFlowMarkPrintAsTheScreenShowsThem) {
+    PrintedMap map;
+    const std::string pdf = OutputFolder() + "/dotted-group.pdf";
+    std::filesystem::remove(pdf);
+    map.printer.SetPrinterSettings(PdfPrinter(pdf, 600));
+    map.printer.ReadPrinterCaps(0);
+    ASSERT_NE(map.primary, nullptr);
+    map.primary->SetPosition(60, 60);
+    WfConditional* member = map.AddConditional("Big order?", 260, 200);
+    auto* rendezvous = new WfRendezvous("Meet");
+    map.process.AddNewComponent(rendezvous);
+    rendezvous->SetPosition(480, 200);
+    rendezvous->SetReturnMode(1);
+    map.process.SetPrintZoom(100);
+    map.Open();
+    auto* groupModel = new WfGroup();
+    map.process.AddNewComponent(groupModel);
+    groupModel->SetPosition(260, 200);
+    groupModel->SetBorderStyle(2);   // Dotted
+    groupModel->SetBorderColour(1);  // blue
+    map.view.AddShape(new MapGroup(
+        &map.view, groupModel, std::vector<MapShape*>{map.view.FindShapeForObject(member, false)}));
+    ASSERT_EQ(map.printer.PrintMap(&map.view, pf::PrintInfo{}), 1);
+    const Raster page = RasterOf(pdf, OutputFolder() + "/dotted-group-page1", 150);
+    ASSERT_GT(page.width, 0);
+    // The frame's top edge: the row with the most blue; along it, the dots
+    // and the gaps between them.
+    int bestRow = -1, bestCount = 0;
+    for (int y = 0; y < page.height; ++y) {
+        int n = 0;
+        for (int x = 0; x < page.width; ++x) n += page.Is(x, y, BrightBlue) ? 1 : 0;
+        if (n > bestCount) bestCount = n, bestRow = y;
+    }
+    ASSERT_GT(bestCount, 10) << "no group frame printed";
+    int first = -1, last = -1, gaps = 0;
+    for (int x = 0; x < page.width; ++x) {
+        if (!page.Is(x, bestRow, BrightBlue)) continue;
+        if (first < 0) first = x;
+        if (last >= 0 && x > last + 1) ++gaps;
+        last = x;
+    }
+    EXPECT_GT(gaps, (last - first) / 20) << "the Dotted frame printed as a solid line";
+    // The mark's dark red, against the same map printed without it (the
+    // rendezvous' own picture has a little of that red at its edge).
+    const auto darkRed = [](const Raster& r) {
+        int n = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) n += r.Is(x, y, DarkRed) ? 1 : 0;
+        return n;
+    };
+    const int withMark = darkRed(page);
+    rendezvous->SetReturnMode(0);
+    const std::string plain = OutputFolder() + "/no-flow-mark.pdf";
+    std::filesystem::remove(plain);
+    map.printer.SetPrinterSettings(PdfPrinter(plain, 600));
+    map.printer.ReadPrinterCaps(0);
+    ASSERT_EQ(map.printer.PrintMap(&map.view, pf::PrintInfo{}), 1);
+    const int withoutMark = darkRed(RasterOf(plain, OutputFolder() + "/no-flow-mark-page1", 150));
+    EXPECT_GT(withMark, withoutMark + 20) << "the rendezvous' flow mark is not printed";
+}

@@ -87,7 +87,7 @@ TEST_F(ToolBoxTest, TheBuiltInToolsMakeFiveRowsInABoxOf56By156) {
     EXPECT_EQ(box.FindButton(33045)->GetTip(), "");
     // The other tools' tips come from their command strings, after the line
     // feed.
-    const std::pair<int, const char*> tips[] = {{32800, "Pointer"},    {32801, "Workflow"},
+    const std::pair<int, const char*> tips[] = {{32800, "Pointer"},     {32801, "Workflow"},
                                                 {32802, "Conditional"}, {32803, "Splitter"},
                                                 {32804, "Rendezvous"},  {32807, "Annotated Text"}};
     for (auto [command, tip] : tips) EXPECT_EQ(box.FindButton(command)->GetTip(), tip) << command;
@@ -327,6 +327,48 @@ TEST(BarOptions, ItemsAreTheFacesSizeAndTheSelectedLookSinksOnTheCheckerboard) {
     std::unique_ptr<pf::DC> own = draw(true);
     EXPECT_EQ(own->GetPixel(0, 0), pf::Rgb(0, 128, 0));
     EXPECT_EQ(own->GetPixel(23, 23), pf::Rgb(0, 128, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A component whose bitmap is smaller than its button (the sample
+// component's is 16 by 15) still gets a whole button: light grey with the
+// raised edge all round and its picture in the middle, nothing unpainted.
+TEST_F(ButtonTest, ASmallComponentBitmapFillsAWholeButton) {
+    std::vector<CToolBox::ComponentFace> components(1);
+    components[0].face = pf::Bitmap(16, 15, false);
+    for (int32_t y = 0; y < 15; ++y)
+        for (int32_t x = 0; x < 16; ++x) components[0].face.SetPixel(x, y, pf::Rgb(0, 0, 128));
+    const std::vector<ToolEntry> table = CToolBox::ComponentTable(components);
+    ASSERT_TRUE(box.AddButtons(table.data()));
+    ToolPaletteButton* button = box.FindButton(40000);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetBitmapSize().cx, 24);
+    EXPECT_EQ(button->GetBitmapSize().cy, 24);
+    button->SetPressed(0);  // the first button of a box starts pressed
+    std::vector<pf::ColorRef> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(t::RenderPixels(*button, px, w, h));
+    t::SaveImage(*button, "pictures/small-component-button.png");
+    ASSERT_EQ(w, 24);
+    ASSERT_EQ(h, 24);
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y * w + x)]; };
+    int unpainted = 0, picture = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The raised look's white edge is its top row and left column;
+            // its last row and column are the box's own ground.
+            const bool inside = x > 0 && y > 0 && x < w - 1 && y < h - 1;
+            if (at(x, y) == pf::Rgb(255, 255, 255) && inside) ++unpainted;
+            if (at(x, y) == pf::Rgb(0, 0, 128)) ++picture;
+        }
+    EXPECT_EQ(unpainted, 0) << "white inside the button beside its picture";
+    EXPECT_EQ(picture, 16 * 15);
+    EXPECT_EQ(at(12, 12), pf::Rgb(0, 0, 128)) << "the picture is in the middle";
+    EXPECT_EQ(at(20, 20), 0xC0C0C0u) << "the button's grey round the picture";
+    EXPECT_EQ(at(22, 10), 0x808080u) << "the raised edge on the right";
 }
 
 }  // namespace

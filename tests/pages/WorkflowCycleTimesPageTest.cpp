@@ -1,12 +1,16 @@
 // The Cycle Times page: which groups the process's completion model and the
 // template's phases offer, durations entered and refused, the explanation
 // of a "Computed" box, and that only OK writes.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "MODEL/TemplateObject.h"
 #include "WorkflowPagesFixture.h"
-#include "pages/WorkflowCycleTimesPage.h"
+#include "app/common/SpinBox.h"
 #include "app/common/StylePreviewButton.h"
+#include "pages/WorkflowCycleTimesPage.h"
+#include "platform/TestDriver.h"
 
 namespace pagestest {
 namespace {
@@ -141,6 +145,72 @@ TEST_F(CycleTimesPageTest, LeavingThePageAndCancellingKeepsTheWorkflowAsItWas) {
         Press(sheet, pf::psbtn::kCancel);
     });
     EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace pagestest
+
+namespace pagestest {
+namespace {
+
+// Pixels of a control as it draws itself.
+struct Picture {
+    std::vector<pf::ColorRef> px;
+    int width = 0, height = 0;
+    int Count(const std::function<bool(int, int, int)>& pred) const {
+        int n = 0;
+        for (pf::ColorRef c : px)
+            if (pred(pf::RedOf(c), pf::GreenOf(c), pf::BlueOf(c))) ++n;
+        return n;
+    }
+    pf::ColorRef At(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
+};
+Picture Render(pf::Window& w) {
+    Picture p;
+    EXPECT_TRUE(pf::test::RenderPixels(w, p.px, p.width, p.height));
+    return p;
+}
+
+using CycleTimesLookTest = CycleTimesPageTest;
+
+// The values the page works out stand in blue; a duration box shown by
+// clearing "Computed" is framed and holds a duration to edit.
+TEST_F(CycleTimesLookTest, ComputedValuesAreBlueAndADurationBoxIsFramedAndFilled) {
+    int blue = 0, black = 0;
+    std::string shownText;
+    int framed = 0, frameWidth = 0;
+    OpenSheet(2, [&](pf::PropertySheet& sheet) {
+        auto& page = PageOf<WfCycleDlg>(sheet);
+        pf::Window& value = Control(page, WfCycleDlg::kIds[WfCycleDlg::kPreparation].value);
+        ASSERT_FALSE(value.GetWindowText().empty());
+        const Picture v = Render(value);
+        blue = v.Count([](int r, int g, int b) { return b > 160 && r < 100 && g < 100; });
+        black = v.Count([](int r, int g, int b) { return r + g + b < 150 && b < 100; });
+        const WfCycleDlg::GroupIds ids = WfCycleDlg::kIds[WfCycleDlg::kPreparation];
+        ASSERT_NE(page.IsDlgButtonChecked(ids.check), 0);
+        pf::test::Click(Control(page, ids.check));
+        pf::Window& box = Control(page, ids.duration);
+        shownText = box.GetWindowText();
+        const Picture d = Render(box);
+        // The frame: the box's top row is drawn darker than the ground of
+        // its field, along most of its width.
+        frameWidth = d.width;
+        const pf::ColorRef ground = d.At(d.width / 2, d.height / 2 + 1);
+        for (int x = 0; x < d.width; ++x) {
+            const pf::ColorRef c = d.At(x, 0);
+            if (pf::RedOf(c) + pf::GreenOf(c) + pf::BlueOf(c) + 60 <
+                pf::RedOf(ground) + pf::GreenOf(ground) + pf::BlueOf(ground))
+                ++framed;
+        }
+        Shot(sheet, "workflow-cycle-times-first-box.png");
+        Press(sheet, pf::psbtn::kCancel);
+    });
+    EXPECT_GT(blue, 10) << "the computed value is not drawn in blue";
+    EXPECT_EQ(black, 0) << "the computed value has black text";
+    int days = -1, hours = -1, mins = -1;
+    EXPECT_TRUE(ParseDuration(shownText, nullptr, days, hours, mins, 8)) << "'" << shownText << "'";
+    EXPECT_EQ(days + hours + mins, 0);
+    EXPECT_GT(framed, frameWidth / 2) << "the duration box has no frame";
 }
 
 }  // namespace

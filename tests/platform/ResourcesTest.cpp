@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/Resources.h"
 
 namespace {
@@ -307,3 +310,56 @@ TEST(Resources, WhatCameBeforeAnErrorIsKept) {
 }
 
 }  // namespace
+
+// The trees show bitmap 171 for their leaves (scripts, data tables, fields):
+// a sheet of paper on the white ground of the folder pictures, never a mark
+// in the warning colours that would read as an error on every leaf.
+TEST(Resources, TheLeafPictureIsASheetOfPaper) {
+    const pf::DataResource* bmp = pf::ProgramResources().FindData("BITMAP", 171);
+    ASSERT_NE(bmp, nullptr);
+    const std::string& b = bmp->bytes;
+    ASSERT_GE(b.size(), 54u + 16 * 16 * 3);
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+               uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    };
+    ASSERT_EQ(u32(18), 16u);
+    ASSERT_EQ(u32(22), 16u);
+    ASSERT_EQ(uint8_t(b[28]), 24);
+    const size_t bits = u32(10);
+    struct Px {
+        int r, g, b;
+    };
+    auto at = [&](int x, int y) {  // rows are stored bottom-up
+        const size_t o = bits + size_t(15 - y) * 48 + size_t(x) * 3;
+        return Px{uint8_t(b[o + 2]), uint8_t(b[o + 1]), uint8_t(b[o])};
+    };
+    int left = 16, right = -1, top = 16, bottom = -1, reddish = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const Px p = at(x, y);
+            if (p.r > 160 && p.g < 110 && p.b < 110) ++reddish;
+            if (p.r == 255 && p.g == 255 && p.b == 255) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_EQ(reddish, 0) << "the leaf picture is drawn in a warning red";
+    // Upright like a page, taller than wide, on the white ground.
+    ASSERT_LT(left, right);
+    EXPECT_GE(bottom - top, 12);
+    EXPECT_LT(right - left, bottom - top);
+    const Px ground = at(0, 0);
+    EXPECT_EQ(ground.r + ground.g + ground.b, 3 * 255);
+    // Dark edges down both sides; the sheet itself is light.
+    auto dark = [](Px p) { return p.r + p.g + p.b < 3 * 128; };
+    for (int y = top + 5; y <= bottom; ++y) {
+        EXPECT_TRUE(dark(at(left, y))) << "left edge, row " << y;
+        EXPECT_TRUE(dark(at(right, y))) << "right edge, row " << y;
+    }
+    const Px inside = at(left + 1, bottom - 1);
+    EXPECT_GT(inside.r + inside.g + inside.b, 3 * 200);
+    // The top right corner is folded: the top edge stops short of it.
+    EXPECT_TRUE(dark(at(left, top)));
+    EXPECT_FALSE(dark(at(right, top)));
+}

@@ -1,11 +1,13 @@
 // Find and replace on the protocol page through the find dialog's
 // controls: the scopes, the rule for inherited names, and Replace All that
 // makes one pass.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ProtocolFixture.h"
 #include "app/common/FindReplaceDlg.h"
+#include "platform/DC.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -168,3 +170,31 @@ TEST_F(SettingsFindTest, ReplaceAtStatesOffersTheShownProtocolOnly) {
 }
 
 }  // namespace
+
+// The scope buttons show their whole captions: each caption, measured in
+// the dialog's font, fits its button beside the round mark, and no button
+// reaches under the push buttons on the right.
+TEST_F(SettingsFindTest, TheScopeCaptionsFitTheirButtons) {
+    Open();
+    Select(order, ProtocolTreeNode::kWorkflow);
+    for (bool findOnly : {true, false}) {
+        SCOPED_TRACE(findOnly ? "Find" : "Replace");
+        FindReplaceDlg& dialog = OpenDialog(findOnly);
+        pf::Window* next = pf::test::FindControl(dialog, kFindNextButton);
+        ASSERT_NE(next, nullptr);
+        for (int id : {kCurrentProtocol, kCurrentWorkflow, kAllProtocols}) {
+            pf::Window* button = pf::test::FindControl(dialog, id);
+            ASSERT_NE(button, nullptr);
+            std::string caption = button->GetWindowText();
+            caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+            auto dc = button->GetDC();
+            ASSERT_NE(dc, nullptr);
+            dc->SelectFont(button->GetFont());
+            const int text = dc->GetTextExtent(caption).cx;
+            const pf::Rect r = button->GetWindowRect();
+            constexpr int kMarkRoom = 20;  // the round mark and the gap after it
+            EXPECT_LE(text + kMarkRoom, r.Width()) << caption;
+            EXPECT_LE(r.right, next->GetWindowRect().left) << caption;
+        }
+    }
+}

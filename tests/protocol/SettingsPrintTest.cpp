@@ -1,5 +1,7 @@
 // Printing the protocol settings to PDF and the report's "Templates:"
 // section, read back with pdftotext.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProtocolFixture.h"
 #include "app/common/ReportPrintDialog.h"
@@ -209,8 +212,8 @@ TEST_F(SettingsPrintTest, ThePrintCommandGoesThroughItsDialog) {
     view->SetPrinter(&printer);
     struct Case {
         const char* name;
-        bool root;        // the process root selected: only "All Protocols"
-        int button;       // the button that ends the dialog
+        bool root;   // the process root selected: only "All Protocols"
+        int button;  // the button that ends the dialog
         bool printed;
     };
     const Case cases[] = {
@@ -255,3 +258,102 @@ TEST_F(SettingsPrintTest, ThePrintCommandGoesThroughItsDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words of a one-page PDF with their left edges, line by line, as
+// pdftotext's bounding boxes give them.
+struct Word {
+    double x = 0, y = 0;
+    std::string text;
+};
+std::vector<std::vector<Word>> PdfLines(const std::string& pdf) {
+    const std::string html = testpdf::RunTool("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    std::vector<Word> words;
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+         it != std::sregex_iterator(); ++it)
+        words.push_back(Word{std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+    std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+        return std::abs(a.y - b.y) > 0.5 ? a.y < b.y : a.x < b.x;
+    });
+    std::vector<std::vector<Word>> lines;
+    for (const Word& w : words) {
+        if (lines.empty() || std::abs(lines.back().front().y - w.y) > 0.5) lines.push_back({});
+        lines.back().push_back(w);
+    }
+    return lines;
+}
+
+// The line that starts with the words of `start`.
+const std::vector<Word>* LineStarting(const std::vector<std::vector<Word>>& lines,
+                                      const std::string& start) {
+    for (const auto& line : lines) {
+        std::string joined;
+        for (const Word& w : line) joined += (joined.empty() ? "" : " ") + w.text;
+        if (joined.rfind(start, 0) == 0) return &line;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Long names stay in their own column: every row is one line with its
+// "Yes" or "No" under the heading of its column, the headings are one line,
+// and no blank line stands between the rows.
+TEST_F(SettingsPrintTest, EachRowIsOneLineInItsColumnsWhateverTheNamesLength) {
+    WfTemplate& local = order->GetTemplate();
+    local.SetEntryText(VString("Ask for the goods with every detail the supplier wants to know"),
+                       kRequest, kActGroup, 0);
+    local.SetEntryText(VString("Talking the price over"), kNegotiation, kState, 0);
+    Open();
+    Select(order, ProtocolTreeNode::kWorkflow);
+    Choose("long-names.pdf");
+    ASSERT_EQ(view->PrintSettings(printer, SettingsPrintOptions{}), 1);
+    std::filesystem::copy_file(path, "protocol-long-names.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto lines = PdfLines(path);
+    const auto* acts = LineStarting(lines, "Act Name Enabled Substitution Name");
+    const auto* states = LineStarting(lines, "State Name Automatic Substitution Name");
+    ASSERT_NE(acts, nullptr) << PdfText(path);
+    ASSERT_NE(states, nullptr) << PdfText(path);
+    const double enabledX = (*acts)[2].x, automaticX = (*states)[2].x;
+    const double actSubstituteX = (*acts)[3].x, stateSubstituteX = (*states)[4 - 1].x;
+    // Every act group and state row: its flag word stands under its
+    // column's heading, its substitute under the third heading.
+    int rows = 0;
+    for (const auto& line : lines) {
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i].text != "Yes" && line[i].text != "No") continue;
+            ++rows;
+            const bool isState = line[0].y > (*states)[0].y;
+            EXPECT_NEAR(line[i].x, isState ? automaticX : enabledX, 1.0) << line[0].text;
+            EXPECT_GT(line[0].x, 0);
+            if (i + 1 < line.size())
+                EXPECT_NEAR(line[i + 1].x, isState ? stateSubstituteX : actSubstituteX, 1.0)
+                    << line[0].text;
+        }
+    }
+    EXPECT_GE(rows, 15);
+    // The long substitute is there in full.
+    const std::string text = PdfText(path);
+    EXPECT_TRUE(HasLine(text,
+                        "Request +Yes +Ask for the goods with every detail the supplier "
+                        "wants to know"))
+        << text;
+    // The state rows follow each other, one line apart.
+    const auto* preparation = LineStarting(lines, "Preparation");
+    const auto* negotiation = LineStarting(lines, "Negotiation");
+    ASSERT_NE(preparation, nullptr);
+    ASSERT_NE(negotiation, nullptr);
+    const double step = negotiation->front().y - preparation->front().y;
+    const auto* performance = LineStarting(lines, "Performance");
+    const auto* acceptance = LineStarting(lines, "Acceptance");
+    ASSERT_NE(performance, nullptr);
+    ASSERT_NE(acceptance, nullptr);
+    EXPECT_GT(step, 0);
+    EXPECT_NEAR(performance->front().y - negotiation->front().y, step, 0.5)
+        << "a blank line after a state row";
+    EXPECT_NEAR(acceptance->front().y - performance->front().y, step, 0.5)
+        << "a blank line after a state row";
+}

@@ -206,7 +206,9 @@ TEST_F(PictureNodeDrawing, AShapeBeingDraggedOrHiddenIsNotDrawn) {
     EXPECT_EQ(view.Pixel(100, 100), 0xFFFFFFu);
 }
 
-TEST_F(PictureNodeDrawing, TheReturnMarkIsDrawnOnScreenOnlyAndNeverForAConditional) {
+// The flow mark is part of the picture on screen, on paper and in an
+// exported metafile alike.
+TEST_F(PictureNodeDrawing, TheReturnMarkIsDrawnOnEverySurfaceAndNeverForAConditional) {
     struct Row {
         Kind kind;
         int16_t mode;
@@ -214,9 +216,9 @@ TEST_F(PictureNodeDrawing, TheReturnMarkIsDrawnOnScreenOnlyAndNeverForACondition
         int marks;
     };
     const Row rows[] = {
-        {Kind::kRendezvous, 1, 0, 1}, {Kind::kRendezvous, 2, 1, 0}, {Kind::kRendezvous, 1, 1, 0},
-        {Kind::kRendezvous, 1, 2, 0}, {Kind::kSplitter, 2, 0, 1},   {Kind::kSplitter, 1, 1, 0},
-        {Kind::kSplitter, 2, 2, 0},   {Kind::kDiamond, 1, 0, 0},
+        {Kind::kRendezvous, 1, 0, 1}, {Kind::kRendezvous, 2, 1, 1}, {Kind::kRendezvous, 1, 1, 1},
+        {Kind::kRendezvous, 1, 2, 1}, {Kind::kSplitter, 2, 0, 1},   {Kind::kSplitter, 1, 1, 1},
+        {Kind::kSplitter, 2, 2, 1},   {Kind::kDiamond, 1, 0, 0},    {Kind::kDiamond, 1, 1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(Name(row.kind)) + " mode " + std::to_string(row.mode) +
