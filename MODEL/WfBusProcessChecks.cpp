@@ -5,12 +5,13 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "MODEL/LinkError.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
-#include "MODEL/LinkError.h"
 #include "foundation/TextCase.h"
 #include "fsm/WfFSM.h"
 
@@ -79,13 +80,15 @@ int32_t WfBusProcess::CheckConsistency(int32_t generate) {
     CheckScripts(1, nullptr, nullptr);
 
     // Indexed data items of one name must have one type throughout the map.
+    // Only lists with items take part: every pair of lists is compared,
+    // and on a large map most workflows have none.
     std::vector<BoundDataTable*> lists;
-    lists.push_back(&m_dataItems);
+    if (m_dataItems.GetCount() > 0) lists.push_back(&m_dataItems);
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* component = m_components.At(i);
         if (component->GetType() != WfComponent::kWorkflow) continue;
         if (auto* workflow = dynamic_cast<WfWorkflow*>(component))
-            lists.push_back(workflow->GetDataTable());
+            if (workflow->GetDataTable()->GetCount() > 0) lists.push_back(workflow->GetDataTable());
     }
     for (size_t a = 0; a < lists.size(); ++a) {
         for (size_t b = a + 1; b < lists.size(); ++b) {
@@ -276,21 +279,61 @@ bool WfBusProcess::CheckAllNameClashes() {
     return any;
 }
 
+namespace {
+
+// The fields two findings are compared by (LinkError::IsEqual), written out
+// so that equal findings, and only they, give equal keys: the code and the
+// object; then either nothing (no arguments: a finding's argument list is
+// made with its first argument) or the path flag and each argument text
+// with its length in front.
+std::string DuplicateKey(const LinkError& error) {
+    std::string key;
+    auto put = [&key](uint64_t value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(static_cast<uint32_t>(error.GetCode()));
+    put(reinterpret_cast<uintptr_t>(error.GetObject()));
+    const int32_t count = error.GetArgumentCount();
+    if (count == 0) {
+        key.push_back('-');
+        return key;
+    }
+    key.push_back('+');
+    put(static_cast<uint32_t>(error.GetPathFlag()));
+    put(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const VString* argument = error.GetArgument(i);
+        const std::string& text = argument != nullptr ? argument->Str() : std::string();
+        put(text.size());
+        key += text;
+    }
+    return key;
+}
+
+}  // namespace
+
 int32_t WfBusProcess::RemoveDuplicateErrors() {
     if (m_errors == nullptr) return 0;
-    int32_t removed = 0;
-    for (int32_t i = 0; i < m_errors->GetCount(); ++i) {
-        const VObject* kept = m_errors->At(i);
-        for (int32_t j = i + 1; j < m_errors->GetCount();) {
-            if (kept->IsEqual(m_errors->At(j))) {
-                delete m_errors->RemoveAt(j);
-                ++removed;
-            } else {
-                ++j;
-            }
+    // Each finding is kept when no earlier one equals it: one pass with the
+    // keys seen so far, the kept ones closing up in their order. Comparing
+    // each with every later one took minutes on a long script's findings.
+    std::unordered_set<std::string> seen;
+    seen.reserve(static_cast<size_t>(m_errors->GetCount()));
+    const int32_t count = m_errors->GetCount();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        LinkError* error = m_errors->At(i);
+        if (error != nullptr && !seen.insert(DuplicateKey(*error)).second) {
+            delete error;
+            continue;
         }
+        if (kept != i) m_errors->SetAt(kept, error);
+        ++kept;
     }
-    return removed;
+    if (kept == count) return 0;
+    for (int32_t i = kept; i < count; ++i) m_errors->SetAt(i, nullptr);
+    m_errors->SetSize(kept);
+    return count - kept;
 }
 
 int32_t WfBusProcess::CheckScripts(int32_t toErrors, int32_t* warnings, int32_t* informations) {

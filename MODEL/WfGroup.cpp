@@ -212,12 +212,23 @@ void WfGroup::ReleaseMembers() {
 }
 
 bool WfGroup::FirstVisit(Visited& visited, const WfGroup* group) {
-    if (std::find(visited.begin(), visited.end(), group) != visited.end()) return false;
-    visited.push_back(group);
-    return true;
+    return visited.insert(group).second;
 }
 
 int32_t WfGroup::CollectMembers(VOrdCollect* elements, int32_t nested) {
+    if (nested == 0) {
+        // The direct members only: asked on every selection and frame fit,
+        // so without the copy and the walk's record the nested walk needs.
+        UpdateMembers();
+        int32_t count = 0;
+        for (int32_t i = 0; i < m_members.GetCount(); ++i) {
+            auto* member = dynamic_cast<WfComponent*>(m_members.At(i));
+            if (member == nullptr) continue;
+            if (elements != nullptr) elements->Add(member);
+            ++count;
+        }
+        return count;
+    }
     Visited visited{this};
     return CollectMembers(elements, nested, visited);
 }
@@ -242,6 +253,8 @@ int32_t WfGroup::CollectMembers(VOrdCollect* elements, int32_t nested, Visited& 
 }
 
 bool WfGroup::ContainsId(uint16_t id, int32_t nested) {
+    if (std::binary_search(m_memberIds.begin(), m_memberIds.end(), id)) return true;
+    if (nested == 0) return false;
     Visited visited{this};
     return ContainsId(id, nested, visited);
 }
