@@ -10,6 +10,7 @@
 //
 //     paste_bench                  workflows 1,000, groups 1,000, nested 300
 //     paste_bench KIND N           one map kind at N and 2 N
+//     paste_bench --save FILE KIND N   writes that map and exits
 #include <stdlib.h>
 
 #include <chrono>
@@ -169,6 +170,17 @@ void Row(const char* what, double small, double large) {
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc == 5 && std::strcmp(argv[1], "--save") == 0) {
+        pf::InitApplication(argc, argv);
+        const int count = std::atoi(argv[4]);
+        const std::string kind = argv[3];
+        if (count < 1 || count > 5000 ||
+            (kind != "workflows" && kind != "groups" && kind != "nested")) {
+            std::fprintf(stderr, "paste_bench: KIND is workflows, groups or nested; N 1..5000\n");
+            return 2;
+        }
+        return Save(argv[2], kind, count) ? 0 : 1;
+    }
     std::vector<std::pair<std::string, int>> runs;
     if (argc == 3) {
         runs.emplace_back(argv[1], std::atoi(argv[2]));
