@@ -90,4 +90,62 @@ TEST(NestedGroups, TheNamesOfTheWorkflowsInsideStayWithTheirIcons) {
     view.ReleaseShapes();
 }
 
+// Sixty frames round a workflow near each side of the map are wider than
+// the map: the open keeps the left edge in, and fitting the frames again
+// leaves everything where it is (each fit pushed the frame, with all it
+// holds, from one edge of the map to the other).
+TEST(NestedGroups, AFrameWiderThanTheMapKeepsItsLeftEdgeInAndStaysPut) {
+    pf::Window frame;
+    frame.CreateTopLevel("Map", pf::Rect{0, 0, 980, 500}, pf::ws::kVisible);
+    WfBusProcess process(nullptr, "Wide", nullptr);
+    static_cast<WfWorkflow*>(process.GetComponentAt(0))->SetPosition(60, 420);
+    std::vector<WfWorkflow*> workflows;
+    WfGroup* inner = nullptr;
+    for (int level = 0; level < 60; ++level) {
+        auto* workflow = new WfWorkflow(&process);
+        process.AddNewComponent(workflow);
+        workflow->SetPosition(level == 1 ? 16300 : static_cast<int16_t>(200 + level * 40), 1000);
+        workflows.push_back(workflow);
+        auto* group = new WfGroup("");
+        process.AddNewComponent(group);
+        VOrdCollect members;
+        if (inner != nullptr) members.Add(inner);
+        members.Add(workflow);
+        group->SetMembers(members);
+        inner = group;
+    }
+    MapShapeRegistry registry(&process);
+    UndoMgr undo(nullptr, nullptr);
+    MapView view;
+    MapViewParts parts;
+    parts.process = &process;
+    parts.registry = &registry;
+    parts.undo = &undo;
+    view.SetParts(parts);
+    ASSERT_TRUE(view.Create(&frame, 1, pf::Rect{0, 0, 960, 480}, pf::ws::kVisible));
+    view.OnInitialUpdate();
+    auto dc = pf::DC::CreateImage(960, 480);
+    view.DrawLevel(*dc);
+
+    MapShape* outer = view.FindShapeForObject(inner, false);
+    ASSERT_NE(outer, nullptr);
+    VRectangle bounds;
+    outer->GetBounds(&bounds, false);
+    VRectangle extent;
+    view.GetMapExtent(&extent);
+    ASSERT_GT(bounds.GetRect().Width(), extent.GetRect().Width());
+    EXPECT_GE(bounds.GetRect().left, 0);
+    std::vector<int32_t> placed;
+    for (WfWorkflow* workflow : workflows) placed.push_back(workflow->GetX());
+    for (int round = 0; round < 3; ++round) {
+        // A member's size changed: its frames are fitted again.
+        view.FindShapeForObject(workflows[static_cast<size_t>(round)], false)->InvalidateSize();
+        view.DrawLevel(*dc);
+        std::vector<int32_t> now;
+        for (WfWorkflow* workflow : workflows) now.push_back(workflow->GetX());
+        EXPECT_EQ(now, placed) << "fit " << round;
+    }
+    view.ReleaseShapes();
+}
+
 }  // namespace
