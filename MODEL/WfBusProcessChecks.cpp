@@ -5,7 +5,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "MODEL/LinkError.h"
@@ -281,59 +280,60 @@ bool WfBusProcess::CheckAllNameClashes() {
 
 namespace {
 
-// The fields two findings are compared by (LinkError::IsEqual), written out
-// so that equal findings, and only they, give equal keys: the code and the
-// object; then either nothing (no arguments: a finding's argument list is
-// made with its first argument) or the path flag and each argument text
-// with its length in front.
-std::string DuplicateKey(const LinkError& error) {
-    std::string key;
-    auto put = [&key](uint64_t value) {
-        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+// A hash of the fields two findings are compared by (LinkError::IsEqual):
+// the code and the object; then, when there are arguments (a finding's
+// argument list is made with its first argument), the path flag and each
+// argument text. Equal findings hash alike; the comparison itself decides.
+uint64_t DuplicateHash(const LinkError& error) {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](uint64_t value) {
+        hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
     };
-    put(static_cast<uint32_t>(error.GetCode()));
-    put(reinterpret_cast<uintptr_t>(error.GetObject()));
+    mix(static_cast<uint32_t>(error.GetCode()));
+    mix(reinterpret_cast<uintptr_t>(error.GetObject()));
     const int32_t count = error.GetArgumentCount();
-    if (count == 0) {
-        key.push_back('-');
-        return key;
-    }
-    key.push_back('+');
-    put(static_cast<uint32_t>(error.GetPathFlag()));
-    put(static_cast<uint32_t>(count));
+    mix(static_cast<uint32_t>(count));
+    if (count == 0) return hash;
+    mix(static_cast<uint32_t>(error.GetPathFlag()));
     for (int32_t i = 0; i < count; ++i) {
         const VString* argument = error.GetArgument(i);
-        const std::string& text = argument != nullptr ? argument->Str() : std::string();
-        put(text.size());
-        key += text;
+        mix(argument != nullptr ? std::hash<std::string>()(argument->Str()) : 0);
     }
-    return key;
+    return hash;
 }
 
 }  // namespace
 
 int32_t WfBusProcess::RemoveDuplicateErrors() {
     if (m_errors == nullptr) return 0;
-    // Each finding is kept when no earlier one equals it: one pass with the
-    // keys seen so far, the kept ones closing up in their order. Comparing
-    // each with every later one took minutes on a long script's findings.
-    std::unordered_set<std::string> seen;
-    seen.reserve(static_cast<size_t>(m_errors->GetCount()));
+    // Each finding is kept when no earlier one equals it: one pass, each
+    // compared only with the kept ones of its hash, the kept ones closing up
+    // in their order. Comparing each with every later one took minutes on a
+    // long script's findings.
+    std::unordered_multimap<uint64_t, const LinkError*> kept;
+    kept.reserve(static_cast<size_t>(m_errors->GetCount()));
     const int32_t count = m_errors->GetCount();
-    int32_t kept = 0;
+    int32_t at = 0;
     for (int32_t i = 0; i < count; ++i) {
         LinkError* error = m_errors->At(i);
-        if (error != nullptr && !seen.insert(DuplicateKey(*error)).second) {
-            delete error;
-            continue;
+        if (error != nullptr) {
+            const uint64_t hash = DuplicateHash(*error);
+            bool earlier = false;
+            for (auto [first, last] = kept.equal_range(hash); first != last && !earlier; ++first)
+                earlier = first->second->IsEqual(error);
+            if (earlier) {
+                delete error;
+                continue;
+            }
+            kept.emplace(hash, error);
         }
-        if (kept != i) m_errors->SetAt(kept, error);
-        ++kept;
+        if (at != i) m_errors->SetAt(at, error);
+        ++at;
     }
-    if (kept == count) return 0;
-    for (int32_t i = kept; i < count; ++i) m_errors->SetAt(i, nullptr);
-    m_errors->SetSize(kept);
-    return count - kept;
+    if (at == count) return 0;
+    for (int32_t i = at; i < count; ++i) m_errors->SetAt(i, nullptr);
+    m_errors->SetSize(at);
+    return count - at;
 }
 
 int32_t WfBusProcess::CheckScripts(int32_t toErrors, int32_t* warnings, int32_t* informations) {
