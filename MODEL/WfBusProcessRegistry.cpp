@@ -310,11 +310,10 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     auto entry = m_idMap.find(component->GetId());
     if (entry != m_idMap.end() && entry->second == component) m_idMap.erase(entry);
     const bool linksInSync = LinkIndexInSync();
-    // Searched from the end: what is taken out again (an undone paste, the
-    // last components made) mostly lies there, and a component is listed
-    // once.
+    // The last component first: what is taken out again, last made first,
+    // lies there (a component is listed once).
     int32_t at = m_components.GetCount() - 1;
-    while (at >= 0 && m_components.At(at) != component) --at;
+    if (at < 0 || m_components.At(at) != component) at = m_components.IndexOf(component);
     if (at < 0 || m_components.RemoveAt(at) == nullptr) return 0;
     NoteLinkRemoved(component, linksInSync);
     NoteListChanged(component, -1);
