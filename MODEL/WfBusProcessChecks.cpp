@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MODEL/LinkError.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
-#include "MODEL/LinkError.h"
 #include "foundation/TextCase.h"
 #include "fsm/WfFSM.h"
 
@@ -79,13 +79,15 @@ int32_t WfBusProcess::CheckConsistency(int32_t generate) {
     CheckScripts(1, nullptr, nullptr);
 
     // Indexed data items of one name must have one type throughout the map.
+    // Only lists with items take part: every pair of lists is compared,
+    // and on a large map most workflows have none.
     std::vector<BoundDataTable*> lists;
-    lists.push_back(&m_dataItems);
+    if (m_dataItems.GetCount() > 0) lists.push_back(&m_dataItems);
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* component = m_components.At(i);
         if (component->GetType() != WfComponent::kWorkflow) continue;
         if (auto* workflow = dynamic_cast<WfWorkflow*>(component))
-            lists.push_back(workflow->GetDataTable());
+            if (workflow->GetDataTable()->GetCount() > 0) lists.push_back(workflow->GetDataTable());
     }
     for (size_t a = 0; a < lists.size(); ++a) {
         for (size_t b = a + 1; b < lists.size(); ++b) {
@@ -276,21 +278,62 @@ bool WfBusProcess::CheckAllNameClashes() {
     return any;
 }
 
+namespace {
+
+// A hash of the fields two findings are compared by (LinkError::IsEqual):
+// the code and the object; then, when there are arguments (a finding's
+// argument list is made with its first argument), the path flag and each
+// argument text. Equal findings hash alike; the comparison itself decides.
+uint64_t DuplicateHash(const LinkError& error) {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](uint64_t value) {
+        hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    };
+    mix(static_cast<uint32_t>(error.GetCode()));
+    mix(reinterpret_cast<uintptr_t>(error.GetObject()));
+    const int32_t count = error.GetArgumentCount();
+    mix(static_cast<uint32_t>(count));
+    if (count == 0) return hash;
+    mix(static_cast<uint32_t>(error.GetPathFlag()));
+    for (int32_t i = 0; i < count; ++i) {
+        const VString* argument = error.GetArgument(i);
+        mix(argument != nullptr ? std::hash<std::string>()(argument->Str()) : 0);
+    }
+    return hash;
+}
+
+}  // namespace
+
 int32_t WfBusProcess::RemoveDuplicateErrors() {
     if (m_errors == nullptr) return 0;
-    int32_t removed = 0;
-    for (int32_t i = 0; i < m_errors->GetCount(); ++i) {
-        const VObject* kept = m_errors->At(i);
-        for (int32_t j = i + 1; j < m_errors->GetCount();) {
-            if (kept->IsEqual(m_errors->At(j))) {
-                delete m_errors->RemoveAt(j);
-                ++removed;
-            } else {
-                ++j;
+    // Each finding is kept when no earlier one equals it: one pass, each
+    // compared only with the kept ones of its hash, the kept ones closing up
+    // in their order. Comparing each with every later one took minutes on a
+    // long script's findings.
+    std::unordered_multimap<uint64_t, const LinkError*> kept;
+    kept.reserve(static_cast<size_t>(m_errors->GetCount()));
+    const int32_t count = m_errors->GetCount();
+    int32_t at = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        LinkError* error = m_errors->At(i);
+        if (error != nullptr) {
+            const uint64_t hash = DuplicateHash(*error);
+            bool earlier = false;
+            for (auto [first, last] = kept.equal_range(hash); first != last && !earlier; ++first)
+                earlier = first->second->IsEqual(error);
+            if (earlier) {
+                delete error;
+                continue;
             }
+            kept.emplace(hash, error);
         }
+        if (at != i) m_errors->SetAt(at, error);
+        ++at;
     }
-    return removed;
+    if (at == count) return 0;
+    for (int32_t i = at; i < count; ++i) m_errors->SetAt(i, nullptr);
+    m_errors->SetSize(at);
+    return count - at;
 }
 
 int32_t WfBusProcess::CheckScripts(int32_t toErrors, int32_t* warnings, int32_t* informations) {

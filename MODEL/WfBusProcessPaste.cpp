@@ -16,11 +16,11 @@
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfConditional.h"
+#include "MODEL/WfExtFunction.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfLink.h"
-#include "MODEL/WfExtFunction.h"
 #include "MODEL/WfMolecule.h"
 #include "MODEL/WfSource.h"
 #include "MODEL/WfWorkflow.h"
@@ -101,6 +101,201 @@ void DropAt(VOrdCollect& pasted, int32_t index) {
     if (VObject* element = pasted.RemoveAt(index)) element->Free();
 }
 
+// The pasted elements by identifier: an identifier is answered by the
+// first element of the list that has it, as a search of the list would.
+// It follows the elements as they are renumbered and dropped, so that a
+// paste looks each reference up once instead of walking the whole list
+// for it.
+class PastedById {
+public:
+    explicit PastedById(const VOrdCollect& pasted) {
+        m_position.reserve(static_cast<size_t>(pasted.GetCount()));
+        m_byId.reserve(static_cast<size_t>(pasted.GetCount()));
+        for (int32_t i = 0; i < pasted.GetCount(); ++i) {
+            WfComponent* element = Element(pasted, i);
+            if (element == nullptr || !m_position.emplace(element, i).second) continue;
+            m_byId[element->GetId()].emplace_back(i, element);
+        }
+    }
+
+    WfComponent* Find(uint16_t id) const {
+        const auto found = m_byId.find(id);
+        return found != m_byId.end() ? found->second.front().second : nullptr;
+    }
+
+    bool Holds(const WfComponent* element) const {
+        return element != nullptr && m_position.count(element) > 0;
+    }
+
+    // Call before the element takes the new identifier.
+    void Renumber(WfComponent* element, uint16_t newId) {
+        const auto position = m_position.find(element);
+        if (position == m_position.end()) return;
+        Take(element);
+        auto& entries = m_byId[newId];
+        const Entry entry(position->second, element);
+        entries.insert(
+            std::lower_bound(entries.begin(), entries.end(), entry,
+                             [](const Entry& a, const Entry& b) { return a.first < b.first; }),
+            entry);
+    }
+
+    // Call before the element is dropped from the list.
+    void Forget(WfComponent* element) {
+        if (m_position.count(element) == 0) return;
+        Take(element);
+        m_position.erase(element);
+    }
+
+private:
+    using Entry = std::pair<int32_t, WfComponent*>;
+
+    void Take(WfComponent* element) {
+        const auto found = m_byId.find(element->GetId());
+        if (found == m_byId.end()) return;
+        auto& entries = found->second;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [element](const Entry& e) { return e.second == element; }),
+                      entries.end());
+        if (entries.empty()) m_byId.erase(found);
+    }
+
+    std::unordered_map<const WfComponent*, int32_t> m_position;
+    std::unordered_map<uint16_t, std::vector<Entry>> m_byId;
+};
+
+// The references among the pasted elements to other elements, filed by the
+// identifier each holds now. Renumbering an identifier changes every
+// reference that holds it, as a walk of all the elements per identifier
+// did, but visits only those references; one renumbered to an identifier
+// that a later step renumbers again follows that step too, as it did.
+class References {
+public:
+    enum Kind { kFrom, kTo, kOwner, kSpec, kSpecName, kSource, kGroup };
+
+    struct Reference {
+        Kind kind;
+        void* holder;
+        int32_t position;  // of the element in the pasted list
+    };
+
+    void Add(uint16_t id, Kind kind, void* holder, int32_t position) {
+        m_byId[id].push_back(Reference{kind, holder, position});
+    }
+
+    void Renumber(uint16_t oldId, uint16_t newId) {
+        const auto found = m_byId.find(oldId);
+        if (found == m_byId.end()) return;
+        std::vector<Reference> moved = std::move(found->second);
+        m_byId.erase(found);
+        for (const Reference& reference : moved) Set(reference, newId);
+        auto& into = m_byId[newId];
+        into.insert(into.end(), moved.begin(), moved.end());
+    }
+
+    // The elements whose group field holds the identifier, in the order of
+    // the pasted list.
+    VOrdCollect GroupedIn(uint16_t id) const {
+        std::vector<std::pair<int32_t, WfComponent*>> members;
+        if (const auto found = m_byId.find(id); found != m_byId.end()) {
+            for (const Reference& reference : found->second)
+                if (reference.kind == kGroup)
+                    members.emplace_back(reference.position,
+                                         static_cast<WfComponent*>(reference.holder));
+        }
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        VOrdCollect list;
+        for (const auto& member : members) list.Add(member.second);
+        return list;
+    }
+
+private:
+    static void Set(const Reference& reference, uint16_t id) {
+        switch (reference.kind) {
+            case kFrom:
+                static_cast<WfLink*>(reference.holder)->SetFromId(id);
+                break;
+            case kTo:
+                static_cast<WfLink*>(reference.holder)->SetToId(id);
+                break;
+            case kOwner:
+                static_cast<WfLabel*>(reference.holder)->SetOwnerId(id);
+                break;
+            case kSpec:
+                static_cast<BDFieldAttrib*>(reference.holder)
+                    ->RenumberStoredWorkflow(static_cast<int16_t>(id));
+                break;
+            case kSpecName:
+                static_cast<SpecName*>(reference.holder)
+                    ->RenumberStoredWorkflow(static_cast<int16_t>(id));
+                break;
+            case kSource:
+                static_cast<WfSource*>(reference.holder)->SetComponentId(id);
+                break;
+            case kGroup:
+                static_cast<WfComponent*>(reference.holder)->SetGroupId(id);
+                break;
+        }
+    }
+
+    std::unordered_map<uint16_t, std::vector<Reference>> m_byId;
+};
+
+// What names an anchor among the pasted elements: link ends, label owners,
+// and of a workflow its form field specifications, the first list of their
+// names and the sources of its participants.
+References AnchorReferences(const VOrdCollect& pasted) {
+    References references;
+    for (int32_t j = 0; j < pasted.GetCount(); ++j) {
+        WfComponent* other = Element(pasted, j);
+        if (auto* link = dynamic_cast<WfLink*>(other)) {
+            // Both ends: a link may lead back to the anchor it leaves.
+            references.Add(link->GetFromId(), References::kFrom, link, j);
+            references.Add(link->GetToId(), References::kTo, link, j);
+        } else if (auto* label = dynamic_cast<WfLabel*>(other)) {
+            references.Add(label->GetOwnerId(), References::kOwner, label, j);
+        } else if (auto* workflow = dynamic_cast<WfWorkflow*>(other)) {
+            FieldAttrTable& specs = workflow->GetFieldSpecs();
+            for (int32_t k = 0; k < specs.GetCount(); ++k) {
+                if (BDFieldAttrib* spec = specs.GetSpec(k))
+                    references.Add(static_cast<uint16_t>(spec->GetStoredWorkflowId()),
+                                   References::kSpec, spec, j);
+            }
+            VOrdCollect& names = specs.GetSpareNames();
+            for (int32_t k = 0; k < names.GetCount(); ++k) {
+                if (auto* name = static_cast<SpecName*>(names.At(k)))
+                    references.Add(static_cast<uint16_t>(name->GetStoredWorkflowId()),
+                                   References::kSpecName, name, j);
+            }
+            for (Participant* participant :
+                 {&workflow->GetCustomer(), &workflow->GetPerformer(), &workflow->GetObservers()}) {
+                if (participant->GetMode() != Participant::kFromSources) continue;
+                for (int32_t k = 0; k < participant->GetSourceCount(); ++k) {
+                    WfSource* source = participant->GetSourceAt(k);
+                    if (source != nullptr && source->GetKind() != WfSource::kOfProcess)
+                        references.Add(source->GetComponentId(), References::kSource, source, j);
+                }
+            }
+        }
+    }
+    return references;
+}
+
+// What names a group among the pasted elements: label owners and the group
+// field of every element.
+References GroupReferences(const VOrdCollect& pasted) {
+    References references;
+    for (int32_t j = 0; j < pasted.GetCount(); ++j) {
+        WfComponent* other = Element(pasted, j);
+        if (other == nullptr) continue;
+        if (auto* label = dynamic_cast<WfLabel*>(other))
+            references.Add(label->GetOwnerId(), References::kOwner, label, j);
+        references.Add(other->GetGroupId(), References::kGroup, other, j);
+    }
+    return references;
+}
+
 }  // namespace
 
 WfComponent* WfBusProcess::FindInProcessOrPasted(uint16_t id, const VOrdCollect& pasted) {
@@ -127,6 +322,7 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
 
     // First the anchors, so that links, labels and sources can follow them.
     std::vector<WfGroup*> groups;
+    References anchorReferences = AnchorReferences(pasted);
     for (int32_t i = 0; i < pasted.GetCount(); ++i) {
         WfComponent* element = Element(pasted, i);
         if (auto* group = dynamic_cast<WfGroup*>(element)) {
@@ -137,44 +333,19 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
         if (anchor == nullptr) continue;
         const uint16_t oldId = anchor->GetId();
         const auto newId = static_cast<uint16_t>(ids.Next());
-        for (int32_t j = 0; j < pasted.GetCount(); ++j) {
-            WfComponent* other = Element(pasted, j);
-            if (auto* link = dynamic_cast<WfLink*>(other)) {
-                // Both ends: a link may lead back to the anchor it leaves.
-                if (link->GetFromId() == oldId) link->SetFromId(newId);
-                if (link->GetToId() == oldId) link->SetToId(newId);
-            } else if (auto* label = dynamic_cast<WfLabel*>(other)) {
-                if (label->GetOwnerId() == oldId) label->SetOwnerId(newId);
-            } else if (auto* workflow = dynamic_cast<WfWorkflow*>(other)) {
-                // Its form field specifications, and the first list of
-                // their names, that name the anchor by its old identifier.
-                FieldAttrTable& specs = workflow->GetFieldSpecs();
-                for (int32_t k = 0; k < specs.GetCount(); ++k) {
-                    BDFieldAttrib* spec = specs.GetSpec(k);
-                    if (spec != nullptr && spec->GetStoredWorkflowId() == static_cast<int16_t>(oldId))
-                        spec->RenumberStoredWorkflow(static_cast<int16_t>(newId));
-                }
-                VOrdCollect& names = specs.GetSpareNames();
-                for (int32_t k = 0; k < names.GetCount(); ++k) {
-                    auto* name = static_cast<SpecName*>(names.At(k));
-                    if (name != nullptr && name->GetStoredWorkflowId() == static_cast<int16_t>(oldId))
-                        name->RenumberStoredWorkflow(static_cast<int16_t>(newId));
-                }
-                for (Participant* participant :
-                     {&workflow->GetCustomer(), &workflow->GetPerformer(),
-                      &workflow->GetObservers()}) {
-                    if (participant->GetMode() != Participant::kFromSources) continue;
-                    for (int32_t k = 0; k < participant->GetSourceCount(); ++k) {
-                        WfSource* source = participant->GetSourceAt(k);
-                        if (source != nullptr && source->GetKind() != WfSource::kOfProcess &&
-                            source->GetComponentId() == oldId)
-                            source->SetComponentId(newId);
-                    }
-                }
-            }
-        }
+        anchorReferences.Renumber(oldId, newId);
         anchor->SetId(newId);
     }
+
+    PastedById byId(pasted);
+    auto find = [&](uint16_t id) -> WfComponent* {
+        if (WfComponent* found = byId.Find(id)) return found;
+        return FindComponent(id);
+    };
+    auto drop = [&](int32_t index) {
+        byId.Forget(Element(pasted, index));
+        DropAt(pasted, index);
+    };
 
     // Then links, labels and free text, from the last to the first.
     for (int32_t i = pasted.GetCount() - 1; i >= 0; --i) {
@@ -183,23 +354,22 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
         const uint16_t oldId = element->GetId();
         const auto newId = static_cast<uint16_t>(ids.Next());
         if (auto* link = dynamic_cast<WfLink*>(element)) {
-            auto* origin =
-                dynamic_cast<WfAnchor*>(FindInProcessOrPasted(link->GetFromId(), pasted));
-            auto* target = dynamic_cast<WfAnchor*>(FindInProcessOrPasted(link->GetToId(), pasted));
+            auto* origin = dynamic_cast<WfAnchor*>(find(link->GetFromId()));
+            auto* target = dynamic_cast<WfAnchor*>(find(link->GetToId()));
             auto* conditional = dynamic_cast<WfConditional*>(origin);
-            if (conditional != nullptr && pasted.IndexOf(conditional) >= 0) {
+            if (conditional != nullptr && byId.Holds(conditional)) {
                 for (uint16_t& branch : conditional->GetPendingBranchIds()) {
                     if (branch == oldId) branch = target != nullptr ? newId : 0;
                 }
             }
             if (origin == nullptr || target == nullptr) {
-                DropAt(pasted, i);
+                drop(i);
                 result = kPasteDropped;
                 continue;
             }
             auto follow = [&](uint16_t labelId, void (WfLink::*set)(uint16_t)) {
                 if (labelId == 0) return;
-                auto* label = dynamic_cast<WfLabel*>(FindComponent(labelId, &pasted));
+                auto* label = dynamic_cast<WfLabel*>(byId.Find(labelId));
                 if (label != nullptr) {
                     label->SetOwnerId(newId);
                 } else {
@@ -209,9 +379,9 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
             follow(link->GetFromLabelId(), &WfLink::SetFromLabelId);
             follow(link->GetToLabelId(), &WfLink::SetToLabelId);
         } else if (auto* label = dynamic_cast<WfLabel*>(element)) {
-            WfComponent* owner = FindInProcessOrPasted(label->GetOwnerId(), pasted);
+            WfComponent* owner = find(label->GetOwnerId());
             if (owner == nullptr) {
-                DropAt(pasted, i);
+                drop(i);
                 result = kPasteDropped;
                 continue;
             }
@@ -227,30 +397,32 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
                 if (component->GetTitleLabelId() == oldId) component->SetTitleLabelId(newId);
             }
         }
+        byId.Renumber(element, newId);
         element->SetId(newId);
     }
 
-    // Groups last, outer ones first, so that every member is renumbered
-    // before the group registers it again.
+    // Groups last, outer ones first.
     std::vector<std::pair<int32_t, WfGroup*>> byDepth;
     const auto depths = Depths(groups, *this, pasted);
     for (WfGroup* group : groups) byDepth.emplace_back(depths.at(group), group);
     std::stable_sort(byDepth.begin(), byDepth.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    References groupReferences = GroupReferences(pasted);
     for (const auto& [depth, group] : byDepth) {
         (void)depth;
         const uint16_t oldId = group->GetId();
         const auto newId = static_cast<uint16_t>(ids.Next());
-        for (int32_t j = 0; j < pasted.GetCount(); ++j) {
-            WfComponent* other = Element(pasted, j);
-            if (other == nullptr) continue;
-            if (auto* label = dynamic_cast<WfLabel*>(other);
-                label != nullptr && label->GetOwnerId() == oldId)
-                label->SetOwnerId(newId);
-            if (other->GetGroupId() == oldId) other->SetGroupId(newId);
-        }
+        groupReferences.Renumber(oldId, newId);
+        byId.Renumber(group, newId);
         group->SetId(newId);
-        group->SetMembersFromList(pasted);
+    }
+    // Each group registers its members once every group has its new
+    // identifier: registered in the loop above, an outer group kept the old
+    // identifier of a member group renumbered after it, which named
+    // another component of the map or none.
+    for (const auto& [depth, group] : byDepth) {
+        (void)depth;
+        group->SetMembersFromList(groupReferences.GroupedIn(group->GetId()));
     }
 
     // A branch must still name a link that leaves its conditional.
@@ -259,7 +431,7 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
         if (conditional == nullptr) continue;
         for (uint16_t& branch : conditional->GetPendingBranchIds()) {
             if (branch == 0) continue;
-            auto* link = dynamic_cast<WfLink*>(FindInProcessOrPasted(branch, pasted));
+            auto* link = dynamic_cast<WfLink*>(find(branch));
             if (link == nullptr || link->GetFromId() != conditional->GetId()) branch = 0;
         }
     }
@@ -274,12 +446,13 @@ int32_t WfBusProcess::RenumberPasted(VOrdCollect& pasted) {
 int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
     int32_t result = RenumberPasted(pasted);
     if (result == kPasteNoRoom) return result;
+    PastedById byId(pasted);
+    auto known = [&](uint16_t id) {
+        return id != 0 && (byId.Find(id) != nullptr || FindComponent(id) != nullptr);
+    };
     for (int32_t i = 0; i < pasted.GetCount(); ++i) {
         WfComponent* element = Element(pasted, i);
         if (element == nullptr) continue;
-        auto known = [&](uint16_t id) {
-            return id != 0 && FindInProcessOrPasted(id, pasted) != nullptr;
-        };
         if (element->IsGrouped() && !known(element->GetGroupId())) element->SetGroupId(0);
         if (auto* workflow = dynamic_cast<WfWorkflow*>(element)) {
             for (int32_t k = 0; k < WfWorkflow::kLabelCount; ++k)
@@ -300,6 +473,7 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         if (AddComponent(element, element->GetId()) == 0) {
             // Only an identifier that is still in use is refused; the
             // element cannot be kept without one of its own.
+            byId.Forget(element);
             DropAt(pasted, i--);
             result |= kPasteDropped;
             continue;
@@ -311,7 +485,8 @@ int32_t WfBusProcess::PasteComponents(VOrdCollect& pasted) {
         // now.
         if (dynamic_cast<WfWorkflow*>(element) != nullptr ||
             dynamic_cast<WfMolecule*>(element) != nullptr)
-            static_cast<WfAnchor*>(element)->NormaliseScriptNames(nullptr, nullptr, GetScriptHost());
+            static_cast<WfAnchor*>(element)->NormaliseScriptNames(nullptr, nullptr,
+                                                                  GetScriptHost());
     }
     for (int32_t i = 0; i < pasted.GetCount(); ++i) {
         auto* group = dynamic_cast<WfGroup*>(pasted.At(i));

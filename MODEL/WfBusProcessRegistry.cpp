@@ -8,15 +8,15 @@
 #include "MODEL/BPRole.h"
 #include "MODEL/WfAnchor.h"
 #include "MODEL/WfBusProcess.h"
-#include "MODEL/WfEmbedded.h"
-#include "MODEL/WfMolecule.h"
-#include "fsm/MolInterface.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfConditional.h"
+#include "MODEL/WfEmbedded.h"
 #include "MODEL/WfLink.h"
+#include "MODEL/WfMolecule.h"
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
 #include "foundation/TextCase.h"
+#include "fsm/MolInterface.h"
 
 namespace {
 
@@ -316,7 +316,11 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     auto entry = m_idMap.find(component->GetId());
     if (entry != m_idMap.end() && entry->second == component) m_idMap.erase(entry);
     const bool linksInSync = LinkIndexInSync();
-    if (m_components.Remove(component) == nullptr) return 0;
+    // The last component first: what is taken out again, last made first,
+    // lies there (a component is listed once).
+    int32_t at = m_components.GetCount() - 1;
+    if (at < 0 || m_components.At(at) != component) at = m_components.IndexOf(component);
+    if (at < 0 || m_components.RemoveAt(at) == nullptr) return 0;
     NoteLinkRemoved(component, linksInSync);
     NoteListChanged(component, -1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
@@ -399,8 +403,9 @@ void Enter(Entries& entries, uint64_t order, WfLink* link) {
         entries.emplace_back(order, link);
         return;
     }
-    const auto at = std::lower_bound(entries.begin(), entries.end(), std::make_pair(order, link),
-                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto at =
+        std::lower_bound(entries.begin(), entries.end(), std::make_pair(order, link),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     entries.insert(at, std::make_pair(order, link));
 }
 

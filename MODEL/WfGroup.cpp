@@ -195,6 +195,21 @@ void WfGroup::UpdateMembers() {
     }
     WfBusProcess* process = GetProcess();
     if (process == nullptr) return;
+    // Mostly nothing changed since the last time (this runs on every
+    // question about the members): the list is rebuilt only when it would
+    // come out different.
+    int32_t found = 0;
+    bool same = true;
+    for (uint16_t id : m_memberIds) {
+        WfComponent* member = process->FindComponent(id);
+        if (member == nullptr) continue;
+        if (found >= m_members.GetCount() || m_members.At(found) != member) {
+            same = false;
+            break;
+        }
+        ++found;
+    }
+    if (same && found == m_members.GetCount()) return;
     m_members.RemoveAll();
     for (uint16_t id : m_memberIds) {
         if (WfComponent* member = process->FindComponent(id)) m_members.Add(member);
@@ -212,12 +227,20 @@ void WfGroup::ReleaseMembers() {
 }
 
 bool WfGroup::FirstVisit(Visited& visited, const WfGroup* group) {
-    if (std::find(visited.begin(), visited.end(), group) != visited.end()) return false;
-    visited.push_back(group);
-    return true;
+    return visited.insert(group).second;
 }
 
 int32_t WfGroup::CollectMembers(VOrdCollect* elements, int32_t nested) {
+    if (nested == 0) {
+        // The direct members only: asked on every selection and frame fit,
+        // so without the copy and the walk's record the nested walk needs.
+        // The list holds components only (found by identifier, or taken
+        // as components by SetMembers).
+        UpdateMembers();
+        if (elements == nullptr) return m_members.GetCount();
+        for (int32_t i = 0; i < m_members.GetCount(); ++i) elements->Add(m_members.At(i));
+        return m_members.GetCount();
+    }
     Visited visited{this};
     return CollectMembers(elements, nested, visited);
 }
@@ -242,6 +265,8 @@ int32_t WfGroup::CollectMembers(VOrdCollect* elements, int32_t nested, Visited& 
 }
 
 bool WfGroup::ContainsId(uint16_t id, int32_t nested) {
+    if (std::binary_search(m_memberIds.begin(), m_memberIds.end(), id)) return true;
+    if (nested == 0) return false;
     Visited visited{this};
     return ContainsId(id, nested, visited);
 }

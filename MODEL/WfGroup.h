@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "MODEL/WfAnchor.h"
@@ -153,8 +154,9 @@ private:
     void SortIds();
     void DeleteWindow();
     // The walks below member groups visit each group once, so the groups of
-    // a damaged map that enclose each other still end them.
-    using Visited = std::vector<const WfGroup*>;
+    // a damaged map that enclose each other still end them (a set: deeply
+    // nested groups are asked at every level).
+    using Visited = std::unordered_set<const WfGroup*>;
     static bool FirstVisit(Visited& visited, const WfGroup* group);
     int32_t CollectMembers(VOrdCollect* elements, int32_t nested, Visited& visited);
     bool ContainsId(uint16_t id, int32_t nested, Visited& visited);

@@ -366,11 +366,12 @@ void MapView::OnEditPaste() {
     }
     // Labels made by their owners came with them: they move too.
     std::vector<MapShape*> moved = made;
+    std::unordered_set<MapShape*> movedOnce(made.begin(), made.end());
     for (MapShape* shape : made) {
         std::vector<MapShape*> labels;
         shape->CollectDeferred(labels);
         for (MapShape* label : labels)
-            if (std::find(moved.begin(), moved.end(), label) == moved.end()) moved.push_back(label);
+            if (movedOnce.insert(label).second) moved.push_back(label);
     }
     PositionPasted(moved, point);
     for (MapShape* shape : made) shape->SetSelected(shape->IsVisible() != 0, false);

@@ -1,6 +1,7 @@
 #include "shapes/MapGroup.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfGroup.h"
@@ -275,10 +276,30 @@ void MapGroup::UpdateFrame() {
     Join(min, max, bounds.GetRect());
     std::vector<MapShape*> chain;
     GetEnclosingGroups(&chain);
-    InvalidateSize();
-    for (MapShape* shape : chain) {
-        shape->InvalidateSize();
-        if (shape == outermost) break;
+    // This frame is fitted again, then each enclosing one while the frame
+    // inside it came out different: a frame whose member kept its bounds
+    // comes out as it was. Fitting every enclosing frame each time made the
+    // first drawing of deeply nested groups grow with the square of the
+    // depth.
+    MapGroup* level = this;
+    for (size_t next = 0; level != nullptr;) {
+        const bool known = level->m_sizeValid != 0;
+        VRectangle was;
+        if (known) level->GetBounds(&was, false);
+        level->InvalidateSize();
+        VRectangle now;
+        level->GetBounds(&now, false);
+        if (level == outermost || next >= chain.size()) break;
+        if (known && level->m_sizeValid != 0 && was.GetRect() == now.GetRect()) break;
+        level = dynamic_cast<MapGroup*>(chain[next]);
+        if (level == nullptr) {
+            // Not a group's shape: the rest are fitted when next asked.
+            for (; next < chain.size(); ++next) {
+                chain[next]->InvalidateSize();
+                if (chain[next] == outermost) break;
+            }
+        }
+        ++next;
     }
     outermost->KeepInMap();
     outermost->GetBounds(&bounds, false);
@@ -296,15 +317,19 @@ bool MapGroup::KeepInMap() {
     int32_t mapWidth = 0, mapHeight = 0;
     extent.GetBounds(2, nullptr, nullptr, &mapWidth, &mapHeight);
     const pf::Rect b = bounds.GetRect();
+    // A frame larger than the map keeps its top left corner in: pulled back
+    // from the far edge no further than the near edge allows, so the next
+    // fit does not push it back again (each fit moved the frame with all it
+    // holds from one edge to the other).
     int32_t dx = 0, dy = 0;
     if (b.left < 0)
         dx = 2 - b.left;
     else if (mapWidth < b.right)
-        dx = -(b.right - mapWidth + 2);
+        dx = -std::max(0, std::min(b.right - mapWidth + 2, b.left - 2));
     if (b.top < 0)
         dy = 2 - b.top;
     else if (mapHeight < b.bottom)
-        dy = -(b.bottom - mapHeight + 2);
+        dy = -std::max(0, std::min(b.bottom - mapHeight + 2, b.top - 2));
     if (dx == 0 && dy == 0) return false;
     OffsetMembers(dx, dy);
     VLocation at;
@@ -317,6 +342,22 @@ bool MapGroup::KeepInMap() {
 void MapGroup::OffsetMembers(int32_t dx, int32_t dy) {
     std::vector<MapShape*> members;
     GetMemberShapes(members, 1);
+    // The labels of the members move with them. A group made with the
+    // Group command holds them as members; one of a map made elsewhere may
+    // hold only the nodes, whose names would stay behind (a frame pushed
+    // back into the map left the icons far from their names, or out of
+    // sight). Each shape moves once.
+    std::unordered_set<MapShape*> moving(members.begin(), members.end());
+    std::vector<MapShape*> labels;
+    for (MapShape* member : members) {
+        WfComponent* model = member->GetModel();
+        if (model == nullptr || model->IsHidden()) continue;
+        std::vector<MapShape*> deferred;
+        member->CollectDeferred(deferred);
+        for (MapShape* label : deferred)
+            if (label != nullptr && moving.insert(label).second) labels.push_back(label);
+    }
+    members.insert(members.end(), labels.begin(), labels.end());
     for (MapShape* member : members) {
         WfComponent* model = member->GetModel();
         if (model == nullptr || model->IsHidden()) continue;

@@ -241,11 +241,19 @@ void MapGroup::SetMembersView(ShapeView* view) {
         MapShape* shape = model != nullptr ? m_registry->Find(model) : nullptr;
         if (shape == nullptr || shape == this) continue;
         shape->SetView(view);
-        shape->SetSelected(false, false);
         auto* group = dynamic_cast<MapGroup*>(shape);
-        if (group != nullptr &&
-            (view == nullptr || group->m_group->GetState() != WfGroup::kCollapsed))
-            group->SetMembersView(view);
+        const bool inner = group != nullptr &&
+                           (view == nullptr || group->m_group->GetState() != WfGroup::kCollapsed);
+        if (inner && group->m_group->GetState() == WfGroup::kExpanded) {
+            // Its members are deselected by the walk below: deselecting the
+            // open group's members here too walked every nested group again
+            // at every level.
+            group->RefreshMembers();
+            group->m_selected = 0;
+        } else {
+            shape->SetSelected(false, false);
+        }
+        if (inner) group->SetMembersView(view);
     }
     if (view == nullptr) m_members.clear();
 }

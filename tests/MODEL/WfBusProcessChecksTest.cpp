@@ -156,6 +156,71 @@ TEST(WfBusProcessErrors, DuplicatesGoAndTheRestKeepTheirOrder) {
     EXPECT_EQ(Codes(process.GetErrors()), (std::vector<int32_t>{18, 19, 18}));
 }
 
+// The findings kept are those no earlier finding equals, in their order, as
+// comparing each with every later one kept them: on lists that mix codes,
+// objects, path flags and argument lists (none, one, several; texts that
+// differ only in case, in length or across the split between two
+// arguments), and on a long list of one repeated finding.
+TEST(WfBusProcessErrors, DuplicateRemovalKeepsTheFirstOfEveryEqualFinding) {
+    WfBusProcess process;
+    auto* first = new WfWorkflow(&process);
+    auto* second = new WfWorkflow(&process);
+    process.AddNewComponent(first);
+    process.AddNewComponent(second);
+    WfComponent* objects[] = {nullptr, first, second};
+    const std::vector<std::vector<const char*>> argumentLists = {
+        {}, {"a"}, {"A"}, {"ab"}, {"a", "b"}, {"ab", ""}, {"", "ab"}, {"a", "b", "c"}, {""}};
+    struct Case {
+        int32_t count;
+        uint32_t seed;
+    };
+    for (const Case& c :
+         {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{40, 4}, Case{400, 5}, Case{3000, 6}}) {
+        SCOPED_TRACE(c.count);
+        process.ClearErrors();
+        uint32_t state = c.seed;
+        auto next = [&state](uint32_t range) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % range;
+        };
+        std::vector<LinkError*> made;
+        for (int32_t i = 0; i < c.count; ++i) {
+            auto* error = new LinkError(static_cast<int32_t>(5 + next(3)), objects[next(3)],
+                                        LinkError::kWarning, static_cast<int32_t>(next(2)));
+            for (const char* text : argumentLists[next(argumentLists.size())])
+                error->AddArgument(text);
+            made.push_back(error);
+            process.AddError(error);
+        }
+        std::vector<LinkError*> expected;
+        for (LinkError* error : made) {
+            bool earlier = false;
+            for (LinkError* kept : expected) earlier = earlier || kept->IsEqual(error);
+            if (!earlier) expected.push_back(error);
+        }
+        const int32_t removed = process.RemoveDuplicateErrors();
+        EXPECT_EQ(removed, c.count - static_cast<int32_t>(expected.size()));
+        std::vector<LinkError*> left;
+        for (int32_t i = 0; process.GetErrors() != nullptr && i < process.GetErrors()->GetCount();
+             ++i)
+            left.push_back(process.GetErrors()->At(i));
+        EXPECT_EQ(left, expected);
+    }
+
+    process.ClearErrors();
+    for (int32_t i = 0; i < 20000; ++i)
+        process.AddError(Error(18, LinkError::kFatal, i % 2, "the same", first));
+    // Without arguments the path flag is not compared.
+    process.AddError(new LinkError(18, first, LinkError::kFatal, 0));
+    process.AddError(new LinkError(18, first, LinkError::kFatal, 1));
+    // Kept: the first of each path flag, and the first without arguments.
+    EXPECT_EQ(process.RemoveDuplicateErrors(), 20002 - 3);
+    ASSERT_EQ(process.GetErrors()->GetCount(), 3);
+    EXPECT_EQ(process.GetErrors()->At(0)->GetPathFlag(), 0);
+    EXPECT_EQ(process.GetErrors()->At(1)->GetPathFlag(), 1);
+    EXPECT_EQ(process.GetErrors()->At(2)->GetArgumentCount(), 0);
+}
+
 TEST_F(WalkFixture, TheCheckClearsRunsTheWalkDropsDuplicatesAndSorts) {
     WalkedProcess checked;
     WfBusProcess& process = checked.process;
@@ -293,8 +358,8 @@ TEST(WfBusProcessCheck, TheWholeMapCheckFindsWhatEachComponentsCheckFinds) {
     // must report exactly what the check of each workflow and process
     // component reports, in the same order.
     WfBusProcess process;
-    const char* const texts[] = {"Order", "ORDER", "order ", "Stock", "", "Ship", "ship",
-                                 "   ",   "Bill",  "Été"};
+    const char* const texts[] = {"Order", "ORDER", "order ", "Stock", "",
+                                 "Ship",  "ship",  "   ",    "Bill",  "Été"};
     constexpr int kTexts = sizeof texts / sizeof texts[0];
     uint32_t seed = 12345;
     const auto next = [&seed] {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BoundData.h"
 #include "MODEL/FieldAttrTable.h"
@@ -323,6 +329,119 @@ TEST(PasteIds, ABlockTheMapCannotNumberIsRefusedWholeAndNothingChanges) {
             ASSERT_NE(id, 0);
             ASSERT_FALSE(seen[id]) << id;
             seen[id] = true;
+
+// A large block of groups, each of two linked workflows with a link label
+// and a title, every third group holding the one before it as well, links
+// from group to group and one that leads back to its own workflow; pasted
+// into a process whose identifiers it shares, and pasted a second time.
+// Every reference names the copy of what it named in the block: no link,
+// label or member is lost or taken by another element; a group holding
+// another names it by the other's new identifier, not the one of the block.
+TEST_F(PasteFixture, ALargeBlockOfLinkedGroupsKeepsEveryLinkAndMember) {
+    constexpr int kGroups = 300;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        VOrdCollect pasted;
+        std::map<uint16_t, WfComponent*> byOldId;
+        uint16_t next = 1;
+        auto enter = [&](WfComponent* element) {
+            element->SetId(next++);
+            byOldId[element->GetId()] = element;
+            pasted.Add(element);
+            return element->GetId();
+        };
+        std::vector<WfWorkflow*> firsts;
+        WfGroup* previous = nullptr;
+        for (int g = 0; g < kGroups; ++g) {
+            const std::string name = "W" + std::to_string(g);
+            auto* a = new WfWorkflow((name + "a").c_str(), nullptr);
+            a->SetShortName((name + "a").c_str());
+            auto* b = new WfWorkflow((name + "b").c_str(), nullptr);
+            b->SetShortName((name + "b").c_str());
+            enter(a);
+            enter(b);
+            auto* link = new WfLink();
+            enter(link);
+            link->SetFromId(a->GetId());
+            link->SetToId(g % 50 == 0 ? a->GetId() : b->GetId());
+            auto* label = new WfLabel(" go ", WfComponent::kLinkLabel);
+            enter(label);
+            label->SetOwnerId(link->GetId());
+            link->SetFromLabelId(label->GetId());
+            auto* group = new WfGroup(("G" + std::to_string(g)).c_str());
+            group->SetShortName(("G" + std::to_string(g)).c_str());
+            enter(group);
+            auto* title = new WfLabel(" G ", WfComponent::kGroupLabel);
+            enter(title);
+            title->SetOwnerId(group->GetId());
+            group->SetTitleLabelId(title->GetId());
+            std::vector<WfComponent*> members{a, b, link};
+            if (previous != nullptr && g % 3 == 0) members.push_back(previous);
+            for (WfComponent* member : members) member->SetGroupId(group->GetId());
+            firsts.push_back(a);
+            previous = group;
+        }
+        for (int g = 1; g < kGroups; ++g) {
+            auto* across = new WfLink();
+            enter(across);
+            across->SetFromId(firsts[static_cast<size_t>(g - 1)]->GetId());
+            across->SetToId(firsts[static_cast<size_t>(g)]->GetId());
+        }
+        // What each element named in the block, by element.
+        struct Named {
+            WfComponent* from = nullptr;
+            WfComponent* to = nullptr;
+            WfComponent* owner = nullptr;
+            WfComponent* group = nullptr;
+            WfComponent* fromLabel = nullptr;
+            WfComponent* title = nullptr;
+        };
+        auto at = [&](uint16_t id) -> WfComponent* {
+            const auto found = byOldId.find(id);
+            return found != byOldId.end() ? found->second : nullptr;
+        };
+        std::map<WfComponent*, Named> named;
+        for (const auto& [id, element] : byOldId) {
+            Named& n = named[element];
+            n.group = at(element->GetGroupId());
+            if (auto* link = dynamic_cast<WfLink*>(element)) {
+                n.from = at(link->GetFromId());
+                n.to = at(link->GetToId());
+                n.fromLabel = at(link->GetFromLabelId());
+            }
+            if (auto* label = dynamic_cast<WfLabel*>(element)) n.owner = at(label->GetOwnerId());
+            if (auto* group = dynamic_cast<WfGroup*>(element))
+                n.title = at(group->GetTitleLabelId());
+        }
+        const int32_t before = process.GetComponentCount();
+
+        EXPECT_EQ(process.PasteComponents(pasted) & WfBusProcess::kPasteDropped, 0);
+        ASSERT_EQ(pasted.GetCount(), static_cast<int32_t>(byOldId.size()));
+        EXPECT_EQ(process.GetComponentCount(), before + pasted.GetCount());
+        auto idOf = [](WfComponent* element) -> uint16_t {
+            return element != nullptr ? element->GetId() : 0;
+        };
+        std::set<uint16_t> ids;
+        for (const auto& [element, n] : named) {
+            EXPECT_TRUE(ids.insert(element->GetId()).second);
+            EXPECT_EQ(process.FindComponent(element->GetId()), element);
+            EXPECT_EQ(element->GetGroupId(), idOf(n.group));
+            if (auto* link = dynamic_cast<WfLink*>(element)) {
+                EXPECT_EQ(link->GetFromId(), idOf(n.from));
+                EXPECT_EQ(link->GetToId(), idOf(n.to));
+                EXPECT_EQ(link->GetFromLabelId(), idOf(n.fromLabel));
+            }
+            if (auto* label = dynamic_cast<WfLabel*>(element)) {
+                EXPECT_EQ(label->GetOwnerId(), idOf(n.owner));
+            }
+            if (auto* group = dynamic_cast<WfGroup*>(element)) {
+                EXPECT_EQ(group->GetTitleLabelId(), idOf(n.title));
+                std::vector<uint16_t> members;
+                for (const auto& [other, m] : named)
+                    if (m.group == element) members.push_back(other->GetId());
+                std::sort(members.begin(), members.end());
+                EXPECT_EQ(group->GetMemberIds(), members);
+            }
         }
     }
 }

@@ -1,0 +1,235 @@
+// Pasting into a large map as the user meets it, through the program's own
+// document and map view: the map is opened and painted, Select All and
+// Copy put it on the clipboard, then Paste (with the repaint) and its Undo
+// (with the repaint) are timed. Three maps, each at N and 2 N side by side
+// with the ratio (the aim: at most 2.2 per doubling):
+//   workflows  N workflows, each linked to the next and to the one seven on
+//   groups     N groups, each of two linked workflows
+//   nested     N groups, group i holding group i-1 and a workflow; the open
+//              and a Select All are timed too
+//
+//     paste_bench                  workflows 1,000, groups 1,000, nested 300
+//     paste_bench KIND N           one map kind at N and 2 N
+//     paste_bench --save FILE KIND N   writes that map and exits
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MODEL/DosMapFileDI.h"
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfLink.h"
+#include "MODEL/WfPosition.h"
+#include "MODEL/WfWorkflow.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "mapview/MapView.h"
+#include "platform/Application.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void NoteBox(const std::string& problem) {
+    std::fprintf(stderr, "paste_bench: %s\n", problem.c_str());
+}
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+WfWorkflow* AddWorkflow(WfBusProcess& process, int n) {
+    auto* workflow = new WfWorkflow(&process);
+    process.AddNewComponent(workflow);
+    workflow->SetPosition(static_cast<int16_t>(100 + (n % 100) * 150),
+                          static_cast<int16_t>(100 + (n / 100) * 120));
+    return workflow;
+}
+
+void AddLink(WfBusProcess& process, WfWorkflow* from, WfWorkflow* to) {
+    auto* link = new WfLink(&process);
+    process.AddNewComponent(link);
+    link->Connect(from, new WfPosition(2, 1, 0), to, new WfPosition(0, 0, 0), -1, 1);
+}
+
+WfGroup* AddGroup(WfBusProcess& process, const std::vector<WfComponent*>& members) {
+    auto* group = new WfGroup("");
+    process.AddNewComponent(group);
+    VOrdCollect list;
+    for (WfComponent* member : members) list.Add(member);
+    group->SetMembers(list);
+    return group;
+}
+
+std::unique_ptr<WfBusProcess> Build(const std::string& kind, int count) {
+    auto process = std::make_unique<WfBusProcess>(nullptr, "Bench", nullptr);
+    std::vector<WfWorkflow*> workflows;
+    workflows.push_back(static_cast<WfWorkflow*>(process->GetComponentAt(0)));
+    workflows[0]->SetPosition(100, 100);
+    if (kind == "workflows") {
+        while (static_cast<int>(workflows.size()) < count)
+            workflows.push_back(AddWorkflow(*process, static_cast<int>(workflows.size())));
+        for (int i = 0; i < 2 * count; ++i) {
+            const int from = i / 2;
+            const int to = (from + (i % 2 == 0 ? 1 : 7)) % count;
+            AddLink(*process, workflows[static_cast<size_t>(from)],
+                    workflows[static_cast<size_t>(to)]);
+        }
+    } else if (kind == "groups") {
+        for (int g = 0; g < count; ++g) {
+            WfWorkflow* a = AddWorkflow(*process, 2 * g + 1);
+            WfWorkflow* b = AddWorkflow(*process, 2 * g + 2);
+            AddLink(*process, a, b);
+            auto* link = process->GetComponentAt(process->GetComponentCount() - 1);
+            AddGroup(*process, {a, b, link});
+        }
+    } else {
+        WfGroup* inner = nullptr;
+        for (int g = 0; g < count; ++g) {
+            WfWorkflow* workflow = AddWorkflow(*process, g + 1);
+            std::vector<WfComponent*> members{workflow};
+            if (inner != nullptr) members.insert(members.begin(), inner);
+            inner = AddGroup(*process, members);
+        }
+    }
+    return process;
+}
+
+bool Save(const std::string& path, const std::string& kind, int count) {
+    std::unique_ptr<WfBusProcess> process = Build(kind, count);
+    process->GetPath().Assign(path.c_str());
+    DosMapFileDI files;
+    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+    const int32_t saved = files.Save(nullptr, nullptr, process.get(), 0);
+    process->EndLoadSave();
+    return saved == 1;
+}
+
+struct Times {
+    double open = 0, select = 0, paste = 0, undo = 0;
+    int shapes = 0, pasted = 0;
+};
+
+void Paint(MapView* map) {
+    pf::PumpEvents();
+    map->Invalidate(true);
+    map->UpdateWindow();
+}
+
+bool Measure(CQuarvinApp& app, const std::string& path, Times& times) {
+    const auto t0 = Clock::now();
+    auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(path));
+    if (doc == nullptr) return false;
+    CQuarvinView* tabs = nullptr;
+    for (pf::View* view : doc->GetViews())
+        if ((tabs = dynamic_cast<CQuarvinView*>(view)) != nullptr) break;
+    MapView* map = tabs != nullptr ? tabs->GetMapPage() : nullptr;
+    if (map == nullptr) return false;
+    Paint(map);
+    const auto t1 = Clock::now();
+    map->OnSelectAll();
+    const auto t2 = Clock::now();
+    map->OnEditCopy();
+    times.shapes = static_cast<int>(map->GetShapes().size());
+    const auto t3 = Clock::now();
+    map->OnEditPaste();
+    Paint(map);
+    const auto t4 = Clock::now();
+    times.pasted = static_cast<int>(map->GetShapes().size()) - times.shapes;
+    map->OnEditUndo();
+    Paint(map);
+    const auto t5 = Clock::now();
+    times.open = Milliseconds(t0, t1);
+    times.select = Milliseconds(t1, t2);
+    times.paste = Milliseconds(t3, t4);
+    times.undo = Milliseconds(t4, t5);
+    const bool back = static_cast<int>(map->GetShapes().size()) == times.shapes;
+    doc->SetModifiedFlag(false);
+    doc->OnCloseDocument();
+    app.OnIdle();
+    pf::PumpEvents();
+    pf::DeleteClosedWindows();
+    if (!back) std::fprintf(stderr, "paste_bench: the undo left a different map\n");
+    return back;
+}
+
+void Row(const char* what, double small, double large) {
+    std::printf("  %-8s %9.1f ms %9.1f ms   x%.2f\n", what, small, large,
+                large / std::max(small, 0.001));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc == 5 && std::strcmp(argv[1], "--save") == 0) {
+        pf::InitApplication(argc, argv);
+        const int count = std::atoi(argv[4]);
+        const std::string kind = argv[3];
+        if (count < 1 || count > 5000 ||
+            (kind != "workflows" && kind != "groups" && kind != "nested")) {
+            std::fprintf(stderr, "paste_bench: KIND is workflows, groups or nested; N 1..5000\n");
+            return 2;
+        }
+        return Save(argv[2], kind, count) ? 0 : 1;
+    }
+    std::vector<std::pair<std::string, int>> runs;
+    if (argc == 3) {
+        runs.emplace_back(argv[1], std::atoi(argv[2]));
+    } else {
+        runs = {{"workflows", 1000}, {"groups", 1000}, {"nested", 300}};
+    }
+    char pattern[] = "/tmp/paste_bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const std::string folder = pattern;
+    setenv("QUARVIN", (folder + "/").c_str(), 1);
+    pf::InitApplication(argc, argv);
+    int status = 0;
+    {
+        pf::PromptScript prompts(&NoteBox);
+        CQuarvinApp app;
+        app.SetCommandLine("");
+        if (!app.InitInstance()) return 1;
+        pf::PumpEvents();
+        Times warm;
+        const std::string warmPath = folder + "/warm.ztm";
+        if (!Save(warmPath, "groups", 10) || !Measure(app, warmPath, warm)) status = 1;
+        for (const auto& [kind, n] : runs) {
+            if (status != 0 || n < 1 || n > 5000 ||
+                (kind != "workflows" && kind != "groups" && kind != "nested")) {
+                std::fprintf(stderr,
+                             "paste_bench: KIND is workflows, groups or nested; N 1..5000\n");
+                status = 2;
+                break;
+            }
+            Times t[2];
+            for (int k = 0; k < 2; ++k) {
+                const std::string path = folder + "/" + kind + std::to_string(k) + ".ztm";
+                if (!Save(path, kind, n << k) || !Measure(app, path, t[k])) {
+                    status = 1;
+                    break;
+                }
+            }
+            if (status != 0) break;
+            std::printf("%s: %d and %d (%d and %d shapes pasted)\n", kind.c_str(), n, 2 * n,
+                        t[0].pasted, t[1].pasted);
+            Row("open", t[0].open, t[1].open);
+            Row("select", t[0].select, t[1].select);
+            Row("paste", t[0].paste, t[1].paste);
+            Row("undo", t[0].undo, t[1].undo);
+            std::fflush(stdout);
+        }
+        app.ExitInstance();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status;
+}
