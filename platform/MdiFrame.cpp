@@ -5,9 +5,9 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,10 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QUrl>
 #include <algorithm>
 #include <map>
@@ -74,6 +74,7 @@ struct MdiFrameImpl {
     std::optional<Menu> menu;  // shown now
     std::map<int, QPointer<QAction>> actions;
     std::vector<std::string> recentTexts;  // as last put into the File menu
+    uint64_t updatePass = 0;               // UpdateMenuItems's, while it runs
     // The "&Window" popup of the menu shown, the window list put into it
     // (its actions, and the texts and check they were made from).
     QPointer<QMenu> windowMenu;
@@ -133,8 +134,8 @@ bool MdiFrame::TranslateAccelerator(unsigned virtualKey, unsigned modifiers) {
     const bool alt = (modifiers & kAltKey) != 0;
     for (const Accelerator& a : table->entries) {
         if ((a.flags & kAccelVirtKey) == 0 || a.key != virtualKey) continue;
-        if (((a.flags & kAccelShift) != 0) != shift || ((a.flags & kAccelControl) != 0) != control ||
-            ((a.flags & kAccelAlt) != 0) != alt) {
+        if (((a.flags & kAccelShift) != 0) != shift ||
+            ((a.flags & kAccelControl) != 0) != control || ((a.flags & kAccelAlt) != 0) != alt) {
             continue;
         }
         ExecuteCommand(a.command);
@@ -465,12 +466,17 @@ void MdiFrame::UpdateMenuItems() {
         RebuildMenuBar();
         return;
     }
+    // One pass for the menu and the bars: what a handler works out for one
+    // item (the selection of a large map) serves the others.
+    const uint64_t outerPass = m_frameImpl->updatePass;
+    const uint64_t pass = NewUpdatePass();
+    m_frameImpl->updatePass = pass;
     // A handler may rebuild a popup (SetPopupItems) while the pass runs.
     const auto actions = m_frameImpl->actions;
     for (auto& [id, action] : actions) {
         if (!action) continue;
         if (id == cmd::kFileMruFirst && (recent == nullptr || recent->GetCount() == 0)) continue;
-        CmdUI ui(id);
+        CmdUI ui(id, pass);
         UpdateCommand(ui);
         action->setEnabled(ui.IsEnabled());
         // A mark beside the checked items only, as menus show them: an item
@@ -482,6 +488,11 @@ void MdiFrame::UpdateMenuItems() {
     }
     UpdateWindowList();
     OnUpdateBars();
+    m_frameImpl->updatePass = outerPass;
+}
+
+uint64_t MdiFrame::CurrentUpdatePass() const {
+    return m_frameImpl->updatePass;
 }
 
 void MdiFrame::UpdateWindowList() {
@@ -512,7 +523,8 @@ void MdiFrame::UpdateWindowList() {
     m_frameImpl->windowActions.emplace_back(menu->addSeparator());
     for (size_t i = 0; i < texts.size(); ++i) {
         QAction* a = menu->addAction(MenuText(texts[i]));
-        const int id = i < kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i) : kMoreWindows;
+        const int id =
+            i < kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i) : kMoreWindows;
         if (static_cast<int>(i) == checked) {
             a->setCheckable(true);
             a->setChecked(true);
@@ -537,9 +549,9 @@ MdiChild* MdiFrame::ChooseChildWindow() {
     QStringList titles;
     for (auto& c : m_frameImpl->children) titles << ToQString(c->GetWindowText());
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(
-        m_frameImpl->widget, ToQString(LoadString(kSelectWindowText)),
-        ToQString(LoadString(kSelectWindowLabel)), titles, 0, false, &ok);
+    const QString chosen =
+        QInputDialog::getItem(m_frameImpl->widget, ToQString(LoadString(kSelectWindowText)),
+                              ToQString(LoadString(kSelectWindowLabel)), titles, 0, false, &ok);
     if (!ok) return nullptr;
     const int index = static_cast<int>(titles.indexOf(chosen));
     return index >= 0 && index < static_cast<int>(m_frameImpl->children.size())
@@ -598,8 +610,7 @@ LResult MdiFrame::WindowProc(unsigned message, WParam wParam, LParam lParam) {
 void ShowMenuPrompt(QWidget* from, int id, unsigned flags) {
     auto* top = from != nullptr ? dynamic_cast<FrameWidget*>(from->window()) : nullptr;
     if (top == nullptr || top->m_frame == nullptr) return;
-    top->m_frame->SendMessage(wm::kMenuSelect,
-                              MakeWParam(static_cast<unsigned>(id), flags), 0);
+    top->m_frame->SendMessage(wm::kMenuSelect, MakeWParam(static_cast<unsigned>(id), flags), 0);
 }
 
 namespace {

@@ -30,7 +30,7 @@ struct MenuItemState {
     bool enabled = false;
     int check = 0;
     bool checkable = false;  // shows a mark (only while checked)
-    std::string text;  // as shown, with "&" and the key text
+    std::string text;        // as shown, with "&" and the key text
 };
 
 class MdiFrame : public Window, public CmdTarget {
@@ -85,8 +85,11 @@ public:
     // it ran.
     bool ExecuteCommand(int id);
     // Updates every menu item (the idle pass and before a menu opens), then
-    // the frame's bars (OnUpdateBars).
+    // the frame's bars (OnUpdateBars), all in one update pass.
     void UpdateMenuItems();
+    // The update pass UpdateMenuItems is running now (CmdUI::Pass), 0
+    // outside one: the bars updated inside it ask in the same pass.
+    uint64_t CurrentUpdatePass() const;
     // The idle update of toolbars and status panes (the frame's own bars).
     virtual void OnUpdateBars() {}
     // A key as the accelerator table of the menu shown now translates it
@@ -120,11 +123,11 @@ public:
     std::vector<std::string> GetWindowListTexts() const;
     int GetWindowListChecked() const;
     // Texts of the window list (string ids).
-    static constexpr int kMoreWindowsText = 61792;     // "&More Windows..."
-    static constexpr int kSelectWindowText = 61793;    // "Select Window"
-    static constexpr int kSelectWindowLabel = 61794;   // "&Select Window:"
-    static constexpr int kChildWindowPrompt = 61795;   // prompt of a listed window
-    static constexpr int kMoreWindowsPrompt = 61796;   // prompt of "&More Windows..." 
+    static constexpr int kMoreWindowsText = 61792;    // "&More Windows..."
+    static constexpr int kSelectWindowText = 61793;   // "Select Window"
+    static constexpr int kSelectWindowLabel = 61794;  // "&Select Window:"
+    static constexpr int kChildWindowPrompt = 61795;  // prompt of a listed window
+    static constexpr int kMoreWindowsPrompt = 61796;  // prompt of "&More Windows..."
     // Ctrl+F6-like stepping through the child frames in the order they were
     // made (next: forward, else backward), wrapping.
     void MDINext(bool next = true);
