@@ -338,8 +338,9 @@ int32_t MapPrinter::PrintWrapped(const WfBusProcess* process,
 namespace {
 
 int32_t PrintThePage(MapPrinter& printer, const WfBusProcess* process, PrintedPage& page) {
-    return printer.PrintWrapped(
-        process, [&]() -> int32_t { return page.PrintSetup(printer) ? page.Print(printer) : 0; });
+    return printer.PrintWrapped(process, [&]() -> int32_t {
+        return page.PrintSetup(printer) ? page.Print(printer) : 0;
+    });
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,10 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextEdit>
+#include <QPixmap>
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 #include <map>
@@ -134,8 +134,8 @@ bool MdiFrame::TranslateAccelerator(unsigned virtualKey, unsigned modifiers) {
     const bool alt = (modifiers & kAltKey) != 0;
     for (const Accelerator& a : table->entries) {
         if ((a.flags & kAccelVirtKey) == 0 || a.key != virtualKey) continue;
-        if (((a.flags & kAccelShift) != 0) != shift ||
-            ((a.flags & kAccelControl) != 0) != control || ((a.flags & kAccelAlt) != 0) != alt) {
+        if (((a.flags & kAccelShift) != 0) != shift || ((a.flags & kAccelControl) != 0) != control ||
+            ((a.flags & kAccelAlt) != 0) != alt) {
             continue;
         }
         ExecuteCommand(a.command);
@@ -523,8 +523,7 @@ void MdiFrame::UpdateWindowList() {
     m_frameImpl->windowActions.emplace_back(menu->addSeparator());
     for (size_t i = 0; i < texts.size(); ++i) {
         QAction* a = menu->addAction(MenuText(texts[i]));
-        const int id =
-            i < kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i) : kMoreWindows;
+        const int id = i < kMaxListedWindows ? kFirstChildWindow + static_cast<int>(i) : kMoreWindows;
         if (static_cast<int>(i) == checked) {
             a->setCheckable(true);
             a->setChecked(true);
@@ -549,9 +548,9 @@ MdiChild* MdiFrame::ChooseChildWindow() {
     QStringList titles;
     for (auto& c : m_frameImpl->children) titles << ToQString(c->GetWindowText());
     bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(m_frameImpl->widget, ToQString(LoadString(kSelectWindowText)),
-                              ToQString(LoadString(kSelectWindowLabel)), titles, 0, false, &ok);
+    const QString chosen = QInputDialog::getItem(
+        m_frameImpl->widget, ToQString(LoadString(kSelectWindowText)),
+        ToQString(LoadString(kSelectWindowLabel)), titles, 0, false, &ok);
     if (!ok) return nullptr;
     const int index = static_cast<int>(titles.indexOf(chosen));
     return index >= 0 && index < static_cast<int>(m_frameImpl->children.size())
@@ -610,7 +609,8 @@ LResult MdiFrame::WindowProc(unsigned message, WParam wParam, LParam lParam) {
 void ShowMenuPrompt(QWidget* from, int id, unsigned flags) {
     auto* top = from != nullptr ? dynamic_cast<FrameWidget*>(from->window()) : nullptr;
     if (top == nullptr || top->m_frame == nullptr) return;
-    top->m_frame->SendMessage(wm::kMenuSelect, MakeWParam(static_cast<unsigned>(id), flags), 0);
+    top->m_frame->SendMessage(wm::kMenuSelect,
+                              MakeWParam(static_cast<unsigned>(id), flags), 0);
 }
 
 namespace {

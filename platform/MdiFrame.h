@@ -30,7 +30,7 @@ struct MenuItemState {
     bool enabled = false;
     int check = 0;
     bool checkable = false;  // shows a mark (only while checked)
-    std::string text;        // as shown, with "&" and the key text
+    std::string text;  // as shown, with "&" and the key text
 };
 
 class MdiFrame : public Window, public CmdTarget {
@@ -123,11 +123,11 @@ public:
     std::vector<std::string> GetWindowListTexts() const;
     int GetWindowListChecked() const;
     // Texts of the window list (string ids).
-    static constexpr int kMoreWindowsText = 61792;    // "&More Windows..."
-    static constexpr int kSelectWindowText = 61793;   // "Select Window"
-    static constexpr int kSelectWindowLabel = 61794;  // "&Select Window:"
-    static constexpr int kChildWindowPrompt = 61795;  // prompt of a listed window
-    static constexpr int kMoreWindowsPrompt = 61796;  // prompt of "&More Windows..."
+    static constexpr int kMoreWindowsText = 61792;     // "&More Windows..."
+    static constexpr int kSelectWindowText = 61793;    // "Select Window"
+    static constexpr int kSelectWindowLabel = 61794;   // "&Select Window:"
+    static constexpr int kChildWindowPrompt = 61795;   // prompt of a listed window
+    static constexpr int kMoreWindowsPrompt = 61796;   // prompt of "&More Windows..." 
     // Ctrl+F6-like stepping through the child frames in the order they were
     // made (next: forward, else backward), wrapping.
     void MDINext(bool next = true);

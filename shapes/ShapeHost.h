@@ -311,8 +311,8 @@ public:
         return nullptr;
     }
     // The protocol changes dialog over the main window: true for OK.
-    virtual bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type, uint8_t protocol,
-                                    int32_t translated, int32_t removed) {
+    virtual bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type,
+                                    uint8_t protocol, int32_t translated, int32_t removed) {
         return false;
     }
 
