@@ -21,7 +21,11 @@
 //     selection_bench N...        the sizes given
 //
 // Each size is done three times over (a fresh open each time) and the best
-// time of each step is printed.
+// time of each step is printed. From 5,462 workflows on, the labels of the
+// map do not all fit its 65,535 numbers (see open_bench): the open's
+// warning box is written out and answered with its default, and the shape
+// count stops at 65,535, so the doubling to 8,000 is less than a doubling
+// of the shapes.
 #include <stdlib.h>
 #include <unistd.h>
 
