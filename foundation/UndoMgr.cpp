@@ -84,6 +84,7 @@ std::vector<UndoShape*> UndoMgr::GetRecordedShapes() const {
 void UndoMgr::Begin(int32_t operation) {
     if (m_pending != nullptr) return;
     m_pending.reset(m_history->NewSequence());
+    m_pendingShapes.clear();
     m_pendingOperation = operation;
 }
 
@@ -93,10 +94,7 @@ void UndoMgr::AddShape(UndoShape* shape) {
     // A shape recorded twice in one operation is kept once: its undo steps
     // swap, so a second entry would take the first one back, and an entry
     // that frees its shapes must free each of them once.
-    for (int32_t i = 0; i < m_pending->GetCount(); ++i) {
-        auto* item = dynamic_cast<LongItem*>(m_pending->ItemAt(i));
-        if (item != nullptr && item->GetObject() == object) return;
-    }
+    if (!m_pendingShapes.insert(object).second) return;
     auto* item = new LongItem(SeqItem::kLong, undo::kSnapshotTag, 0, m_pending->GetContext());
     item->SetObject(object);
     m_pending->AppendItem(item);
@@ -128,13 +126,17 @@ void UndoMgr::Record(int32_t operation, UndoShape* shape) {
 void UndoMgr::End(int32_t operation) {
     if (m_pending == nullptr) return;
     std::unique_ptr<StorageSeq> snapshot = std::move(m_pending);
+    std::unordered_set<const VObject*> shapes = std::move(m_pendingShapes);
+    m_pendingShapes.clear();
     m_pendingOperation = 0;
-    if (snapshot->GetCount() > 0) Commit(std::move(snapshot), operation);
+    if (snapshot->GetCount() > 0) Commit(std::move(snapshot), operation, std::move(shapes));
 }
 
-void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation) {
+void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
+                     std::unordered_set<const VObject*> shapes) {
     DiscardHistory();
     m_history->PutSeq(snapshot.release(), operation);
+    m_entryShapes = std::move(shapes);
     m_canUndo = 1;
     m_undone = 0;
 }
@@ -181,11 +183,9 @@ void UndoMgr::DiscardHistory() {
         // What is out of the map while the entry stands as it is now: only
         // the entry keeps those shapes and their model objects alive.
         std::vector<UndoShape*> outOfMap;
+        std::unordered_set<const UndoShape*> listed;
         auto addOnce = [&](UndoShape* shape) {
-            if (shape != nullptr &&
-                std::find(outOfMap.begin(), outOfMap.end(), shape) == outOfMap.end()) {
-                outOfMap.push_back(shape);
-            }
+            if (shape != nullptr && listed.insert(shape).second) outOfMap.push_back(shape);
         };
         const std::vector<UndoShape*> shapes = GetRecordedShapes();
         if (((operation == undo::kDelete || operation == undo::kCut) && !undone) ||
@@ -213,6 +213,7 @@ void UndoMgr::DiscardHistory() {
                     item->SetObject(nullptr);
                 }
             }
+            m_entryShapes.clear();
             for (UndoShape* shape : outOfMap) {
                 WfStorableObject* component = shape->GetUndoComponent();
                 delete shape;
@@ -227,6 +228,7 @@ void UndoMgr::DiscardHistory() {
         }
         m_history->RemoveItemAt(0);
     }
+    m_entryShapes.clear();
     m_undone = 0;
 }
 
@@ -235,6 +237,7 @@ void UndoMgr::Reset() {
     m_canUndo = 0;
     m_pendingOperation = 0;
     m_pending.reset();
+    m_pendingShapes.clear();
 }
 
 void UndoMgr::ResetFormsUndo() {
@@ -250,11 +253,15 @@ void UndoMgr::ResetSettingsUndo() {
 void UndoMgr::ForgetShape(UndoShape* shape) {
     VObject* object = ObjectOf(shape);
     if (object == nullptr) return;
-    RemoveItemsOf(m_pending.get(), object);
+    // Only an operation that recorded the shape has items to look through:
+    // the shapes a large map frees one by one mostly were never recorded.
+    if (m_pendingShapes.erase(object) > 0) RemoveItemsOf(m_pending.get(), object);
+    if (m_entryShapes.erase(object) == 0) return;
     StorageSeq* entry = Entry();
     if (RemoveItemsOf(entry, object) > 0 && entry->GetCount() == 0) {
         // Nothing is left for Undo to act on and nothing to free with it.
         m_history->RemoveItemAt(0);
+        m_entryShapes.clear();
         m_undone = 0;
     }
 }

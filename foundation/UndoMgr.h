@@ -9,6 +9,7 @@
 // themselves and use the manager for the code, the undone flag and the text.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/StorageSeq.h"
@@ -166,7 +167,9 @@ public:
 
 private:
     StorageSeq* Entry() const;
-    void Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation);
+    // The snapshot becomes the entry; shapes: the shapes its items point at.
+    void Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
+                std::unordered_set<const VObject*> shapes = {});
     void RecordMarker(int32_t operation, int32_t marker);
     void AddShape(UndoShape* shape);
     UndoMapView* ViewOf(UndoShape* shape) const;
@@ -177,6 +180,11 @@ private:
 
     std::unique_ptr<StorageSeq> m_history;
     std::unique_ptr<StorageSeq> m_pending;
+    // The shapes the pending operation and the entry point at: a large
+    // selection recorded shape by shape, or forgotten shape by shape as its
+    // shapes are freed, never searches the items.
+    std::unordered_set<const VObject*> m_pendingShapes;
+    std::unordered_set<const VObject*> m_entryShapes;
     int32_t m_canUndo = 0;
     int32_t m_undone = 0;
     UndoViews* m_views = nullptr;

@@ -84,10 +84,10 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
     }
     if (work.empty()) return true;
     pf::WaitCursor wait;
-    for (size_t i = work.size(); i-- > 0;) {
-        if (work[i]->IsGroupedIn(this) != 0 || IsLabel(work[i]))
-            work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    work.erase(
+        std::remove_if(work.begin(), work.end(),
+                       [this](MapShape* s) { return s->IsGroupedIn(this) != 0 || IsLabel(s); }),
+        work.end());
     std::vector<MapShape*> expanded = work;
     for (MapShape* shape : work)
         if (MapGroup* group = AsGroup(shape)) group->GetMemberShapes(expanded, 1);
@@ -148,21 +148,21 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
         }
         if (answer) {
             removeData();
+            // Each pass takes what it deleted out of the list at its end: a
+            // selection of thousands is not shifted down one by one.
             auto pass = [&](auto pick) {
                 for (size_t i = work.size(); i-- > 0;) {
                     if (!pick(work[i])) continue;
                     MapShape* shape = work[i];
-                    work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
+                    work[i] = nullptr;
                     DeleteShape(shape, false);
                 }
+                work.erase(std::remove(work.begin(), work.end(), nullptr), work.end());
             };
             pass([](MapShape* s) { return s->IsLinkShape(); });
             pass([](MapShape* s) { return AsGroup(s) != nullptr; });
             // What the groups took with them is gone from the view already.
-            pass([this](MapShape* s) {
-                return std::find(m_shapes.begin(), m_shapes.end(), s) != m_shapes.end() &&
-                       s->IsGroupedIn(nullptr) == 0;
-            });
+            pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; });
         }
     }
     if (m_undo != nullptr) m_undo->End(code);
@@ -268,8 +268,7 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
         GetLinksOf(shape, false, links);
         for (AttachedLink* l : links) shapes.push_back(l->GetLinkShape());
         for (MapShape* s : shapes)
-            if (std::find(m_shapes.begin(), m_shapes.end(), s) != m_shapes.end() ||
-                (m_registry != nullptr && m_registry->Find(s->GetModel()) == s))
+            if (IsListed(s) || (m_registry != nullptr && m_registry->Find(s->GetModel()) == s))
                 DeleteShape(s, false);
     };
     switch (type) {
@@ -544,17 +543,21 @@ void MapView::OnExpandToWindow() {
 
 namespace {
 
+bool IsFontCandidate(MapShape* shape) {
+    if (dynamic_cast<MapFreeText*>(shape) != nullptr) return true;
+    auto* loop = dynamic_cast<MapLoop*>(shape);
+    return loop != nullptr && !loop->ShowsIconicForm();
+}
+
 std::vector<MapShape*> FontCandidates(const std::vector<MapShape*>& selection) {
     std::vector<MapShape*> candidates;
-    for (MapShape* shape : selection) {
-        if (dynamic_cast<MapFreeText*>(shape) != nullptr) {
-            candidates.push_back(shape);
-        } else if (auto* loop = dynamic_cast<MapLoop*>(shape);
-                   loop != nullptr && !loop->ShowsIconicForm()) {
-            candidates.push_back(shape);
-        }
-    }
+    for (MapShape* shape : selection)
+        if (IsFontCandidate(shape)) candidates.push_back(shape);
     return candidates;
+}
+
+bool HasFontCandidate(const std::vector<MapShape*>& selection) {
+    return std::any_of(selection.begin(), selection.end(), IsFontCandidate);
 }
 
 }  // namespace
@@ -588,15 +591,23 @@ void MapView::OnFont() {
 // ------------------------------------------------------ the command table
 
 bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
-    // The selection is looked for only by the commands that need it: the
-    // idle pass asks here for every command of the menus and bars, and a
-    // large map has tens of thousands of shapes.
-    std::vector<MapShape*> selected;
-    bool looked = false;
+    // The selection is looked for only by the commands that need it, and
+    // once in an update pass: the idle pass asks here for every command of
+    // the menus and bars, and a large map has tens of thousands of shapes.
+    const uint64_t pass = ui != nullptr ? ui->Pass() : 0;
+    if (pass == 0 || pass != m_statePass) {
+        m_statePass = pass;
+        m_passLooked = false;
+        m_passCanDelete = -1;
+    }
     auto selection = [&]() -> const std::vector<MapShape*>& {
-        if (!looked) GetSelection(selected);
-        looked = true;
-        return selected;
+        if (!m_passLooked) GetSelection(m_passSelection);
+        m_passLooked = true;
+        return m_passSelection;
+    };
+    auto canDelete = [&] {
+        if (m_passCanDelete < 0) m_passCanDelete = CanDeleteShapes(selection());
+        return m_passCanDelete != 0;
     };
     auto run = [&](bool enabled, auto action) {
         if (ui != nullptr) {
@@ -619,17 +630,21 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
             return true;
         }
         case kCmdDelete:
-            return run(CanDeleteSelection() != 0, [&] { OnEditDelete(); });
+            return run(canDelete(), [&] { OnEditDelete(); });
         case kCmdSelectAll:
             return run(true, [&] { OnSelectAll(); });
         case kCmdSelectObject:
             return run(true, [&] { OnSelectObject(); });
         case kCmdFont:
-            return run(!FontCandidates(selection()).empty(), [&] { OnFont(); });
+            return run(HasFontCandidate(selection()), [&] { OnFont(); });
         case kCmdGroup: {
             bool any = false;
-            for (MapShape* s : selection())
-                if (!IsLabel(s) && !s->IsLinkShape()) any = true;
+            for (MapShape* s : selection()) {
+                if (!IsLabel(s) && !s->IsLinkShape()) {
+                    any = true;
+                    break;
+                }
+            }
             return run(any, [&] { OnGroup(); });
         }
         case kCmdUngroup: {
@@ -659,16 +674,20 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
         }
         case kCmdProperties: {
             bool enabled = selection().empty();
-            for (MapShape* s : selection())
-                if (s->GetModel() == nullptr || s->GetModel()->GetType() != WfComponent::kSplitter)
+            for (MapShape* s : selection()) {
+                if (s->GetModel() == nullptr ||
+                    s->GetModel()->GetType() != WfComponent::kSplitter) {
                     enabled = true;
+                    break;
+                }
+            }
             // With nothing to show, the map's own properties.
             return run(enabled, [&] {
                 if (!ShowSelectionProperties(0, false)) ShowMapProperties();
             });
         }
         case kCmdCut:
-            return run(CanDeleteSelection() != 0, [&] { OnEditCut(); });
+            return run(canDelete(), [&] { OnEditCut(); });
         case kCmdCopy:
             return run(!selection().empty(), [&] { OnEditCopy(); });
         case kCmdPaste:

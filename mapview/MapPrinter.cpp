@@ -101,7 +101,7 @@ int32_t MapPrinter::ReadPrinterCaps(int32_t unused) {
     return 1;
 }
 
-int32_t MapPrinter::LoadPageSettings(const WfBusProcess* process) {
+int32_t MapPrinter::LoadPageSettings(const WfBusProcess* process, bool proposeOutput) {
     m_process = process;
     if (process == nullptr) {
         m_leftMargin = m_defaultLeft;
@@ -124,7 +124,7 @@ int32_t MapPrinter::LoadPageSettings(const WfBusProcess* process) {
     m_documentPath = editable->GetPath().GetText();
     m_processName = process->GetName().GetText();
     // The PDF printer proposes a file beside the map, named after it.
-    if (m_device) {
+    if (m_device && proposeOutput) {
         WfAppModel* model = editable->GetAppModel();
         m_device->outputProposal = model != nullptr
                                        ? model->GetMapFile().DefaultPath(process, "pdf")
@@ -214,7 +214,7 @@ int32_t MapPrinter::MeasureFooter(pf::DC& dc) {
 
 int32_t MapPrinter::GetPrintableArea(const WfBusProcess* process, int32_t* width, int32_t* height,
                                      int32_t* dpiX, int32_t* dpiY, int32_t force) {
-    LoadPageSettings(process);
+    LoadPageSettings(process, false);
     ComputeMarginPixels();
     if (m_layoutStale != 0 || force != 0) {
         m_layoutStale = 0;

@@ -102,8 +102,12 @@ public:
     // ------------------------------------------------ page layout
     // 1 when a printer was reached; 0 keeps the page of no printer.
     int32_t ReadPrinterCaps(int32_t unused);
-    // The margins, switches and texts of the process; answers 1.
-    int32_t LoadPageSettings(const WfBusProcess* process);
+    // The margins, switches and texts of the process; answers 1. With
+    // proposeOutput, also the file a printer that writes files proposes
+    // (beside the map): a print does that before its dialog; the page
+    // layout, asked for at every move of a shape, does not look at the
+    // file system.
+    int32_t LoadPageSettings(const WfBusProcess* process, bool proposeOutput = true);
     // The print font made on the port; 0 (and message 303) when the
     // application has no printer settings.
     int32_t PreparePrinter();

@@ -15,6 +15,8 @@ MapShapeRegistry::~MapShapeRegistry() {
     std::vector<MapShape*> shapes;
     shapes.swap(m_shapes);
     m_map.clear();
+    m_places.clear();
+    m_holes = 0;
     m_mapView = nullptr;
     m_views.clear();
     for (MapShape* shape : shapes) delete shape;
@@ -25,13 +27,28 @@ int32_t MapShapeRegistry::Add(MapShape* shape) {
     const auto [at, added] = m_map.emplace(shape->GetModel(), shape);
     (void)at;
     if (!added) return 0;
+    m_places[shape] = m_shapes.size();
     m_shapes.push_back(shape);
     return 1;
 }
 
 void MapShapeRegistry::Reserve(size_t shapes) {
     m_map.reserve(shapes);
+    m_places.reserve(shapes);
     m_shapes.reserve(shapes);
+}
+
+const std::vector<MapShape*>& MapShapeRegistry::GetShapes() const {
+    if (m_holes == 0) return m_shapes;
+    size_t kept = 0;
+    for (MapShape* shape : m_shapes) {
+        if (shape == nullptr) continue;
+        m_places[shape] = kept;
+        m_shapes[kept++] = shape;
+    }
+    m_shapes.resize(kept);
+    m_holes = 0;
+    return m_shapes;
 }
 
 void MapShapeRegistry::AttachView(MapView* view) {
@@ -45,9 +62,11 @@ void MapShapeRegistry::DetachView(MapView* view) {
 
 void MapShapeRegistry::Remove(MapShape* shape) {
     if (shape == nullptr) return;
-    const auto at = std::find(m_shapes.begin(), m_shapes.end(), shape);
-    if (at == m_shapes.end()) return;
-    m_shapes.erase(at);
+    const auto at = m_places.find(shape);
+    if (at == m_places.end()) return;
+    m_shapes[at->second] = nullptr;
+    m_places.erase(at);
+    ++m_holes;
     const auto key = m_map.find(shape->GetModel());
     if (key != m_map.end() && key->second == shape) m_map.erase(key);
 }

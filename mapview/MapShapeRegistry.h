@@ -47,14 +47,20 @@ public:
     void AttachView(MapView* view);
     void DetachView(MapView* view);
     WfBusProcess* GetProcess() const { return m_process; }
-    int32_t GetCount() const { return static_cast<int32_t>(m_shapes.size()); }
+    int32_t GetCount() const { return static_cast<int32_t>(m_shapes.size() - m_holes); }
     // Every registered shape, in the order of registration.
-    const std::vector<MapShape*>& GetShapes() const { return m_shapes; }
+    const std::vector<MapShape*>& GetShapes() const;
 
 private:
     std::unordered_map<const WfComponent*, MapShape*> m_map;
     // Owned: the destructor deletes them (a shape may leave through Remove).
-    std::vector<MapShape*> m_shapes;
+    // A shape that leaves leaves a hole (null) in its place, found through
+    // the places kept by shape, so that thousands of shapes deleted one by
+    // one are not each searched for and shifted down; the list closes up
+    // when it is next asked for.
+    mutable std::vector<MapShape*> m_shapes;
+    mutable std::unordered_map<const MapShape*, size_t> m_places;
+    mutable size_t m_holes = 0;
     std::vector<MapView*> m_views;
     WfBusProcess* m_process = nullptr;
     ShapeView* m_mapView = nullptr;

@@ -350,7 +350,7 @@ void MapView::AddShape(MapShape* shape) {
     const WfComponent* model = shape->GetModel();
     if (model != nullptr) {
         if (!m_objectMap.try_emplace(model, shape).second) return;
-    } else if (std::find(m_shapes.begin(), m_shapes.end(), shape) != m_shapes.end()) {
+    } else if (IsListed(shape)) {
         return;
     }
     m_shapes.push_back(shape);
@@ -517,12 +517,23 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
     kept.valid = m_nextOrder == nextOrder && m_removals == removals;
 }
 
+std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
+    // The shape is asked for its place: only a shape known to be alive is
+    // looked for this way.
+    if (shape == nullptr) return m_shapes.end();
+    const uint64_t order = shape->GetListOrder();
+    const auto at = std::lower_bound(
+        m_shapes.begin(), m_shapes.end(), order,
+        [](const MapShape* listed, uint64_t place) { return listed->GetListOrder() < place; });
+    return at != m_shapes.end() && *at == shape ? at : m_shapes.end();
+}
+
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (shape == nullptr) return;
     // The shapes last pressed never outlive their place in the view.
     if (m_lastPressed == shape) m_lastPressed = nullptr;
     if (m_lastRightPressed == shape) m_lastRightPressed = nullptr;
-    const auto at = std::find(m_shapes.begin(), m_shapes.end(), shape);
+    const auto at = ListedAt(shape);
     if (at != m_shapes.end()) {
         m_shapes.erase(at);
         m_walkAnswer.valid = false;
@@ -646,7 +657,7 @@ void MapView::NoteSelected(MapShape* shape) {
     if (model != nullptr) {
         const auto at = m_objectMap.find(model);
         if (at == m_objectMap.end() || at->second != shape) return;
-    } else if (std::find(m_shapes.begin(), m_shapes.end(), shape) == m_shapes.end()) {
+    } else if (!IsListed(shape)) {
         return;
     }
     m_maySelect.push_back({model, shape});
@@ -655,21 +666,25 @@ void MapView::NoteSelected(MapShape* shape) {
     if (m_maySelect.size() > 2 * m_shapes.size() + 64) SelectedShapes();
 }
 
-const std::vector<MapShape*>& MapView::SelectedShapes() {
-    auto& kept = m_maySelect;
+void MapView::DropLeftShapes() {
     // Shapes have left the list since the last tidying: those whose model
     // no longer leads to them go, before any is looked at (they may be
     // gone).
-    if (m_maySelectRemovals != m_removals) {
-        kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                  [&](const MaySelect& e) {
-                                      if (e.model == nullptr) return false;
-                                      const auto at = m_objectMap.find(e.model);
-                                      return at == m_objectMap.end() || at->second != e.shape;
-                                  }),
-                   kept.end());
-        m_maySelectRemovals = m_removals;
-    }
+    if (m_maySelectRemovals == m_removals) return;
+    auto& kept = m_maySelect;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const MaySelect& e) {
+                                  if (e.model == nullptr) return false;
+                                  const auto at = m_objectMap.find(e.model);
+                                  return at == m_objectMap.end() || at->second != e.shape;
+                              }),
+               kept.end());
+    m_maySelectRemovals = m_removals;
+}
+
+const std::vector<MapShape*>& MapView::SelectedShapes() {
+    auto& kept = m_maySelect;
+    DropLeftShapes();
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [](const MaySelect& e) { return !e.shape->IsSelected(); }),
                kept.end());
@@ -692,6 +707,40 @@ int32_t MapView::GetSelection(std::vector<MapShape*>& shapes) {
     for (MapShape* shape : SelectedShapes())
         if (shape->IsVisible() != 0) shapes.push_back(shape);
     return shapes.empty() ? 0 : 1;
+}
+
+size_t MapView::CountSelection(size_t upTo) {
+    if (upTo == 0) return 0;
+    if (upTo > 8) {
+        std::vector<MapShape*> shapes;
+        GetSelection(shapes);
+        return std::min(shapes.size(), upTo);
+    }
+    DropLeftShapes();
+    // Every shape of a large selection asks this as its drag begins: the
+    // count stops as soon as it is reached, and the shapes no longer
+    // selected that it passes are tidied away once there are many of them,
+    // so that the next ask does not pass them again.
+    std::vector<MapShape*> counted;
+    size_t passed = 0;
+    for (size_t i = 0; i < m_maySelect.size(); ++i) {
+        MapShape* shape = m_maySelect[i].shape;
+        if (!shape->IsSelected()) {
+            if (++passed > 64) {
+                SelectedShapes();
+                passed = 0;
+                counted.clear();
+                i = static_cast<size_t>(-1);
+            }
+            continue;
+        }
+        if (shape->IsVisible() == 0 ||
+            std::find(counted.begin(), counted.end(), shape) != counted.end())
+            continue;
+        counted.push_back(shape);
+        if (counted.size() == upTo) break;
+    }
+    return counted.size();
 }
 
 bool MapView::SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& changed) {
@@ -731,7 +780,12 @@ void MapView::SetAllSelected(bool select) {
 
 int32_t MapView::CanDeleteSelection() {
     std::vector<MapShape*> selection;
-    if (GetSelection(selection) == 0) return 0;
+    GetSelection(selection);
+    return CanDeleteShapes(selection);
+}
+
+int32_t MapView::CanDeleteShapes(const std::vector<MapShape*>& selection) {
+    if (selection.empty()) return 0;
     bool onlyLabels = true;
     for (MapShape* shape : selection) {
         WfComponent* model = shape->GetModel();

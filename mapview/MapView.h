@@ -184,12 +184,16 @@ public:
 
     // ------------------------------------------------ selection, hit test
     int32_t GetSelection(std::vector<MapShape*>& shapes) override;
+    size_t CountSelection(size_t upTo) override;
     void NoteSelected(MapShape* shape) override;
     // Selects (extend: toggles) the shape, or deselects all for null; the
     // changed list names every shape whose selection changed.
     bool SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& changed);
     void SetAllSelected(bool select);
     int32_t CanDeleteSelection() override;
+    // Whether those selected shapes may be deleted (CanDeleteSelection's
+    // answer for the selection they are).
+    int32_t CanDeleteShapes(const std::vector<MapShape*>& selection);
     // The first shape hit at the point (map units), a selected one before
     // any other.
     MapShape* FindShapeAt(int32_t x, int32_t y, int32_t part, const MapShape* skip,
@@ -478,6 +482,11 @@ private:
     // The grid is kept while the view has a registry (which tells of every
     // change of bounds); without one, every shape is looked at.
     bool UsesGrid() const { return m_registry != nullptr; }
+    // Where the shape (alive: its place is read) stands in the list, which
+    // is in the order of the shapes' places, so it is found by its place;
+    // the list's end when it is not listed here.
+    std::vector<MapShape*>::iterator ListedAt(const MapShape* shape);
+    bool IsListed(const MapShape* shape) { return ListedAt(shape) != m_shapes.end(); }
     void RefreshGrid();
     bool MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach);
     // The shape entered in the grid where its bounds (with the margin) lie.
@@ -576,6 +585,15 @@ private:
     // The listed shapes that are selected, in list order, each once; the
     // list of those that may be is that from now on.
     const std::vector<MapShape*>& SelectedShapes();
+    // The command states of one update pass (pf::CmdUI::Pass) come from one
+    // look at the selection: the pass, the selection then, and whether it
+    // may be deleted (-1 not yet asked).
+    uint64_t m_statePass = 0;
+    bool m_passLooked = false;
+    std::vector<MapShape*> m_passSelection;
+    int32_t m_passCanDelete = -1;
+    // Drops the shapes that left the list since the last tidying.
+    void DropLeftShapes();
     // The editing commands' state: Cut's deletion under way, the input
     // completion of the map the last pasted block came from, the font
     // choice.

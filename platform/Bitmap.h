@@ -5,6 +5,7 @@
 // until it lets go, even when the Bitmap object goes first.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Gdi.h"
 
@@ -35,6 +36,14 @@ public:
 
     ColorRef GetPixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, ColorRef color);
+    // Every pixel at once, row by row from the top (Width() * Height()
+    // colours, as GetPixel gives them); empty for an empty bitmap. A
+    // picture made pixel by pixel is read and written a whole row at a
+    // time this way.
+    std::vector<ColorRef> GetPixels() const;
+    // Every pixel from such a list, each as SetPixel would set it; a list
+    // of another length changes nothing.
+    void SetPixels(const std::vector<ColorRef>& colors);
 
     const std::shared_ptr<BitmapImpl>& Impl() const { return m_impl; }
     explicit Bitmap(std::shared_ptr<BitmapImpl> impl);

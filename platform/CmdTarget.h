@@ -9,6 +9,7 @@
 // update-UI object (CmdUI) for the command travels the route until an
 // object sets its state. A command that no object answers is disabled, and a
 // command disabled by its handler is not run.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,14 @@ constexpr int kWindowArrange = 57649;
 // handler.
 class CmdUI {
 public:
-    explicit CmdUI(int id) : m_id(id) {}
+    explicit CmdUI(int id, uint64_t pass = 0) : m_id(id), m_pass(pass) {}
     int Id() const { return m_id; }
+    // The update pass the item is asked in (NewUpdatePass), 0 for an item
+    // asked alone. The items of one pass (the menu bar and the tool bars
+    // brought up to date at idle time) are asked one after the other with
+    // nothing changing between them, so a handler may keep what it worked
+    // out for one item of the pass for the next ones.
+    uint64_t Pass() const { return m_pass; }
     void Enable(bool enable = true) {
         m_enabled = enable;
         m_touched = true;
@@ -60,12 +67,19 @@ public:
 
 private:
     int m_id;
+    uint64_t m_pass = 0;
     bool m_enabled = true;
     int m_check = 0;
     bool m_hasText = false;
     bool m_touched = false;
     std::string m_text;
 };
+
+// A number for a new update pass, never 0 and never given before.
+inline uint64_t NewUpdatePass() {
+    static uint64_t last = 0;
+    return ++last;
+}
 
 class CmdTarget {
 public:

@@ -402,6 +402,40 @@ void Bitmap::SetPixel(int32_t x, int32_t y, ColorRef color) {
     m_impl->image.setPixel(x, y, c);
 }
 
+std::vector<ColorRef> Bitmap::GetPixels() const {
+    std::vector<ColorRef> colors;
+    if (IsNull()) return colors;
+    const QImage& image = m_impl->image;
+    const int w = image.width(), h = image.height();
+    colors.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    ColorRef* out = colors.data();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) *out++ = FromQRgb(row[x]);
+    }
+    return colors;
+}
+
+void Bitmap::SetPixels(const std::vector<ColorRef>& colors) {
+    if (IsNull()) return;
+    QImage& image = m_impl->image;
+    const int w = image.width(), h = image.height();
+    if (colors.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+    const bool monochrome = m_impl->monochrome;
+    const ColorRef* in = colors.data();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            QRgb c = ToQRgb(*in++);
+            if (monochrome) {
+                const int lum = (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100;
+                c = lum >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            }
+            row[x] = c;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- regions
 
 static int KindOf(const QRegion& r) {

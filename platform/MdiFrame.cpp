@@ -74,6 +74,7 @@ struct MdiFrameImpl {
     std::optional<Menu> menu;  // shown now
     std::map<int, QPointer<QAction>> actions;
     std::vector<std::string> recentTexts;  // as last put into the File menu
+    uint64_t updatePass = 0;               // UpdateMenuItems's, while it runs
     // The "&Window" popup of the menu shown, the window list put into it
     // (its actions, and the texts and check they were made from).
     QPointer<QMenu> windowMenu;
@@ -465,12 +466,17 @@ void MdiFrame::UpdateMenuItems() {
         RebuildMenuBar();
         return;
     }
+    // One pass for the menu and the bars: what a handler works out for one
+    // item (the selection of a large map) serves the others.
+    const uint64_t outerPass = m_frameImpl->updatePass;
+    const uint64_t pass = NewUpdatePass();
+    m_frameImpl->updatePass = pass;
     // A handler may rebuild a popup (SetPopupItems) while the pass runs.
     const auto actions = m_frameImpl->actions;
     for (auto& [id, action] : actions) {
         if (!action) continue;
         if (id == cmd::kFileMruFirst && (recent == nullptr || recent->GetCount() == 0)) continue;
-        CmdUI ui(id);
+        CmdUI ui(id, pass);
         UpdateCommand(ui);
         action->setEnabled(ui.IsEnabled());
         // A mark beside the checked items only, as menus show them: an item
@@ -482,6 +488,11 @@ void MdiFrame::UpdateMenuItems() {
     }
     UpdateWindowList();
     OnUpdateBars();
+    m_frameImpl->updatePass = outerPass;
+}
+
+uint64_t MdiFrame::CurrentUpdatePass() const {
+    return m_frameImpl->updatePass;
 }
 
 void MdiFrame::UpdateWindowList() {

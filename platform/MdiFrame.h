@@ -85,8 +85,11 @@ public:
     // it ran.
     bool ExecuteCommand(int id);
     // Updates every menu item (the idle pass and before a menu opens), then
-    // the frame's bars (OnUpdateBars).
+    // the frame's bars (OnUpdateBars), all in one update pass.
     void UpdateMenuItems();
+    // The update pass UpdateMenuItems is running now (CmdUI::Pass), 0
+    // outside one: the bars updated inside it ask in the same pass.
+    uint64_t CurrentUpdatePass() const;
     // The idle update of toolbars and status panes (the frame's own bars).
     virtual void OnUpdateBars() {}
     // A key as the accelerator table of the menu shown now translates it

@@ -229,10 +229,14 @@ bool ToolBar::ClickButton(int index) {
 
 void ToolBar::UpdateButtons() {
     if (m_impl->frame == nullptr) return;
+    // Inside the frame's pass (the idle update of its menu and bars) the
+    // buttons are asked in that pass; alone, in one of their own.
+    uint64_t pass = m_impl->frame->CurrentUpdatePass();
+    if (pass == 0) pass = NewUpdatePass();
     for (size_t i = 0; i < m_impl->actions.size(); ++i) {
         QAction* a = m_impl->actions[i];
         if (a == nullptr) continue;
-        CmdUI ui(m_impl->commands[i]);
+        CmdUI ui(m_impl->commands[i], pass);
         m_impl->frame->UpdateCommand(ui);
         a->setEnabled(ui.IsEnabled());
         if (ui.GetCheck() != 0) a->setCheckable(true);

@@ -171,11 +171,8 @@ int32_t MapFreeText::BeginDrag(int32_t x, int32_t y, int32_t, int32_t* handle) {
     GetBounds(&m_startBounds, true);
     m_resizing = 0;
     if (handle != nullptr) *handle = 0;
-    if (m_view != nullptr) {
-        std::vector<MapShape*> selection;
-        m_view->GetSelection(selection);
-        if (selection.size() > 1) return 1;
-    }
+    // Dragged with others, the text moves and is never resized.
+    if (m_view != nullptr && m_view->CountSelection(2) > 1) return 1;
     static constexpr int32_t kSigns[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     pf::Rect handles[4];
     HandleRects(handles);

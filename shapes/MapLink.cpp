@@ -401,6 +401,9 @@ int32_t MapLink::IsVisible() {
         WfBusProcess* process = m_model->GetProcess();
         if (process == nullptr) return 1;
         const DisplayOptions& options = process->GetDisplayOptions();
+        // Whether the link is an exception is asked of its ends' machines
+        // by name: only when the two kinds are shown differently.
+        if (options.ShowExceptionLinks == options.ShowNormalLinks) return options.ShowNormalLinks;
         return m_model->IsException() != 0 ? options.ShowExceptionLinks : options.ShowNormalLinks;
     }
     return 1;

@@ -41,9 +41,9 @@ int32_t MapLoop::BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle
     MapShape::BeginDrag(x, y, unused, handle);
     m_resizing = 0;
     if (handle != nullptr) *handle = 0;
-    std::vector<MapShape*> selection;
-    if (m_view != nullptr) m_view->GetSelection(selection);
-    if (selection.size() == 1 && m_workflow->GetDisplayMode() == WfWorkflow::kPhased) {
+    // Only a phased loop dragged alone is resized by its corners.
+    if (m_view != nullptr && m_view->CountSelection(2) == 1 &&
+        m_workflow->GetDisplayMode() == WfWorkflow::kPhased) {
         const pf::Rect b = m_startBounds.GetRect();
         m_startWidth = m_workflow->GetWidth();
         m_startHeight = m_workflow->GetHeight();

@@ -156,21 +156,28 @@ std::unique_ptr<VBitMap> MapShape::MakeFilledBitmap(MapPort* port, VBitMap* sour
         hatchIndex < 0)
         return nullptr;
     const pf::Bitmap& src = *source->GetBitmap();
-    const int32_t w = src.Width() + 6, h = src.Height() + 6;
+    const int32_t sw = src.Width(), sh = src.Height();
+    const int32_t w = sw + 6, h = sh + 6;
     // Canvas A: the source on the ground colour; mask M: white on the
-    // ground, black on the picture; then A's ground made black.
-    pf::Bitmap canvas(w, h, false);
-    std::vector<uint8_t> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 1);
+    // ground, black on the picture; then A's ground made black. The pixels
+    // are worked on as lists, read and written whole (a map's copy makes
+    // one of these for every workflow).
+    const std::vector<pf::ColorRef> pixels = src.GetPixels();
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::vector<pf::ColorRef> canvas(count, 0);
+    std::vector<uint8_t> mask(count, 1);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             const int32_t sx = x - 4, sy = y - 4;
             pf::ColorRef c = kGround;
-            if (sx >= 0 && sy >= 0 && sx < src.Width() && sy < src.Height())
-                c = src.GetPixel(sx, sy);
+            if (sx >= 0 && sy >= 0 && sx < sw && sy < sh)
+                c = pixels[static_cast<size_t>(sy) * static_cast<size_t>(sw) +
+                           static_cast<size_t>(sx)];
             const bool ground = (c & 0xFFFFFF) == kGround;
-            mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                ground ? 1 : 0;
-            canvas.SetPixel(x, y, ground ? 0 : c);
+            const size_t at =
+                static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            mask[at] = ground ? 1 : 0;
+            canvas[at] = ground ? 0 : c & 0xFFFFFF;
         }
     }
     // Fill F: the table colour, solid or with hatch lines over it.
@@ -191,13 +198,13 @@ std::unique_ptr<VBitMap> MapShape::MakeFilledBitmap(MapPort* port, VBitMap* sour
         dc->SelectBitmap(previous);
     }
     // F, then M with AND, then A with OR: the fill shows where the ground was.
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            const bool ground =
-                mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] != 0;
-            const pf::ColorRef f = ground ? fill->GetPixel(x, y) & 0xFFFFFF : 0;
-            fill->SetPixel(x, y, f | (canvas.GetPixel(x, y) & 0xFFFFFF));
+    std::vector<pf::ColorRef> drawn = fill->GetPixels();
+    if (drawn.size() == count) {
+        for (size_t at = 0; at < count; ++at) {
+            const pf::ColorRef f = mask[at] != 0 ? drawn[at] & 0xFFFFFF : 0;
+            drawn[at] = f | canvas[at];
         }
+        fill->SetPixels(drawn);
     }
     return std::make_unique<VBitMap>(std::move(fill));
 }
@@ -210,15 +217,18 @@ MapShape::MaskBitmaps MapShape::MakeMaskBitmaps(MapPort* port, VBitMap* source) 
     auto mask = std::make_unique<pf::Bitmap>(w, h, true);
     auto onBlack = std::make_unique<pf::Bitmap>(w, h, false);
     auto onWhite = std::make_unique<pf::Bitmap>(w, h, false);
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            const pf::ColorRef c = src.GetPixel(x, y) & 0xFFFFFF;
-            const bool ground = c == kGround;
-            mask->SetPixel(x, y, ground ? 0xFFFFFF : 0);
-            onBlack->SetPixel(x, y, ground ? 0 : c);
-            onWhite->SetPixel(x, y, ground ? 0xFFFFFF : c);
-        }
+    std::vector<pf::ColorRef> masked = src.GetPixels();
+    std::vector<pf::ColorRef> black = masked, white = masked;
+    for (size_t at = 0; at < masked.size(); ++at) {
+        const pf::ColorRef c = masked[at] & 0xFFFFFF;
+        const bool ground = c == kGround;
+        masked[at] = ground ? 0xFFFFFF : 0;
+        black[at] = ground ? 0 : c;
+        white[at] = ground ? 0xFFFFFF : c;
     }
+    mask->SetPixels(masked);
+    onBlack->SetPixels(black);
+    onWhite->SetPixels(white);
     out.mask = std::make_unique<VBitMap>(std::move(mask));
     out.onBlack = std::make_unique<VBitMap>(std::move(onBlack));
     out.onWhite = std::make_unique<VBitMap>(std::move(onWhite));

@@ -5,6 +5,8 @@
 // these; the document hands them to its shapes through the view.
 //
 // Rectangles are in map units throughout; the view converts to pixels.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -130,6 +132,14 @@ public:
     virtual void RemoveMapShape(MapShape* shape, bool fromRegistry) = 0;
     // The selected and visible shapes; non-zero when there are any.
     virtual int32_t GetSelection(std::vector<MapShape*>& shapes) = 0;
+    // How many shapes GetSelection would give, counted no further than
+    // `upTo`: a shape that asks whether it is selected alone does not have
+    // the whole selection of a large map built for it.
+    virtual size_t CountSelection(size_t upTo) {
+        std::vector<MapShape*> shapes;
+        GetSelection(shapes);
+        return std::min(shapes.size(), upTo);
+    }
     // A shape of the view has just been selected (or keeps its selection
     // through a change it undoes). The map view keeps a short list of the
     // shapes it was told of, so that asking for the selection does not walk

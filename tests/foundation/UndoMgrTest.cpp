@@ -702,6 +702,49 @@ TEST(UndoMgr, ADestroyedShapeLeavesNoPointerInTheEntry) {
     EXPECT_FALSE(manager.HasHistory());
 }
 
+TEST(UndoMgr, EachShapeIsKeptOnceThroughForgettingAndRecordingAgain) {
+    Document doc;
+    UndoMgr manager(&doc.views, &doc.process);
+    FakeShape a("A", false, &doc.log, &doc.deaths);
+    FakeShape b("B", false, &doc.log, &doc.deaths);
+    FakeShape c("C", false, &doc.log, &doc.deaths);
+    auto recorded = [&] {
+        std::vector<UndoShape*> shapes = manager.GetRecordedShapes();
+        std::string names;
+        for (UndoShape* s : shapes)
+            names += static_cast<FakeShape*>(s) == &a   ? "A"
+                     : static_cast<FakeShape*>(s) == &b ? "B"
+                                                        : "C";
+        return names;
+    };
+    manager.Begin(undo::kMove);
+    for (FakeShape* s : {&a, &b, &a, &b, &a}) manager.Record(undo::kMove, s);
+    manager.End(undo::kMove);
+    EXPECT_EQ(recorded(), "AB");
+    // Forgotten while pending, then recorded again: once, where it came.
+    manager.Begin(undo::kMove);
+    manager.Record(undo::kMove, &a);
+    manager.Record(undo::kMove, &b);
+    manager.ForgetShape(&a);
+    manager.Record(undo::kMove, &a);
+    manager.Record(undo::kMove, &a);
+    manager.End(undo::kMove);
+    EXPECT_EQ(recorded(), "BA");
+    // A shape the entry never held changes nothing; the entry goes with
+    // its last shape, and a shape of an entry replaced before is a stranger
+    // to the new one.
+    manager.ForgetShape(&c);
+    EXPECT_EQ(recorded(), "BA");
+    manager.ForgetShape(&b);
+    EXPECT_EQ(recorded(), "A");
+    manager.Record(undo::kRelink, &c);
+    manager.ForgetShape(&a);
+    EXPECT_EQ(recorded(), "C");
+    manager.ForgetShape(&c);
+    EXPECT_FALSE(manager.HasHistory());
+    for (FakeShape* s : {&a, &b, &c}) delete s->GetUndoComponent();
+}
+
 TEST(UndoMgr, FreeingADeleteDoesNotReenterThroughTheShapesThatTellOfTheirEnd) {
     Document doc;
     UndoMgr manager(&doc.views, &doc.process);

@@ -127,6 +127,29 @@ TEST(MapPrinter, HalfInchMarginsOnA600DpiPrinterAre300Pixels) {
         << "reading the capabilities prints nothing";
 }
 
+TEST(MapPrinter, APrintProposesTheFileBesideTheMapAndThePageLayoutLeavesTheProposal) {
+    MapPrinter printer;
+    printer.SetPrinterSettings(PdfPrinter(OutputFolder() + "/unused.pdf"));
+    ASSERT_EQ(printer.ReadPrinterCaps(0), 1);
+    WfBusProcess process(nullptr, "Orders", nullptr);
+    process.SetName("Orders");
+    process.GetPath().Assign((OutputFolder() + "/Orders.ztm").c_str());
+    const pf::PrinterSettings* settings = printer.GetPrinterSettings();
+    ASSERT_NE(settings, nullptr);
+    // The layout is asked at every move of a shape: it reads no folder.
+    int32_t w = 0, h = 0;
+    printer.GetPrintableArea(&process, &w, &h, nullptr, nullptr, 0);
+    EXPECT_EQ(settings->outputProposal, "");
+    std::string proposed;
+    EXPECT_EQ(printer.PrintWrapped(&process,
+                                   [&] {
+                                       proposed = printer.GetPrinterSettings()->outputProposal;
+                                       return 1;
+                                   }),
+              1);
+    EXPECT_NE(proposed.find("Orders.pdf"), std::string::npos) << proposed;
+}
+
 TEST(MapPrinter, WithoutAPrinterTheLetterPageAtTenDpi) {
     MapPrinter printer;
     EXPECT_EQ(printer.GetPrinterSettings(), nullptr);

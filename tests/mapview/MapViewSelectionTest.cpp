@@ -3,9 +3,11 @@
 // way a selection changes (a click, code, Select All, groups, a label hidden
 // while selected, a deletion and its undo, a shape put back selected, a
 // paste, shapes deleted and freed) it answers what a walk over the whole
-// list would, in list order.
+// list would, in list order; its count, and the command states of an update
+// pass, say the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfWorkflow.h"
 #include "mapview/MapEditingCommands.h"
+#include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
 #include "shapes/MapGroup.h"
@@ -44,8 +47,21 @@ void ExpectSelectionAsWalked(OpenMap& map, const std::string& step, size_t expec
     std::vector<MapShape*> selection{nullptr};  // the answer replaces what it is handed
     EXPECT_EQ(map.view.GetSelection(selection), walked.empty() ? 0 : 1);
     EXPECT_EQ(selection, walked);
-    // The command states read the same selection.
+    // Asked only how many there are (up to a few), it counts the same.
+    for (size_t upTo : {size_t{1}, size_t{2}, size_t{3}})
+        EXPECT_EQ(map.view.CountSelection(upTo), std::min(walked.size(), upTo)) << upTo;
+    // The command states read the same selection, asked alone or in an
+    // update pass of their own (a pass keeps what it looked at for its
+    // later items, never for the next pass).
     EXPECT_EQ(map.Enabled(kCmdCopy), !walked.empty());
+    const uint64_t pass = pf::NewUpdatePass();
+    for (int id : {kCmdCopy, kCmdDelete, kCmdCut, kCmdCopy}) {
+        pf::CmdUI ui(id, pass);
+        map.view.OnCmdMsg(id, &ui);
+        EXPECT_EQ(ui.IsEnabled(),
+                  id == kCmdCopy ? !walked.empty() : map.view.CanDeleteSelection() != 0)
+            << id;
+    }
 }
 
 pf::Point CentreOf(MapShape* shape) {

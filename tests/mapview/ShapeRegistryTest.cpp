@@ -1,7 +1,11 @@
 // The document's shape registry: one shape per model object, removal
-// without deletion, look-up by component identifier, and the deletion of
-// every shape once when the registry goes.
+// without deletion (the order of registration kept), look-up by component identifier, and the
+// deletion of every shape once when the registry goes.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "ViewDoubles.h"
 
@@ -65,6 +69,43 @@ TEST(ShapeRegistry, RemovingTakesOutWithoutDeletingAndAStrangerChangesNothing) {
     registry.Remove(&taken);
     EXPECT_EQ(registry.GetCount(), 1);
     EXPECT_EQ(registry.Find(b), nullptr);
+}
+
+TEST(ShapeRegistry, ShapesTakenOutAndAddedAgainKeepTheOrderOfRegistration) {
+    WfBusProcess process(nullptr, "P", nullptr);
+    std::vector<std::unique_ptr<LoggingShape>> shapes;
+    MapShapeRegistry registry(&process);
+    for (int i = 0; i < 6; ++i) {
+        auto* text = new WfFreeText("t", WfComponent::kFreeText);
+        process.AddNewComponent(text);
+        shapes.push_back(std::make_unique<LoggingShape>(nullptr, text, std::to_string(i),
+                                                        pf::Rect{0, 0, 5, 5}, nullptr));
+        registry.Add(shapes.back().get());
+    }
+    auto names = [&] {
+        std::string listed;
+        for (MapShape* s : registry.GetShapes()) listed += static_cast<LoggingShape*>(s)->Name();
+        return listed;
+    };
+    // Taken out one by one, some twice, then asked for between removals.
+    registry.Remove(shapes[4].get());
+    registry.Remove(shapes[1].get());
+    registry.Remove(shapes[4].get());
+    EXPECT_EQ(registry.GetCount(), 4);
+    EXPECT_EQ(names(), "0235");
+    registry.Remove(shapes[0].get());
+    registry.Add(shapes[4].get());  // back at the end, as a new shape
+    registry.Remove(shapes[5].get());
+    EXPECT_EQ(registry.GetCount(), 3);
+    EXPECT_EQ(names(), "234");
+    EXPECT_EQ(registry.Find(shapes[4]->GetModel()), shapes[4].get());
+    EXPECT_EQ(registry.Find(shapes[5]->GetModel()), nullptr);
+    // What is still listed is the registry's to delete.
+    for (int i : {2, 3, 4}) {
+        registry.Remove(shapes[static_cast<size_t>(i)].get());
+    }
+    EXPECT_EQ(registry.GetCount(), 0);
+    EXPECT_TRUE(registry.GetShapes().empty());
 }
 
 TEST(ShapeRegistry, FindByIdOfNoComponentOrOfOneWithoutAShapeIsNull) {

@@ -64,6 +64,57 @@ TEST_F(Bars, AButtonRunsItsCommandOnlyWhileItsHandlerLeavesItEnabled) {
     EXPECT_TRUE(bar->GetButtonImage(1).IsNull());
 }
 
+// A frame whose menu and bar both show kRan, noting the update pass each
+// ask came in.
+class PassFrame : public pf::MdiFrame {
+public:
+    std::vector<uint64_t> passes;
+    pf::ToolBar* bar = nullptr;
+    bool OnCmdMsg(int id, pf::CmdUI* ui) override {
+        if (id == kRan) {
+            if (ui != nullptr) passes.push_back(ui->Pass());
+            return true;
+        }
+        return pf::MdiFrame::OnCmdMsg(id, ui);
+    }
+    void OnUpdateBars() override {
+        if (bar != nullptr) bar->UpdateButtons();
+    }
+};
+
+TEST(BarPasses, TheMenuAndTheBarsOfOneUpdateAreAskedInOnePassAndEachUpdateInANewOne) {
+    pftest::TempFolder folder;
+    pf::Menu menu;
+    pf::MenuItem popup{"&Edit", 0, false, pf::kMenuPopup, {}};
+    popup.items.push_back(pf::MenuItem{"&Run", kRan, false, 0, {}});
+    menu.items.push_back(popup);
+    PassFrame frame;
+    ASSERT_TRUE(frame.CreateFrame("Passes", menu, pf::ws::kCaption, nullptr));
+    pf::ToolBar bar;
+    ASSERT_TRUE(bar.Create(frame, 123));
+    ASSERT_TRUE(bar.LoadToolBar(300, {kRan}));
+    frame.bar = &bar;
+    frame.passes.clear();
+    frame.UpdateMenuItems();
+    ASSERT_EQ(frame.passes.size(), 2u);  // the menu item, then the button
+    EXPECT_NE(frame.passes[0], 0u);
+    EXPECT_EQ(frame.passes[1], frame.passes[0]);
+    EXPECT_EQ(frame.CurrentUpdatePass(), 0u);  // none outside the update
+    frame.UpdateMenuItems();
+    ASSERT_EQ(frame.passes.size(), 4u);
+    EXPECT_EQ(frame.passes[3], frame.passes[2]);
+    EXPECT_NE(frame.passes[2], frame.passes[0]);
+    // The bar alone gets a pass of its own; a command run is asked alone.
+    bar.UpdateButtons();
+    ASSERT_EQ(frame.passes.size(), 5u);
+    EXPECT_NE(frame.passes[4], 0u);
+    EXPECT_NE(frame.passes[4], frame.passes[2]);
+    EXPECT_TRUE(frame.ExecuteCommand(kRan));
+    ASSERT_EQ(frame.passes.size(), 6u);
+    EXPECT_EQ(frame.passes[5], 0u);
+    frame.bar = nullptr;
+}
+
 TEST_F(Bars, AStripWithTooFewPicturesIsRefused) {
     pf::ToolBar bar;
     ASSERT_TRUE(bar.Create(frame, 124));

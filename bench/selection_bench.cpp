@@ -1,0 +1,272 @@
+// What a user does with a whole large map, through the program's own
+// document and tabbed view: the map of N workflows (two links each, as
+// open_bench saves it) is opened and painted, then
+//
+//   select all     Select All, the map repainted
+//   drag           the selection dragged 30 pixels by the mouse
+//   undo drag      Undo of that move
+//   shift-click    the primary workflow (never deleted) taken out of the
+//                  selection by a Shift click
+//   delete         Delete of the rest, its question answered Yes
+//   undo delete    Undo of the delete
+//   copy           Select All and Copy (the map's own block and its picture)
+//
+// each followed by a repaint of what it left invalid and timed with it, and
+// then by one idle pass of the main window (the menus' and tool bars'
+// command states: what the program is busy with after the repaint), timed
+// apart. Prints per size the times in ms, and per doubling the ratio to the
+// size before (aim: at most 2.2).
+//
+//     selection_bench             sizes 2,000, 4,000 and 8,000
+//     selection_bench N...        the sizes given
+//
+// Each size is done three times over (a fresh open each time) and the best
+// time of each step is printed. From 5,462 workflows on, the labels of the
+// map do not all fit its 65,535 numbers (see open_bench): the open's
+// warning box is written out and answered with its default, and the shape
+// count stops at 65,535, so the doubling to 8,000 is less than a doubling
+// of the shapes.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MODEL/WfBusProcess.h"
+#include "MODEL/WfComponent.h"
+#include "app/QuarvinApp.h"
+#include "app/QuarvinDoc.h"
+#include "app/QuarvinView.h"
+#include "bench/WorkflowMap.h"
+#include "foundation/VLocation.h"
+#include "foundation/VRegion.h"
+#include "mapview/MapEditingCommands.h"
+#include "mapview/MapView.h"
+#include "platform/Application.h"
+#include "platform/Message.h"
+#include "platform/Prompt.h"
+#include "platform/TestDriver.h"
+#include "shapes/MapShape.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void NoteBox(const std::string& problem) {
+    std::fprintf(stderr, "selection_bench: %s\n", problem.c_str());
+}
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+const char* const kSteps[] = {"select all", "drag",        "undo drag", "shift-click",
+                              "delete",     "undo delete", "copy"};
+constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+constexpr int kRuns = 3;
+
+struct Step {
+    double done = 0;  // the step and its repaint
+    double idle = 0;  // the idle pass after it
+};
+
+struct Run {
+    Step steps[kStepCount];
+    int shapes = 0;
+    bool ok = true;
+};
+
+MapView* MapOf(CQuarvinDoc* doc) {
+    for (pf::View* view : doc->GetViews())
+        if (auto* tabs = dynamic_cast<CQuarvinView*>(view)) return tabs->GetMapPage();
+    return nullptr;
+}
+
+// The centre of the workflow's body in the view's client area (the map is
+// at its original size and not scrolled).
+pf::Point CentreOf(MapView& map, WfComponent* model) {
+    MapShape* shape = map.FindShapeForObject(model, false);
+    if (shape == nullptr) return pf::Point{};
+    VRectangle bounds;
+    shape->GetBounds(&bounds, true);
+    const pf::Rect r = bounds.GetRect();
+    return pf::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int16_t YOf(WfComponent* model) {
+    VLocation at;
+    model->GetPosition(at);
+    return at.GetY();
+}
+
+bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts, Run& run) {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(path));
+    if (doc == nullptr) return false;
+    MapView* map = MapOf(doc);
+    WfBusProcess* process = map != nullptr ? map->GetProcess() : nullptr;
+    if (process == nullptr || process->GetComponentCount() < 3) return false;
+    pf::PumpEvents();
+    map->Invalidate(true);
+    map->UpdateWindow();
+    app.OnIdle();
+    run.shapes = static_cast<int>(map->GetShapes().size());
+    const int32_t components = process->GetComponentCount();
+    WfComponent* first = process->GetComponentAt(0);
+    WfComponent* second = process->GetComponentAt(1);
+    const int16_t firstY = YOf(first);
+
+    auto timed = [&](size_t index, const std::function<void()>& action) {
+        const auto t0 = Clock::now();
+        action();
+        pf::PumpEvents();
+        map->UpdateWindow();
+        const auto t1 = Clock::now();
+        app.OnIdle();
+        const auto t2 = Clock::now();
+        run.steps[index].done = Milliseconds(t0, t1);
+        run.steps[index].idle = Milliseconds(t1, t2);
+    };
+    auto check = [&](bool good, const char* what) {
+        if (!good) {
+            std::fprintf(stderr, "selection_bench: %s\n", what);
+            run.ok = false;
+        }
+    };
+    auto command = [&](int id) { map->OnCmdMsg(id, nullptr); };
+    auto selected = [&] {
+        std::vector<MapShape*> shapes;
+        map->GetSelection(shapes);
+        return shapes.size();
+    };
+
+    size_t visible = 0;
+    for (MapShape* shape : map->GetShapes()) visible += shape->IsVisible() != 0 ? 1 : 0;
+    timed(0, [&] { command(mapcmd::kCmdSelectAll); });
+    const size_t all = selected();
+    check(all == visible, "Select All left shapes out");
+    const pf::Point secondAt = CentreOf(*map, second);
+    const int16_t secondY = YOf(second);
+    timed(1, [&] {
+        pf::test::MouseDown(*map, secondAt);
+        for (int dy = 5; dy <= 30; dy += 5)
+            pf::test::MouseMove(*map, pf::Point{secondAt.x, secondAt.y + dy});
+        pf::test::MouseUp(*map, pf::Point{secondAt.x, secondAt.y + 30});
+    });
+    check(YOf(second) == secondY + 30 && YOf(first) == firstY + 30,
+          "the drag did not move the selection by 30");
+    timed(2, [&] { command(mapcmd::kCmdUndo); });
+    check(YOf(second) == secondY && YOf(first) == firstY,
+          "the undo did not move the selection back");
+    // The primary workflow is never deleted: it leaves the selection.
+    const pf::Point firstAt = CentreOf(*map, first);
+    timed(3, [&] {
+        pf::test::MouseDown(*map, firstAt, false, pf::mk::kShift);
+        pf::test::MouseUp(*map, firstAt, false, pf::mk::kShift);
+    });
+    check(selected() < all, "the Shift click kept the selection");
+    prompts.Answer(pf::dlgid::kYes);
+    timed(4, [&] { command(mapcmd::kCmdDelete); });
+    check(process->GetComponentCount() < 10, "the delete left more than the primary workflow");
+    timed(5, [&] { command(mapcmd::kCmdUndo); });
+    check(process->GetComponentCount() == components, "the undo did not bring the map back");
+    timed(6, [&] {
+        command(mapcmd::kCmdSelectAll);
+        command(mapcmd::kCmdCopy);
+    });
+    prompts.ClearRecords();
+    // Closed without saving: the map was changed.
+    process->SetModified(0, 0);
+    doc->OnCloseDocument();
+    app.OnIdle();
+    pf::PumpEvents();
+    pf::DeleteClosedWindows();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);
+    if (sizes.empty()) sizes = {2000, 4000, 8000};
+
+    char pattern[] = "/tmp/selection_bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const std::string folder = pattern;
+    setenv("QUARVIN", (folder + "/").c_str(), 1);
+    pf::InitApplication(argc, argv);
+
+    int status = 0;
+    {
+        pf::PromptScript prompts(&NoteBox);
+        CQuarvinApp app;
+        app.SetCommandLine("");
+        if (!app.InitInstance()) {
+            std::fprintf(stderr, "selection_bench: the program did not start\n");
+            return 1;
+        }
+        pf::PumpEvents();
+        std::printf("%-12s", "workflows");
+        for (const char* step : kSteps) std::printf(" | %-17s", step);
+        std::printf("\n%-12s", "");
+        for (size_t i = 0; i < kStepCount; ++i) std::printf(" | %8s %8s", "done", "idle");
+        std::printf("\n");
+        Run previous;
+        int previousSize = 0;
+        for (const int n : sizes) {
+            const std::string path = folder + "/map" + std::to_string(n) + ".ztm";
+            if (!bench::SaveWorkflowMap(path, n)) {
+                std::fprintf(stderr, "selection_bench: cannot write the map of %d\n", n);
+                status = 1;
+                break;
+            }
+            Run best;
+            for (int r = 0; r < kRuns; ++r) {
+                Run run;
+                if (!OneRun(app, path, prompts, run)) {
+                    std::fprintf(stderr, "selection_bench: the map of %d did not open\n", n);
+                    status = 1;
+                    break;
+                }
+                if (!run.ok) status = 1;
+                best.shapes = run.shapes;
+                for (size_t i = 0; i < kStepCount; ++i) {
+                    Step& b = best.steps[i];
+                    const Step& s = run.steps[i];
+                    if (r == 0 || s.done < b.done) b.done = s.done;
+                    if (r == 0 || s.idle < b.idle) b.idle = s.idle;
+                }
+            }
+            if (status != 0) break;
+            std::printf("%6d (%5d)", n, best.shapes);
+            for (const Step& s : best.steps) std::printf(" | %8.1f %8.1f", s.done, s.idle);
+            std::printf("\n");
+            if (previousSize > 0 && n == 2 * previousSize) {
+                std::printf("%-12s", "  x doubling");
+                for (size_t i = 0; i < kStepCount; ++i) {
+                    const Step& s = best.steps[i];
+                    const Step& p = previous.steps[i];
+                    std::printf(" | %8.2f %8.2f", p.done > 0 ? s.done / p.done : 0.0,
+                                p.idle > 0 ? s.idle / p.idle : 0.0);
+                }
+                std::printf("   (aim 2.2)\n");
+            }
+            std::fflush(stdout);
+            previous = best;
+            previousSize = n;
+            std::filesystem::remove(path);
+        }
+        app.ExitInstance();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status;
+}
