@@ -329,6 +329,9 @@ TEST(PasteIds, ABlockTheMapCannotNumberIsRefusedWholeAndNothingChanges) {
             ASSERT_NE(id, 0);
             ASSERT_FALSE(seen[id]) << id;
             seen[id] = true;
+        }
+    }
+}
 
 // A large block of groups, each of two linked workflows with a link label
 // and a title, every third group holding the one before it as well, links
