@@ -155,11 +155,11 @@ TEST_F(ScanFixture, SampleComponentsAreFoundLoadedAndDescribed) {
         // "@file": the text file without its leading empty lines, joined by
         // CR LF, with no line break at the end.
         EXPECT_EQ(notify->GetSample().Str(),
-                  "Notify \"Clerk\", \"The order has arrived\"\r\nIf rc <> 0 Then\r\n"
-                  "    MsgBox \"The notice could not be sent\"\r\nEnd If");
+                  "' The statements stand in a With block on the component.\r\n.Init\r\n"
+                  "If .rc <> 0 Then\r\n    Echo \"The notice could not be sent\"\r\nEnd If");
         EXPECT_EQ(notify->GetSyntax().Str(),
-                  "Notify Role, Text\r\nAnswers 0 when the notice was sent");
-        EXPECT_EQ(notify->GetModel().Str(), "rc = Notify(Role, Text)");
+                  ".Init sends the notice\r\n.rc answers 0 when the notice was sent");
+        EXPECT_EQ(notify->GetModel().Str(), ".Init");
         ASSERT_EQ(notify->GetMethodCount(), 1);
         EXPECT_EQ(notify->GetMethod(0)->GetName().Str(), "Init");
         EXPECT_EQ(notify->GetMethod(0)->GetType(), 1);
