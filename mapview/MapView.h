@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MODEL/DosMapFileDI.h"
+#include "MODEL/GeneralSettings.h"
 #include "foundation/VBrush.h"
 #include "foundation/VRegion.h"
 #include "mapview/ShapeGrid.h"
@@ -18,8 +20,6 @@
 #include "shapes/MapFont.h"
 #include "shapes/MapPort.h"
 #include "shapes/ShapeHost.h"
-#include "MODEL/DosMapFileDI.h"
-#include "MODEL/GeneralSettings.h"
 
 class GdiResourceCache;
 class MapMetafile;
@@ -30,8 +30,9 @@ class CToolBox;
 class MolInterface;
 namespace pf {
 class Cursor;
+struct Menu;
 struct MenuItem;
-}
+}  // namespace pf
 class MapShape;
 class MapShapeRegistry;
 class WfBusProcess;
@@ -64,6 +65,10 @@ public:
         (void)parent;
         return -1;
     }
+    // The menu the frame shows over a map page (the application's copy of
+    // it), which the view gives the component commands; null: the view
+    // inserts none.
+    virtual pf::Menu* GetMapMenu() { return nullptr; }
 };
 
 // What the owner of the view hands it before its initial update.
@@ -342,6 +347,8 @@ public:
     // "Other...": any component, chosen in a dialog; its tool is under
     // 40000 + index for the first ten and under this command for the rest.
     static constexpr int kOtherComponentTool = 40100;
+    // The text of the "Other..." command.
+    static constexpr int kOtherText = 281;
     ToolComponents* GetToolComponents() const { return m_components; }
     static constexpr uintptr_t kToolTimer = 0x5401;
     // Makes the tool current for the command (checked); false for none.
@@ -371,6 +378,12 @@ public:
     // of its tabbed view at the page origin, with the built-in tools, on the
     // side of the "ToolBoxPos" option. False when no window could be made.
     bool CreateToolBox(pf::Window* tabView, pf::Point pageOrigin);
+    // The component commands in the map menu's "&Tools" popup, before Keep
+    // Tools: 40000 + i with the first line of the i-th component's
+    // description (the first ten), "Other..." (40100) when there are more,
+    // and a separator when none of them was there. A command already there
+    // is not inserted again (a second map view finds them).
+    void InsertComponentCommands();
     CToolBox* GetToolBox() const { return m_toolBox.get(); }
 
     // ---- the link tool: kept beside the current tool as an overlay while a

@@ -111,3 +111,23 @@ TEST(ComponentJourney, ABrokenScriptIsListedAsTheComponentsError) {
     s.Screenshot("errors");
     s.Key("Escape");
 }
+
+TEST(ComponentJourney, TheToolsMenuPlacesAComponent) {
+    Session s;
+    s.Settle();
+    const journey::Image before = s.Screenshot("before");
+    s.Key("alt+t");
+    s.Settle();
+    // The sample components stand before Keep Tools.
+    s.Screenshot("tools-menu");
+    s.Key("n");  // "&Notify"
+    s.Settle();
+    s.Click(300, 550);
+    s.Settle();
+    s.Click(900, 650);
+    s.Settle();
+    const journey::Image placed = s.Screenshot("placed-from-menu");
+    // The component's picture and name stand where the click was.
+    EXPECT_GT(journey::Differences(before, placed, journey::Rect{270, 520, 60, 80}), 300)
+        << "nothing was placed (see placed-from-menu.png in " << s.Dir() << ")";
+}

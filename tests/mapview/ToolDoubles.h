@@ -7,6 +7,7 @@
 
 #include "fsm/MolInterface.h"
 #include "mapview/MapView.h"
+#include "platform/Resources.h"
 #include "shapes/ShapeHost.h"
 
 namespace tooltest {
@@ -46,7 +47,9 @@ public:
         return index >= 0 && index < GetComponentCount() ? list[index].get() : nullptr;
     }
     void SaveOptions() override { ++saves; }
+    pf::Menu* GetMapMenu() override { return menu; }
     std::vector<std::unique_ptr<MolInterface>> list;
+    pf::Menu* menu = nullptr;
     int saves = 0;
 };
 

@@ -64,6 +64,14 @@ VLocation At(WfComponent* model) {
     return at;
 }
 
+// The map menu's "&Tools" popup, as text per item ("-" a separator).
+std::vector<std::string> ToolsItems(const pf::Menu& menu) {
+    std::vector<std::string> texts;
+    for (const pf::MenuItem& item : menu.items.at(0).items)
+        texts.push_back(item.separator ? "-" : std::to_string(item.id) + " " + item.text);
+    return texts;
+}
+
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -402,6 +410,82 @@ TEST_F(ToolTest, TheToolBoxGetsAButtonPerComponent) {
     EXPECT_EQ(box.FindButton(40100), nullptr);
     t::Click(*box.FindButton(40001));
     EXPECT_TRUE(Checked(40001));
+}
+
+// A map menu whose "&Tools" popup holds the pointer, a separator and Keep
+// Tools.
+pf::Menu ToolsMenu() {
+    pf::Menu menu;
+    menu.id = pf::ResId(185);
+    pf::MenuItem tools;
+    tools.text = "&Tools";
+    tools.flags = pf::kMenuPopup;
+    pf::MenuItem pointer;
+    pointer.id = MapView::kPointerTool;
+    pointer.text = "&Pointer";
+    pf::MenuItem separator;
+    separator.separator = true;
+    pf::MenuItem keep;
+    keep.id = MapView::kKeepTools;
+    keep.text = "&Keep Tools";
+    tools.items = {pointer, separator, keep};
+    menu.items = {tools};
+    return menu;
+}
+
+TEST_F(ToolTest, TheToolsMenuGetsACommandPerComponentBeforeKeepTools) {
+    struct Case {
+        int components;
+        std::vector<std::string> expected;  // after the pointer and its separator
+    };
+    const Case cases[] = {
+        {0, {"32819 &Keep Tools"}},
+        {2, {"40000 &Comp0", "40001 &Comp1", "-", "32819 &Keep Tools"}},
+        {12,
+         {"40000 &Comp0", "40001 &Comp1", "40002 &Comp2", "40003 &Comp3", "40004 &Comp4",
+          "40005 &Comp5", "40006 &Comp6", "40007 &Comp7", "40008 &Comp8", "40009 &Comp9",
+          "40100 Other...", "-", "32819 &Keep Tools"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        Components listed;
+        for (int i = 0; i < c.components; ++i) {
+            const std::string name = "Comp" + std::to_string(i);
+            listed.Add(name.c_str(), ("&" + name + "\nText\nTip").c_str());
+        }
+        pf::Menu menu = ToolsMenu();
+        listed.menu = &menu;
+        std::vector<std::string> expected = {"32800 &Pointer", "-"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        // A second view of the application finds them there.
+        for (int view = 0; view < 2; ++view) {
+            MapView map;
+            MapViewParts parts;
+            parts.components = &listed;
+            map.SetParts(parts);
+            ASSERT_TRUE(map.Create(&frame, 2 + view, pf::Rect{0, 0, 100, 100}, 0));
+            ASSERT_TRUE(map.CreateToolBox(&frame, pf::Point{0, 0}));
+            EXPECT_EQ(ToolsItems(menu), expected) << view;
+        }
+    }
+}
+
+TEST_F(ToolTest, AComponentsMenuCommandPlacesItAsItsButtonDoes) {
+    components.Add("Ledger", "&Ledger\nLedger\nKeeps accounts");
+    components.Add("Mailer", "&Mailer\r\nMailer\r\nSends mail");
+    pf::Menu menu = ToolsMenu();
+    components.menu = &menu;
+    Open();
+    ASSERT_TRUE(view.CreateToolBox(&frame, pf::Point{0, 0}));
+    components.menu = nullptr;
+    ASSERT_EQ(ToolsItems(menu).at(3), "40001 &Mailer");
+    Command(menu.items[0].items[3].id);
+    EXPECT_TRUE(Checked(40001));
+    EXPECT_TRUE(view.GetToolBox()->FindButton(40001)->IsPressed());
+    Click({200, 150});
+    auto* icon = dynamic_cast<MapIcon*>(view.GetLastPressedShape());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetModel()->GetName().Str().rfind("Mailer", 0), 0u);
 }
 
 TEST_F(ToolTest, KeepToolsIsSavedWithTheOptions) {
