@@ -351,6 +351,10 @@ void CQuarvinApp::SaveOptions() {
 }
 
 // The tool box's "Other..." command.
+void CQuarvinApp::SaveAllSettings() {
+    if (m_model) m_model->SaveAllSettings();
+}
+
 pf::Menu* CQuarvinApp::GetMapMenu() {
     auto it = m_frameMenus.find(CChildFrame::kMapMenu);
     return it != m_frameMenus.end() ? &it->second : nullptr;

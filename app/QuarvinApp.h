@@ -84,6 +84,7 @@ public:
     // The application's copy of the map menu, which the map views give the
     // component commands.
     pf::Menu* GetMapMenu() override;
+    void SaveAllSettings() override;
     // The printer every map lays its pages out on and prints through.
     MapPrinter* GetPrinter() { return &m_printer; }
     // The printer of a fresh start: the system's default printer (the PDF

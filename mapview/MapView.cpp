@@ -18,8 +18,8 @@
 #include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapTool.h"
-#include "mapview/ToolBox.h"
 #include "mapview/ShapeFactory.h"
+#include "mapview/ToolBox.h"
 #include "platform/Brush.h"
 #include "platform/CursorResource.h"
 #include "platform/DC.h"
@@ -28,8 +28,8 @@
 #include "platform/Message.h"
 #include "platform/PrintDialog.h"
 #include "platform/PrintJob.h"
-#include "platform/Prompt.h"
 #include "platform/Printer.h"
+#include "platform/Prompt.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroup.h"
 #include "shapes/MapGroupLabel.h"
@@ -600,7 +600,8 @@ void MapView::ReportIdsRanOut() {
                    "This map holds more objects than a map can number (65,535), so some of "
                    "its labels could not be made and are not shown. Nothing the map's file "
                    "holds is lost; no new object can be added to this map.",
-                   LoadedString(mapcmd::kStrWarningCaption).GetText(), pf::kMbOk | pf::kMbIconExclamation);
+                   LoadedString(mapcmd::kStrWarningCaption).GetText(),
+                   pf::kMbOk | pf::kMbIconExclamation);
 }
 
 void MapView::ReportNoIdentifier() {
@@ -925,7 +926,7 @@ void MapView::UpdateScrollSizes() {
     const pf::Rect map = extent.GetRect();
     const pf::Rect client = GetClientRect();
     SetMapScrollSizes(pf::Size{m_viewportExtent * map.Width() / m_windowExtent,
-                            m_viewportExtent * map.Height() / m_windowExtent},
+                               m_viewportExtent * map.Height() / m_windowExtent},
                       pf::Size{client.Width(), client.Height()});
 }
 
@@ -1076,6 +1077,12 @@ void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
 void MapView::OnSize(unsigned type, int cx, int cy) {
     pf::ScrollView::OnSize(type, cx, cy);
     if (m_resizeTracking != 0 && m_initialised != 0) UpdateScrollSizes();
+    // A box on the right keeps to the tab view's right edge.
+    if (m_toolBox && m_toolBox->IsWindow()) {
+        if (pf::Window* tabs = m_toolBox->GetParent())
+            m_toolBox->OnParentSize(type, tabs->GetClientRect().right,
+                                    tabs->GetClientRect().bottom);
+    }
 }
 
 pf::LResult MapView::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {

@@ -69,6 +69,9 @@ public:
     // it), which the view gives the component commands; null: the view
     // inserts none.
     virtual pf::Menu* GetMapMenu() { return nullptr; }
+    // Writes every setting of the application (the tool box's side after
+    // a drop).
+    virtual void SaveAllSettings() {}
 };
 
 // What the owner of the view hands it before its initial update.
@@ -384,6 +387,9 @@ public:
     // and a separator when none of them was there. A command already there
     // is not inserted again (a second map view finds them).
     void InsertComponentCommands();
+    // All settings written through the application (a drop of the tool
+    // box); nothing without the application's components.
+    void SaveAllSettings();
     CToolBox* GetToolBox() const { return m_toolBox.get(); }
 
     // ---- the link tool: kept beside the current tool as an overlay while a

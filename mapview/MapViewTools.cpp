@@ -101,6 +101,10 @@ bool FindCommand(std::vector<pf::MenuItem>& items, int id, std::vector<pf::MenuI
 
 }  // namespace
 
+void MapView::SaveAllSettings() {
+    if (m_components != nullptr) m_components->SaveAllSettings();
+}
+
 void MapView::InsertComponentCommands() {
     pf::Menu* menu = m_components != nullptr ? m_components->GetMapMenu() : nullptr;
     const int32_t count = m_components != nullptr ? m_components->GetComponentCount() : 0;
