@@ -18,6 +18,13 @@ public:
     std::vector<int32_t> menus;
 };
 
+// The tabbed view around the map, counting the map's definition sheets.
+class CountingPageHost : public MapPageHost {
+public:
+    void ShowMapProperties() override { ++shown; }
+    int shown = 0;
+};
+
 class AnsweringSheets : public ShapeSheets {
 public:
     void RunTextSheet(ShapeView*, WfFreeText*, MapFreeText*, int32_t,

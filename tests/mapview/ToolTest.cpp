@@ -96,6 +96,7 @@ protected:
         parts.undo = &undo;
         parts.sheets = &sheets;
         parts.components = &components;
+        parts.pageHost = &pageHost;
         view.SetParts(parts);
         // The window is as much larger as its scroll bars take: the map's
         // client area is kClientW by kClientH.
@@ -131,6 +132,7 @@ protected:
     MapShape* ShapeOf(WfComponent* model) { return view.FindShapeForObject(model, false); }
 
     pf::Window frame;
+    CountingPageHost pageHost;
     WfBusProcess process{nullptr, "Orders", nullptr};
     MapShapeRegistry registry{&process};
     ViewsOfDocument views;
@@ -514,6 +516,43 @@ TEST_F(ToolTest, ACancelledTextSheetTakesTheNewTextAwayWithoutAnUndo) {
     EXPECT_TRUE(view.GetShapes().empty());
     EXPECT_EQ(undo.GetOperation(), 0);
     EXPECT_TRUE(Checked(MapView::kPointerTool));
+}
+
+TEST_F(ToolTest, ADoubleClickOrEnterWithNothingSelectedOpensTheMapsDefinition) {
+    AddText(process, "Orders", 100, 100);
+    AddText(process, "Stock", 300, 100);
+    Open();
+    // The second press of a double click, as the view gets it.
+    const auto doubleClick = [this](pf::Point at) {
+        Click(at);
+        view.SendMessage(pf::wm::kLButtonDblClk, pf::mk::kLButton,
+                         static_cast<pf::LParam>((at.y << 16) | at.x));
+        t::MouseUp(view, at);
+    };
+    const auto enter = [this] { view.SendMessage(pf::wm::kKeyDown, pf::vk::kReturn, 0); };
+    // A double click on a shape opens its sheet, on empty map the map's.
+    doubleClick({100, 100});
+    EXPECT_EQ(sheets.textSheets, 1);
+    EXPECT_EQ(pageHost.shown, 0);
+    doubleClick({200, 250});
+    EXPECT_EQ(pageHost.shown, 1);
+    EXPECT_EQ(sheets.textSheets, 1);
+    // Enter: the one selected shape's sheet, the map's with nothing
+    // selected, nothing with two.
+    Click({300, 100});
+    ASSERT_EQ(Selection().size(), 1u);
+    enter();
+    EXPECT_EQ(sheets.textSheets, 2);
+    Click({200, 250});
+    ASSERT_TRUE(Selection().empty());
+    enter();
+    EXPECT_EQ(pageHost.shown, 2);
+    Click({100, 100});
+    Click({300, 100}, pf::mk::kShift);
+    ASSERT_EQ(Selection().size(), 2u);
+    enter();
+    EXPECT_EQ(pageHost.shown, 2);
+    EXPECT_EQ(sheets.textSheets, 2);
 }
 
 TEST_F(ToolTest, TextsHiddenGiveABeepAndNoText) {
