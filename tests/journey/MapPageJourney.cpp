@@ -33,3 +33,35 @@ TEST(MapPageJourney, ADoubleClickOnEmptyMapOrEnterOpensTheDefinition) {
         << ::testing::PrintToString(s.WindowTitles());
     s.Key("Escape");
 }
+
+namespace {
+constexpr int kWorkflowTool[] = {20, 115};
+}  // namespace
+
+// Two workflows, each made a group of its own, both selected by a rubber
+// band: "Styles..." of one group's popup opens that group's sheet.
+TEST(MapPageJourney, AGroupsPopupActsOnTheGroupRightClicked) {
+    Session s;
+    for (auto [x, y] : {std::pair{200, 200}, std::pair{200, 450}}) {
+        s.Click(kWorkflowTool[0], kWorkflowTool[1]);
+        s.Click(x, y);
+        s.Settle();
+    }
+    for (auto [x, y] : {std::pair{200, 200}, std::pair{200, 450}}) {
+        s.Click(x, y);
+        s.Key("ctrl+g");
+        s.Settle();
+    }
+    s.Drag(100, 110, 420, 620);
+    s.Settle();
+    s.Screenshot("two-groups");
+    s.Click(153, 460, 3);  // the second group's frame
+    s.Settle();
+    s.Screenshot("group-popup");
+    s.Key("s");  // "&Styles..."
+    ASSERT_TRUE(s.WaitForWindow("Group Properties")) << ::testing::PrintToString(s.WindowTitles());
+    s.Settle();
+    s.Screenshot("styles");
+    s.Key("Escape");
+    EXPECT_TRUE(s.WaitWindowGone("Group Properties"));
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/WfConditional.h"
 #include "fsm/MolInterface.h"
 #include "mapview/MapView.h"
 #include "platform/Resources.h"
@@ -27,18 +28,25 @@ public:
 
 class AnsweringSheets : public ShapeSheets {
 public:
-    void RunTextSheet(ShapeView*, WfFreeText*, MapFreeText*, int32_t,
+    void RunTextSheet(ShapeView*, WfFreeText*, MapFreeText* shape, int32_t,
                       TextSheetAnswer& answer) override {
         ++textSheets;
+        lastText = shape;
         answer.confirmed = confirm;
         answer.textChanged = confirm && !text.empty();
         answer.text = text.c_str();
     }
     bool RunLabelSheet(ShapeView*, WfLabel*, MapLabel*, TextStyles&) override { return false; }
+    bool RunConditionalSheet(ShapeView*, WfConditional* model, int32_t) override {
+        conditionals.push_back(model);
+        return false;
+    }
 
     bool confirm = true;
     std::string text;
     int textSheets = 0;
+    MapFreeText* lastText = nullptr;
+    std::vector<WfConditional*> conditionals;
 };
 
 // The application's components: interfaces made from descriptions.

@@ -13,6 +13,7 @@
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfConditional.h"
 #include "MODEL/WfFreeText.h"
 #include "ToolDoubles.h"
 #include "ViewDoubles.h"
@@ -277,6 +278,39 @@ TEST_F(ToolTest, AShortRightClickOpensTheShapesMenuAndALongRightDragMovesIt) {
     EXPECT_EQ(view.menus.size(), 1u);
     EXPECT_EQ(At(a).GetX(), 140);
     EXPECT_EQ(undo.GetOperation(), undo::kMove);
+}
+
+TEST_F(ToolTest, APopupsPropertiesOpenTheRightClickedShapeOfSeveralSelected) {
+    auto place = [this](const char* name, int16_t x, int16_t y) {
+        auto* model = new WfConditional(name);
+        process.AddNewComponent(model);
+        model->SetPosition(x, y);
+        return model;
+    };
+    WfConditional* a = place("A", 100, 100);
+    WfConditional* b = place("B", 250, 100);
+    place("C", 100, 220);
+    Open();
+    // All three by rubber band: no shape was pressed with the left button.
+    Drag({20, 20}, {370, 270});
+    ASSERT_EQ(Selection().size(), 3u);
+    ASSERT_EQ(view.GetLastPressedShape(), nullptr);
+    t::MouseDown(view, pf::Point{250, 100}, true);
+    t::MouseUp(view, pf::Point{250, 100}, true);
+    EXPECT_EQ(view.GetLastRightPressedShape(), ShapeOf(b));
+    EXPECT_EQ(Selection().size(), 3u) << "the right click kept the selection";
+    // What a popup's property command runs.
+    EXPECT_TRUE(view.ShowSelectionProperties(1, true));
+    EXPECT_EQ(sheets.conditionals, std::vector<WfConditional*>{b});
+    // A shape pressed with the left button before does not take its place.
+    Click({100, 100});
+    Click({250, 100}, pf::mk::kShift);
+    ASSERT_EQ(view.GetLastPressedShape(), ShapeOf(b));
+    t::MouseDown(view, pf::Point{100, 100}, true);
+    t::MouseUp(view, pf::Point{100, 100}, true);
+    ASSERT_EQ(Selection().size(), 2u);
+    EXPECT_TRUE(view.ShowSelectionProperties(1, true));
+    EXPECT_EQ(sheets.conditionals, (std::vector<WfConditional*>{b, a}));
 }
 
 TEST_F(ToolTest, DeleteKeyDeletesTheSelectionWithItsUndo) {
