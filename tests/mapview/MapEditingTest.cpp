@@ -394,8 +394,8 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
     map.process.GetComponentAt(0)->Store(record);
     const int16_t id = record->GetId();
     std::string retagged = sound;
-    const std::string header{
-        '\xEE', '\x03', static_cast<char>(id & 0xFF), static_cast<char>(id >> 8), '\x00', '\x00'};
+    const std::string header{'\xEE', '\x03', static_cast<char>(id & 0xFF),
+                             static_cast<char>(id >> 8), '\x00', '\x00'};
     const size_t at = retagged.find(header);
     ASSERT_NE(at, std::string::npos);
     retagged[at + 4] = '\x01';
@@ -404,8 +404,8 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
     extra.PutShort(5, id);
     std::string shortRecord;
     ASSERT_GE(extra.WriteBytes(shortRecord), 0);
-    for (const std::string& bytes :
-         {sound.substr(0, sound.size() / 2), std::string("garbage bytes"), retagged, shortRecord}) {
+    for (const std::string& bytes : {sound.substr(0, sound.size() / 2),
+                                     std::string("garbage bytes"), retagged, shortRecord}) {
         SCOPED_TRACE(bytes.size());
         ASSERT_TRUE(pf::clipboard::Open(nullptr));
         pf::clipboard::Empty();
@@ -843,8 +843,7 @@ TEST(MapClipboard, RolesAPasteBringsAreMadeByThePasteUnderItsUndo) {
     OpenMap source("Orders");
     auto* audit = source.Place(new WfWorkflow("Audit", &source.process), 150, 220);
     RoleTable* own = source.process.GetRoleTable();
-    ASSERT_EQ(
-        own->AddRole(std::string("Auditor"), own->NextId(), std::string("AUD"), std::string()), 1);
+    ASSERT_EQ(own->AddRole(std::string("Auditor"), own->NextId(), std::string("AUD"), std::string()), 1);
     audit->GetPerformer().GetAllowedRoles().RemoveAll();
     audit->GetPerformer().GetAllowedRoles().AddRole(own->FindByNameExact("Auditor"));
     source.Open();
@@ -864,8 +863,7 @@ TEST(MapClipboard, RolesAPasteBringsAreMadeByThePasteUnderItsUndo) {
     {
         VOrdCollect objects;
         std::string problem;
-        ASSERT_TRUE(
-            mapclip::DecodeObjects(block, target.process, objects, nullptr, nullptr, problem));
+        ASSERT_TRUE(mapclip::DecodeObjects(block, target.process, objects, nullptr, nullptr, problem));
         EXPECT_EQ(objects.GetCount(), 6);  // the workflow and its five labels
         for (int32_t i = 0; i < objects.GetCount(); ++i) delete objects.At(i);
     }
@@ -877,14 +875,11 @@ TEST(MapClipboard, RolesAPasteBringsAreMadeByThePasteUnderItsUndo) {
         std::string problem;
         std::string bytes = block;
         StorageSeq root;
-        ASSERT_GT(
-            root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false),
-            0);
+        ASSERT_GT(root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
         root.PutShort(1, WfComponent::kLinkSeqId);  // an item no reader takes
         std::string written;
         ASSERT_GT(root.WriteBytes(written), 0);
-        EXPECT_FALSE(
-            mapclip::DecodeObjects(written, target.process, objects, nullptr, nullptr, problem));
+        EXPECT_FALSE(mapclip::DecodeObjects(written, target.process, objects, nullptr, nullptr, problem));
         EXPECT_TRUE(objects.IsEmpty());
     }
     EXPECT_EQ(table->GetCount(), roles);
