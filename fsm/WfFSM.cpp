@@ -117,10 +117,8 @@ WfFSM::~WfFSM() = default;
 void WfFSM::CopyFrom(const WfFSM& other) {
     std::vector<wfpn::OptionPair> pairs = other.m_def->GetOptionPairs();
     m_def->SwitchOptionOff(0xFFFFFFFF);
-    for (const wfpn::OptionPair& pair : pairs) m_def->AddOptionPair(pair.key, pair.value);
-    // The library keeps the report-completion group among its option
-    // pairs: switched off after them, so a copy never takes it over.
     m_def->SetActGroupEnabled(ReportCompletionGroup(*m_def), 0);
+    for (const wfpn::OptionPair& pair : pairs) m_def->AddOptionPair(pair.key, pair.value);
     m_def->SetType(other.m_def->GetType());
     m_def->SetProtocol(other.m_def->GetProtocol());
     SetVariant(other.m_def->GetVariant());
@@ -156,11 +154,6 @@ int32_t WfFSM::Equals(const WfFSM& other) const {
 StorageSeq* WfFSM::Store(StorageSeq* seq) {
     if (seq == nullptr) return nullptr;
     for (const wfpn::OptionPair& pair : m_def->GetOptionPairs()) {
-        // The report-completion group is no part of the stored protocol:
-        // every load switches it off.
-        if ((pair.key == wfpn::kPairGroupOn || pair.key == wfpn::kPairGroupOff) &&
-            pair.value == wfpn::kReportCompletionGroup)
-            continue;
         StorageSeq* nested = seq->NewSequence();
         nested->PutLong(pair.key, kKeyTag);
         nested->PutLong(pair.value, kValueTag);
@@ -184,9 +177,6 @@ int32_t WfFSM::Load(StorageSeq* seq) {
         if (pair->GetLong(key, kKeyTag) == 0 || pair->GetLong(value, kValueTag) == 0) continue;
         m_def->AddOptionPair(key, value);
     }
-    // A record that holds the group's pair (older maps wrote it) loads with
-    // the group off, as every other record does.
-    m_def->SetActGroupEnabled(ReportCompletionGroup(*m_def), 0);
     m_def->EndOptionPairs();
     return 1;
 }

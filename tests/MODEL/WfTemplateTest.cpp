@@ -235,12 +235,7 @@ TEST(WfTemplateTest, RecordRoundTrip) {
     EXPECT_EQ(back.GetIconIndex(), 0);
     EXPECT_EQ(back.GetIconFile().Str(), "approve.bmp");
     EXPECT_EQ(back.GetStateMachine().GetType(), 2);
-    // The same protocol; the report-completion group is off after a load.
-    WfFSM& backMachine = back.GetStateMachine();
-    const uint8_t group = backMachine.FindActGroup("P_Rep_Comp", 0);
-    EXPECT_EQ(backMachine.IsActGroupEnabled(group), 0);
-    original.GetStateMachine().SetActGroupEnabled(group, 0);
-    EXPECT_TRUE(backMachine.Equals(original.GetStateMachine()));
+    EXPECT_TRUE(back.GetStateMachine().Equals(original.GetStateMachine()));
     ASSERT_EQ(back.GetEntries().GetCount(), 1);
     EXPECT_EQ(back.GetStateText(offerState)->Str(), "Waiting");
     EXPECT_TRUE(back.IsStateFlagSet(1, offerState));

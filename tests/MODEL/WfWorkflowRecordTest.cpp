@@ -12,12 +12,12 @@
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
-#include "MODEL/LinkError.h"
 #include "MODEL/RoleTable.h"
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "MODEL/WfWorkflowRecord.h"
+#include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
@@ -304,14 +304,9 @@ TEST(WfWorkflowRecord, ProtocolOptionsByFormatVersion) {
     EXPECT_EQ(now.GetProtocolByte(), 0x80);
     auto all = optionsOn(now);
     EXPECT_EQ(all.first, all.second);
-    // The template's own machine takes the workflow's options (the
-    // report-completion group aside, which its copy switched off).
-    WfFSM& own = now.GetTemplate().GetStateMachine();
-    auto* machine = static_cast<WfFSM*>(now.GetMachine());
-    const uint8_t group = machine->FindActGroup("P_Rep_Comp", 0);
-    EXPECT_EQ(own.IsActGroupEnabled(group), 0);
-    own.SetActGroupEnabled(group, machine->IsActGroupEnabled(group));
-    EXPECT_EQ(own.Equals(*machine), 1);
+    // The template's own machine takes the workflow's options.
+    EXPECT_EQ(now.GetTemplate().GetStateMachine().Equals(*static_cast<WfFSM*>(now.GetMachine())),
+              1);
 }
 
 TEST(WfWorkflowRecord, OldColoursAreMapped) {

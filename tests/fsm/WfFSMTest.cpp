@@ -73,9 +73,9 @@ TEST(WfFSM, RecordRoundTrip) {
 
     // The record as its layout gives it: id 6100; one 6101 sequence per pair
     // with the 32-bit items 6102 and 6103. This machine's pairs: its two
-    // options; the report-completion group, on here, is not stored.
+    // options, then the report-completion group switched on.
     StorageSeq expected;
-    const int32_t pairs[2][2] = {{1, kNegotiation}, {1, kReview}};
+    const int32_t pairs[3][2] = {{1, kNegotiation}, {1, kReview}, {2, 5}};
     for (const auto& pair : pairs) {
         StorageSeq* nested = expected.NewSequence();
         nested->PutLong(pair[0], 6102);
@@ -93,28 +93,18 @@ TEST(WfFSM, RecordRoundTrip) {
     WfFSM loaded(2, 0x80);
     loaded.SetOption(kComments, 1);  // switched off by the load
     ASSERT_EQ(loaded.Load(&read), 1);
-    // The options come back; the report-completion group's pair, which
-    // older maps hold, leaves the group off after a load.
-    EXPECT_EQ(loaded.Equals(m), 0);
-    EXPECT_EQ(loaded.IsActGroupEnabled(RepComp(loaded)), 0);
-    m.SetActGroupEnabled(RepComp(m), 0);
     EXPECT_EQ(loaded.Equals(m), 1);
     EXPECT_EQ(loaded.IsOptionSet(kComments), 0);
-    // Stored again: the same record.
-    StorageSeq again;
-    loaded.Store(&again);
-    EXPECT_EQ(Bytes(again), Bytes(expected));
+    EXPECT_EQ(loaded.IsActGroupEnabled(RepComp(loaded)), 1);
 }
 
 TEST(WfFSM, EmptyRecordAndDamagedPairs) {
-    // A new machine has no option on: its record has no pair ("P_Rep_Comp",
-    // on in a new machine, is not stored).
+    // A new machine has no option on; its one pair says that "P_Rep_Comp" is on.
     WfFSM m(1, 0x80);
-    ASSERT_EQ(m.IsActGroupEnabled(RepComp(m)), 1);
     StorageSeq stored;
     m.Store(&stored);
     EXPECT_EQ(stored.GetId(), 6100);
-    EXPECT_EQ(stored.GetCount(), 0);
+    EXPECT_EQ(stored.GetCount(), 1);
     StorageSeq seq;
     seq.SetId(6100);
 
@@ -146,18 +136,6 @@ TEST(WfFSM, EmptyRecordAndDamagedPairs) {
     other.Load(&damaged);
     EXPECT_EQ(other.IsOptionSet(kComments), 1);
     EXPECT_EQ(other.IsOptionSet(kNegotiation), 0);
-
-    // An older map's record with the group's pair (2, 5): the group is off
-    // after the load all the same.
-    StorageSeq older;
-    older.SetId(6100);
-    StorageSeq* groupOn = older.NewSequence();
-    groupOn->PutLong(2, 6102);
-    groupOn->PutLong(5, 6103);
-    older.PutSeq(groupOn, 6101);
-    other.SetActGroupEnabled(RepComp(other), 1);
-    other.Load(&older);
-    EXPECT_EQ(other.IsActGroupEnabled(RepComp(other)), 0);
 }
 
 TEST(WfFSM, CopiesAndOptionAssignment) {
@@ -172,14 +150,11 @@ TEST(WfFSM, CopiesAndOptionAssignment) {
     EXPECT_EQ(copy.GetVariant(), 0);
     EXPECT_EQ(copy.GetCurrentState(), copy.FindState("ST_OFF_PREPARATION", 1));
 
-    // CopyFrom replaces everything but "P_Rep_Comp", which it switches off
-    // even when it is on in the source.
+    // CopyFrom replaces everything, "P_Rep_Comp" as the source's pairs say.
     WfFSM target(1, 0x80);
     target.SetOption(kComments, 1);
     target.CopyFrom(source);
-    EXPECT_EQ(target.IsActGroupEnabled(RepComp(target)), 0);
-    EXPECT_EQ(target.IsOptionSet(kNegotiation), 1);
-    EXPECT_EQ(target.Equals(source), 0);
+    EXPECT_EQ(target.Equals(source), 1);
     EXPECT_EQ(target.GetType(), 2);
     EXPECT_EQ(target.GetProtocol(), 0x40);
     EXPECT_EQ(target.GetVariant(), 0);
@@ -188,7 +163,6 @@ TEST(WfFSM, CopiesAndOptionAssignment) {
     source.SetActGroupEnabled(RepComp(source), 0);
     target.CopyFrom(source);
     EXPECT_EQ(target.IsActGroupEnabled(RepComp(target)), 0);
-    EXPECT_EQ(target.Equals(source), 1);
 
     // AssignOptions adds the other's options and never switches one off;
     // "P_Rep_Comp" goes off when it is off there; the walk state follows.
@@ -388,10 +362,7 @@ TEST(WfFSM, NestedInItsOwnersRecord) {
     EXPECT_EQ(nested->GetId(), 6100);
     WfFSM loaded(1, 0x80);
     EXPECT_EQ(owner.GetObject(&loaded, 6100), 1);
-    // The report-completion group of a new machine is on; a load turns it
-    // off.
-    EXPECT_EQ(loaded.IsOptionSet(kComments), 1);
-    EXPECT_EQ(loaded.IsActGroupEnabled(RepComp(loaded)), 0);
+    EXPECT_EQ(loaded.Equals(m), 1);
     WfFSM absent(1, 0x80);
     EXPECT_EQ(owner.GetObject(&absent, 6199), 0);
 }
@@ -413,8 +384,8 @@ TEST(WfFSM, EachTypeSwitchesItsOwnReportCompletionGroup) {
         loaded.SetActGroupEnabled(RepComp(loaded), 1);
         loaded.Load(&empty);
         EXPECT_EQ(loaded.IsActGroupEnabled(RepComp(loaded)), 0);
-        // A copy switches the group of the target's type off, whatever
-        // the source's and the target's were.
+        // A copy takes the source's group, on or off, into the group of the
+        // target's type, whatever the target's type was.
         for (const int32_t targetType : {1, 2}) {
             for (const int32_t on : {0, 1}) {
                 WfFSM source(type, 0x80);
@@ -422,8 +393,8 @@ TEST(WfFSM, EachTypeSwitchesItsOwnReportCompletionGroup) {
                 WfFSM target(targetType, 0x80);
                 target.SetActGroupEnabled(RepComp(target), 1 - on);
                 target.CopyFrom(source);
-                EXPECT_EQ(target.IsActGroupEnabled(RepComp(target)), 0) << targetType << " " << on;
-                EXPECT_EQ(target.Equals(source), on == 0 ? 1 : 0) << targetType << " " << on;
+                EXPECT_EQ(target.IsActGroupEnabled(RepComp(target)), on) << targetType << " " << on;
+                EXPECT_EQ(target.Equals(source), 1) << targetType << " " << on;
                 // Assigning options from a machine whose group is off
                 // switches this one's off.
                 WfFSM assigned(type, 0x80);
