@@ -1,9 +1,9 @@
 #pragma once
 // Holders of the outside libraries that the program loads at run time from
-// its own folder: the protocol walker ("WALKER.DLL") and the forms generator
-// ("FORMSGEN.DLL"). A holder loads its library when it is made and frees it
-// when it goes; a library that is missing or cannot be loaded is not
-// reported: the holder stays usable and answers null for every entry.
+// its own folder: the protocol walker ("WALKER.DLL"), the forms generator
+// ("FORMSGEN.DLL") and the script extension libraries ("*.BX"). A holder loads its library when it
+// is made and frees it when it goes; a library that is missing or cannot be loaded is not reported:
+// the holder stays usable and answers null for every entry.
 //
 // The application model makes one holder of each at start-up and deletes
 // them with itself; the protocol views and the document's Generate reach
@@ -58,6 +58,17 @@ public:
     // given. Answers the library's result, or 0 when there is no library or
     // it has no "WalkFSM".
     int32_t Walk(pf::Window* window, WfAnchor* anchor, FSM* machine, WfTemplate* pattern);
+};
+
+// A script extension library ("*.BX" in the program's folder). The model
+// loads each one at start-up and keeps it loaded until it goes itself;
+// nothing is looked up in it or called: being loaded into the program for
+// the whole run is all it is for. A file that does not load stays in the
+// model's list, not loaded, and nothing is reported.
+class BxModule : public DllModule {
+public:
+    explicit BxModule(const char* fileName) : DllModule(fileName) {}
+    ~BxModule() override = default;
 };
 
 class WfBusProcess;

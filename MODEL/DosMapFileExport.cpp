@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int32_t kStrExportTitle = 8048;
-constexpr int32_t kStrExportExtension = 8049;
-constexpr int32_t kStrExportFilter = 8050;
+constexpr int32_t kStrExportTitle = 8000;
+constexpr int32_t kStrExportFilter = 1036;  // both forms: every platform here has both
+constexpr int32_t kStrExportExtension = 1038;
 constexpr int32_t kStrExportFailed = 8051;
 constexpr int32_t kStrError = 7002;
 
@@ -37,10 +37,11 @@ int32_t DosMapFileDI::ExportMetafile(pf::Window* parent, MapPictureSource* view,
     const VString filter = LoadedString(kStrExportFilter);
     const VString extension = LoadedString(kStrExportExtension);
     const std::string proposed = DefaultPath(process, extension.GetText());
-    std::unique_ptr<VPathString> chosen = AskSavePath(parent, VPathString(proposed.c_str()),
-                                                      filter.GetText(), title.GetText(),
-                                                      extension.GetText());
-    if (chosen == nullptr) return 0;
+    std::unique_ptr<VPathString> chosen =
+        AskSavePath(parent, VPathString(proposed.c_str()), filter.GetText(), title.GetText(),
+                    extension.GetText());
+    // Cancel is no failure: nothing is exported and nothing is said.
+    if (chosen == nullptr) return 1;
     const bool enhanced = IsEnhancedName(chosen->GetText());
     const int32_t written = view->WriteMapPicture(chosen->GetText(), enhanced);
     if (written != 1) {

@@ -1,12 +1,13 @@
 // The process-component half of the application model: the scan of the
 // component folder for description files and component libraries, and the
-// listing of the script extension files.
+// loading of the script extension files.
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "MODEL/DllModule.h"
 #include "MODEL/WfAppModel.h"
 #include "fsm/MolInterface.h"
 #include "platform/Dib.h"
@@ -251,5 +252,8 @@ MolInterface* WfAppModel::FindMolecule(const MolInterface* molInterface) const {
 }
 
 void WfAppModel::ScanScriptExtensions() {
+    scriptExtensionModules.clear();
     scriptExtensions = pf::FindFiles(pf::ProgramFolder(), "*.BX");
+    for (const std::string& name : scriptExtensions)
+        scriptExtensionModules.push_back(std::make_unique<BxModule>(name.c_str()));
 }

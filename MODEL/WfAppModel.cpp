@@ -7,10 +7,10 @@
 #include <string>
 
 #include "MODEL/DllModule.h"
-#include "fsm/MolInterface.h"
 #include "foundation/IniFile.h"
 #include "foundation/TextCase.h"
 #include "foundation/VFont.h"
+#include "fsm/MolInterface.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompt.h"
 
@@ -359,6 +359,7 @@ WfAppModel::~WfAppModel() {
     DeleteMolecules();
     // The options outlive the model; only the set names it read go with it.
     m_options.ClearOptionSetNames();
+    scriptExtensionModules.clear();
     scriptExtensions.clear();
     walker.reset();
     formsGenerator.reset();

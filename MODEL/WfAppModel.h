@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MODEL/AppOptions.h"
+#include "MODEL/DllModule.h"
 #include "MODEL/DosMapFileDI.h"
 #include "MODEL/GeneralSettings.h"
 #include "MODEL/ModelServices.h"
@@ -143,11 +144,15 @@ public:
     MolInterface* FindMoleculeByName(const VString& name) const;
     MolInterface* FindMolecule(const MolInterface* molInterface) const;
 
-    // The script extension files "*.BX" of the program's folder, by name.
-    // They are only listed: nothing of the program calls into them, so
-    // their code is not loaded.
+    // The script extension files "*.BX" of the program's folder, by name in
+    // the order the file search gives them, each loaded (BxModule) and kept
+    // loaded while the model lives; a file that does not load keeps its
+    // place in the list. Nothing is looked up in them or called.
     void ScanScriptExtensions();
     const std::vector<std::string>& GetScriptExtensions() const { return scriptExtensions; }
+    const std::vector<std::unique_ptr<BxModule>>& GetScriptExtensionModules() const {
+        return scriptExtensionModules;
+    }
 
     // ---------------------------------------------------- open processes
     // A new, empty process for a new document: named with the next new-map
@@ -259,10 +264,11 @@ private:
     VOwnedCollect<VPathString> recentFiles;
     std::vector<std::unique_ptr<MolInterface>> components;  // in the order found
     bool m_moleculesScanned = false;
-    std::vector<std::string> scriptExtensions;  // file names, without folder
+    std::vector<std::string> scriptExtensions;                      // file names, without folder
+    std::vector<std::unique_ptr<BxModule>> scriptExtensionModules;  // in the same order
     std::unique_ptr<WalkerDll> walker;
     std::unique_ptr<FormsGenDll> formsGenerator;
-    VOrdCollect openProcesses;                  // of WfBusProcess, not owned
+    VOrdCollect openProcesses;  // of WfBusProcess, not owned
     DosMapFileDI mapFile;
     pf::Window* mainWindow = nullptr;  // not owned
     WfTemplate requestTemplate;

@@ -25,6 +25,11 @@ constexpr int32_t kStrCheckSection = 22431;
 constexpr int32_t kStrDateDefault = 7207;
 constexpr int32_t kStrAnyone = 11200;
 constexpr int32_t kLabel = 3;
+constexpr int32_t kInternalName = 2;
+constexpr int32_t kStrOnLine = 22356;  // "On Line %d, "
+constexpr int32_t kStrFatal = 22372;
+constexpr int32_t kStrWarning = 22373;
+constexpr int32_t kStrInformation = 22374;
 
 }  // namespace
 
@@ -73,6 +78,24 @@ void WfExtFunction::GetCallText(VString& text) {
                 m_modelText.GetText(), line.GetText());
 }
 
+VString WfExtFunction::GetProcedureName() {
+    // Generation puts the block into the script of the act the component's
+    // start state runs, named as a component's generated procedures are.
+    std::string name = GetShortName().Str() + "_Sys_";
+    FSM* machine = GetMachine();
+    if (machine != nullptr) {
+        uint16_t count = 0;
+        CodeList states = machine->GetStates(count);
+        for (uint16_t i = 0; i < count; ++i) {
+            if (const uint8_t act = machine->GetStateScriptActA(states[i])) {
+                if (const char* text = machine->GetActText(act, kInternalName)) name += text;
+                break;
+            }
+        }
+    }
+    return VString(name.c_str());
+}
+
 void WfExtFunction::ClearScripts() {
     WfMolecule::ClearScripts();
     VString block;
@@ -105,8 +128,11 @@ int16_t WfExtFunction::Check(int32_t, int32_t) {
                 m_modelText.GetText());
     engine->CompileText(text.GetText());
     VOrdCollect errors;
-    const int32_t fatal = engine->CollectErrors(&errors, nullptr, nullptr, 0);
+    // The engine's own texts: the message is worded here, with the line in
+    // the user's script and the procedure generation puts the block into.
+    const int32_t fatal = engine->CollectErrors(&errors, nullptr, nullptr, 1);
     const VString section = LoadedString(kStrCheckSection);
+    const VString procedure = GetProcedureName();
     for (int32_t i = 0; i < errors.GetCount(); ++i) {
         auto* error = dynamic_cast<LinkError*>(errors.At(i));
         if (error == nullptr) continue;
@@ -114,12 +140,24 @@ int16_t WfExtFunction::Check(int32_t, int32_t) {
             delete error;
             continue;
         }
-        error->SetObject(this);
         // The block starts two lines into the compiled text.
-        if (error->GetLine() > 2) error->SetLine(error->GetLine() - 2);
-        error->SetSection(LinkError::kNoSection);
-        error->SetScriptKey(0);
-        process->AddError(error);
+        const int32_t line = error->GetLine() > 2 ? error->GetLine() - 2 : 0;
+        const VString* engineText = error->GetArgument(0);
+        auto* named =
+            new LinkError(error->GetCode(), this, error->GetSeverity(), error->GetPathFlag());
+        named->SetLine(line);
+        named->SetScriptName(procedure.GetText());
+        const int32_t label = error->GetSeverity() == LinkError::kFatal     ? kStrFatal
+                              : error->GetSeverity() == LinkError::kWarning ? kStrWarning
+                                                                            : kStrInformation;
+        VString onLine;
+        onLine.Format(LoadedString(kStrOnLine).GetText(), line);
+        VString argument;
+        argument.Format("%s %s %s:%s", LoadedString(label).GetText(), onLine.GetText(),
+                        procedure.GetText(), engineText != nullptr ? engineText->GetText() : "");
+        named->AddArgument(argument.GetText());
+        delete error;
+        process->AddError(named);
     }
     errors.RemoveAll();
     return fatal > 0 ? 1 : 0;

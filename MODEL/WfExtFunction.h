@@ -51,6 +51,9 @@ public:
     // The With block: "With <short name>", the model text, ".Trigger" with
     // the label of the act that completes the component, "End With".
     void GetCallText(VString& text);
+    // The procedure generation makes of the block ("<short name>_Sys_Init"
+    // for a description's component): the check's messages name it.
+    VString GetProcedureName();
     // The act whose transition reaches the machine's final state (the
     // completion event, "Done" for a description), or 0.
     uint8_t GetTriggerAct();

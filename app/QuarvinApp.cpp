@@ -6,9 +6,9 @@
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "check/ConsistencyWalk.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "check/ConsistencyWalk.h"
 #include "extlib/rdx/RdxGrid.h"
 #include "foundation/IniFile.h"
 #include "foundation/VBitMap.h"
@@ -351,6 +351,15 @@ void CQuarvinApp::SaveOptions() {
 }
 
 // The tool box's "Other..." command.
+void CQuarvinApp::SaveAllSettings() {
+    if (m_model) m_model->SaveAllSettings();
+}
+
+pf::Menu* CQuarvinApp::GetMapMenu() {
+    auto it = m_frameMenus.find(CChildFrame::kMapMenu);
+    return it != m_frameMenus.end() ? &it->second : nullptr;
+}
+
 int32_t CQuarvinApp::ChooseComponent(pf::Window* parent) {
     std::vector<MolInterface*> components;
     for (int32_t i = 0; i < GetComponentCount(); ++i) components.push_back(GetComponentAt(i));

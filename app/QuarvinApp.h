@@ -81,6 +81,10 @@ public:
     // The tool box's "Other...": "Select Process Component" over the parent
     // with every component of the model; the chosen index, or -1.
     int32_t ChooseComponent(pf::Window* parent) override;
+    // The application's copy of the map menu, which the map views give the
+    // component commands.
+    pf::Menu* GetMapMenu() override;
+    void SaveAllSettings() override;
     // The printer every map lays its pages out on and prints through.
     MapPrinter* GetPrinter() { return &m_printer; }
     // The printer of a fresh start: the system's default printer (the PDF

@@ -222,10 +222,17 @@ pf::LResult CTabView::WindowProc(unsigned message, pf::WParam wParam, pf::LParam
 void CTabView::SizePage(pf::View& page, int leftIndent) {
     const int w = m_clientWidth - 2 * kBorderWidth - leftIndent - 2 * kPageMargin;
     const int h = m_clientHeight - 2 * kBorderWidth - kTabHeight - 2 * kPageMargin;
-    // Placed as well as sized: a page made before the view had its size
-    // was made at no size at all.
-    const int x = leftIndent + kBorderWidth + kPageMargin;
+    // A page made before the view had its size was made at no size at all:
+    // it is placed at its indent. A page with a size keeps its own x, which
+    // its side window may have changed (the map's tool box on the right
+    // moves the map to the left edge).
+    int x = leftIndent + kBorderWidth + kPageMargin;
     const int y = kBorderWidth + kTabHeight + kPageMargin;
+    pf::Rect placed = page.GetWindowRect();
+    if (placed.Width() > 0 && placed.Height() > 0) {
+        ScreenToClient(placed);
+        x = placed.left;
+    }
     page.MoveWindow(pf::Rect{x, y, x + (w > 0 ? w : 0), y + (h > 0 ? h : 0)});
 }
 

@@ -211,8 +211,10 @@ uint16_t WfFSM::GetCodeOfId(uint8_t code, int32_t kind) {
 }
 
 uint8_t WfFSM::GetStatusAt(int32_t index) {
-    // Only the five phase positions have a status.
-    if (index < 0 || index > 4) return 0;
+    // Only the five phase positions have a status of their own; any other
+    // index answers the first, the preparation status, so that a phase
+    // number out of range still names a status of the machine.
+    if (index < 0 || index > 4) return StatusElement(0);
     return StatusElement(static_cast<size_t>(index));
 }
 

@@ -73,7 +73,7 @@ bool MapView::ShowSelectionProperties(int32_t page, bool usePressed) {
         return true;
     }
     if (usePressed) {
-        if (MapShape* pressed = GetLastPressedShape()) {
+        if (MapShape* pressed = GetLastRightPressedShape()) {
             pressed->ShowProperties(page);
             return true;
         }
@@ -192,7 +192,7 @@ void MapView::SetLoopLabels(int32_t mask, int32_t state) {
 namespace {
 
 void ExpandOrCollapsePressed(MapView& view, bool expand) {
-    auto* pressed = dynamic_cast<MapGroup*>(view.GetLastPressedShape());
+    auto* pressed = dynamic_cast<MapGroup*>(view.GetLastRightPressedShape());
     auto menuCommand = [&] {
         if (expand) {
             view.OnExpand();

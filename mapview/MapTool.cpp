@@ -512,8 +512,11 @@ bool MapTool::OnDoubleClick(int32_t x, int32_t y) {
     const VLocation p = ToMap(x, y);
     ClosePort();
     MapShape* shape = m_view->FindShapeAt(p.GetX(), p.GetY(), hit::kNear, nullptr, false);
-    // The map's definition sheet (on empty map) comes with its commands.
-    if (shape != nullptr) shape->ShowProperties(0);
+    // On empty map: the map's own definition.
+    if (shape != nullptr)
+        shape->ShowProperties(0);
+    else
+        m_view->ShowMapProperties();
     return true;
 }
 
@@ -524,7 +527,9 @@ bool MapTool::OnEnter() {
         selection.front()->ShowProperties(0);
         return true;
     }
-    return selection.empty();
+    if (!selection.empty()) return false;
+    m_view->ShowMapProperties();
+    return true;
 }
 
 bool MapTool::OnDelete() {

@@ -1130,6 +1130,12 @@ void MapView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
 void MapView::OnSize(unsigned type, int cx, int cy) {
     pf::ScrollView::OnSize(type, cx, cy);
     if (m_resizeTracking != 0 && m_initialised != 0) UpdateScrollSizes();
+    // A box on the right keeps to the tab view's right edge.
+    if (m_toolBox && m_toolBox->IsWindow()) {
+        if (pf::Window* tabs = m_toolBox->GetParent())
+            m_toolBox->OnParentSize(type, tabs->GetClientRect().right,
+                                    tabs->GetClientRect().bottom);
+    }
 }
 
 pf::LResult MapView::WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) {

@@ -30,6 +30,7 @@ class CToolBox;
 class MolInterface;
 namespace pf {
 class Cursor;
+struct Menu;
 struct MenuItem;
 }
 class MapShape;
@@ -64,6 +65,13 @@ public:
         (void)parent;
         return -1;
     }
+    // The menu the frame shows over a map page (the application's copy of
+    // it), which the view gives the component commands; null: the view
+    // inserts none.
+    virtual pf::Menu* GetMapMenu() { return nullptr; }
+    // Writes every setting of the application (the tool box's side after
+    // a drop).
+    virtual void SaveAllSettings() {}
 };
 
 // What the owner of the view hands it before its initial update.
@@ -346,6 +354,8 @@ public:
     // "Other...": any component, chosen in a dialog; its tool is under
     // 40000 + index for the first ten and under this command for the rest.
     static constexpr int kOtherComponentTool = 40100;
+    // The text of the "Other..." command.
+    static constexpr int kOtherText = 281;
     ToolComponents* GetToolComponents() const { return m_components; }
     static constexpr uintptr_t kToolTimer = 0x5401;
     // Makes the tool current for the command (checked); false for none.
@@ -375,6 +385,15 @@ public:
     // of its tabbed view at the page origin, with the built-in tools, on the
     // side of the "ToolBoxPos" option. False when no window could be made.
     bool CreateToolBox(pf::Window* tabView, pf::Point pageOrigin);
+    // The component commands in the map menu's "&Tools" popup, before Keep
+    // Tools: 40000 + i with the first line of the i-th component's
+    // description (the first ten), "Other..." (40100) when there are more,
+    // and a separator when none of them was there. A command already there
+    // is not inserted again (a second map view finds them).
+    void InsertComponentCommands();
+    // All settings written through the application (a drop of the tool
+    // box); nothing without the application's components.
+    void SaveAllSettings();
     CToolBox* GetToolBox() const { return m_toolBox.get(); }
 
     // ---- the link tool: kept beside the current tool as an overlay while a

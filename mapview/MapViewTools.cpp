@@ -14,7 +14,9 @@
 #include "mapview/ToolBox.h"
 #include "platform/CmdTarget.h"
 #include "platform/CursorResource.h"
+#include "platform/MdiFrame.h"
 #include "platform/Message.h"
+#include "platform/Resources.h"
 #include "shapes/MapPort.h"
 
 namespace {
@@ -75,7 +77,74 @@ bool MapView::CreateToolBox(pf::Window* tabView, pf::Point pageOrigin) {
     }
     m_toolBox = std::move(box);
     m_toolBox->PressButton(m_toolCommand);
+    InsertComponentCommands();
     return true;
+}
+
+namespace {
+
+// The popup holding the command, and the command's place in it; false when
+// no popup of the items holds it.
+bool FindCommand(std::vector<pf::MenuItem>& items, int id, std::vector<pf::MenuItem>*& popup,
+                 size_t& at) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].IsPopup()) {
+            if (FindCommand(items[i].items, id, popup, at)) return true;
+        } else if (!items[i].separator && items[i].id == id) {
+            popup = &items;
+            at = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void MapView::SaveAllSettings() {
+    if (m_components != nullptr) m_components->SaveAllSettings();
+}
+
+void MapView::InsertComponentCommands() {
+    pf::Menu* menu = m_components != nullptr ? m_components->GetMapMenu() : nullptr;
+    const int32_t count = m_components != nullptr ? m_components->GetComponentCount() : 0;
+    if (menu == nullptr || count <= 0) return;
+    std::vector<pf::MenuItem>* tools = nullptr;
+    size_t keepTools = 0;
+    if (!FindCommand(menu->items, kKeepTools, tools, keepTools)) return;
+    const auto has = [tools](int id) {
+        for (const pf::MenuItem& item : *tools)
+            if (!item.separator && !item.IsPopup() && item.id == id) return true;
+        return false;
+    };
+    bool hadOne = false;
+    for (int32_t i = 0; i < count && i < kComponentTools; ++i)
+        hadOne = hadOne || has(kFirstComponentTool + i);
+    const auto insert = [&](int id, const std::string& text) {
+        if (has(id)) return;
+        pf::MenuItem item;
+        item.id = id;
+        item.text = text;
+        tools->insert(tools->begin() + static_cast<std::ptrdiff_t>(keepTools), item);
+        ++keepTools;
+    };
+    for (int32_t i = 0; i < count && i < kComponentTools; ++i) {
+        MolInterface* component = m_components->GetComponentAt(i);
+        if (component == nullptr) continue;
+        insert(kFirstComponentTool + i, DescriptionLines(component->GetTitle().Str()).front());
+    }
+    if (count > kComponentTools) insert(kOtherComponentTool, pf::LoadString(kOtherText));
+    if (!hadOne) {
+        pf::MenuItem separator;
+        separator.separator = true;
+        tools->insert(tools->begin() + static_cast<std::ptrdiff_t>(keepTools), separator);
+    }
+    // The bar shows a copy: a map menu shown now is shown again with them.
+    pf::MdiChild* child = GetParentFrame();
+    pf::MdiFrame* main = child != nullptr ? child->GetMDIFrame() : nullptr;
+    if (main == nullptr) main = dynamic_cast<pf::MdiFrame*>(pf::GetMainWindow());
+    const pf::Menu* shown = main != nullptr ? main->GetMenu() : nullptr;
+    if (shown != nullptr && shown->id == menu->id) main->SetMenu(menu);
 }
 
 void MapView::RevertToPointer() {

@@ -207,6 +207,17 @@ void CToolBox::OnParentSize(unsigned type, int32_t width, int32_t height) {
         const pf::Rect r = GetWindowRect();
         MoveWindow(pf::Rect{width - m_origin.x - kWidth, m_origin.y,
                             width - m_origin.x - kWidth + r.Width(), m_origin.y + r.Height()});
+        // The map made before its tab view had a size was placed at the
+        // page's indent when it got one: it goes to the left edge, where the
+        // box on the right leaves it room.
+        pf::Window* parent = GetParent();
+        if (m_owner != nullptr && m_owner->IsWindow() && parent != nullptr) {
+            pf::Rect view = m_owner->GetWindowRect();
+            parent->ScreenToClient(view);
+            if (view.left != m_origin.x)
+                m_owner->MoveWindow(
+                    pf::Rect{m_origin.x, view.top, m_origin.x + view.Width(), view.bottom});
+        }
     }
 }
 
@@ -350,6 +361,9 @@ void CToolBox::OnLButtonUp(unsigned flags, pf::Point point) {
         }
         parent->Invalidate(true);
         GetAppOptions().ToolBoxPos = m_side;
+        // Written at once: the side is kept even when the program does not
+        // end by Exit.
+        if (m_owner != nullptr) m_owner->SaveAllSettings();
     }
     pf::Window::ReleaseCapture();
     m_moving = 0;

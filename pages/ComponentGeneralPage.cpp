@@ -333,6 +333,14 @@ void PCGeneralPP::ValidateScript() {
         for (int32_t r = 0; r < records.GetCount(); ++r) {
             const auto* record = static_cast<const LinkError*>(records.At(r));
             const std::string message = record->GetText().Str();
+            // A note without a line (a procedure the script calls and
+            // nothing defines) comes from the script: nothing else compiled
+            // here calls anything.
+            if (record->GetScriptName().Str() != wrapper && record->GetLine() <= 0 &&
+                record->GetSection() == LinkError::kNoSection) {
+                inScript += message + "\r\n";
+                continue;
+            }
             if (record->GetScriptName().Str() != wrapper) {
                 // Found outside the script: told as well, with where it is.
                 VString line;
@@ -350,10 +358,9 @@ void PCGeneralPP::ValidateScript() {
         }
         records.DeleteAll();
         std::string text = inScript;
-        if (!elsewhere.empty()) {
-            if (!text.empty()) text += "\r\n";
-            text += pf::LoadString(kErrorsElsewhere) + elsewhere;
-        }
+        // Errors elsewhere are told only for a script without errors of its
+        // own, which is what their heading says.
+        if (text.empty() && !elsewhere.empty()) text = pf::LoadString(kErrorsElsewhere) + elsewhere;
         if (text.empty()) text = pf::LoadString(kNoErrors);
         pf::MessageBox(this, text, syntaxError, pf::kMbOk);
         m_scriptField->SetFocus();

@@ -351,6 +351,12 @@ TEST(ComponentNodeTest, CheckCompilesTheWithBlockAndPlacesItsErrors) {
         EXPECT_EQ(error->GetLine(), 3);
         EXPECT_EQ(error->GetSection(), LinkError::kNoSection);
         EXPECT_EQ(error->GetScriptKey(), 0);
+        // Told by the component's procedure and the line of its script,
+        // not by the check's wrapper.
+        EXPECT_EQ(error->GetScriptName().Str(), node->GetProcedureName().Str());
+        const std::string text = error->GetText().Str();
+        EXPECT_NE(text.find("On Line 3, "), std::string::npos) << text;
+        EXPECT_EQ(text.find("JNK"), std::string::npos) << text;
     }
     EXPECT_EQ(found, 1);  // the other section's error is dropped
 }
@@ -615,14 +621,13 @@ TEST_F(SampleLibraryTest, DescriptionNodeMakesItsWithBlockAndItsDataItems) {
     WfBusProcess process(nullptr, "P", m_model.get());
     auto* node = new WfExtFunction(&process, notify);
     process.AddNewComponent(node);
-    EXPECT_EQ(node->GetModelText().Str(), "rc = Notify(Role, Text)");
+    EXPECT_EQ(node->GetModelText().Str(), ".Init");
     EXPECT_EQ(node->GetName().Str(), "Notify1");
     EXPECT_EQ(node->GetShortName().Str(), "Notify1");
 
     VString block;
     node->GetCallText(block);
-    EXPECT_EQ(block.Str(),
-              "With Notify1\r\nrc = Notify(Role, Text)\r\n.Trigger \"Done\"\r\nEnd With\r\n");
+    EXPECT_EQ(block.Str(), "With Notify1\r\n.Init\r\n.Trigger \"Done\"\r\nEnd With\r\n");
     node->GetEventActScripts().SetScript(100, "stale");
     node->ClearScripts();
     EXPECT_TRUE(node->GetEventActScripts().IsEmpty());
@@ -753,7 +758,7 @@ TEST_F(SampleLibraryTest, PropertyItemIdentifiersSurviveOpeningAndStayAboveTheCo
     // A data item made now cannot take the property item's identifier.
     EXPECT_GE(reopened.GetLastDataItemId(), static_cast<uint16_t>(id));
     EXPECT_EQ(back->GetInterface(), notify);
-    EXPECT_EQ(back->GetModelText().Str(), "rc = Notify(Role, Text)");
+    EXPECT_EQ(back->GetModelText().Str(), ".Init");
 }
 
 }  // namespace

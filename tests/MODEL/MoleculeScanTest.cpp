@@ -1,6 +1,7 @@
 // The application model's scan of the component folder, for real: the
 // sample library and description file of the program folder, and a test
 // program folder of small libraries that are wrong in one way each.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -155,11 +156,11 @@ TEST_F(ScanFixture, SampleComponentsAreFoundLoadedAndDescribed) {
         // "@file": the text file without its leading empty lines, joined by
         // CR LF, with no line break at the end.
         EXPECT_EQ(notify->GetSample().Str(),
-                  "Notify \"Clerk\", \"The order has arrived\"\r\nIf rc <> 0 Then\r\n"
-                  "    MsgBox \"The notice could not be sent\"\r\nEnd If");
+                  "' The statements stand in a With block on the component.\r\n.Init\r\n"
+                  "If .rc <> 0 Then\r\n    Echo \"The notice could not be sent\"\r\nEnd If");
         EXPECT_EQ(notify->GetSyntax().Str(),
-                  "Notify Role, Text\r\nAnswers 0 when the notice was sent");
-        EXPECT_EQ(notify->GetModel().Str(), "rc = Notify(Role, Text)");
+                  ".Init sends the notice\r\n.rc answers 0 when the notice was sent");
+        EXPECT_EQ(notify->GetModel().Str(), ".Init");
         ASSERT_EQ(notify->GetMethodCount(), 1);
         EXPECT_EQ(notify->GetMethod(0)->GetName().Str(), "Init");
         EXPECT_EQ(notify->GetMethod(0)->GetType(), 1);
@@ -323,8 +324,35 @@ TEST_F(ScanFixture, BadLibrariesAndDescriptionsAreRefused) {
         model.LoadMoleculeLibrary(MOLECULE_TEST_PROGRAM "WFX/MINIMAL.WFX"));
     EXPECT_NE(again, nullptr);
 
-    // Script extension files are listed by name only.
-    EXPECT_EQ(model.GetScriptExtensions(), (std::vector<std::string>{"TOOLS.BX"}));
+    // Script extension files: each made a module, in the order found; the
+    // library loads and stays loaded with the model, the file that is no
+    // library keeps its place, not loaded, and nothing was said.
+    EXPECT_EQ(model.GetScriptExtensions(), (std::vector<std::string>{"ADDON.BX", "TOOLS.BX"}));
+    const auto& modules = model.GetScriptExtensionModules();
+    ASSERT_EQ(modules.size(), 2u);
+    EXPECT_EQ(modules[0]->GetPath(), MOLECULE_TEST_PROGRAM "ADDON.BX");
+    EXPECT_TRUE(modules[0]->IsLoaded());
+    EXPECT_FALSE(modules[1]->IsLoaded());
+    EXPECT_EQ(script.Boxes().size(), 3u) << "only the three bitmap messages";
+    // Loaded into the program: the system finds it without loading it.
+    void* held = dlopen(MOLECULE_TEST_PROGRAM "ADDON.BX", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(held, nullptr);
+    if (held != nullptr) dlclose(held);
+}
+
+TEST_F(ScanFixture, ScriptExtensionLibrariesGoWithTheModel) {
+    UseProgramFolder(MOLECULE_TEST_PROGRAM);
+    pf::PromptScript script;
+    script.Answer(pf::IDOK).Answer(pf::IDOK).Answer(pf::IDOK);
+    const char* path = MOLECULE_TEST_PROGRAM "ADDON.BX";
+    ASSERT_EQ(dlopen(path, RTLD_NOW | RTLD_NOLOAD), nullptr) << "loaded before the model";
+    {
+        WfAppModel model(m_options);
+        void* held = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(held, nullptr);
+        if (held != nullptr) dlclose(held);
+    }
+    EXPECT_EQ(dlopen(path, RTLD_NOW | RTLD_NOLOAD), nullptr) << "still loaded after the model";
 }
 
 TEST(TextFileTest, LinesLineBreaksAndMissingFiles) {

@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "AppFixture.h"
 #include "MODEL/WfFreeText.h"
@@ -92,6 +95,70 @@ TEST_F(MapPageTest, AUserPlacesAWorkflowWithTheToolBoxAndUndoesIt) {
     EXPECT_TRUE(pf::test::SaveImage(*m_app->GetMainWnd(), QUARVIN_TEST_OUTPUT "map-placed.png"));
     map->OnEditUndo();  // Edit > Undo
     EXPECT_EQ(process->GetComponentCount(), before);
+}
+
+// The settings written so far, all files of the settings folder together.
+std::string SettingsText(const std::string& folder) {
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return text;
+}
+
+// The window's place in its parent's client area.
+pf::Rect PlaceInParent(pf::Window& window) {
+    pf::Rect r = window.GetWindowRect();
+    window.GetParent()->ScreenToClient(r);
+    return r;
+}
+
+TEST_F(MapPageTest, TheToolBoxOnTheRightStaysAtTheRightEdgeAndTheSideIsWrittenAtTheDrop) {
+    Start("");
+    CQuarvinView* tabs = TabsOf(FirstDoc());
+    MapView* map = tabs->GetMapPage();
+    CToolBox* box = map->GetToolBox();
+    ASSERT_NE(box, nullptr);
+    const int origin = PlaceInParent(*box).left;
+    const int indent = PlaceInParent(*map).left;
+    ASSERT_GT(indent, origin) << "the map starts right of the box";
+    // Dragged by its background to the tab view's right edge.
+    const pf::Rect area = tabs->GetWindowRect();
+    const pf::Point press{10, 140};
+    pf::test::MouseDown(*box, press);
+    pf::Point target{area.right - 20, area.top + 50};
+    box->ScreenToClient(target);
+    pf::test::MouseMove(*box, target);
+    pf::test::MouseUp(*box, target);
+    ASSERT_EQ(box->GetSide(), 1);
+    EXPECT_NE(SettingsText(m_dir).find("ToolBoxPos=Right"), std::string::npos)
+        << "the side waits for the end of the program";
+
+    const auto rightEdge = [&] { return tabs->GetClientRect().right - PlaceInParent(*box).left; };
+    EXPECT_EQ(PlaceInParent(*map).left, origin);
+    // The window grows: the box keeps its distance to the right edge, the
+    // map its place at the left.
+    pf::Rect main = Main().GetWindowRect();
+    Main().MoveWindow(pf::Rect{main.left, main.top, main.right + 150, main.bottom + 60});
+    EXPECT_EQ(rightEdge(), CToolBox::kWidth + origin) << "the box stayed inside the map";
+    EXPECT_EQ(PlaceInParent(*map).left, origin);
+    EXPECT_LE(PlaceInParent(*map).right, PlaceInParent(*box).left);
+    // Another page and the Map tab again.
+    tabs->SelectTab(CQuarvinView::kDataTab);
+    tabs->SelectTab(CQuarvinView::kMapTab);
+    EXPECT_EQ(PlaceInParent(*map).left, origin) << "the map went back to its indent";
+
+    // The next start has the box on the right, and the map at the left edge.
+    Start("");
+    tabs = TabsOf(FirstDoc());
+    map = tabs->GetMapPage();
+    box = map->GetToolBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSide(), 1);
+    EXPECT_EQ(PlaceInParent(*map).left, origin);
+    EXPECT_EQ(rightEdge(), CToolBox::kWidth + origin);
 }
 
 }  // namespace

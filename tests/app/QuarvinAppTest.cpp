@@ -119,7 +119,7 @@ TEST_F(QuarvinAppTest, StartsWithExactlyOneNewMap) {
     EXPECT_EQ(app.OpenMapViewCount(), 1);
     ASSERT_NE(app.GetMainWnd(), nullptr);
     EXPECT_TRUE(app.GetMainWnd()->IsWindowVisible());
-    EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Process Quarvin - Qrvn1");
+    EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Zantiro Process Quarvin - Qrvn1");
     // The map page's menu is on the frame, the splash screen is gone.
     ASSERT_NE(app.GetMainWnd()->GetMenu(), nullptr);
     EXPECT_EQ(*app.GetMainWnd()->GetMenu(), *pf::FindMenu(CChildFrame::kMapMenu));
@@ -144,7 +144,7 @@ TEST_F(QuarvinAppTest, TheMapOnTheCommandLineOpensInsteadOfANewOne) {
     ASSERT_EQ(Docs().size(), 1u);
     EXPECT_EQ(Docs()[0]->GetPathName(), path);
     EXPECT_EQ(Docs()[0]->GetTitle(), "my map.ztm");
-    EXPECT_EQ(m_app->GetMainWnd()->GetWindowText(), "Process Quarvin - my map.ztm");
+    EXPECT_EQ(m_app->GetMainWnd()->GetWindowText(), "Zantiro Process Quarvin - my map.ztm");
     EXPECT_EQ(m_app->GetModel()->GetOpenProcessCount(), 1);
 }
 
@@ -302,7 +302,7 @@ TEST_F(QuarvinAppTest, ClosingAModifiedMapAsksToSaveIt) {
         child->SendMessage(pf::wm::kClose);
     }
     EXPECT_TRUE(Docs().empty());
-    EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Process Quarvin");
+    EXPECT_EQ(app.GetMainWnd()->GetWindowText(), "Zantiro Process Quarvin");
     EXPECT_EQ(*app.GetMainWnd()->GetMenu(), *pf::FindMenu(CQuarvinApp::kMainFrame));
     app.OnIdle();  // the closed document goes with its process
     EXPECT_EQ(app.GetModel()->GetOpenProcessCount(), 0);

@@ -50,9 +50,11 @@ TEST(WfFSM, NewMachine) {
         EXPECT_EQ(m.GetStatusAt(i), phases[i]);
         EXPECT_EQ(m.GetStatusIndex(phases[i]), i);
     }
-    // Positions beyond the five phases have no status.
-    EXPECT_EQ(m.GetStatusAt(7), 0);
-    EXPECT_EQ(m.GetStatusAt(-1), 0);
+    // Positions beyond the five phases answer the first, the preparation
+    // status.
+    EXPECT_EQ(m.GetStatusAt(7), phases[0]);
+    EXPECT_EQ(m.GetStatusAt(-1), phases[0]);
+    EXPECT_EQ(m.GetStatusAt(5), phases[0]);
     EXPECT_EQ(m.GetStatusIndex(0x99), 0xFF);
     // The library refuses a protocol byte it does not have.
     m.SetProtocol(0x12);

@@ -127,7 +127,7 @@ TEST(Open, ADamagedMapIsRefusedAndTheMapBeingDrawnStays) {
   s.Key("ctrl+n");
   s.Settle(800);
   // The new map's name joins the program's in the title.
-  ASSERT_NE(s.ActiveWindowTitle(), "Process Quarvin") << "no new map: " << s.Log();
+  ASSERT_NE(s.ActiveWindowTitle(), "Zantiro Process Quarvin") << "no new map: " << s.Log();
   const int one = Green(s.Screenshot("new-map"));
   ASSERT_GT(one, 0);
   s.Click(20, 115);

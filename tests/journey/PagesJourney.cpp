@@ -63,7 +63,7 @@ TEST(ErrorList, F1TellsThatNoHelpViewerIsInstalledAndWhichHelpWasMeant) {
   // The message box is the active window; it has its text, the file and the
   // topic: four lines of text where the bare notice has one.
   // The message box: the window captioned with the program's name alone.
-  const std::string id = s.X("xdotool search --onlyvisible --name '^Process Quarvin$' | head -1");
+  const std::string id = s.X("xdotool search --onlyvisible --name '^Zantiro Process Quarvin$' | head -1");
   ASSERT_FALSE(id.empty()) << "no message box";
   const std::string geometry = s.X("xdotool getwindowgeometry --shell " + id);
   const size_t at = geometry.find("HEIGHT=");

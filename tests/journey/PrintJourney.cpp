@@ -93,7 +93,7 @@ TEST(PrintJourney, FilePrintAsksForTheFileAndTheRedLinkPrintsRed) {
   const std::string pdf = s.Home() + "/printed map.pdf";
   AnswerPrintToFile(s, pdf);
   // And says where it went.
-  ASSERT_TRUE(WaitForExactTitle(s, "Process Quarvin")) << "nothing told where the file went";
+  ASSERT_TRUE(WaitForExactTitle(s, "Zantiro Process Quarvin")) << "nothing told where the file went";
   s.Screenshot("told");
   s.Key("Return");
   ASSERT_TRUE(journey::WaitForFile(pdf)) << s.Log();
@@ -122,7 +122,7 @@ TEST(PrintJourney, PrintReportWritesTheReport) {
   s.Settle();
   const std::string pdf = s.Home() + "/report.pdf";
   AnswerPrintToFile(s, pdf);
-  ASSERT_TRUE(WaitForExactTitle(s, "Process Quarvin")) << "the report was not printed\n"
+  ASSERT_TRUE(WaitForExactTitle(s, "Zantiro Process Quarvin")) << "the report was not printed\n"
                                                         << s.Log();
   s.Screenshot("report-told");
   s.Key("Return");

@@ -29,9 +29,9 @@ std::string SettingsFile(const Session& s) {
   return s.Home() + "/.config/quarvin/ZTS.INI";
 }
 
-// The map named in the main window's title ("Process Quarvin - Qrvn2").
+// The map named in the main window's title ("Zantiro Process Quarvin - Qrvn2").
 std::string MapInTitle(const std::string& title) {
-  const std::string lead = "Process Quarvin - ";
+  const std::string lead = "Zantiro Process Quarvin - ";
   if (title.rfind(lead, 0) != 0) return title;
   const std::string rest = title.substr(lead.size());
   return rest.substr(0, rest.find(' '));

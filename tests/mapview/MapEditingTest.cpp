@@ -674,6 +674,14 @@ TEST(MapExport, TheExportCommandChoosesTheEnhancedFormByItsExtension) {
     EXPECT_EQ(pf::GetU32(bytes.data()), 1u);
     EXPECT_EQ(pf::GetU32(bytes.data() + 40), 0x464D4520u);
     EXPECT_EQ(pf::GetU32(bytes.data() + 48), bytes.size());
+    // Cancel exports nothing and is no failure.
+    {
+        pf::PromptScript script;
+        script.CancelFile();
+        EXPECT_EQ(file.ExportMetafile(&map.frame, &map.view), 1);
+        EXPECT_EQ(script.FileDialogs().size(), 1u);
+        EXPECT_TRUE(script.Boxes().empty());
+    }
     // A file that cannot be made is reported and answers failure.
     {
         pf::PromptScript script;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/WfConditional.h"
 #include "fsm/MolInterface.h"
 #include "mapview/MapView.h"
+#include "platform/Resources.h"
 #include "shapes/ShapeHost.h"
 
 namespace tooltest {
@@ -17,20 +19,34 @@ public:
     std::vector<int32_t> menus;
 };
 
+// The tabbed view around the map, counting the map's definition sheets.
+class CountingPageHost : public MapPageHost {
+public:
+    void ShowMapProperties() override { ++shown; }
+    int shown = 0;
+};
+
 class AnsweringSheets : public ShapeSheets {
 public:
-    void RunTextSheet(ShapeView*, WfFreeText*, MapFreeText*, int32_t,
+    void RunTextSheet(ShapeView*, WfFreeText*, MapFreeText* shape, int32_t,
                       TextSheetAnswer& answer) override {
         ++textSheets;
+        lastText = shape;
         answer.confirmed = confirm;
         answer.textChanged = confirm && !text.empty();
         answer.text = text.c_str();
     }
     bool RunLabelSheet(ShapeView*, WfLabel*, MapLabel*, TextStyles&) override { return false; }
+    bool RunConditionalSheet(ShapeView*, WfConditional* model, int32_t) override {
+        conditionals.push_back(model);
+        return false;
+    }
 
     bool confirm = true;
     std::string text;
     int textSheets = 0;
+    MapFreeText* lastText = nullptr;
+    std::vector<WfConditional*> conditionals;
 };
 
 // The application's components: interfaces made from descriptions.
@@ -46,7 +62,9 @@ public:
         return index >= 0 && index < GetComponentCount() ? list[index].get() : nullptr;
     }
     void SaveOptions() override { ++saves; }
+    pf::Menu* GetMapMenu() override { return menu; }
     std::vector<std::unique_ptr<MolInterface>> list;
+    pf::Menu* menu = nullptr;
     int saves = 0;
 };
 

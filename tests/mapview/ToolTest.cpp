@@ -13,6 +13,7 @@
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfConditional.h"
 #include "MODEL/WfFreeText.h"
 #include "ToolDoubles.h"
 #include "ViewDoubles.h"
@@ -64,6 +65,14 @@ VLocation At(WfComponent* model) {
     return at;
 }
 
+// The map menu's "&Tools" popup, as text per item ("-" a separator).
+std::vector<std::string> ToolsItems(const pf::Menu& menu) {
+    std::vector<std::string> texts;
+    for (const pf::MenuItem& item : menu.items.at(0).items)
+        texts.push_back(item.separator ? "-" : std::to_string(item.id) + " " + item.text);
+    return texts;
+}
+
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +97,7 @@ protected:
         parts.undo = &undo;
         parts.sheets = &sheets;
         parts.components = &components;
+        parts.pageHost = &pageHost;
         view.SetParts(parts);
         // The window is as much larger as its scroll bars take: the map's
         // client area is kClientW by kClientH.
@@ -123,6 +133,7 @@ protected:
     MapShape* ShapeOf(WfComponent* model) { return view.FindShapeForObject(model, false); }
 
     pf::Window frame;
+    CountingPageHost pageHost;
     WfBusProcess process{nullptr, "Orders", nullptr};
     MapShapeRegistry registry{&process};
     ViewsOfDocument views;
@@ -269,6 +280,39 @@ TEST_F(ToolTest, AShortRightClickOpensTheShapesMenuAndALongRightDragMovesIt) {
     EXPECT_EQ(undo.GetOperation(), undo::kMove);
 }
 
+TEST_F(ToolTest, APopupsPropertiesOpenTheRightClickedShapeOfSeveralSelected) {
+    auto place = [this](const char* name, int16_t x, int16_t y) {
+        auto* model = new WfConditional(name);
+        process.AddNewComponent(model);
+        model->SetPosition(x, y);
+        return model;
+    };
+    WfConditional* a = place("A", 100, 100);
+    WfConditional* b = place("B", 250, 100);
+    place("C", 100, 220);
+    Open();
+    // All three by rubber band: no shape was pressed with the left button.
+    Drag({20, 20}, {370, 270});
+    ASSERT_EQ(Selection().size(), 3u);
+    ASSERT_EQ(view.GetLastPressedShape(), nullptr);
+    t::MouseDown(view, pf::Point{250, 100}, true);
+    t::MouseUp(view, pf::Point{250, 100}, true);
+    EXPECT_EQ(view.GetLastRightPressedShape(), ShapeOf(b));
+    EXPECT_EQ(Selection().size(), 3u) << "the right click kept the selection";
+    // What a popup's property command runs.
+    EXPECT_TRUE(view.ShowSelectionProperties(1, true));
+    EXPECT_EQ(sheets.conditionals, std::vector<WfConditional*>{b});
+    // A shape pressed with the left button before does not take its place.
+    Click({100, 100});
+    Click({250, 100}, pf::mk::kShift);
+    ASSERT_EQ(view.GetLastPressedShape(), ShapeOf(b));
+    t::MouseDown(view, pf::Point{100, 100}, true);
+    t::MouseUp(view, pf::Point{100, 100}, true);
+    ASSERT_EQ(Selection().size(), 2u);
+    EXPECT_TRUE(view.ShowSelectionProperties(1, true));
+    EXPECT_EQ(sheets.conditionals, (std::vector<WfConditional*>{b, a}));
+}
+
 TEST_F(ToolTest, DeleteKeyDeletesTheSelectionWithItsUndo) {
     WfFreeText* a = AddText(process, "Orders", 100, 100);
     Open();
@@ -404,6 +448,82 @@ TEST_F(ToolTest, TheToolBoxGetsAButtonPerComponent) {
     EXPECT_TRUE(Checked(40001));
 }
 
+// A map menu whose "&Tools" popup holds the pointer, a separator and Keep
+// Tools.
+pf::Menu ToolsMenu() {
+    pf::Menu menu;
+    menu.id = pf::ResId(185);
+    pf::MenuItem tools;
+    tools.text = "&Tools";
+    tools.flags = pf::kMenuPopup;
+    pf::MenuItem pointer;
+    pointer.id = MapView::kPointerTool;
+    pointer.text = "&Pointer";
+    pf::MenuItem separator;
+    separator.separator = true;
+    pf::MenuItem keep;
+    keep.id = MapView::kKeepTools;
+    keep.text = "&Keep Tools";
+    tools.items = {pointer, separator, keep};
+    menu.items = {tools};
+    return menu;
+}
+
+TEST_F(ToolTest, TheToolsMenuGetsACommandPerComponentBeforeKeepTools) {
+    struct Case {
+        int components;
+        std::vector<std::string> expected;  // after the pointer and its separator
+    };
+    const Case cases[] = {
+        {0, {"32819 &Keep Tools"}},
+        {2, {"40000 &Comp0", "40001 &Comp1", "-", "32819 &Keep Tools"}},
+        {12,
+         {"40000 &Comp0", "40001 &Comp1", "40002 &Comp2", "40003 &Comp3", "40004 &Comp4",
+          "40005 &Comp5", "40006 &Comp6", "40007 &Comp7", "40008 &Comp8", "40009 &Comp9",
+          "40100 Other...", "-", "32819 &Keep Tools"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        Components listed;
+        for (int i = 0; i < c.components; ++i) {
+            const std::string name = "Comp" + std::to_string(i);
+            listed.Add(name.c_str(), ("&" + name + "\nText\nTip").c_str());
+        }
+        pf::Menu menu = ToolsMenu();
+        listed.menu = &menu;
+        std::vector<std::string> expected = {"32800 &Pointer", "-"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        // A second view of the application finds them there.
+        for (int view = 0; view < 2; ++view) {
+            MapView map;
+            MapViewParts parts;
+            parts.components = &listed;
+            map.SetParts(parts);
+            ASSERT_TRUE(map.Create(&frame, 2 + view, pf::Rect{0, 0, 100, 100}, 0));
+            ASSERT_TRUE(map.CreateToolBox(&frame, pf::Point{0, 0}));
+            EXPECT_EQ(ToolsItems(menu), expected) << view;
+        }
+    }
+}
+
+TEST_F(ToolTest, AComponentsMenuCommandPlacesItAsItsButtonDoes) {
+    components.Add("Ledger", "&Ledger\nLedger\nKeeps accounts");
+    components.Add("Mailer", "&Mailer\r\nMailer\r\nSends mail");
+    pf::Menu menu = ToolsMenu();
+    components.menu = &menu;
+    Open();
+    ASSERT_TRUE(view.CreateToolBox(&frame, pf::Point{0, 0}));
+    components.menu = nullptr;
+    ASSERT_EQ(ToolsItems(menu).at(3), "40001 &Mailer");
+    Command(menu.items[0].items[3].id);
+    EXPECT_TRUE(Checked(40001));
+    EXPECT_TRUE(view.GetToolBox()->FindButton(40001)->IsPressed());
+    Click({200, 150});
+    auto* icon = dynamic_cast<MapIcon*>(view.GetLastPressedShape());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetModel()->GetName().Str().rfind("Mailer", 0), 0u);
+}
+
 TEST_F(ToolTest, KeepToolsIsSavedWithTheOptions) {
     Open();
     Command(MapView::kKeepTools);
@@ -430,6 +550,43 @@ TEST_F(ToolTest, ACancelledTextSheetTakesTheNewTextAwayWithoutAnUndo) {
     EXPECT_TRUE(view.GetShapes().empty());
     EXPECT_EQ(undo.GetOperation(), 0);
     EXPECT_TRUE(Checked(MapView::kPointerTool));
+}
+
+TEST_F(ToolTest, ADoubleClickOrEnterWithNothingSelectedOpensTheMapsDefinition) {
+    AddText(process, "Orders", 100, 100);
+    AddText(process, "Stock", 300, 100);
+    Open();
+    // The second press of a double click, as the view gets it.
+    const auto doubleClick = [this](pf::Point at) {
+        Click(at);
+        view.SendMessage(pf::wm::kLButtonDblClk, pf::mk::kLButton,
+                         static_cast<pf::LParam>((at.y << 16) | at.x));
+        t::MouseUp(view, at);
+    };
+    const auto enter = [this] { view.SendMessage(pf::wm::kKeyDown, pf::vk::kReturn, 0); };
+    // A double click on a shape opens its sheet, on empty map the map's.
+    doubleClick({100, 100});
+    EXPECT_EQ(sheets.textSheets, 1);
+    EXPECT_EQ(pageHost.shown, 0);
+    doubleClick({200, 250});
+    EXPECT_EQ(pageHost.shown, 1);
+    EXPECT_EQ(sheets.textSheets, 1);
+    // Enter: the one selected shape's sheet, the map's with nothing
+    // selected, nothing with two.
+    Click({300, 100});
+    ASSERT_EQ(Selection().size(), 1u);
+    enter();
+    EXPECT_EQ(sheets.textSheets, 2);
+    Click({200, 250});
+    ASSERT_TRUE(Selection().empty());
+    enter();
+    EXPECT_EQ(pageHost.shown, 2);
+    Click({100, 100});
+    Click({300, 100}, pf::mk::kShift);
+    ASSERT_EQ(Selection().size(), 2u);
+    enter();
+    EXPECT_EQ(pageHost.shown, 2);
+    EXPECT_EQ(sheets.textSheets, 2);
 }
 
 TEST_F(ToolTest, TextsHiddenGiveABeepAndNoText) {

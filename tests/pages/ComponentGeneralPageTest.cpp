@@ -112,6 +112,13 @@ TEST_F(ComponentGeneralTest, ValidateTellsTheLinesOfTheTypedScript) {
          "Syntax Error",
          {"On Line 2, ", "\r\nOn Line 4, "},
          1},
+        // A call of a procedure nothing defines has no line: it is the
+        // script's, told with its other errors.
+        {"undeclared and undefined",
+         "rc = 1\r\nNotHere",
+         "Syntax Error",
+         {"On Line 1, ", "Missing procedure: NotHere"},
+         0},
         // The body may not close the wrapper: nothing of it is compiled.
         {"ends the wrapper",
          "Dim n As Integer\r\nEnd With\r\nEnd Sub\r\nSub Other()\r\nWith Ldg1",
@@ -155,6 +162,10 @@ TEST_F(ComponentGeneralTest, ValidateTellsTheLinesOfTheTypedScript) {
             if (found != std::string::npos) at = found + part.size();
         }
         EXPECT_EQ(box.request.text.find("jnk"), std::string::npos) << box.request.text;
+        // The box says one thing: the rest of the process is clean here.
+        EXPECT_EQ(box.request.text.find(pf::LoadString(PCGeneralPP::kErrorsElsewhere)),
+                  std::string::npos)
+            << box.request.text;
         if (c.caretLine >= 0) {
             EXPECT_EQ(caret, c.caretLine);
         }

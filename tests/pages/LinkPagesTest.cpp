@@ -417,10 +417,11 @@ TEST_F(LinkPagesTest, ValidateTellsTheEnginesVerdict) {
         const char* caption;
     };
     const Case cases[] = {
-        {"usable", 1, "", 0, "No errors found.", "Process Quarvin"},
+        {"usable", 1, "", 0, "No errors found.", "Zantiro Process Quarvin"},
         {"a syntax error with its text", 0, "Missing ')'", 1, "Missing ')'", "Syntax Error"},
-        {"another severity", 0, "Odd", 2, "Syntax error in boolean expression.", "Process Quarvin"},
-        {"no text", 0, "", 1, "Syntax error in boolean expression.", "Process Quarvin"}};
+        {"another severity", 0, "Odd", 2, "Syntax error in boolean expression.",
+         "Zantiro Process Quarvin"},
+        {"no text", 0, "", 1, "Syntax error in boolean expression.", "Zantiro Process Quarvin"}};
     pagetest::ConditionEngine engine;
     ModelServices services;
     services.scripts = &engine;

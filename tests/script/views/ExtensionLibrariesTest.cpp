@@ -1,6 +1,7 @@
 // The script extension libraries ("*.BX" in the program's folder): listed by
-// name in the order the file search gives them, and never loaded, since
-// nothing calls into them and loading one would only run its code.
+// name in the order the file search gives them, each made a module that
+// loads it; a file that is no library keeps its place, not loaded, and
+// nothing is reported.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-TEST(ExtensionLibraries, ListedInSearchOrderAndNeverLoaded) {
+TEST(ExtensionLibraries, ListedInSearchOrderAndABrokenOneKeptUnloaded) {
     char pattern[] = "/tmp/quarvin-bx-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = std::string(pattern) + "/";
@@ -34,6 +35,9 @@ TEST(ExtensionLibraries, ListedInSearchOrderAndNeverLoaded) {
         WfAppModel model;
         model.ScanScriptExtensions();
         EXPECT_EQ(model.GetScriptExtensions(), c.listed) << c.files.size();
+        ASSERT_EQ(model.GetScriptExtensionModules().size(), c.listed.size());
+        for (const auto& module : model.GetScriptExtensionModules())
+            EXPECT_FALSE(module->IsLoaded()) << module->GetPath();
     }
     pf::SetProgramFolder("");
     std::error_code ignored;
