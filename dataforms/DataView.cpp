@@ -17,7 +17,6 @@
 #include "foundation/VString.h"
 #include "platform/Brush.h"
 #include "platform/Clipboard.h"
-#include "platform/ComboBox.h"
 #include "platform/Cursor.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
@@ -592,14 +591,6 @@ bool DataView::OnCommand(pf::WParam wParam, pf::LParam lParam) {
             OnCellMoved();
         } else if (code == rdx::notify::kActivated) {
             m_listFocus = true;
-        } else if (code == rdx::notify::kEditBegun) {
-            // The Type cell is a choice of four: the click that opens its
-            // editor opens the list too, rather than asking for a second.
-            int column = 0, row = 0;
-            m_list.GetCurrentCell(column, row);
-            if (column == kColType)
-                if (auto* choice = dynamic_cast<pf::ComboBox*>(m_list.GetCellWindow(column, row)))
-                    choice->ShowDropDown(true);
         } else if (code == rdx::notify::kRightClick) {
             pf::Point point = pf::GetCursorPos();
             ScreenToClient(point);

@@ -466,7 +466,7 @@ void RdxGrid::UserMoveTo(int column, int row) {
     Notify(notify::kCellEntered);
 }
 
-void RdxGrid::BeginEdit(unsigned firstChar) {
+void RdxGrid::BeginEdit(unsigned firstChar, bool openList) {
     if (!CellEditable(m_curColumn, m_curRow) || m_edit || m_combo) return;
     m_retired.clear();
     const Column& col = m_columns[static_cast<size_t>(m_curColumn)];
@@ -483,6 +483,9 @@ void RdxGrid::BeginEdit(unsigned firstChar) {
         for (const std::string& e : col.choices) m_combo->AddString(e);
         m_combo->SetCurSel(cell.choice);
         m_combo->SetFocus();
+        // A click on a choice of a few asks for the list; Enter or F2 opens
+        // the closed drop-down, whose arrows change the choice in place.
+        if (openList) m_combo->ShowDropDown(true);
     } else {
         m_edit = std::make_unique<CellEdit>(*this);
         m_edit->Create(pf::es::kAutoHScroll | pf::ws::kVisible, r, this, kEditId);
@@ -566,7 +569,7 @@ void RdxGrid::OnLButtonDown(unsigned, pf::Point point) {
     if (m_columns[static_cast<size_t>(column)].kind == kKindCheck)
         ToggleCheck();
     else if (wasCurrent || !m_columns[static_cast<size_t>(column)].choices.empty())
-        BeginEdit(0);
+        BeginEdit(0, !m_columns[static_cast<size_t>(column)].choices.empty());
 }
 
 void RdxGrid::OnLButtonDblClk(unsigned flags, pf::Point point) {

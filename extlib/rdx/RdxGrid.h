@@ -179,7 +179,8 @@ private:
     void UserMoveTo(int column, int row);
     void Notify(unsigned code);
     bool CellEditable(int column, int row) const;
-    void BeginEdit(unsigned firstChar);
+    // `openList`: a choice cell's list opens at once (a click on it).
+    void BeginEdit(unsigned firstChar, bool openList = false);
     // Takes the editor's content into the cell; reports a change.
     void EndEdit(bool keep);
     void ToggleCheck();
