@@ -15,6 +15,7 @@
 #include "platform/Gdi_qt.h"
 #include "platform/Help.h"
 #include "platform/Prompt.h"
+#include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/TestDriver.h"
 #include "platform/Text_qt.h"
@@ -233,6 +234,29 @@ bool DialogManagerKey(HostBase& host, QKeyEvent& e) {
     if (e.key() == Qt::Key_F1 && !alt && !ctrl && !(mods & Qt::ShiftModifier)) {
         dlg->AskHelp();
         return true;
+    }
+    // A property sheet's page keys come before any control's: Ctrl+Tab and
+    // Ctrl+PgDn go to the next page, with Shift or Ctrl+PgUp the one before.
+    if (auto* sheet = dynamic_cast<PropertySheet*>(dlg);
+        sheet != nullptr && ctrl && !alt && !sheet->IsWizardMode()) {
+        int step = 0;
+        if (e.key() == Qt::Key_Tab) step = (mods & Qt::ShiftModifier) ? -1 : 1;
+        if (e.key() == Qt::Key_Backtab) step = -1;
+        if (e.key() == Qt::Key_PageDown) step = 1;
+        if (e.key() == Qt::Key_PageUp) step = -1;
+        const int count = sheet->GetPageCount();
+        if (step != 0 && count > 0) {
+            const int next = ((sheet->GetActiveIndex() + step) % count + count) % count;
+            if (sheet->SetActivePage(next)) {
+                // The focus stays in view: on the tab strip when it was on
+                // the page now hidden.
+                QWidget* f = QApplication::focusWidget();
+                if (f == nullptr || !f->isVisible()) {
+                    if (HostBase* tabs = FindControlHost(top, kIdSheetTabs)) FocusControl(tabs);
+                }
+            }
+            return true;
+        }
     }
     if (code & dlgc::kWantAllKeys) {
         // Alt+letter still reaches the dialog's mnemonics.

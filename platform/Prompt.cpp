@@ -1,8 +1,11 @@
 #include "platform/Prompt.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -76,8 +79,34 @@ QWidget* ParentOf(Window* owner) {
     if (owner != nullptr && g_resolver != nullptr) {
         if (QWidget* w = g_resolver(owner)) return w;
     }
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // No window has the keys (one is closing, the program is ending): the
+    // box still stands over the main window, as every other box does.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(top) != nullptr && top->isVisible()) return top;
+    }
+    return nullptr;
 }
+
+// Ctrl+C in a message box copies its caption, text and buttons, as the
+// system's message boxes do, so the user can pass a message on.
+class CopyBoxText : public QObject {
+public:
+    explicit CopyBoxText(QMessageBox* box) : m_box(box) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        if (!static_cast<QKeyEvent*>(e)->matches(QKeySequence::Copy)) return false;
+        const QString line = QStringLiteral("---------------------------\n");
+        QString buttons;
+        for (QAbstractButton* b : m_box->buttons()) buttons += b->text().remove('&') + "   ";
+        QGuiApplication::clipboard()->setText(line + m_box->windowTitle() + "\n" + line +
+                                              m_box->text() + "\n" + line + buttons + "\n" + line);
+        return true;
+    }
+
+private:
+    QMessageBox* m_box;
+};
 
 std::string Describe(const MessageBoxRequest& r) {
     return std::string(ButtonsName(r.buttons)) + " box captioned \"" + r.caption + "\": \"" +
@@ -101,6 +130,8 @@ std::string WithDefaultExtension(std::string path, const std::string& extension)
 
 int ScreenMessageBox(const MessageBoxRequest& r) {
     QMessageBox box(ParentOf(r.owner));
+    CopyBoxText copy(&box);
+    box.installEventFilter(&copy);
     box.setWindowTitle(ToQString(r.caption));
     box.setText(ToQString(r.text));
     switch (r.icon) {
