@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <cctype>
 #include <map>
 
@@ -272,6 +273,9 @@ bool DialogManagerKey(HostBase& host, QKeyEvent& e) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter: {
+            // Ctrl+Enter starts a new line in a multi-line field, even in one
+            // whose Enter presses the default button.
+            if (ctrl && qobject_cast<QPlainTextEdit*>(host.Widget()) != nullptr) return false;
             if (IsPushButton(code)) {
                 host.Click();
                 return true;
@@ -448,7 +452,10 @@ bool Dialog::CreateIndirect(const DialogTemplate& t, Window* parent) {
     const bool child = (t.style & ws::kChild) != 0;
     if (!Build(t, parent, child)) return false;
     QWidget* w = WidgetOf(this);
-    if (!child) CenterWindow(nullptr);
+    if (!child) {
+        if (HostBase* h = OwnHostOf(w)) KeepInputUnderModalOwner(w, h->m_ownerWidget);
+        CenterWindow(nullptr);
+    }
     const bool focusFirst = SendMessage(wm::kInitDialog, 0, 0) != 0;
     if (!IsWindow()) return false;
     if (!child && (t.style & ws::kVisible)) {

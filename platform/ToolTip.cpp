@@ -6,6 +6,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "platform/Help.h"
 #include "platform/Text_qt.h"
 #include "platform/Window_qt.h"
 
@@ -39,7 +40,13 @@ public:
                                   Point{help->globalPos().x(), help->globalPos().y()});
                 return true;
             }
+            case QEvent::Enter:
+                ShowPrompt(object, true);
+                return false;
             case QEvent::Leave:
+                ShowPrompt(object, false);
+                m_control->Hide();
+                return false;
             case QEvent::MouseButtonPress:
                 m_control->Hide();
                 return false;
@@ -49,7 +56,26 @@ public:
     }
 
 private:
+    // A tool that stands for a command (its window names the command's help)
+    // shows the command's prompt in the status bar while the pointer is
+    // over it, as the buttons of a toolbar do.
+    void ShowPrompt(QObject* object, bool over) {
+        auto* w = qobject_cast<QWidget*>(object);
+        Window* window = WindowOf(object);
+        if (w == nullptr || window == nullptr) return;
+        const auto context = static_cast<uint32_t>(window->SendMessage(wm::kHelpHitTest, 0, 0));
+        if (context <= help::kCommandBase || context >= help::kResourceBase) return;
+        if (over) {
+            ShowMenuPrompt(w, static_cast<int>(context - help::kCommandBase), 0);
+            m_prompting = true;
+        } else if (m_prompting) {
+            ShowMenuPrompt(w, 0, 0xFFFF);
+            m_prompting = false;
+        }
+    }
+
     ToolTipCtrl* m_control;
+    bool m_prompting = false;
 };
 
 ToolTipCtrl::ToolTipCtrl() : m_watch(std::make_unique<ToolTipWatch>(this)) {}

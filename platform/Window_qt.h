@@ -148,6 +148,9 @@ void ActivateTopLevel(QWidget* widget);
 
 // Registers a top-level window for FindTopLevelWindow.
 void RegisterTopLevel(QWidget* widget);
+// A top-level window opened by a window of a modal dialog takes input while
+// the dialog runs (the toolkit blocks all others).
+void KeepInputUnderModalOwner(QWidget* widget, QWidget* owner);
 
 // What a window object knows of its widget, for the window files (Window*.cpp).
 struct WindowImpl {

@@ -11,6 +11,9 @@
 
 #include "tests/journey/Journey.h"
 
+using journey::Differences;
+using journey::Image;
+using journey::Rect;
 using journey::Session;
 
 namespace {
@@ -58,6 +61,55 @@ void PlaceLinkedNodes(Session& s) {
     s.Click(kFreeMap[0], kFreeMap[1]);
     s.Settle();
 }
+
+// A conditional with a link down to a workflow; the link's sheet (its
+// General page has the condition and its Edit button).
+Rect OpenTargetLinkSheet(Session& s) {
+  s.Click(kConditionalTool[0], kConditionalTool[1]);
+  s.Click(500, 250);
+  s.Click(kWorkflowTool[0], kWorkflowTool[1]);
+  s.Click(500, 500);
+  s.Settle();
+  s.Click(kLinkTool[0], kLinkTool[1]);
+  s.Move(500, 230);
+  s.Move(500, 268);
+  s.Settle();
+  s.Drag(500, 268, 500, 482);
+  s.Settle();
+  s.Click(kFreeMap[0], kFreeMap[1]);
+  s.Settle();
+  s.DoubleClick(500, 380);
+  EXPECT_TRUE(s.WaitForWindow("Target Link Properties")) << s.Log();
+  s.Settle(600);
+  return s.WindowRect("Target Link Properties");
+}
+
+// The expression editor of the link's condition (its Edit... button).
+Rect OpenExpressionEditor(Session& s) {
+  const Rect sheet = OpenTargetLinkSheet(s);
+  s.Click(sheet.x + 260, sheet.y + 260);
+  EXPECT_TRUE(s.WaitForWindow("Expression Editor")) << s.Log();
+  s.Settle(600);
+  return s.WindowRect("Expression Editor");
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The workflow's sheet (a workflow placed on the map, double-clicked).
+Rect OpenWorkflowSheet(Session& s) {
+  s.Click(kWorkflowTool[0], kWorkflowTool[1]);
+  s.Click(250, 250);
+  s.Settle();
+  s.DoubleClick(250, 240);
+  EXPECT_TRUE(s.WaitForWindow("Workflow Definition")) << s.Log();
+  s.Settle(600);
+  return s.WindowRect("Workflow Definition");
+}
+
+// The status bar's message pane (the bottom line of the main window).
+constexpr Rect kMessagePane{2, 748, 840, 18};
 
 struct MenuCase {
     const char* name;
@@ -138,4 +190,177 @@ TEST(FieldMenus, ARightClickInTheScriptEditorShowsTheScriptsMenu) {
     EXPECT_NE(box.find("(" + Hex(0x10000 + 32994) + ")"), std::string::npos)
         << "not the Scripts menu (editor-menu.png in " << s.Dir() << "):\n"
         << box;
+}
+
+// The pointer resting on a button with a tip shows the tip (read from the
+// window tree: the tip's window carries its text), and a tool box button
+// also shows its command's prompt in the status bar, as a toolbar's do.
+TEST(Tips, TheToolBoxButtonsShowTheirTipAndPrompt) {
+  Session s;
+  s.Move(600, 400);
+  s.Settle();
+  const Image ready = s.Screenshot("ready");
+  s.Move(kWorkflowTool[0] - 2, kWorkflowTool[1]);
+  s.Move(kWorkflowTool[0], kWorkflowTool[1]);
+  EXPECT_TRUE(s.WaitForWindow("Workflow", 4000)) << "no tip over the Workflow tool";
+  const Image over = s.Screenshot("over-workflow-tool");
+  EXPECT_GT(Differences(ready, over, kMessagePane), 20)
+      << "the status bar still says Ready (over-workflow-tool.png in " << s.Dir() << ")";
+  s.Move(600, 400);
+  s.Settle();
+  EXPECT_TRUE(s.WaitWindowGone("Workflow", 4000)) << "the tip stays";
+  EXPECT_LT(Differences(ready, s.Screenshot("away"), kMessagePane), 5)
+      << "the status bar is not back to Ready";
+}
+
+// In the expression editor: the operators' tips, the field's own right-button
+// menu, and the Script Assistant it opens, which takes the mouse and stands
+// beside the editor, clear of its buttons.
+TEST(ExpressionEditor, TipsFieldMenuAndAnAssistantThatTakesInput) {
+  Session s;
+  const Rect editor = OpenExpressionEditor(s);
+  ASSERT_GT(editor.w, 0);
+  // The "+" button, then "and": each shows its own tip.
+  s.Move(editor.x + 103, editor.y + 78);
+  EXPECT_TRUE(s.WaitForWindow("Add and concatenate", 4000))
+      << "no tip over +; windows: " << s.WindowTitles().size();
+  s.Screenshot("tip-plus");
+  s.Move(editor.x + 40, editor.y + 78);
+  EXPECT_TRUE(s.WaitWindowGone("Add and concatenate", 4000));
+
+  // The field's right-button menu is the Assist menu: its last item is
+  // Protocol... (33023).
+  s.Click(editor.x + 180, editor.y + 36, 3);
+  s.Settle(600);
+  s.Key("Up");
+  s.Settle();
+  s.Screenshot("field-menu");
+  const std::string box = HelpBoxAfterF1(s);
+  EXPECT_NE(box.find("(" + Hex(0x10000 + 33023) + ")"), std::string::npos)
+      << "not the Assist menu (field-menu.png in " << s.Dir() << "):\n"
+      << box;
+  s.Key("Escape");
+  s.Settle();
+
+  // Assist...: the Assistant opens beside the editor and its tabs answer.
+  s.Click(editor.x + 319, editor.y + 114);
+  ASSERT_TRUE(s.WaitForWindow("Script Assistant")) << s.Log();
+  s.Settle(800);
+  const Rect assistant = s.WindowRect("Script Assistant");
+  const Image objects = s.Screenshot("assistant");
+  EXPECT_FALSE(Overlap(assistant, editor))
+      << "the Assistant covers the editor's buttons (assistant.png in " << s.Dir() << ")";
+  s.Click(assistant.x + 95, assistant.y + 12);  // the Methods tab
+  s.Settle(800);
+  const Image methods = s.Screenshot("assistant-methods");
+  EXPECT_GT(Differences(objects, methods, Rect{assistant.x, assistant.y, assistant.w, assistant.h}),
+            200)
+      << "a click on the Methods tab did nothing (assistant-methods.png in " << s.Dir() << ")";
+}
+
+// In the Conditions of Satisfaction / Notes dialog's field (which wants
+// Return for its lines) Ctrl+Tab types a tab and Tab goes on to OK, where
+// Return confirms the dialog.
+TEST(DialogKeys, TheNotesFieldTakesCtrlKeysAndReturnConfirms) {
+  Session s;
+  const Rect sheet = OpenWorkflowSheet(s);
+  ASSERT_GT(sheet.w, 0);
+  const auto openNotes = [&] {
+    s.Click(sheet.x + 290, sheet.y + 153);  // Notes...
+    EXPECT_TRUE(s.WaitForWindow("Notes")) << s.Log();
+    s.Settle(600);
+  };
+  openNotes();
+  s.Type("one");
+  s.Key("Return");
+  s.Type("two");
+  s.Key("ctrl+Tab");
+  s.Type("three");
+  s.Screenshot("notes-typed");
+  s.Key("Tab");
+  s.Key("Return");
+  EXPECT_TRUE(s.WaitWindowGone("Notes", 4000)) << "Return did not confirm the dialog";
+  s.Settle();
+  openNotes();
+  s.Key("ctrl+a");
+  s.Key("ctrl+c");
+  s.Settle();
+  EXPECT_EQ(s.Clipboard(), "one\ntwo\tthree");
+  s.Key("Escape");
+  EXPECT_TRUE(s.WaitWindowGone("Notes", 4000));
+}
+
+// A description field whose Enter presses the sheet's default button (the
+// process's Policy Document) still starts a new line on Ctrl+Enter.
+TEST(DialogKeys, CtrlEnterStartsALineInADescriptionField) {
+  Session s;
+  s.Click(kFreeMap[0], kFreeMap[1], 3);
+  s.Settle(600);
+  s.Key("y");  // Polic&y Document...
+  ASSERT_TRUE(s.WaitForWindow("Business Process Definition")) << s.Log();
+  s.Settle(600);
+  s.Type("first");
+  s.Key("ctrl+Return");
+  s.Type("second");
+  s.Screenshot("description");
+  s.Key("ctrl+a");
+  s.Key("ctrl+c");
+  s.Settle();
+  EXPECT_EQ(s.Clipboard(), "first\nsecond");
+  s.Key("Return");
+  EXPECT_TRUE(s.WaitWindowGone("Business Process Definition", 4000)) << "Return did not press OK";
+}
+
+// The pages of a property sheet by keyboard: Ctrl+Tab and Ctrl+PgDn go on,
+// Ctrl+Shift+Tab and Ctrl+PgUp back, and Tab reaches the tab strip. F1 names
+// the page shown (each page has its own help).
+TEST(DialogKeys, ThePagesOfASheetAreReachedByKeys) {
+  Session s;
+  OpenWorkflowSheet(s);
+  const std::string general = HelpBoxAfterF1(s);
+  ASSERT_NE(general.find("Topic:"), std::string::npos) << general;
+  const auto topic = [](const std::string& box) { return box.substr(box.find("Topic:")); };
+  s.Key("ctrl+Tab");
+  s.Settle();
+  s.Screenshot("ctrl-tab");
+  const std::string second = HelpBoxAfterF1(s);
+  EXPECT_NE(topic(second), topic(general)) << "Ctrl+Tab did not change the page";
+  s.Key("ctrl+Next");
+  s.Settle();
+  const std::string third = HelpBoxAfterF1(s);
+  EXPECT_NE(topic(third), topic(second)) << "Ctrl+PgDn did not change the page";
+  s.Key("ctrl+Prior");
+  s.Settle();
+  EXPECT_EQ(topic(HelpBoxAfterF1(s)), topic(second)) << "Ctrl+PgUp did not go back";
+  s.Key("ctrl+shift+Tab");
+  s.Settle();
+  EXPECT_EQ(topic(HelpBoxAfterF1(s)), topic(general)) << "Ctrl+Shift+Tab did not go back";
+  // Tab from the last control of the page comes to the tab strip, where the
+  // arrow keys change the page.
+  bool onTabs = false;
+  for (int i = 0; i < 30 && !onTabs; ++i) {
+    s.Key("Tab");
+    s.Key("Right");
+    s.Settle(200);
+    onTabs = topic(HelpBoxAfterF1(s)) != topic(general);
+  }
+  s.Screenshot("tab-strip");
+  EXPECT_TRUE(onTabs) << "Tab never reached the tab strip (tab-strip.png in " << s.Dir() << ")";
+}
+
+// Ctrl+W is the map's Expand to Window: no key of the window frame closes
+// the map window.
+TEST(MapKeys, CtrlWLeavesTheMapWindowOpen) {
+  Session s;
+  s.Settle();
+  const std::string title = s.ActiveWindowTitle();
+  s.Click(kFreeMap[0], kFreeMap[1]);
+  s.Key("ctrl+w");
+  s.Settle(800);
+  s.Screenshot("after-ctrl-w");
+  EXPECT_EQ(s.ActiveWindowTitle(), title);
+  const Image shot = s.Screenshot("map-still-there");
+  // The tool box still stands at the map's left edge.
+  EXPECT_GT(shot.Count(5, 80, 50, 120, [](int r, int g, int b) { return r + g + b < 300; }), 50)
+      << "the map window closed (map-still-there.png in " << s.Dir() << ")";
 }
