@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,6 +87,19 @@ QWidget* ParentOf(Window* owner) {
         if (qobject_cast<QMainWindow*>(top) != nullptr && top->isVisible()) return top;
     }
     return nullptr;
+}
+
+// Once the box has its final size (a file dialog sizes itself after it is
+// shown), it stands in the middle of the window it belongs to, as the
+// system places its boxes.
+void CentreOnOwnerWhenShown(QDialog* box) {
+    QTimer::singleShot(0, box, [box] {
+        QWidget* owner = box->parentWidget();
+        if (owner == nullptr) return;
+        const QRect area = owner->window()->frameGeometry();
+        box->move(area.center() - QPoint(box->frameGeometry().width() / 2,
+                                         box->frameGeometry().height() / 2));
+    });
 }
 
 // Ctrl+C in a message box copies its caption, text and buttons, as the
@@ -189,6 +203,7 @@ int ScreenMessageBox(const MessageBoxRequest& r) {
     for (const auto& c : choices) {
         if (c.answer == CancelAnswer(r.buttons)) box.setEscapeButton(c.button);
     }
+    CentreOnOwnerWhenShown(&box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& c : choices) {
@@ -215,6 +230,7 @@ FileDialogResult ScreenFileDialog(const FileDialogRequest& r) {
     if (!r.initialFolder.empty()) dialog.setDirectory(ToQString(r.initialFolder));
     if (!r.initialName.empty()) dialog.selectFile(ToQString(r.initialName));
     FileDialogResult result;
+    CentreOnOwnerWhenShown(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.ok = true;
     result.path = FromQString(dialog.selectedFiles().first());

@@ -4,7 +4,9 @@
 // dialog opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -363,4 +365,79 @@ TEST(MapKeys, CtrlWLeavesTheMapWindowOpen) {
   // The tool box still stands at the map's left edge.
   EXPECT_GT(shot.Count(5, 80, 50, 120, [](int r, int g, int b) { return r + g + b < 300; }), 50)
       << "the map window closed (map-still-there.png in " << s.Dir() << ")";
+}
+
+namespace {
+
+// How far the middle of a window lies from the middle of the main window
+// (1024 x 768 at the screen's top-left corner), in pixels along each axis.
+int OffCentre(const Rect& r) {
+  return std::max(std::abs(r.x + r.w / 2 - 512), std::abs(r.y + r.h / 2 - 384));
+}
+
+}  // namespace
+
+// Boxes stand in the middle of the window they belong to: the Export Map
+// dialog and the question at Exit, opened from the menus. While the
+// question at Exit is up, the toolbars stay as they are.
+TEST(Boxes, ExportStandsOverTheMainWindow) {
+  Session s;
+  s.Settle();
+  s.Click(kWorkflowTool[0], kWorkflowTool[1]);
+  s.Click(250, 250);
+  s.Settle();
+  s.Key("alt+f");
+  s.Settle();
+  s.Key("e");  // &Export Map...
+  ASSERT_TRUE(s.WaitForWindow("Export Business Process Map")) << s.Log();
+  s.Settle(600);
+  const Rect exportBox = s.WindowRect("Export Business Process Map");
+  s.Screenshot("export");
+  EXPECT_LE(OffCentre(exportBox), 4) << exportBox.x << "," << exportBox.y << " " << exportBox.w
+                                     << "x" << exportBox.h;
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitWindowGone("Export Business Process Map"));
+  s.Settle();
+}
+
+TEST(Boxes, TheExitQuestionStandsOverTheMainWindowAndTheBarsStay) {
+  Session s;
+  s.Settle();
+  // A workflow renamed in its sheet: the map has changes to save.
+  OpenWorkflowSheet(s);
+  s.Type("Order");
+  s.Key("Return");
+  ASSERT_TRUE(s.WaitWindowGone("Workflow Definition"));
+  s.Settle();
+  const Image before = s.Screenshot("before-exit");
+  s.Key("alt+f");
+  s.Settle();
+  s.Key("x");
+  s.Settle(800);
+  const Image asking = s.Screenshot("exit-question");
+  std::vector<std::string> titles = s.WindowTitles();
+  ASSERT_GE(titles.size(), 2u) << "no question at Exit";
+  // The question is the window captioned with the program's name alone.
+  Rect box;
+  for (const std::string& t : titles) {
+    if (t == "Process Quarvin") {
+      const std::string id =
+          s.X("xdotool search --onlyvisible --name '^Process Quarvin$' | head -1");
+      const std::string geometry = s.X("xdotool getwindowgeometry --shell " + id);
+      const auto value = [&](const std::string& key) {
+        const size_t at = geometry.find(key + "=");
+        return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + key.size() + 1));
+      };
+      box = Rect{value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+    }
+  }
+  ASSERT_GT(box.w, 0) << "no question at Exit (exit-question.png in " << s.Dir() << ")";
+  EXPECT_LE(OffCentre(box), 4) << box.x << "," << box.y << " " << box.w << "x" << box.h;
+  // The toolbars under the menu bar look as they did.
+  const Rect bars{0, 22, 500, 22};
+  EXPECT_LT(Differences(before, asking, bars), 50)
+      << "the toolbars changed while the question is up (exit-question.png in " << s.Dir()
+      << ")";
+  s.Key("n");
+  EXPECT_TRUE(s.WaitForExit()) << s.Log();
 }
