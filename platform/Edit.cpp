@@ -1,6 +1,7 @@
 #include "platform/Edit.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -198,12 +199,17 @@ public:
     }
 
     void ShowEditMenu(QPoint global) {
+        // No user can answer a menu where there is no screen.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
         std::unique_ptr<QMenu> menu(this->createStandardContextMenu());
         if (menu != nullptr) menu->exec(global);
     }
 
 protected:
     bool event(QEvent* e) override {
+        // A message the program plays to Qt is not the user's click.
+        if (PlayingToQt()) return Hosted<Base>::event(e);
         switch (e->type()) {
             case QEvent::MouseButtonRelease:
                 if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
@@ -508,6 +514,7 @@ private:
     public:
         explicit ViewportFilter(MultiEditWidget* owner) : m_owner(owner) {}
         bool eventFilter(QObject*, QEvent* e) override {
+            if (PlayingToQt()) return false;
             switch (e->type()) {
                 case QEvent::MouseButtonPress:
                 case QEvent::MouseButtonDblClick:

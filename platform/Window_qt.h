@@ -127,6 +127,10 @@ HostBase* OwnHostOf(const QObject* object);
 QWidget* WidgetOf(const Window* window);
 Window* WindowOf(const QObject* object);
 
+// Whether a message the program sent is being played to Qt now (the events
+// it makes are the program's, not the user's).
+bool PlayingToQt();
+
 // Key codes between Qt and our virtual keys.
 unsigned VirtualKeyOf(const QKeyEvent& event);
 int QtKeyOf(unsigned virtualKey);

@@ -258,6 +258,20 @@ TEST(ExpressionEditor, TipsFieldMenuAndAnAssistantThatTakesInput) {
   EXPECT_GT(Differences(objects, methods, Rect{assistant.x, assistant.y, assistant.w, assistant.h}),
             200)
       << "a click on the Methods tab did nothing (assistant-methods.png in " << s.Dir() << ")";
+  // The pointer resting on a row of the Assistant's tree shows the row's
+  // tip: a window of its own that was not there before.
+  const std::vector<std::string> before = s.WindowTitles();
+  s.Move(assistant.x + 96, assistant.y + 53);
+  s.Move(assistant.x + 100, assistant.y + 53);
+  bool tip = false;
+  for (int tries = 0; tries < 20 && !tip; ++tries) {
+    s.Settle(200);
+    for (const std::string& t : s.WindowTitles()) {
+      if (std::find(before.begin(), before.end(), t) == before.end()) tip = true;
+    }
+  }
+  s.Screenshot("row-tip");
+  EXPECT_TRUE(tip) << "no tip over the tree's first row (row-tip.png in " << s.Dir() << ")";
 }
 
 // In the Conditions of Satisfaction / Notes dialog's field (which wants
