@@ -252,17 +252,11 @@ TEST(ExpressionEditor, TipsFieldMenuAndAnAssistantThatTakesInput) {
   const Image objects = s.Screenshot("assistant");
   EXPECT_FALSE(Overlap(assistant, editor))
       << "the Assistant covers the editor's buttons (assistant.png in " << s.Dir() << ")";
-  s.Click(assistant.x + 95, assistant.y + 12);  // the Methods tab
-  s.Settle(800);
-  const Image methods = s.Screenshot("assistant-methods");
-  EXPECT_GT(Differences(objects, methods, Rect{assistant.x, assistant.y, assistant.w, assistant.h}),
-            200)
-      << "a click on the Methods tab did nothing (assistant-methods.png in " << s.Dir() << ")";
-  // The pointer resting on a row of the Assistant's tree shows the row's
-  // tip: a window of its own that was not there before.
+  // The pointer resting on a row of the Assistant's tree (its first
+  // object) shows the row's tip: a window of its own that was not there.
   const std::vector<std::string> before = s.WindowTitles();
-  s.Move(assistant.x + 96, assistant.y + 53);
-  s.Move(assistant.x + 100, assistant.y + 53);
+  s.Move(assistant.x + 62, assistant.y + 44);
+  s.Move(assistant.x + 66, assistant.y + 44);
   bool tip = false;
   for (int tries = 0; tries < 20 && !tip; ++tries) {
     s.Settle(200);
@@ -271,7 +265,13 @@ TEST(ExpressionEditor, TipsFieldMenuAndAnAssistantThatTakesInput) {
     }
   }
   s.Screenshot("row-tip");
-  EXPECT_TRUE(tip) << "no tip over the tree's first row (row-tip.png in " << s.Dir() << ")";
+  EXPECT_TRUE(tip) << "no tip over the tree's first object (row-tip.png in " << s.Dir() << ")";
+  s.Click(assistant.x + 95, assistant.y + 12);  // the Methods tab
+  s.Settle(800);
+  const Image methods = s.Screenshot("assistant-methods");
+  EXPECT_GT(Differences(objects, methods, Rect{assistant.x, assistant.y, assistant.w, assistant.h}),
+            200)
+      << "a click on the Methods tab did nothing (assistant-methods.png in " << s.Dir() << ")";
 }
 
 // In the Conditions of Satisfaction / Notes dialog's field (which wants
@@ -365,8 +365,9 @@ TEST(DialogKeys, ThePagesOfASheetAreReachedByKeys) {
 }
 
 // Ctrl+W is the map's Expand to Window: no key of the window frame closes
-// the map window.
-TEST(MapKeys, CtrlWLeavesTheMapWindowOpen) {
+// the map window, and with a collapsed group selected the group opens in a
+// window of its own.
+TEST(MapKeys, CtrlWIsExpandToWindow) {
   Session s;
   s.Settle();
   const std::string title = s.ActiveWindowTitle();
@@ -379,6 +380,24 @@ TEST(MapKeys, CtrlWLeavesTheMapWindowOpen) {
   // The tool box still stands at the map's left edge.
   EXPECT_GT(shot.Count(5, 80, 50, 120, [](int r, int g, int b) { return r + g + b < 300; }), 50)
       << "the map window closed (map-still-there.png in " << s.Dir() << ")";
+
+  // A workflow and the primary workflow grouped, the group collapsed.
+  s.Click(kWorkflowTool[0], kWorkflowTool[1]);
+  s.Click(250, 250);
+  s.Settle();
+  s.Drag(180, 190, 540, 330);
+  s.Settle();
+  s.Key("ctrl+g");
+  s.Settle();
+  s.Key("shift+KP_Subtract");
+  s.Settle();
+  s.Screenshot("collapsed");
+  s.Key("ctrl+w");
+  s.Settle(800);
+  s.Screenshot("expanded");
+  EXPECT_NE(s.ActiveWindowTitle().find("Group #1"), std::string::npos)
+      << "Ctrl+W did not open the group (expanded.png in " << s.Dir()
+      << "): " << s.ActiveWindowTitle();
 }
 
 namespace {
