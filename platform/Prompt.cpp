@@ -97,8 +97,8 @@ void CentreOnOwnerWhenShown(QDialog* box) {
         QWidget* owner = box->parentWidget();
         if (owner == nullptr) return;
         const QRect area = owner->window()->frameGeometry();
-        box->move(area.center() - QPoint(box->frameGeometry().width() / 2,
-                                         box->frameGeometry().height() / 2));
+        box->move(area.center() -
+                  QPoint(box->frameGeometry().width() / 2, box->frameGeometry().height() / 2));
     });
 }
 
