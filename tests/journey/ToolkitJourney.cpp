@@ -474,3 +474,45 @@ TEST(Boxes, TheExitQuestionStandsOverTheMainWindowAndTheBarsStay) {
   s.Key("n");
   EXPECT_TRUE(s.WaitForExit()) << s.Log();
 }
+
+// The process component page of a component placed from the tool box (the
+// Notify button below the tools): a right-click in its script field shows
+// the page's Assist menu, and the Assistant it opens takes the mouse beside
+// the sheet, clear of its buttons.
+TEST(ComponentPage, TheScriptFieldsMenuAndAnAssistantThatTakesInput) {
+  Session s;
+  s.Settle();
+  s.Click(18, 229);  // the first process component's button
+  s.Click(600, 450);
+  s.Settle();
+  s.DoubleClick(600, 440);
+  ASSERT_TRUE(s.WaitForWindow("Notify Properties")) << s.Log();
+  s.Settle(600);
+  const Rect sheet = s.WindowRect("Notify Properties");
+  s.Click(sheet.x + 230, sheet.y + 175, 3);  // in the script field
+  s.Settle(600);
+  s.Key("Up");  // Cancel
+  s.Key("Up");  // P&rotocol... (33018)
+  s.Settle();
+  s.Screenshot("field-menu");
+  const std::string box = HelpBoxAfterF1(s);
+  EXPECT_NE(box.find("(" + Hex(0x10000 + 33018) + ")"), std::string::npos)
+      << "not the page's Assist menu (field-menu.png in " << s.Dir() << "):\n"
+      << box;
+  s.Key("Escape");
+  s.Settle();
+
+  s.Click(sheet.x + 168, sheet.y + 260);  // Assist...
+  ASSERT_TRUE(s.WaitForWindow("Script Assistant")) << s.Log();
+  s.Settle(800);
+  const Rect assistant = s.WindowRect("Script Assistant");
+  const Image objects = s.Screenshot("assistant");
+  EXPECT_FALSE(Overlap(assistant, sheet))
+      << "the Assistant covers the sheet (assistant.png in " << s.Dir() << ")";
+  s.Click(assistant.x + 95, assistant.y + 12);  // the Methods tab
+  s.Settle(800);
+  const Image methods = s.Screenshot("assistant-methods");
+  EXPECT_GT(Differences(objects, methods, Rect{assistant.x, assistant.y, assistant.w, assistant.h}),
+            200)
+      << "a click on the Methods tab did nothing (assistant-methods.png in " << s.Dir() << ")";
+}
