@@ -178,20 +178,37 @@ TEST(MenuHelp, F1OnAHighlightedItemNamesItsCommandsHelp) {
 }
 
 // A right-click in a field with a menu of its own shows that menu, not the
-// toolkit's edit menu: the Scripts page's editor.
-TEST(FieldMenus, ARightClickInTheScriptEditorShowsTheScriptsMenu) {
-    Session s;
-    s.Click(kScriptsTab, kTabY);
-    s.Settle(800);
-    s.Click(600, 400, 3);
+// toolkit's edit menu: the Scripts page's editor, by the mouse and by
+// Shift+F10 at the caret.
+TEST(FieldMenus, TheScriptEditorShowsTheScriptsMenuByMouseAndKey) {
+  Session s;
+  s.Click(kScriptsTab, kTabY);
+  s.Settle(800);
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } ways[] = {
+      {"right-click", [&] { s.Click(600, 400, 3); }},
+      {"shift-f10",
+       [&] {
+         s.Click(600, 150);
+         s.Key("shift+F10");
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.open();
     s.Settle(600);
     s.Key("Up");
     s.Settle();
-    s.Screenshot("editor-menu");
+    s.Screenshot(std::string("editor-menu-") + way.name);
     const std::string box = HelpBoxAfterF1(s);
     EXPECT_NE(box.find("(" + Hex(0x10000 + 32994) + ")"), std::string::npos)
-        << "not the Scripts menu (editor-menu.png in " << s.Dir() << "):\n"
+        << "not the Scripts menu (editor-menu-" << way.name << ".png in " << s.Dir() << "):\n"
         << box;
+    s.Key("Escape");
+    s.Settle();
+  }
 }
 
 // The pointer resting on a button with a tip shows the tip (read from the
