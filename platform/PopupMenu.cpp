@@ -170,8 +170,11 @@ int TrackPopupMenu(Window* owner, const MenuItem& popup, Point client) {
         if (answer.help) {
             // As the screen does it: the item highlighted, F1, the close.
             TellSelected(owner, answer.command, 0);
-            if (owner != nullptr) owner->SendMessage(wm::kCommandHelp, 0, 0);
+            const bool answered =
+                owner != nullptr && owner->SendMessage(wm::kCommandHelp, 0, 0) != 0;
             TellClosed(owner);
+            if (!answered && answer.command != 0)
+                WinHelpContext(owner, HelpContextOfCommand(answer.command));
             return 0;
         }
         return answer.command != 0 && Choosable(popup, answer.command) ? answer.command : 0;
