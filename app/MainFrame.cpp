@@ -274,24 +274,25 @@ void CMainFrame::SaveToolbarState(const std::string& name) {
 
 void CMainFrame::OnClose() {
     // Once the frame is going, a later close (the toolkit closes every
-    // window as the program quits) must not store the bars again: they are
-    // hidden by then, and would be kept as switched off.
+    // window as the program quits) must not store the bars again.
     const bool again = m_closing || !IsWindow();
     if (!again) {
         m_closing = true;
         SaveToolbarState(pf::LoadString(kBarStateName));
+        // Storing the layout hides the bars; they come back at once, so
+        // they stay as they are while the save question is up (and after a
+        // cancelled close) until the program ends.
+        if (m_model != nullptr) {
+            if (m_model->Options().ToolbarStandard != 0) GetToolBar(kStandard)->Show(true);
+            if (m_model->Options().ToolbarProcess != 0) GetToolBar(kProcess)->Show(true);
+        }
+        const int own = ActiveViewBar();
+        if (own >= 0 && m_wanted[static_cast<size_t>(own - kMapBar)] == 1)
+            GetToolBar(own)->Show(true);
     }
     pf::MdiFrame::OnClose();
     if (again) return;
     m_closing = false;
-    if (!IsWindow()) return;
-    // The close was cancelled: the bars come back as they were.
-    if (m_model != nullptr) {
-        if (m_model->Options().ToolbarStandard != 0) GetToolBar(kStandard)->Show(true);
-        if (m_model->Options().ToolbarProcess != 0) GetToolBar(kProcess)->Show(true);
-    }
-    const int own = ActiveViewBar();
-    if (own >= 0 && m_wanted[static_cast<size_t>(own - kMapBar)] == 1) GetToolBar(own)->Show(true);
 }
 
 void CMainFrame::UpdateStatusPane() {

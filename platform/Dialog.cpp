@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <cctype>
 #include <map>
 
@@ -15,6 +16,7 @@
 #include "platform/Gdi_qt.h"
 #include "platform/Help.h"
 #include "platform/Prompt.h"
+#include "platform/PropertySheet.h"
 #include "platform/Resources.h"
 #include "platform/TestDriver.h"
 #include "platform/Text_qt.h"
@@ -234,6 +236,29 @@ bool DialogManagerKey(HostBase& host, QKeyEvent& e) {
         dlg->AskHelp();
         return true;
     }
+    // A property sheet's page keys come before any control's: Ctrl+Tab and
+    // Ctrl+PgDn go to the next page, with Shift or Ctrl+PgUp the one before.
+    if (auto* sheet = dynamic_cast<PropertySheet*>(dlg);
+        sheet != nullptr && ctrl && !alt && !sheet->IsWizardMode()) {
+        int step = 0;
+        if (e.key() == Qt::Key_Tab) step = (mods & Qt::ShiftModifier) ? -1 : 1;
+        if (e.key() == Qt::Key_Backtab) step = -1;
+        if (e.key() == Qt::Key_PageDown) step = 1;
+        if (e.key() == Qt::Key_PageUp) step = -1;
+        const int count = sheet->GetPageCount();
+        if (step != 0 && count > 0) {
+            const int next = ((sheet->GetActiveIndex() + step) % count + count) % count;
+            if (sheet->SetActivePage(next)) {
+                // The focus stays in view: on the tab strip when it was on
+                // the page now hidden.
+                QWidget* f = QApplication::focusWidget();
+                if (f == nullptr || !f->isVisible()) {
+                    if (HostBase* tabs = FindControlHost(top, kIdSheetTabs)) FocusControl(tabs);
+                }
+            }
+            return true;
+        }
+    }
     if (code & dlgc::kWantAllKeys) {
         // Alt+letter still reaches the dialog's mnemonics.
         if (!(alt && key >= 'A' && key <= 'Z')) return false;
@@ -248,6 +273,9 @@ bool DialogManagerKey(HostBase& host, QKeyEvent& e) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter: {
+            // Ctrl+Enter starts a new line in a multi-line field, even in one
+            // whose Enter presses the default button.
+            if (ctrl && qobject_cast<QPlainTextEdit*>(host.Widget()) != nullptr) return false;
             if (IsPushButton(code)) {
                 host.Click();
                 return true;
@@ -424,7 +452,10 @@ bool Dialog::CreateIndirect(const DialogTemplate& t, Window* parent) {
     const bool child = (t.style & ws::kChild) != 0;
     if (!Build(t, parent, child)) return false;
     QWidget* w = WidgetOf(this);
-    if (!child) CenterWindow(nullptr);
+    if (!child) {
+        if (HostBase* h = OwnHostOf(w)) KeepInputUnderModalOwner(w, h->m_ownerWidget);
+        CenterWindow(nullptr);
+    }
     const bool focusFirst = SendMessage(wm::kInitDialog, 0, 0) != 0;
     if (!IsWindow()) return false;
     if (!child && (t.style & ws::kVisible)) {

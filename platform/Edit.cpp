@@ -1,9 +1,14 @@
 #include "platform/Edit.h"
 
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -95,9 +100,22 @@ public:
 
     LResult DefProc(unsigned message, WParam wParam, LParam lParam) override {
         switch (message) {
-            case wm::kGetDlgCode:
-                return dlgc::kWantChars | dlgc::kHasSetSel | dlgc::kWantArrows |
-                       ((this->m_style & es::kMultiLine) ? dlgc::kWantAllKeys : 0);
+            case wm::kGetDlgCode: {
+                // A multi-line field wants every key but these, as the
+                // system's does: Tab goes to the next control (Ctrl+Tab types
+                // a tab), Return to the default button unless the field
+                // wants it (Ctrl+Return starts a new line), Escape to Cancel.
+                unsigned code = dlgc::kWantChars | dlgc::kHasSetSel | dlgc::kWantArrows;
+                if (this->m_style & es::kMultiLine) {
+                    const bool ctrl = GetKeyState(vk::kControl) < 0;
+                    bool want = true;
+                    if (wParam == vk::kTab) want = ctrl;
+                    if (wParam == vk::kReturn) want = ctrl || (this->m_style & es::kWantReturn);
+                    if (wParam == vk::kEscape) want = false;
+                    if (want) code |= dlgc::kWantAllKeys;
+                }
+                return code;
+            }
             case wm::kSetFocus:
             case wm::kKillFocus:
                 HostBase::DefProc(message, wParam, lParam);
@@ -179,6 +197,72 @@ public:
     virtual LResult EditDefProc(unsigned message, WParam wParam, LParam lParam) {
         return HostBase::DefProc(message, wParam, lParam);
     }
+    // The caret's place in the widget: where the menu key opens the menu.
+    virtual QPoint CaretPoint() const = 0;
+
+    // A right-button release of the widget or its viewport: the window's
+    // handlers hear it first; only where they leave it to the field does the
+    // field's own edit menu open, as the system's edit control does it.
+    bool RightButtonReleased(QMouseEvent* e, QWidget* source) {
+        QPointer<QWidget> guard(this);
+        const bool used = this->HandleQtEvent(e, source);
+        if (!guard) return true;
+        if (!used) ShowEditMenu(e->globalPosition().toPoint());
+        return true;
+    }
+
+    // Qt's own context-menu event: from the mouse it is the release above
+    // that decides; from the keyboard (the menu key, Shift+F10) the window
+    // hears a right click at the caret.
+    void KeyboardMenu(QPoint global) {
+        QPointer<QWidget> guard(this);
+        const QPoint at = CaretPoint();
+        const LParam where = MakePointLParam(at.x(), at.y());
+        ++this->m_qtDepth;
+        this->m_passToQt = false;
+        this->Send(wm::kRButtonDown, mk::kRButton, where);
+        if (!guard) return;
+        this->m_passToQt = false;
+        this->Send(wm::kRButtonUp, 0, where);
+        if (!guard) return;
+        --this->m_qtDepth;
+        if (this->m_passToQt) ShowEditMenu(global);
+    }
+
+    void ShowEditMenu(QPoint global) {
+        // No user can answer a menu where there is no screen.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+        std::unique_ptr<QMenu> menu(this->createStandardContextMenu());
+        if (menu != nullptr) menu->exec(global);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // A message the program plays to Qt is not the user's click.
+        if (PlayingToQt()) return Hosted<Base>::event(e);
+        switch (e->type()) {
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+                    return RightButtonReleased(static_cast<QMouseEvent*>(e), nullptr);
+                break;
+            case QEvent::KeyPress: {
+                auto* key = static_cast<QKeyEvent*>(e);
+                if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+                    KeyboardMenu(this->mapToGlobal(CaretPoint()));
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        return Hosted<Base>::event(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        e->accept();
+        if (e->reason() == QContextMenuEvent::Keyboard) KeyboardMenu(e->globalPos());
+    }
 
     bool m_modified = false;
     bool m_setting = false;
@@ -255,6 +339,7 @@ public:
     }
     bool Modified() const override { return m_modified || isModified(); }
     void SetReadOnly(bool on) override { setReadOnly(on); }
+    QPoint CaretPoint() const override { return cursorRect().center(); }
     LResult EditDefProc(unsigned message, WParam wParam, LParam lParam) override {
         switch (message) {
             case wm::kCut:
@@ -294,6 +379,7 @@ class MultiEditWidget : public EditHost<QPlainTextEdit> {
 public:
     explicit MultiEditWidget(QWidget* parent) : EditHost(parent) {
         setTabChangesFocus(false);
+        viewport()->installEventFilter(&m_viewportFilter);
         connect(this, &QPlainTextEdit::textChanged, this, [this]() { TextChanged(); });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this]() {
             if (!m_setting) NotifyParent(en::kVScroll);
@@ -385,6 +471,7 @@ public:
     }
     int LineOf(int win) const override { return document()->findBlock(ToQt(win)).blockNumber(); }
     int CaretLine() const override { return textCursor().blockNumber(); }
+    QPoint CaretPoint() const override { return viewport()->mapTo(this, cursorRect().center()); }
     int CharAt(QPoint point) const override {
         return ToWin(cursorForPosition(point - viewport()->pos()).position());
     }
@@ -422,8 +509,18 @@ protected:
     // The limit counts a line break as two characters; typing past it is
     // refused and reported.
     void keyPressEvent(QKeyEvent* e) override {
-        const QString t = e->text();
         const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        // Ctrl+Tab types a tab and Ctrl+Return starts a line, where Tab and
+        // Return would leave the field.
+        const bool ctrlOnly = e->modifiers() == Qt::ControlModifier;
+        if (ctrlOnly && (e->key() == Qt::Key_Tab || enter)) {
+            const QString typed = enter ? QStringLiteral("\n") : QStringLiteral("\t");
+            QKeyEvent plain(QEvent::KeyPress, enter ? Qt::Key_Return : Qt::Key_Tab, Qt::NoModifier,
+                            typed);
+            keyPressEvent(&plain);
+            return;
+        }
+        const QString t = e->text();
         if (!isReadOnly() && (enter || (!t.isEmpty() && t.at(0).isPrint()))) {
             int s = 0, en = 0;
             GetSelection(s, en);
@@ -497,7 +594,33 @@ private:
     }
 
 private:
+    // The right button over the text arrives at the viewport: it is the
+    // window's as on the field itself.
+    class ViewportFilter : public QObject {
+    public:
+        explicit ViewportFilter(MultiEditWidget* owner) : m_owner(owner) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (PlayingToQt()) return false;
+            switch (e->type()) {
+                case QEvent::MouseButtonPress:
+                case QEvent::MouseButtonDblClick:
+                    if (static_cast<QMouseEvent*>(e)->button() != Qt::RightButton) return false;
+                    return m_owner->HandleQtEvent(e, m_owner->viewport());
+                case QEvent::MouseButtonRelease:
+                    if (static_cast<QMouseEvent*>(e)->button() != Qt::RightButton) return false;
+                    return m_owner->RightButtonReleased(static_cast<QMouseEvent*>(e),
+                                                        m_owner->viewport());
+                default:
+                    return false;
+            }
+        }
+
+    private:
+        MultiEditWidget* m_owner;
+    };
+
     int m_limit = kDefaultLimit;
+    ViewportFilter m_viewportFilter{this};
 };
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,16 +18,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 
 #include "platform/Document.h"
+#include "platform/Help.h"
 #include "platform/Resources.h"
 #include "platform/StatusBar.h"
 #include "platform/TestDriver.h"
@@ -63,11 +67,34 @@ protected:
     }
 };
 
+// F1 in an open menu of the bar is the menu's own key: the highlighted
+// item's command has its help (not the frame's help command, which would
+// name the page).
+class MenuHelpKey : public QObject {
+public:
+    explicit MenuHelpKey(std::function<void(QAction*)> help) : m_help(std::move(help)) {}
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress) {
+            auto* menu = qobject_cast<QMenu*>(object);
+            if (menu != nullptr) m_help(menu->activeAction());
+        }
+        return true;
+    }
+
+private:
+    std::function<void(QAction*)> m_help;
+};
+
 struct MdiFrameImpl {
     // The receiver of every connection that calls the frame: it goes with
     // the frame, so a widget that outlives the frame (widgets are deleted
     // after the events being handled) calls nothing.
     QObject context;
+    std::unique_ptr<MenuHelpKey> menuHelp;
     QPointer<FrameWidget> widget;
     QMdiArea* area = nullptr;
     std::optional<Menu> defaultMenu;
@@ -346,6 +373,7 @@ void MdiFrame::RebuildMenuBar() {
         }
         QObject::connect(menu, &QMenu::aboutToShow, &m_frameImpl->context,
                          [this] { UpdateMenuItems(); });
+        menu->installEventFilter(m_frameImpl->menuHelp.get());
         // The highlighted item's prompt in the status bar (the platform's
         // menu-select message).
         QObject::connect(menu, &QMenu::hovered, &m_frameImpl->context, [this](QAction* a) {
@@ -367,6 +395,18 @@ void MdiFrame::RebuildMenuBar() {
             SendMessage(wm::kMenuSelect, MakeWParam(static_cast<unsigned>(id), 0), 0);
         });
     };
+    if (!m_frameImpl->menuHelp) {
+        m_frameImpl->menuHelp = std::make_unique<MenuHelpKey>([this](QAction* a) {
+            if (a == nullptr || a->menu() != nullptr || a->isSeparator()) return;
+            int id = 0;
+            for (const auto& [command, action] : m_frameImpl->actions) {
+                if (action == a) id = command;
+            }
+            if (id == 0) return;
+            while (QWidget* open = QApplication::activePopupWidget()) open->close();
+            WinHelpContext(this, HelpContextOfCommand(id));
+        });
+    }
     m_frameImpl->windowMenu = nullptr;
     m_frameImpl->windowActions.clear();
     m_frameImpl->windowTexts.clear();
@@ -790,6 +830,17 @@ bool MdiChild::Create(MdiFrame& frame, Document& document, DocTemplate* docTempl
     w->Attach(this, true);
     QMdiSubWindow* sub = frame.Impl()->area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The child frame closes by Ctrl+F4 alone: the toolkit's other close key
+    // (Ctrl+W) belongs to the program's own accelerators and menus.
+    if (QMenu* system = sub->systemMenu()) {
+        const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+        for (QAction* a : system->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(ctrlW) == 0) continue;
+            if (keys.isEmpty()) keys.push_back(QKeySequence(Qt::CTRL | Qt::Key_F4));
+            a->setShortcuts(keys);
+        }
+    }
     // No toolkit logo in the frame's corner: the program gives child frames
     // their icons.
     QPixmap blank(16, 16);

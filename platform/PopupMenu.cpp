@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <deque>
 
+#include "platform/Help.h"
 #include "platform/Message.h"
 #include "platform/Text_qt.h"
 #include "platform/Window.h"
@@ -109,12 +110,27 @@ void TellClosed(Window* owner) {
 class MenuHelpFilter : public QObject {
 public:
     MenuHelpFilter(QMenu* menu, Window* owner) : m_menu(menu), m_owner(owner) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
-        if (m_owner != nullptr) m_owner->SendMessage(wm::kCommandHelp, 0, 0);
+        // F1 is the menu's own key while it is open, not the main window's
+        // help command.
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        auto* menu = qobject_cast<QMenu*>(object);
+        QAction* item = menu != nullptr ? menu->activeAction() : nullptr;
+        const int id = item != nullptr && item->menu() == nullptr && !item->isSeparator()
+                           ? item->data().toInt()
+                           : 0;
+        // The owner answers with help of its own; else the highlighted
+        // item's command has its help, for every window alike.
+        const bool answered =
+            m_owner != nullptr && m_owner->SendMessage(wm::kCommandHelp, 0, 0) != 0;
         m_menu->close();
+        if (!answered && id != 0) WinHelpContext(m_owner, HelpContextOfCommand(id));
         return true;
     }
 
@@ -154,8 +170,11 @@ int TrackPopupMenu(Window* owner, const MenuItem& popup, Point client) {
         if (answer.help) {
             // As the screen does it: the item highlighted, F1, the close.
             TellSelected(owner, answer.command, 0);
-            if (owner != nullptr) owner->SendMessage(wm::kCommandHelp, 0, 0);
+            const bool answered =
+                owner != nullptr && owner->SendMessage(wm::kCommandHelp, 0, 0) != 0;
             TellClosed(owner);
+            if (!answered && answer.command != 0)
+                WinHelpContext(owner, HelpContextOfCommand(answer.command));
             return 0;
         }
         return answer.command != 0 && Choosable(popup, answer.command) ? answer.command : 0;

@@ -1,10 +1,14 @@
 #include "platform/Prompt.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,8 +80,47 @@ QWidget* ParentOf(Window* owner) {
     if (owner != nullptr && g_resolver != nullptr) {
         if (QWidget* w = g_resolver(owner)) return w;
     }
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // No window has the keys (one is closing, the program is ending): the
+    // box still stands over the main window, as every other box does.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(top) != nullptr && top->isVisible()) return top;
+    }
+    return nullptr;
 }
+
+// Once the box has its final size (a file dialog sizes itself after it is
+// shown), it stands in the middle of the window it belongs to, as the
+// system places its boxes.
+void CentreOnOwnerWhenShown(QDialog* box) {
+    QTimer::singleShot(0, box, [box] {
+        QWidget* owner = box->parentWidget();
+        if (owner == nullptr) return;
+        const QRect area = owner->window()->frameGeometry();
+        box->move(area.center() -
+                  QPoint(box->frameGeometry().width() / 2, box->frameGeometry().height() / 2));
+    });
+}
+
+// Ctrl+C in a message box copies its caption, text and buttons, as the
+// system's message boxes do, so the user can pass a message on.
+class CopyBoxText : public QObject {
+public:
+    explicit CopyBoxText(QMessageBox* box) : m_box(box) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        if (!static_cast<QKeyEvent*>(e)->matches(QKeySequence::Copy)) return false;
+        const QString line = QStringLiteral("---------------------------\n");
+        QString buttons;
+        for (QAbstractButton* b : m_box->buttons()) buttons += b->text().remove('&') + "   ";
+        QGuiApplication::clipboard()->setText(line + m_box->windowTitle() + "\n" + line +
+                                              m_box->text() + "\n" + line + buttons + "\n" + line);
+        return true;
+    }
+
+private:
+    QMessageBox* m_box;
+};
 
 std::string Describe(const MessageBoxRequest& r) {
     return std::string(ButtonsName(r.buttons)) + " box captioned \"" + r.caption + "\": \"" +
@@ -101,6 +144,8 @@ std::string WithDefaultExtension(std::string path, const std::string& extension)
 
 int ScreenMessageBox(const MessageBoxRequest& r) {
     QMessageBox box(ParentOf(r.owner));
+    CopyBoxText copy(&box);
+    box.installEventFilter(&copy);
     box.setWindowTitle(ToQString(r.caption));
     box.setText(ToQString(r.text));
     switch (r.icon) {
@@ -158,6 +203,7 @@ int ScreenMessageBox(const MessageBoxRequest& r) {
     for (const auto& c : choices) {
         if (c.answer == CancelAnswer(r.buttons)) box.setEscapeButton(c.button);
     }
+    CentreOnOwnerWhenShown(&box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& c : choices) {
@@ -184,6 +230,7 @@ FileDialogResult ScreenFileDialog(const FileDialogRequest& r) {
     if (!r.initialFolder.empty()) dialog.setDirectory(ToQPath(r.initialFolder));
     if (!r.initialName.empty()) dialog.selectFile(ToQPath(r.initialName));
     FileDialogResult result;
+    CentreOnOwnerWhenShown(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.ok = true;
     result.path = FromQPath(dialog.selectedFiles().first());

@@ -46,6 +46,9 @@ public:
         setIconSize(QSize(16, 16));
         setUniformRowHeights(true);
         viewport()->installEventFilter(&m_filter);
+        // The tree hears the pointer moving with no button down, as the
+        // system's tree does (a window relays the moves to its row tips).
+        viewport()->setMouseTracking(true);
         connect(this, &QTreeWidget::currentItemChanged, this,
                 [this](QTreeWidgetItem* now, QTreeWidgetItem* before) { SelChanged(now, before); });
         connect(this, &QTreeWidget::itemExpanded, this,

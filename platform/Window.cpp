@@ -5,8 +5,11 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/Text_qt.h"
 #include "platform/Window_qt.h"
@@ -31,6 +34,49 @@ void ActivateTopLevel(QWidget* widget) {
         top->activateWindow();
         QApplication::setActiveWindow(top);
     }
+}
+
+namespace {
+
+bool RunsModally(QWidget* top) {
+    for (QWidget* w = top; w != nullptr; w = w->parentWidget()) {
+        if (w->isWindow() && w->windowModality() != Qt::NonModal) return true;
+    }
+    return false;
+}
+
+// Each time the window shows, it is made the modal owner's transient child:
+// the toolkit lets such windows take input while the modal one runs.
+class OwnedByModal : public QObject {
+public:
+    OwnedByModal(QWidget* widget, QWidget* owner) : QObject(widget), m_owner(owner) {}
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (e->type() != QEvent::Show || !m_owner) return false;
+        auto* w = static_cast<QWidget*>(object);
+        QWidget* top = m_owner->window();
+        if (w->windowHandle() != nullptr && top->windowHandle() != nullptr && RunsModally(top))
+            w->windowHandle()->setTransientParent(top->windowHandle());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+}  // namespace
+
+void KeepInputUnderModalOwner(QWidget* widget, QWidget* owner) {
+    if (widget == nullptr || owner == nullptr) return;
+    widget->installEventFilter(new OwnedByModal(widget, owner));
+}
+
+bool IsInModalWindow(const Window* window) {
+    QWidget* w = WidgetOf(window);
+    if (w == nullptr) return false;
+    for (QWidget* t = w->window(); t != nullptr; t = t->parentWidget()) {
+        if (t->isWindow() && t->windowModality() != Qt::NonModal) return true;
+    }
+    return false;
 }
 
 void RegisterTopLevel(QWidget* widget) {
@@ -135,6 +181,7 @@ bool Window::CreateTopLevel(std::string_view caption, const Rect& rect, uint32_t
     w->m_id = id;
     w->m_style = style & ~ws::kChild;
     w->m_ownerWidget = WidgetOf(owner);
+    KeepInputUnderModalOwner(w, w->m_ownerWidget);
     w->Attach(this, true);
     w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     w->setWindowTitle(ToQString(caption));

@@ -227,6 +227,8 @@ constexpr int kCyMenu = 15;
 }  // namespace sm
 int GetSystemMetrics(int index);  // 0 for an unknown index
 Rect GetWorkArea();
+// Whether the window is, or stands in, a dialog running modally.
+bool IsInModalWindow(const Window* window);
 
 // Top-level windows by id (modeless dialogs register under their template
 // id), or null.

@@ -48,10 +48,22 @@ unsigned MouseMessage(QEvent::Type type, Qt::MouseButton button) {
 
 }  // namespace
 
+namespace {
+int g_playing = 0;  // messages being played to Qt, nested
+}  // namespace
+
+bool PlayingToQt() {
+    return g_playing > 0;
+}
+
 void HostBase::PlayToQt(unsigned message, WParam wParam, LParam lParam) {
     if (m_synthesizing) return;
     QPointer<QWidget> guard(m_widget);
     m_synthesizing = true;
+    struct Playing {
+        Playing() { ++g_playing; }
+        ~Playing() { --g_playing; }
+    } playing;
     switch (message) {
         case wm::kKeyDown:
         case wm::kKeyUp:

@@ -127,6 +127,10 @@ HostBase* OwnHostOf(const QObject* object);
 QWidget* WidgetOf(const Window* window);
 Window* WindowOf(const QObject* object);
 
+// Whether a message the program sent is being played to Qt now (the events
+// it makes are the program's, not the user's).
+bool PlayingToQt();
+
 // Key codes between Qt and our virtual keys.
 unsigned VirtualKeyOf(const QKeyEvent& event);
 int QtKeyOf(unsigned virtualKey);
@@ -148,6 +152,9 @@ void ActivateTopLevel(QWidget* widget);
 
 // Registers a top-level window for FindTopLevelWindow.
 void RegisterTopLevel(QWidget* widget);
+// A top-level window opened by a window of a modal dialog takes input while
+// the dialog runs (the toolkit blocks all others).
+void KeepInputUnderModalOwner(QWidget* widget, QWidget* owner);
 
 // What a window object knows of its widget, for the window files (Window*.cpp).
 struct WindowImpl {

@@ -322,12 +322,25 @@ AssistPage* AssistantFrame::Page(int index) {
 
 bool AssistantFrame::CreateOver(pf::Window* owner) {
     if (!Create(owner)) return false;
-    // Centred over its owner, within the screen's work area.
+    // Centred over its owner, within the screen's work area; beside a modal
+    // dialog that owns it, so the dialog's own buttons stay in sight.
     const pf::Rect own = owner != nullptr ? owner->GetWindowRect() : pf::GetWorkArea();
     const pf::Rect mine = GetWindowRect();
     const pf::Rect work = pf::GetWorkArea();
     int x = own.left + (own.Width() - mine.Width()) / 2;
     int y = own.top + (own.Height() - mine.Height()) / 2;
+    if (owner != nullptr && pf::IsInModalWindow(owner)) {
+        pf::Window* top = owner->GetTopLevelWindow();
+        const pf::Rect dialog = top != nullptr ? top->GetWindowRect() : own;
+        constexpr int kGap = 8;
+        y = dialog.top;
+        if (dialog.right + kGap + mine.Width() <= work.right)
+            x = dialog.right + kGap;
+        else if (dialog.left - kGap - mine.Width() >= work.left)
+            x = dialog.left - kGap - mine.Width();
+        else if (dialog.bottom + kGap + mine.Height() <= work.bottom)
+            y = dialog.bottom + kGap;
+    }
     x = std::max(work.left, std::min(x, work.right - mine.Width()));
     y = std::max(work.top, std::min(y, work.bottom - mine.Height()));
     SetWindowPos(x, y, 0, 0, pf::swp::kNoSize | pf::swp::kNoZOrder | pf::swp::kNoActivate);

@@ -17,6 +17,10 @@
 #include <sstream>
 #include <thread>
 
+// Last: Xlib's macros (None, Status) would rename words of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace fs = std::filesystem;
 
 namespace journey {
@@ -507,6 +511,48 @@ Rect Session::WindowRect(const std::string& titlePart) {
     break;
   }
   return r;
+}
+
+std::string Session::Clipboard() {
+  ::Display* display = XOpenDisplay(m_display.c_str());
+  if (display == nullptr) return {};
+  const ::Window me = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom into = XInternAtom(display, "JOURNEY_CLIPBOARD", False);
+  XConvertSelection(display, clipboard, utf8, into, me, CurrentTime);
+  XFlush(display);
+  std::string text;
+  Poll(2000, [&] {
+    while (XPending(display) > 0) {
+      XEvent e;
+      XNextEvent(display, &e);
+      if (e.type != SelectionNotify) continue;
+      if (e.xselection.property != None) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, me, into, 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data);
+        if (data != nullptr) {
+          text.assign(reinterpret_cast<char*>(data), count);
+          XFree(data);
+        }
+      }
+      return true;
+    }
+    return false;
+  });
+  XDestroyWindow(display, me);
+  XCloseDisplay(display);
+  return text;
+}
+
+std::string Session::MessageText() {
+  Key("ctrl+c");
+  Settle(200);
+  return Clipboard();
 }
 
 Image Session::Screenshot(const std::string& name) {

@@ -101,6 +101,12 @@ class Session {
   std::vector<std::string> WindowTitles();  // mapped top-level windows
   Rect WindowRect(const std::string& titlePart);
 
+  // The text on the clipboard ("" when none within two seconds).
+  std::string Clipboard();
+  // The text of the message box that has the keys: its title, text and
+  // buttons as the box copies them (Ctrl+C).
+  std::string MessageText();
+
   // Writes <Dir()>/<name>.png and answers its pixels.
   Image Screenshot(const std::string& name);
 

@@ -475,6 +475,40 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     }
 }
 
+// A multi-line field wants every key but Tab and Escape (and Return, where
+// it does not keep it): Tab goes on, Ctrl+Tab types a tab, Ctrl+Enter a line
+// break, Escape cancels.
+TEST_F(DialogTest, AMultiLineFieldLeavesTabAndEscapeToTheDialog) {
+    EveryControlDialog dlg;
+    test::OnNextModal([](Dialog& d) {
+        Window* field = d.GetDlgItem(1004);
+        test::SetFocus(*field);
+        test::Type("a");
+        test::PressKey(vk::kTab, mk::kControl);
+        test::PressKey(vk::kReturn, mk::kControl);
+        test::Type("b");
+        EXPECT_EQ(d.GetDlgItemText(1004), "a\t\r\nb");
+        EXPECT_EQ(test::Focus(), field);
+        test::PressKey(vk::kTab);
+        EXPECT_EQ(test::Focus(), d.GetDlgItem(1005));
+        EXPECT_EQ(d.GetDlgItemText(1004), "a\t\r\nb");
+        // What the field answers the dialog manager, key by key.
+        const struct {
+            unsigned key;
+            bool wanted;
+        } keys[] = {{'A', true}, {vk::kDown, true}, {vk::kTab, false},
+                    {vk::kEscape, false}, {vk::kReturn, true}};  // it keeps Return
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.key);
+            const auto code = static_cast<unsigned>(field->SendMessage(wm::kGetDlgCode, k.key, 0));
+            EXPECT_EQ((code & dlgc::kWantAllKeys) != 0, k.wanted);
+        }
+        test::SetFocus(*field);
+        test::PressKey(vk::kEscape);
+    });
+    EXPECT_EQ(dlg.DoModal(), dlgid::kCancel);
+}
+
 TEST_F(DialogTest, FailedExchangeKeepsTheDialogOpenWithTheFocusOnTheField) {
     struct Case {
         int field;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/Help.h"
 #include "platform/PopupMenu.h"
 #include "platform/Window.h"
 
@@ -77,6 +78,27 @@ TEST(PopupMenu, HelpOnAnItemTellsTheOwnerTheItemThenAsksItsHelpThenCloses) {
     EXPECT_EQ(pf::TrackPopupMenu(&owner, Popup(), pf::Point{10, 10}), 0) << "no choice";
     EXPECT_EQ(owner.helpWith, std::vector<int>{33006});
     EXPECT_EQ(owner.highlighted, (std::vector<int>{33006, 0})) << "the close resets it";
+    owner.DestroyWindow();
+}
+
+// An owner with no help of its own: the highlighted item's command has its
+// help (0x10000 + the command), for every window alike.
+TEST(PopupMenu, HelpOnAnItemOfAnOwnerWithoutHelpAsksForTheCommandsHelp) {
+    pf::Window owner;
+    owner.CreateTopLevel("Owner", pf::Rect{0, 0, 100, 100}, 0);
+    pf::HelpRecorder recorder;
+    pf::test::HelpOnPopupItem(33006);
+    EXPECT_EQ(pf::TrackPopupMenu(&owner, Popup(), pf::Point{10, 10}), 0);
+    ASSERT_EQ(recorder.Requests().size(), 1u);
+    EXPECT_EQ(recorder.Requests()[0].command, pf::help::kContext);
+    EXPECT_EQ(recorder.Requests()[0].data, 0x10000u + 33006);
+    // An owner that gives help itself is not asked twice.
+    MenuOwner helping;
+    helping.CreateTopLevel("Helping", pf::Rect{0, 0, 100, 100}, 0);
+    pf::test::HelpOnPopupItem(33006);
+    pf::TrackPopupMenu(&helping, Popup(), pf::Point{10, 10});
+    EXPECT_EQ(recorder.Requests().size(), 1u);
+    helping.DestroyWindow();
     owner.DestroyWindow();
 }
 

@@ -144,6 +144,47 @@ TEST_F(PropertySheetTest, OnlyTheActivePageIsAskedToLetGoAndToApply) {
     EXPECT_EQ(m_general.duration, 45);
 }
 
+// The page keys come before the page's controls (the Details page's field
+// is multi-line, which takes Ctrl+Tab elsewhere) and go round; a page that
+// refuses to let go keeps the sheet on it.
+TEST_F(PropertySheetTest, CtrlTabAndCtrlPageKeysChangeThePage) {
+    PropertySheet sheet("Workflow Definition");
+    sheet.AddPage(&m_general);
+    sheet.AddPage(&m_details);
+    sheet.AddPage(&m_notes);
+    test::OnNextModal([&](Dialog& d) {
+        auto& s = static_cast<PropertySheet&>(d);
+        const struct {
+            unsigned key, modifiers;
+            int page;
+        } steps[] = {
+            {vk::kTab, mk::kControl, 1},
+            {vk::kTab, mk::kControl, 2},
+            {vk::kNext, mk::kControl, 0},  // round to the first
+            {vk::kPrior, mk::kControl, 2},
+            {vk::kTab, mk::kControl | mk::kShift, 1},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.page);
+            test::PressKey(step.key, step.modifiers);
+            EXPECT_EQ(s.GetActiveIndex(), step.page);
+            EXPECT_EQ(s.GetDlgItemAs<TabCtrl>(kIdSheetTabs)->GetCurSel(), step.page);
+            EXPECT_FALSE(s.HasEnded());
+        }
+        // On the Details page's field Ctrl+Tab still changes the page.
+        test::SetFocus(*m_details.GetDlgItem(1011));
+        test::PressKey(vk::kTab, mk::kControl);
+        EXPECT_EQ(s.GetActiveIndex(), 2);
+        EXPECT_EQ(m_details.GetDlgItemText(1011), "");
+        m_notes.refuseKill = true;
+        test::PressKey(vk::kNext, mk::kControl);
+        EXPECT_EQ(s.GetActiveIndex(), 2);
+        m_notes.refuseKill = false;
+        test::PressKey(vk::kEscape);
+    });
+    EXPECT_EQ(sheet.DoModal(), dlgid::kCancel);
+}
+
 TEST_F(PropertySheetTest, AFailingPageKeepsTheSheetOpenOnItsField) {
     PropertySheet sheet("Sheet");
     sheet.AddPage(&m_general);
