@@ -33,7 +33,7 @@ constexpr int kPrimaryLeft[] = {448, 275};
 // alone, as the main window does when no map is open: the box is told by
 // its size (the main window is 1024 wide).
 bool BoxShown(Session& s) {
-  std::istringstream ids(s.X("xdotool search --onlyvisible --name '^Process Quarvin$' 2>/dev/null"));
+  std::istringstream ids(s.X("xdotool search --onlyvisible --name '^Zantiro Process Quarvin$' 2>/dev/null"));
   std::string id;
   while (ids >> id) {
     const std::string geometry = s.X("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");

@@ -470,9 +470,9 @@ TEST(Boxes, TheExitQuestionStandsOverTheMainWindowAndTheBarsStay) {
   // The question is the window captioned with the program's name alone.
   Rect box;
   for (const std::string& t : titles) {
-    if (t == "Process Quarvin") {
+    if (t == "Zantiro Process Quarvin") {
       const std::string id =
-          s.X("xdotool search --onlyvisible --name '^Process Quarvin$' | head -1");
+          s.X("xdotool search --onlyvisible --name '^Zantiro Process Quarvin$' | head -1");
       const std::string geometry = s.X("xdotool getwindowgeometry --shell " + id);
       const auto value = [&](const std::string& key) {
         const size_t at = geometry.find(key + "=");
