@@ -24,6 +24,7 @@
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfWorkflow.h"
+#include "bench/WorkflowMap.h"
 #include "check/ConsistencyWalk.h"
 #include "platform/Application.h"
 
@@ -36,29 +37,10 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
 }
 
 std::unique_ptr<WfBusProcess> Build(int count, CheckWalk& walk) {
-    auto process = std::make_unique<WfBusProcess>(nullptr, "Bench", nullptr);
+    std::unique_ptr<WfBusProcess> process = bench::BuildWorkflowMap(count);
     ModelServices services = process->GetServices();
     services.walk = &walk;
     process->SetServices(services);
-    std::vector<WfWorkflow*> workflows;
-    workflows.push_back(static_cast<WfWorkflow*>(process->GetComponentAt(0)));
-    workflows[0]->SetPosition(100, 100);
-    while (static_cast<int>(workflows.size()) < count) {
-        auto* workflow = new WfWorkflow(process.get());
-        process->AddNewComponent(workflow);
-        const auto n = static_cast<int>(workflows.size());
-        workflow->SetPosition(static_cast<int16_t>(100 + (n % 128) * 150),
-                              static_cast<int16_t>(100 + (n / 128) * 120));
-        workflows.push_back(workflow);
-    }
-    for (int i = 0; i < 2 * count; ++i) {
-        const int from = i / 2;
-        const int to = (from + (i % 2 == 0 ? 1 : 7)) % count;
-        auto* link = new WfLink(process.get());
-        process->AddNewComponent(link);
-        link->Connect(workflows[static_cast<size_t>(from)], new WfPosition(2, 1, 0),
-                      workflows[static_cast<size_t>(to)], new WfPosition(0, 0, 0), -1, 1);
-    }
     return process;
 }
 
