@@ -185,7 +185,9 @@ int main(int argc, char** argv) {
     if (argc == 3) {
         runs.emplace_back(argv[1], std::atoi(argv[2]));
     } else {
-        runs = {{"workflows", 1000}, {"groups", 1000}, {"nested", 300}};
+        // Groups at 500 and 1,000: pasting a map of 2,000 groups into itself
+        // would pass the identifiers a map can number.
+        runs = {{"workflows", 1000}, {"groups", 500}, {"nested", 300}};
     }
     char pattern[] = "/tmp/paste_bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
