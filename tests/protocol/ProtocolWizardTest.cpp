@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MODEL/WfTemplate.h"
+#include "foundation/StorageSeq.h"
 #include "fsm/WfFSM.h"
 #include "platform/Dialog.h"
 #include "platform/Prompt.h"
@@ -197,6 +198,22 @@ TEST_F(ProtocolWizardTest, OnlyQuestion12YesWithDoneAgainEnablesRepeatCompletion
             for (int id : c.clicks) Click(shown, id);
         });
         EXPECT_EQ(machine.IsActGroupEnabled(group) != 0, c.enabled);
+
+        // The answer outlives what the map does with it: the workflow takes
+        // the wizard's machine by a copy, the map is saved and read again,
+        // and the wizard opened once more shows the same answer.
+        WfFSM adopted(WfTemplate::kRequest, WfTemplate::kCurrentProtocol);
+        adopted.CopyFrom(machine);
+        StorageSeq record;
+        adopted.Store(&record);
+        WfFSM reread(WfTemplate::kRequest, WfTemplate::kCurrentProtocol);
+        reread.Load(&record);
+        EXPECT_EQ(reread.IsActGroupEnabled(RepeatCompletion(reread)) != 0, c.enabled);
+        if (c.enabled) {
+            Run(reread, false, [&](pf::Dialog&, Form& form) {
+                EXPECT_EQ(form.GetNotAccepted(), Form::kDoneAgain);
+            });
+        }
     }
 }
 
