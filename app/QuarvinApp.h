@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ProgramIcons.h"
+#include "app/common/FindState.h"
 #include "app/common/GdiResourceCache.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/MapView.h"
@@ -87,6 +88,8 @@ public:
     void SaveAllSettings() override;
     // The printer every map lays its pages out on and prints through.
     MapPrinter* GetPrinter() { return &m_printer; }
+    // The one find state of the program, shared by every page that searches.
+    FindState* GetFindState() { return &m_findState; }
     // The printer of a fresh start: the system's default printer (the PDF
     // printer when it has none), landscape, letter paper.
     void SetPrinterDefaults();
@@ -138,6 +141,7 @@ private:
     // colours), for every map of the run.
     GdiResourceCache m_resourceCache;
     MapPrinter m_printer;
+    FindState m_findState;
     std::unique_ptr<WfAppModel> m_model;
     // Lets the libraries the program loads reach the model's processes.
     std::unique_ptr<InterfaceExports> m_exports;

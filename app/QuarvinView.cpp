@@ -173,6 +173,14 @@ void CQuarvinView::OnInitialUpdate() {
         m_fieldsPage->SetUndoManager(m_undo.get());
         m_fieldsPage->SetHost(this);
     }
+    // The pages that search share the program's one find text and options.
+    if (m_app != nullptr) {
+        FindState* find = m_app->GetFindState();
+        if (m_dataPage != nullptr) m_dataPage->SetFindState(find);
+        if (m_scriptsPage != nullptr) m_scriptsPage->SetFindState(find);
+        if (m_protocolPage != nullptr) m_protocolPage->SetFindState(find);
+        if (m_fieldsPage != nullptr) m_fieldsPage->SetFindState(find);
+    }
     m_definitionPage = 0;
     // The map page makes the shapes of the process and counts itself as
     // the document's map view.

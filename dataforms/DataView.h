@@ -16,6 +16,7 @@
 
 #include "app/common/CTreeView.h"
 #include "app/common/FindReplaceDlg.h"
+#include "app/common/FindState.h"
 #include "app/common/RListBox.h"
 #include "foundation/VObject.h"
 #include "foundation/VOwnedCollect.h"
@@ -247,6 +248,9 @@ public:
     bool IsUndoPending() const { return m_undoPending; }
     const std::string& CaptionText() const { return m_captionText; }
     FindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+    // The shared find state of the program (null: the view's own).
+    void SetFindState(FindState* state) { m_find = state != nullptr ? state : &m_ownFind; }
+    const FindState& GetFindState() const { return *m_find; }
     unsigned DataFormat() const { return m_dataFormat; }
 
 protected:
@@ -359,9 +363,10 @@ private:
     std::unique_ptr<FindReplaceDlg> m_closedDialog;  // ended; deleted with the next one
     FindMark m_origin;
     FindMark m_lastMatch;
-    std::string m_lastFind;
-    std::string m_lastReplace;
-    bool m_matchCase = false;
+    // The find text, replacement and options: the program's shared ones
+    // once handed in, else the view's own.
+    FindState m_ownFind;
+    FindState* m_find = &m_ownFind;
 
     unsigned m_dataFormat = 0;
     DataPrintOptions m_printOptions;

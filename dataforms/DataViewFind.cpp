@@ -31,7 +31,7 @@ void DataView::OnFind(bool findOnly) {
         m_findDialog->DestroyWindow();
         m_findDialog.reset();
     }
-    std::string text = m_lastFind;
+    std::string text = m_find->findText;
     m_lastMatch.valid = false;
     int column = 0, row = 0;
     m_list.GetCurrentCell(column, row);
@@ -56,7 +56,14 @@ void DataView::OnFind(bool findOnly) {
                         true};
     if (!m_lastMatch.valid) m_origin.column = 0, m_origin.row = 0;
     m_findDialog = std::make_unique<FindReplaceDlg>(findreplace::kDataView, false);
-    if (!m_findDialog->Create(findOnly, text, this, this)) m_findDialog.reset();
+    if (!m_findDialog->Create(findOnly, text, this, this)) {
+        m_findDialog.reset();
+        return;
+    }
+    if (!findOnly)
+        m_findDialog->SetDlgItemText(findreplace::kReplaceWith, m_find->replaceText.c_str());
+    if (m_find->matchCase) m_findDialog->CheckDlgButton(findreplace::kMatchCase, 1);
+    m_find->findOnly = findOnly;
 }
 
 void DataView::OnFindNext() {
@@ -80,19 +87,20 @@ void DataView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request reques
         case findreplace::Request::kFindNext:
             break;
     }
-    m_lastFind = dialog.GetFindString();
-    m_matchCase = dialog.MatchCase();
-    if (m_lastFind.empty()) {
+    m_find->findText = dialog.GetFindString();
+    m_find->matchCase = dialog.MatchCase();
+    m_find->searchDown = true;
+    if (m_find->findText.empty()) {
         pf::MessageBeep(0);
         return;
     }
     pf::WaitCursor wait;
-    if (!IsOriginText(m_lastFind, m_matchCase) || !m_origin.valid) {
-        m_origin = FindMark{GetSelectedNode(), 0, 0, 0, 0, m_lastFind, true};
+    if (!IsOriginText(m_find->findText, m_find->matchCase) || !m_origin.valid) {
+        m_origin = FindMark{GetSelectedNode(), 0, 0, 0, 0, m_find->findText, true};
         m_lastMatch = m_origin;
         m_lastMatch.valid = false;
     }
-    SearchTables(m_lastFind, m_matchCase, dialog.MatchWholeWord());
+    SearchTables(m_find->findText, m_find->matchCase, dialog.MatchWholeWord());
     dialog.SetCloseCaption();
 }
 
@@ -103,7 +111,7 @@ bool DataView::IsOriginText(const std::string& find, bool matchCase) const {
 void DataView::FindMessage(int textId, const std::string& find) {
     VString text;
     text.Format(Text(textId).c_str(), find.c_str());
-    const bool findOnly = m_findDialog == nullptr || m_findDialog->IsFindOnly();
+    const bool findOnly = m_find->findOnly;
     pf::MessageBox(this, text.GetText(), Text(findOnly ? 7220 : 7221),
                    pf::kMbOk | pf::kMbIconExclamation);
 }
@@ -259,24 +267,25 @@ void DataView::ForgetRolesOfEditedCell(int column, int row) {
 }
 
 void DataView::ReplaceCurrent(FindReplaceDlg& dialog) {
-    m_lastFind = dialog.GetFindString();
-    m_lastReplace = dialog.GetReplaceString();
-    m_matchCase = dialog.MatchCase();
-    if (m_lastFind.empty() || m_lastReplace.empty()) {
+    m_find->findText = dialog.GetFindString();
+    m_find->replaceText = dialog.GetReplaceString();
+    m_find->matchCase = dialog.MatchCase();
+    m_find->searchDown = true;
+    if (m_find->findText.empty() || m_find->replaceText.empty()) {
         pf::MessageBeep(0);
         return;
     }
     pf::WaitCursor wait;
     const bool wholeWord = dialog.MatchWholeWord();
-    if (!IsOriginText(m_lastFind, m_matchCase) || !m_origin.valid) {
-        m_origin = FindMark{GetSelectedNode(), 0, 0, 0, 0, m_lastFind, true};
+    if (!IsOriginText(m_find->findText, m_find->matchCase) || !m_origin.valid) {
+        m_origin = FindMark{GetSelectedNode(), 0, 0, 0, 0, m_find->findText, true};
         m_lastMatch = m_origin;
         m_lastMatch.valid = false;
-        SearchTables(m_lastFind, m_matchCase, wholeWord);
+        SearchTables(m_find->findText, m_find->matchCase, wholeWord);
         return;
     }
     if (!m_lastMatch.valid || m_lastMatch.node != GetSelectedNode()) {
-        SearchTables(m_lastFind, m_matchCase, wholeWord);
+        SearchTables(m_find->findText, m_find->matchCase, wholeWord);
         return;
     }
     const std::string cell = m_list.GetCellText(m_lastMatch.column, m_lastMatch.row);
@@ -285,7 +294,8 @@ void DataView::ReplaceCurrent(FindReplaceDlg& dialog) {
         return;
     }
     const std::string replaced = cell.substr(0, static_cast<size_t>(m_lastMatch.start)) +
-                                 m_lastReplace + cell.substr(static_cast<size_t>(m_lastMatch.end));
+                                 m_find->replaceText +
+                                 cell.substr(static_cast<size_t>(m_lastMatch.end));
     m_list.SetCellText(m_lastMatch.column, m_lastMatch.row, replaced.c_str());
     ForgetRolesOfEditedCell(m_lastMatch.column, m_lastMatch.row);
     m_list.GetWindow()->SetFocus();
@@ -294,34 +304,35 @@ void DataView::ReplaceCurrent(FindReplaceDlg& dialog) {
     m_curRow = m_lastMatch.row;
     if (auto* editor = dynamic_cast<pf::Edit*>(m_list.GetCellWindow(m_curColumn, m_curRow)))
         editor->SetSel(m_lastMatch.start,
-                       m_lastMatch.start + static_cast<int>(m_lastReplace.size()));
+                       m_lastMatch.start + static_cast<int>(m_find->replaceText.size()));
     RefreshControls();
-    m_lastMatch.start += static_cast<int32_t>(m_lastReplace.size());
+    m_lastMatch.start += static_cast<int32_t>(m_find->replaceText.size());
     m_lastMatch.end = m_lastMatch.start;
     m_rowsChanged = true;
     SetModified();
     if (m_undoPending && m_heldColumn == m_curColumn && m_heldRow == m_curRow) DiscardPendingUndo();
     dialog.SetCloseCaption();
-    SearchTables(m_lastFind, m_matchCase, wholeWord);
+    SearchTables(m_find->findText, m_find->matchCase, wholeWord);
 }
 
 void DataView::ReplaceAll(FindReplaceDlg& dialog) {
-    m_lastFind = dialog.GetFindString();
-    m_lastReplace = dialog.GetReplaceString();
-    m_matchCase = dialog.MatchCase();
-    if (m_lastFind.empty() || m_lastReplace.empty()) {
+    m_find->findText = dialog.GetFindString();
+    m_find->replaceText = dialog.GetReplaceString();
+    m_find->matchCase = dialog.MatchCase();
+    m_find->searchDown = true;
+    if (m_find->findText.empty() || m_find->replaceText.empty()) {
         pf::MessageBeep(0);
         return;
     }
     pf::WaitCursor wait;
     const bool wholeWord = dialog.MatchWholeWord();
-    if (!IsOriginText(m_lastFind, m_matchCase) || !m_origin.valid) {
-        m_origin = FindMark{GetSelectedNode(), 0, 0, 0, 0, m_lastFind, true};
+    if (!IsOriginText(m_find->findText, m_find->matchCase) || !m_origin.valid) {
+        m_origin = FindMark{GetSelectedNode(), 0, 0, 0, 0, m_find->findText, true};
         m_lastMatch = m_origin;
         m_lastMatch.valid = false;
-        if (SearchTables(m_lastFind, m_matchCase, wholeWord) != 1) return;
+        if (SearchTables(m_find->findText, m_find->matchCase, wholeWord) != 1) return;
     } else if (!m_lastMatch.valid || m_lastMatch.node != GetSelectedNode()) {
-        if (SearchTables(m_lastFind, m_matchCase, wholeWord) != 1) return;
+        if (SearchTables(m_find->findText, m_find->matchCase, wholeWord) != 1) return;
     }
     // One pass through the scope: a match inside text this request put in
     // ends it, so a replacement that holds the find text cannot make the
@@ -334,8 +345,8 @@ void DataView::ReplaceAll(FindReplaceDlg& dialog) {
         int32_t end;
     };
     std::vector<Inserted> inserted;
-    const auto delta =
-        static_cast<int32_t>(m_lastReplace.size()) - static_cast<int32_t>(m_lastFind.size());
+    const auto delta = static_cast<int32_t>(m_find->replaceText.size()) -
+                       static_cast<int32_t>(m_find->findText.size());
     while (m_lastMatch.valid) {
         const bool inside = std::any_of(inserted.begin(), inserted.end(), [&](const Inserted& d) {
             return d.node == m_lastMatch.node && d.column == m_lastMatch.column &&
@@ -349,7 +360,7 @@ void DataView::ReplaceAll(FindReplaceDlg& dialog) {
             return;
         }
         const std::string replaced = cell.substr(0, static_cast<size_t>(m_lastMatch.start)) +
-                                     m_lastReplace +
+                                     m_find->replaceText +
                                      cell.substr(static_cast<size_t>(m_lastMatch.end));
         m_list.SetCellText(m_lastMatch.column, m_lastMatch.row, replaced.c_str());
         ForgetRolesOfEditedCell(m_lastMatch.column, m_lastMatch.row);
@@ -362,14 +373,15 @@ void DataView::ReplaceAll(FindReplaceDlg& dialog) {
             m_origin.row == m_lastMatch.row && m_origin.start > at)
             m_origin.start += delta;
         inserted.push_back({m_lastMatch.node, m_lastMatch.column, m_lastMatch.row, at,
-                            at + static_cast<int32_t>(m_lastReplace.size())});
-        m_lastMatch.start = at + static_cast<int32_t>(m_lastReplace.size());
+                            at + static_cast<int32_t>(m_find->replaceText.size())});
+        m_lastMatch.start = at + static_cast<int32_t>(m_find->replaceText.size());
         m_lastMatch.end = m_lastMatch.start;
         m_rowsChanged = true;
         SetModified();
         if (m_undoPending && m_heldColumn == m_lastMatch.column && m_heldRow == m_lastMatch.row)
             DiscardPendingUndo();
-        if (SearchTables(m_lastFind, m_matchCase, wholeWord) != 1 || !m_origin.valid) break;
+        if (SearchTables(m_find->findText, m_find->matchCase, wholeWord) != 1 || !m_origin.valid)
+            break;
     }
     dialog.SetCloseCaption();
     m_list.GetWindow()->SetFocus();

@@ -18,6 +18,7 @@
 
 #include "app/common/CTreeView.h"
 #include "app/common/FindReplaceDlg.h"
+#include "app/common/FindState.h"
 #include "app/common/SplitterBar.h"
 #include "foundation/VObject.h"
 #include "foundation/VOwnedCollect.h"
@@ -266,6 +267,9 @@ public:
     int32_t SearchSpecs(const std::string& find, bool matchCase);
     static bool ContainsText(const std::string& text, const std::string& find, bool matchCase);
     FindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+    // The shared find state of the program (null: the view's own).
+    void SetFindState(FindState* state) { m_find = state != nullptr ? state : &m_ownFind; }
+    const FindState& GetFindState() const { return *m_find; }
     void SetFindScope(int scope) { m_findScope = scope; }
     // The undo manager dropped the view's entry: the undo copies go.
     void EmptyUndoCopies();
@@ -395,8 +399,10 @@ private:
     // Find.
     std::unique_ptr<FindReplaceDlg> m_findDialog;
     std::unique_ptr<FindReplaceDlg> m_closedDialog;  // ended; deleted with the next one
-    std::string m_lastFind;
-    bool m_matchCase = false;
+    // The find text, replacement and options: the program's shared ones
+    // once handed in, else the view's own.
+    FindState m_ownFind;
+    FindState* m_find = &m_ownFind;
     int m_findScope = findreplace::kCurrentSpec;
     bool m_findNextEnabled = false;
 };

@@ -30,17 +30,22 @@ void FormsView::OpenFind() {
         m_findDialog->SetFocus();
         return;
     }
-    std::string text = m_lastFind;
+    std::string text = m_find->findText;
     const int first = m_list.GetNextItem(-1, pf::lvni::kSelected);
     if (first >= 0) text = m_list.GetItemText(first, 0);
     m_findDialog = std::make_unique<FindReplaceDlg>(findreplace::kFormFieldsView, false);
-    if (!m_findDialog->Create(true, text, this, this)) m_findDialog.reset();
+    if (!m_findDialog->Create(true, text, this, this)) {
+        m_findDialog.reset();
+        return;
+    }
+    if (m_find->matchCase) m_findDialog->CheckDlgButton(findreplace::kMatchCase, 1);
+    m_find->findOnly = true;
 }
 
 void FormsView::OnFindNextCommand() {
-    if (SearchSpecs(m_lastFind, m_matchCase) == 0) {
+    if (SearchSpecs(m_find->findText, m_find->matchCase) == 0) {
         VString message;
-        message.Format(Text(7223).c_str(), m_lastFind.c_str());
+        message.Format(Text(7223).c_str(), m_find->findText.c_str());
         pf::MessageBox(this, message.GetText(), Text(7220), pf::kMbOk | pf::kMbIconExclamation);
     }
 }
@@ -53,8 +58,9 @@ void FormsView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request reque
         return;
     }
     if (request != findreplace::Request::kFindNext) return;
-    m_lastFind = dialog.GetFindString();
-    m_matchCase = dialog.MatchCase();
+    m_find->findText = dialog.GetFindString();
+    m_find->matchCase = dialog.MatchCase();
+    m_find->searchDown = true;
     dialog.SetCloseCaption();
     OnFindNextCommand();
 }

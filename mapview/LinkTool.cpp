@@ -205,7 +205,7 @@ bool LinkTool::OnMouseMove(int32_t x, int32_t y, unsigned keys) {
         dx = Sign(dx) * sx;
         dy = Sign(dy) * sy;
         p = VLocation(Short(p.GetX() + dx), Short(p.GetY() + dy));
-        m_view->StartToolTimer(kScrollPeriodMs);
+        StartScrollTimer();
         m_savedKeys = keys;
         if (m_firstMovePending != 0) {
             m_firstMovePending = 0;

@@ -35,7 +35,8 @@ bool IsLink(const MapShape* shape) {
 
 }  // namespace
 
-MapTool::MapTool(MapView* view) : m_view(view) {
+MapTool::MapTool(MapView* view)
+    : m_view(view), m_scrollTimer(this, VObject::Operation(&MapTool::OnScrollTick)) {
     if (view != nullptr) {
         m_port = view->GetPort();
         m_toolCursor = view->GetArrowCursor();
@@ -43,9 +44,7 @@ MapTool::MapTool(MapView* view) : m_view(view) {
     }
 }
 
-MapTool::~MapTool() {
-    if (m_view != nullptr) m_view->StopToolTimer();
-}
+MapTool::~MapTool() = default;
 
 // ---------------------------------------------------------------- helpers
 
@@ -209,7 +208,7 @@ bool MapTool::OnMouseMove(int32_t x, int32_t y, unsigned keys) {
                 scrollX = Sign(scrollX) * sx;
                 scrollY = Sign(scrollY) * sy;
                 p = VLocation(Short(p.GetX() + scrollX), Short(p.GetY() + scrollY));
-                m_view->StartToolTimer(kScrollPeriodMs);
+                StartScrollTimer();
                 m_savedKeys = keys;
                 DragStep(p, true);
                 ClosePort();
@@ -272,6 +271,12 @@ void MapTool::ShowHoverCursor(const VLocation& point) {
     } else {
         SetToolCursor();
     }
+}
+
+VObject::Arg MapTool::OnScrollTick(Arg timer) {
+    (void)timer;
+    OnScrollTimer();
+    return 1;
 }
 
 void MapTool::OnScrollTimer() {
@@ -363,7 +368,7 @@ bool MapTool::OnButtonUp(int32_t x, int32_t y, unsigned keys, bool revert) {
     VLocation p = ToMap(x, y);
     if (m_dragging != 0) {
         m_dragging = 0;
-        m_view->StopToolTimer();
+        StopScrollTimer();
         if (m_firstMovePending == 0) {
             result = EndDrag(p);
             if (m_view->GetProcess() != nullptr) m_view->GetProcess()->SetModified(1, 0);

@@ -16,6 +16,7 @@
 
 #include "foundation/VLocation.h"
 #include "foundation/VObject.h"
+#include "foundation/VTimer.h"
 
 class LinkTool;
 class MapPort;
@@ -71,9 +72,10 @@ public:
     void SetToolCursor();
     // The arrow becomes the view's cursor, shown at the next cursor message.
     void ApplyCursor();
-    // The view's scroll timer fired: the last move is replayed at the
-    // pointer's place.
+    // The scroll timer fired: the last move is replayed at the pointer's
+    // place.
     void OnScrollTimer();
+    const VTimer& GetScrollTimer() const { return m_scrollTimer; }
 
     const pf::Cursor* GetToolCursor() const { return m_toolCursor; }
     MapShape* GetHitShape() const { return m_hitShape; }
@@ -84,6 +86,11 @@ public:
     const VLocation& GetPressPoint() const { return m_pressPoint; }
 
 protected:
+    // The automatic scroll while a drag is past the window's edge: one shot
+    // of kScrollPeriodMs, started again by the move it replays while the
+    // pointer stays out.
+    void StartScrollTimer() { m_scrollTimer.StartOnce(kScrollPeriodMs); }
+    void StopScrollTimer() { m_scrollTimer.Stop(); }
     // The client point in map units; the port is open.
     VLocation ToMap(int32_t x, int32_t y);
     bool OpenPort();
@@ -118,4 +125,9 @@ protected:
     VLocation m_pressPoint;
     VLocation m_lastPoint;
     std::vector<MapShape*> m_selected;
+
+private:
+    Arg OnScrollTick(Arg timer);
+
+    VTimer m_scrollTimer;
 };

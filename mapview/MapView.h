@@ -357,7 +357,6 @@ public:
     // The text of the "Other..." command.
     static constexpr int kOtherText = 281;
     ToolComponents* GetToolComponents() const { return m_components; }
-    static constexpr uintptr_t kToolTimer = 0x5401;
     // Makes the tool current for the command (checked); false for none.
     bool SetCurrentTool(std::unique_ptr<MapTool> tool, int command);
     MapTool* GetCurrentTool() const { return m_tool.get(); }
@@ -379,8 +378,6 @@ public:
     void SetLastRightPressedShape(MapShape* shape) { m_lastRightPressed = shape; }
     // The port opened with the view's zoom and scroll position.
     bool OpenToolPort();
-    void StartToolTimer(unsigned milliseconds);
-    void StopToolTimer();
     // The tool box beside the map page: made by the view's owner as a child
     // of its tabbed view at the page origin, with the built-in tools, on the
     // side of the "ToolBoxPos" option. False when no window could be made.
@@ -488,7 +485,6 @@ protected:
     void OnRButtonDown(unsigned flags, pf::Point point) override;
     void OnRButtonUp(unsigned flags, pf::Point point) override;
     void OnMouseMove(unsigned flags, pf::Point point) override;
-    void OnTimer(uintptr_t id) override;
     bool OnSetCursor(pf::Window* window, unsigned hitTest, unsigned message) override;
 
 private:

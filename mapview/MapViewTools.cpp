@@ -346,24 +346,6 @@ bool MapView::OpenToolPort() {
     return true;
 }
 
-void MapView::StartToolTimer(unsigned milliseconds) {
-    SetTimer(kToolTimer, milliseconds);
-}
-
-void MapView::StopToolTimer() {
-    if (IsWindow()) KillTimer(kToolTimer);
-}
-
-void MapView::OnTimer(uintptr_t id) {
-    if (id != kToolTimer) {
-        pf::ScrollView::OnTimer(id);
-        return;
-    }
-    // One shot: the tool starts it again while the pointer stays out.
-    KillTimer(kToolTimer);
-    if (MapTool* tool = InputTool()) tool->OnScrollTimer();
-}
-
 void MapView::OnLButtonDown(unsigned flags, pf::Point point) {
     if (MapTool* tool = InputTool()) tool->OnButtonDown(point.x, point.y, flags);
 }

@@ -19,6 +19,7 @@
 
 #include "app/common/CTreeView.h"
 #include "app/common/FindReplaceDlg.h"
+#include "app/common/FindState.h"
 #include "app/common/RListBox.h"
 #include "mapview/MapPrinter.h"
 #include "platform/Dialog.h"
@@ -232,6 +233,9 @@ public:
     void OnFindNextCommand();
     void OnFindReplace(FindReplaceDlg& dialog, findreplace::Request request) override;
     FindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+    // The shared find state of the program (null: the view's own).
+    void SetFindState(FindState* state) { m_find = state != nullptr ? state : &m_ownFind; }
+    const FindState& GetFindState() const { return *m_find; }
     int IsFindNextEnabled() const { return m_findNextEnabled; }
 
     // For the owner and tests: the form and its parts.
@@ -351,10 +355,10 @@ private:
     // Find.
     std::unique_ptr<FindReplaceDlg> m_findDialog;
     std::unique_ptr<FindReplaceDlg> m_closedDialog;
-    bool m_findDialogIsFind = true;
-    std::string m_lastFind;
-    std::string m_lastReplace;
-    bool m_matchCase = false;
+    // The find text, replacement and options: the program's shared ones
+    // once handed in, else the view's own.
+    FindState m_ownFind;
+    FindState* m_find = &m_ownFind;
     int m_searchScope = 0;
     int m_includeInherited = 1;
     int m_findNextEnabled = 0;

@@ -63,7 +63,7 @@ void SettingsView::OnFindCommand(bool findOnly) {
         m_findDialog.reset();
     }
     // The selected part of the name being edited, else the last text.
-    std::string offered = m_lastFind;
+    std::string offered = m_find->findText;
     if (auto* edit = dynamic_cast<pf::Edit*>(NameEditor())) {
         int start = 0, end = 0;
         edit->GetSel(start, end);
@@ -80,15 +80,16 @@ void SettingsView::OnFindCommand(bool findOnly) {
                              m_selectedNode->kind == ProtocolTreeNode::kActs);
     auto dialog = std::make_unique<FindReplaceDlg>(findreplace::kSettingsView, restricted);
     if (!dialog->Create(findOnly, offered, this, this)) return;
-    if (!findOnly) dialog->SetDlgItemText(findreplace::kReplaceWith, m_lastReplace.c_str());
-    if (m_matchCase) dialog->CheckDlgButton(findreplace::kMatchCase, 1);
-    m_findDialogIsFind = findOnly;
+    if (!findOnly) dialog->SetDlgItemText(findreplace::kReplaceWith, m_find->replaceText.c_str());
+    if (m_find->matchCase) dialog->CheckDlgButton(findreplace::kMatchCase, 1);
+    m_find->findOnly = findOnly;
     m_findDialog = std::move(dialog);
 }
 
 void SettingsView::OnFindNextCommand() {
     m_includeInherited = 1;
-    if (!SearchProtocols(m_lastFind, m_matchCase)) ReportSearchFinished(m_lastFind);
+    if (!SearchProtocols(m_find->findText, m_find->matchCase))
+        ReportSearchFinished(m_find->findText);
 }
 
 void SettingsView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request request) {
@@ -119,7 +120,7 @@ void SettingsView::ReportSearchFinished(const std::string& text) {
     std::string message = Text(7223);
     const size_t at = message.find("%s");
     if (at != std::string::npos) message.replace(at, 2, text);
-    pf::MessageBox(this, message, Text(m_findDialogIsFind ? 7220 : 7221),
+    pf::MessageBox(this, message, Text(m_find->findOnly ? 7220 : 7221),
                    pf::kMbOk | pf::kMbIconExclamation);
 }
 
@@ -235,8 +236,9 @@ bool SettingsView::SearchStep(const std::string& text, bool matchCase,
 }
 
 bool SettingsView::FindNext(const std::string& text, bool matchCase) {
-    m_lastFind = text;
-    m_matchCase = matchCase;
+    m_find->findText = text;
+    m_find->matchCase = matchCase;
+    m_find->searchDown = true;
     if (SearchProtocols(text, matchCase)) return true;
     ReportSearchFinished(text);
     return false;
@@ -256,9 +258,10 @@ bool SettingsView::CurrentCellMatches(const std::string& text, bool matchCase) {
 void SettingsView::ReplaceCurrent(const std::string& text, const std::string& replacement,
                                   bool matchCase) {
     if (text == replacement) return;
-    m_lastFind = text;
-    m_lastReplace = replacement;
-    m_matchCase = matchCase;
+    m_find->findText = text;
+    m_find->replaceText = replacement;
+    m_find->matchCase = matchCase;
+    m_find->searchDown = true;
     // The current cell must hold a match; else the next match becomes it.
     if (!CurrentCellMatches(text, matchCase) && !SearchProtocols(text, matchCase)) {
         ReportSearchFinished(text);
@@ -281,9 +284,10 @@ void SettingsView::ReplaceCurrent(const std::string& text, const std::string& re
 void SettingsView::ReplaceAll(const std::string& text, const std::string& replacement,
                               bool matchCase) {
     if (text == replacement || text.empty()) return;
-    m_lastFind = text;
-    m_lastReplace = replacement;
-    m_matchCase = matchCase;
+    m_find->findText = text;
+    m_find->replaceText = replacement;
+    m_find->matchCase = matchCase;
+    m_find->searchDown = true;
     // One pass over the scope: every name is changed at most once, each of
     // its occurrences in the name as it was, so a replacement that holds
     // the find text is never found again.

@@ -15,6 +15,7 @@
 
 #include "app/common/CTreeView.h"
 #include "app/common/FindReplaceDlg.h"
+#include "app/common/FindState.h"
 #include "app/common/SplitterBar.h"
 #include "foundation/VObject.h"
 #include "foundation/VOwnedCollect.h"
@@ -246,8 +247,11 @@ public:
     const std::string& TitleText() const { return m_titleText; }
     bool IsTextModified() const { return m_textModified; }
     FindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+    // The shared find state of the program (null: the view's own).
+    void SetFindState(FindState* state) { m_find = state != nullptr ? state : &m_ownFind; }
+    const FindState& GetFindState() const { return *m_find; }
     bool CanFindNext() const { return m_findNextOn; }
-    const std::string& LastFind() const { return m_lastFind; }
+    const std::string& LastFind() const { return m_find->findText; }
 
 protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
@@ -331,12 +335,12 @@ private:
     // Find and replace.
     std::unique_ptr<FindReplaceDlg> m_findDialog;
     std::unique_ptr<FindReplaceDlg> m_closedDialog;
-    bool m_findDialogIsFind = true;
+    // The find text, replacement and options: the program's shared ones
+    // once handed in, else the view's own.
+    FindState m_ownFind;
+    FindState* m_find = &m_ownFind;
     int m_scope = 0;
     bool m_findNextOn = false;
-    std::string m_lastFind;
-    std::string m_lastReplace;
-    bool m_matchCase = false;
 
     // Where the current round of searching began (the search wraps to the
     // start of the text once, up to there).

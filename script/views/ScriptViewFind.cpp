@@ -79,7 +79,7 @@ void ScriptView::NotFound(const std::string& find) {
     std::string message = Text(7223);
     const size_t at = message.find("%s");
     if (at != std::string::npos) message.replace(at, 2, find);
-    pf::MessageBox(this, message, Text(m_findDialogIsFind ? 7220 : 7221),
+    pf::MessageBox(this, message, Text(m_find->findOnly ? 7220 : 7221),
                    pf::kMbOk | pf::kMbIconExclamation);
 }
 
@@ -151,7 +151,7 @@ void ScriptView::OnFind(bool findOnly) {
         m_findDialog->DestroyWindow();
         m_findDialog.reset();
     }
-    std::string offered = m_lastFind;
+    std::string offered = m_find->findText;
     int start = 0;
     int end = 0;
     m_editor.GetSel(start, end);
@@ -162,16 +162,16 @@ void ScriptView::OnFind(bool findOnly) {
     const bool restricted = !findOnly && IsJoinedKind(kind);
     auto dialog = std::make_unique<FindReplaceDlg>(findreplace::kScriptView, restricted);
     if (!dialog->Create(findOnly, offered, this, this)) return;
-    if (!findOnly) dialog->SetDlgItemText(findreplace::kReplaceWith, m_lastReplace.c_str());
-    if (m_matchCase) dialog->CheckDlgButton(findreplace::kMatchCase, 1);
-    m_findDialogIsFind = findOnly;
+    if (!findOnly) dialog->SetDlgItemText(findreplace::kReplaceWith, m_find->replaceText.c_str());
+    if (m_find->matchCase) dialog->CheckDlgButton(findreplace::kMatchCase, 1);
+    m_find->findOnly = findOnly;
     m_scope = findreplace::kCurrentScript;
     m_findOrigin.valid = false;
     m_findDialog = std::move(dialog);
 }
 
 void ScriptView::OnFindNextCommand() {
-    if (!FindNext(m_lastFind, true, m_matchCase)) NotFound(m_lastFind);
+    if (!FindNext(m_find->findText, true, m_find->matchCase)) NotFound(m_find->findText);
 }
 
 void ScriptView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request request) {
@@ -182,32 +182,34 @@ void ScriptView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request requ
             if (m_findDialog.get() == &dialog) m_closedDialog = std::move(m_findDialog);
             return;
         case findreplace::Request::kFindNext:
-            m_lastFind = dialog.GetFindString();
-            m_matchCase = dialog.MatchCase();
+            m_find->findText = dialog.GetFindString();
+            m_find->matchCase = dialog.MatchCase();
+            m_find->searchDown = true;
             dialog.SetCloseCaption();
-            if (!FindNext(m_lastFind, true, m_matchCase)) NotFound(m_lastFind);
+            if (!FindNext(m_find->findText, true, m_find->matchCase)) NotFound(m_find->findText);
             return;
         case findreplace::Request::kReplace: {
-            m_lastFind = dialog.GetFindString();
-            m_lastReplace = dialog.GetReplaceString();
-            m_matchCase = dialog.MatchCase();
+            m_find->findText = dialog.GetFindString();
+            m_find->replaceText = dialog.GetReplaceString();
+            m_find->matchCase = dialog.MatchCase();
+            m_find->searchDown = true;
             int start = 0;
             int end = 0;
             m_editor.GetSel(start, end);
             const std::string shown = m_editor.GetWindowText();
             const bool onMatch =
-                end > start && static_cast<size_t>(end - start) == m_lastFind.size() &&
+                end > start && static_cast<size_t>(end - start) == m_find->findText.size() &&
                 SameText(std::string_view(shown).substr(static_cast<size_t>(start),
                                                         static_cast<size_t>(end - start)),
-                         m_lastFind, m_matchCase);
+                         m_find->findText, m_find->matchCase);
             if (onMatch) {
-                m_editor.ReplaceSel(m_lastReplace, true);
+                m_editor.ReplaceSel(m_find->replaceText, true);
                 // The search goes on after the replacement.
-                const int after = start + static_cast<int>(m_lastReplace.size());
+                const int after = start + static_cast<int>(m_find->replaceText.size());
                 m_editor.SetSel(after, after);
-                FindNext(m_lastFind, true, m_matchCase);
-            } else if (!FindNext(m_lastFind, true, m_matchCase)) {
-                NotFound(m_lastFind);
+                FindNext(m_find->findText, true, m_find->matchCase);
+            } else if (!FindNext(m_find->findText, true, m_find->matchCase)) {
+                NotFound(m_find->findText);
             }
             dialog.SetCloseCaption();
             return;
@@ -220,10 +222,11 @@ void ScriptView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request requ
 }
 
 void ScriptView::ReplaceAll(FindReplaceDlg& dialog) {
-    m_lastFind = dialog.GetFindString();
-    m_lastReplace = dialog.GetReplaceString();
-    m_matchCase = dialog.MatchCase();
-    if (m_lastFind.empty() || m_currentNode == nullptr) return;
+    m_find->findText = dialog.GetFindString();
+    m_find->replaceText = dialog.GetReplaceString();
+    m_find->matchCase = dialog.MatchCase();
+    m_find->searchDown = true;
+    if (m_find->findText.empty() || m_currentNode == nullptr) return;
     // One pass over the scope, script by script: every script is replaced
     // in its own text and stored at its own place.
     std::vector<ScriptTreeItem*> scripts;
@@ -258,7 +261,7 @@ void ScriptView::ReplaceAll(FindReplaceDlg& dialog) {
             node == m_currentNode ? m_editor.GetWindowText() : NodeText(node);
         int count = 0;
         const std::string after =
-            ReplaceEvery(before, m_lastFind, m_lastReplace, m_matchCase, count);
+            ReplaceEvery(before, m_find->findText, m_find->replaceText, m_find->matchCase, count);
         if (count == 0) continue;
         total += count;
         SelectNode(node);
@@ -271,5 +274,5 @@ void ScriptView::ReplaceAll(FindReplaceDlg& dialog) {
         if (ScriptTreeItem* back = FindNode(origin.kind, origin.owner, origin.key))
             SelectNode(back);
     }
-    if (total == 0) NotFound(m_lastFind);
+    if (total == 0) NotFound(m_find->findText);
 }

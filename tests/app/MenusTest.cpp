@@ -20,6 +20,7 @@
 #include "app/QuarvinView.h"
 #include "app/common/FindReplaceDlg.h"
 #include "dataforms/DataView.h"
+#include "dataforms/FormsView.h"
 #include "extlib/rdx/RdxGrid.h"
 #include "MODEL/WfWorkflow.h"
 #include "mapview/MapView.h"
@@ -33,6 +34,7 @@
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "platform/TestDriver.h"
+#include "protocol/SettingsView.h"
 #include "script/views/ScriptEdit.h"
 #include "script/views/ScriptView.h"
 
@@ -560,6 +562,85 @@ TEST_F(MenusTest, ActivatingAnotherPageClosesThePagesFindDialog) {
     // The map page closes it as well.
     Tabs().SelectTab(0);
     EXPECT_FALSE(Open(data->GetFindDialog()));
+}
+
+void SetField(FindReplaceDlg& dialog, int id, const std::string& text) {
+    pf::Window* field = dialog.GetDlgItem(id);
+    ASSERT_NE(field, nullptr);
+    pf::test::SetText(*field, text);
+}
+
+void Press(FindReplaceDlg& dialog, int id) {
+    pf::Window* button = dialog.GetDlgItem(id);
+    ASSERT_NE(button, nullptr);
+    pf::test::Click(*button);
+}
+
+// One find text for the whole program: what was searched for on one page
+// is what the Find and Replace dialogs of every other page offer, with the
+// letter case and the replacement, in every open map.
+TEST_F(MenusTest, WhatOnePageSearchedForIsOfferedByEveryPagesDialog) {
+    Start();
+    // Searched for on the Scripts page, with Match Case: nothing is found.
+    Tabs().SelectTab(CQuarvinView::kScriptsTab);
+    ScriptView* scripts = Tabs().GetScriptsPage();
+    ASSERT_NE(scripts, nullptr);
+    scripts->Editor().SetSel(0, 0);
+    ASSERT_TRUE(Main().ExecuteCommand(ScriptView::kCmdFind));
+    ASSERT_TRUE(Open(scripts->GetFindDialog()));
+    SetField(*scripts->GetFindDialog(), findreplace::kFindWhat, "Zq7 Nowhere");
+    Press(*scripts->GetFindDialog(), findreplace::kMatchCase);
+    {
+        pf::PromptScript prompts;
+        prompts.Answer(pf::IDOK);  // "Finished searching for 'Zq7 Nowhere'."
+        Press(*scripts->GetFindDialog(), pf::dlgid::kOk);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_NE(prompts.Boxes()[0].request.text.find("Zq7 Nowhere"), std::string::npos);
+    }
+    // The protocol page's Find offers it, Match Case checked.
+    Tabs().SelectTab(CQuarvinView::kProtocolTab);
+    SettingsView* protocol = Tabs().GetProtocolPage();
+    ASSERT_NE(protocol, nullptr);
+    ASSERT_TRUE(Main().ExecuteCommand(SettingsView::kCmdFind));
+    ASSERT_TRUE(Open(protocol->GetFindDialog()));
+    EXPECT_EQ(protocol->GetFindDialog()->GetFindString(), "Zq7 Nowhere");
+    EXPECT_TRUE(protocol->GetFindDialog()->MatchCase());
+    // A Replace on the data page keeps its texts for the others: a new text,
+    // a replacement and the letter case off.
+    Tabs().SelectTab(CQuarvinView::kDataTab);
+    DataView* data = Tabs().GetDataPage();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(Main().ExecuteCommand(DataView::kCmdReplace));
+    ASSERT_TRUE(Open(data->GetFindDialog()));
+    EXPECT_EQ(data->GetFindDialog()->GetFindString(), "Zq7 Nowhere");
+    EXPECT_TRUE(data->GetFindDialog()->MatchCase());
+    SetField(*data->GetFindDialog(), findreplace::kFindWhat, "Yx8 Absent");
+    SetField(*data->GetFindDialog(), findreplace::kReplaceWith, "Other");
+    Press(*data->GetFindDialog(), findreplace::kMatchCase);
+    Press(*data->GetFindDialog(), findreplace::kReplace);
+    // The Scripts page's Replace offers both texts and the case off.
+    Tabs().SelectTab(CQuarvinView::kScriptsTab);
+    scripts->Editor().SetSel(0, 0);
+    ASSERT_TRUE(Main().ExecuteCommand(ScriptView::kCmdReplace));
+    ASSERT_TRUE(Open(scripts->GetFindDialog()));
+    EXPECT_EQ(scripts->GetFindDialog()->GetFindString(), "Yx8 Absent");
+    EXPECT_EQ(scripts->GetFindDialog()->GetReplaceString(), "Other");
+    EXPECT_FALSE(scripts->GetFindDialog()->MatchCase());
+    // The Fields page's Find, with no field selected, offers it too.
+    Tabs().SelectTab(CQuarvinView::kFieldsTab);
+    FormsView* fields = Tabs().GetFieldsPage();
+    ASSERT_NE(fields, nullptr);
+    fields->OpenFind();
+    ASSERT_TRUE(Open(fields->GetFindDialog()));
+    EXPECT_EQ(fields->GetFindDialog()->GetFindString(), "Yx8 Absent");
+    // And so does the data page of a second map.
+    CQuarvinView* first = &Tabs();
+    m_app->OnFileNew();
+    ASSERT_NE(&Tabs(), first);
+    Tabs().SelectTab(CQuarvinView::kDataTab);
+    ASSERT_TRUE(Main().ExecuteCommand(DataView::kCmdFind));
+    ASSERT_TRUE(Open(Tabs().GetDataPage()->GetFindDialog()));
+    EXPECT_EQ(Tabs().GetDataPage()->GetFindDialog()->GetFindString(), "Yx8 Absent");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ViewDoubles.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/UndoOperations.h"
+#include "foundation/VTimer.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapTool.h"
 #include "mapview/PlacingTools.h"
@@ -195,8 +196,17 @@ TEST_F(ToolTest, HoldingThePointerPastTheRightEdgeScrollsByOneOrTwoArrowWidths) 
     EXPECT_EQ(view.GetScrollPosition().x, step);
     t::MouseMove(view, pf::Point{kClientW + step * 2, 100});
     EXPECT_EQ(view.GetScrollPosition().x, 3 * step);
+    // While the pointer stays out, the tool's own one-shot timer replays
+    // the move; the release stops it, so a late tick reaches no tool.
+    MapTool* tool = view.GetCurrentTool();
+    const VTimer& timer = tool->GetScrollTimer();
+    ASSERT_TRUE(timer.IsRunning());
+    const uint32_t id = timer.GetTimerId();
     t::MouseUp(view, pf::Point{kClientW + step * 2, 100});
     EXPECT_EQ(undo.GetOperation(), undo::kMove);
+    if (view.GetCurrentTool() == tool) EXPECT_FALSE(timer.IsRunning());
+    VTimer::Dispatch(id);
+    EXPECT_EQ(view.GetScrollPosition().x, 3 * step);
 }
 
 TEST_F(ToolTest, APressAndReleaseWithoutAMoveRecordsNothing) {
