@@ -359,10 +359,11 @@ bool MapLink::IsSquareRoute(const VPointArray& points) {
 // ----------------------------------------------------------- the shape
 
 pf::Rect MapLink::CurveArea() const {
-    // The curve's bounds hold its handles and its widest pen.
-    VRectangle bounds;
-    m_curve.GetBounds(&bounds);
-    return bounds.GetRect();
+    // The curve's bounds (as MapCurve::GetBounds makes them) hold its
+    // handles and its widest pen.
+    pf::Point min{32767, 32767}, max{-32768, -32768};
+    m_curve.GetExtent(&min, &max);
+    return pf::Rect{min.x - 10, min.y - 10, max.x + 10, max.y + 10};
 }
 
 int32_t MapLink::ComputeBounds(VRectangle* rect) {
@@ -491,10 +492,7 @@ int32_t MapLink::Erase(MapPort* port) {
     // Most links of a large selection lie outside the window: nothing of
     // theirs to erase, and no clipping to set up for it.
     const auto shows = [port](MapShape* label) {
-        if (label == nullptr) return false;
-        VRectangle bounds;
-        label->GetBounds(&bounds, false);
-        return port->Shows(bounds.GetRect());
+        return label != nullptr && port->Shows(label->TrackingArea());
     };
     const WfLink* model = GetLinkModel();
     if (!port->Shows(CurveArea()) && !shows(m_originLabel) && !shows(m_targetLabel) &&

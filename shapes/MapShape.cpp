@@ -309,11 +309,19 @@ int32_t MapShape::Erase(MapPort* port) {
 // ------------------------------------------------------------ XOR drag
 
 pf::Rect MapShape::TrackingArea() {
-    VRectangle bounds;
-    GetBounds(&bounds, false);
+    // The cached bounds as GetBounds gives them, without the region a
+    // rectangle object builds: this is asked twice per dragged shape and move.
+    pf::Rect r;
+    if (m_sizeValid != 0 && m_positionValid != 0) {
+        r = pf::Rect{m_cachedX - (m_cachedWidth >> 1), m_cachedY - (m_cachedHeight >> 1),
+                     m_cachedX + (m_cachedWidth >> 1), m_cachedY + (m_cachedHeight >> 1)};
+    } else {
+        VRectangle bounds;
+        GetBounds(&bounds, false);
+        r = bounds.GetRect();
+    }
     // The selection's handles and the outline's pen reach past the bounds.
     constexpr int32_t kReach = 12;
-    const pf::Rect r = bounds.GetRect();
     return pf::Rect{r.left - kReach, r.top - kReach, r.right + kReach, r.bottom + kReach};
 }
 
