@@ -1,12 +1,16 @@
 // The outlines of a dragged selection in a window that shows only part of
 // it: the outlines and erasures of what lies outside the window are left
-// out, which must leave nothing behind. Shapes sit inside, across and just
-// past the window's right and bottom edges; after a drop, with or without
-// the window scrolled during the drag, the window shows what a fresh
-// repaint of it shows.
+// out, which must change no pixel. The same map is dragged the same way in
+// a small window and in a large one; at every move and after the drop the
+// small window shows exactly the large one's top left corner. Shapes sit
+// inside, across and just past the windows' right and bottom edges, so an
+// outline reaching past the area it is judged by shows as a difference.
+// After a drop, with or without the window scrolled during the drag, the
+// window shows what a fresh repaint of it shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,17 +51,18 @@ std::vector<std::string> Differences(const Picture& a, const Picture& b, int w, 
     return out;
 }
 
-// Workflows, texts and the links between them around the window's right
-// and bottom edges: inside, across, just outside, far outside.
-void Fill(OpenMap& map) {
-    auto* a = map.Place(new WfWorkflow("Orders", &map.process), kEdgeX - 200, kEdgeY - 150);
-    auto* b = map.Place(new WfWorkflow("Across", &map.process), kEdgeX - 10, kEdgeY - 100);
-    auto* c = map.Place(new WfWorkflow("Beyond", &map.process), kEdgeX + 70, kEdgeY - 160);
-    auto* d = map.Place(new WfWorkflow("Below", &map.process), kEdgeX - 300, kEdgeY + 40);
-    auto* e = map.Place(new WfWorkflow("Corner", &map.process), kEdgeX + 150, kEdgeY + 120);
-    AddText(map, "note across", kEdgeX - 220, kEdgeY - 5);
-    AddText(map, "note past", kEdgeX + 58, kEdgeY - 50);
-    AddText(map, "note far", kEdgeX + 200, kEdgeY + 100);
+// Workflows, texts and the links between them around a window's right and
+// bottom edges (ex, ey): inside, across, just outside, far outside.
+void Fill(OpenMap& map, int ex, int ey) {
+    const auto at = [](int v) { return static_cast<int16_t>(v); };
+    auto* a = map.Place(new WfWorkflow("Orders", &map.process), at(ex - 200), at(ey - 150));
+    auto* b = map.Place(new WfWorkflow("Across", &map.process), at(ex - 10), at(ey - 100));
+    auto* c = map.Place(new WfWorkflow("Beyond", &map.process), at(ex + 70), at(ey - 160));
+    auto* d = map.Place(new WfWorkflow("Below", &map.process), at(ex - 150), at(ey + 40));
+    auto* e = map.Place(new WfWorkflow("Corner", &map.process), at(ex + 150), at(ey + 120));
+    AddText(map, "note across", at(ex - 220), at(ey - 5));
+    AddText(map, "note past", at(ex + 58), at(ey - 50));
+    AddText(map, "note far", at(ex + 200), at(ey + 100));
     map.Open();
     map.Join(a, b);
     map.Join(b, c);
@@ -69,7 +74,7 @@ void Fill(OpenMap& map) {
 class DragOutline : public ::testing::Test {
 protected:
     void SetUp() override {
-        Fill(map);
+        Fill(map, kEdgeX, kEdgeY);
         const pf::Rect client = map.view.GetClientRect();
         width = client.Width();
         height = client.Height();
@@ -90,6 +95,75 @@ protected:
     OpenMap map{"Map"};
     int width = 0, height = 0;
 };
+
+// The small window's client area; the large window shows all of the map
+// the test fills.
+constexpr int kSmallW = kEdgeX - 300, kSmallH = kEdgeY - 160;
+
+class DragInTwoWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const int bar = pf::GetSystemMetrics(pf::sm::kCxVScroll);
+        small.viewRect = pf::Rect{0, 0, kSmallW + bar, kSmallH + bar};
+        large.viewRect = pf::Rect{0, 0, kEdgeX + 300, kEdgeY + 200};
+        for (OpenMap* map : {&small, &large}) {
+            Fill(*map, kSmallW, kSmallH);
+            map->Command(mapcmd::kCmdSelectAll);
+            map->view.UpdateWindow();
+        }
+        ASSERT_EQ(small.view.GetClientRect(), (pf::Rect{0, 0, kSmallW, kSmallH}));
+        ASSERT_GE(large.view.GetClientRect().right, kEdgeX + 250);
+        ASSERT_GE(large.view.GetClientRect().bottom, kEdgeY + 150);
+    }
+    OpenMap small{"Small"};
+    OpenMap large{"Large", 700, kEdgeX + 340, kEdgeY + 240};
+};
+
+TEST_F(DragInTwoWindows, TheSmallWindowShowsWhatTheLargeOneShowsAtEveryMoveAndAfterTheDrop) {
+    // On the body of the text across the bottom edge.
+    const pf::Point press{kSmallW - 250, kSmallH - 20};
+    // Right and down, then back up and to the left: shapes cross the edges
+    // both ways while they are dragged, and the pointer stays inside (the
+    // window scrolls past its edges).
+    const pf::Point steps[] = {{10, 4}, {40, 12}, {80, 15}, {30, -20}, {-30, -60}, {15, -10}};
+    // One drag at a time: the window that has the capture hears the mouse.
+    std::vector<Picture> pictures[2];
+    OpenMap* maps[2] = {&small, &large};
+    for (int k = 0; k < 2; ++k) {
+        MapView& view = maps[k]->view;
+        pictures[k].push_back(Grab(view));
+        t::MouseDown(view, press);
+        ASSERT_TRUE(view.GetCurrentTool()->IsDragging());
+        pf::Point at = press;
+        for (const pf::Point& d : steps) {
+            at = pf::Point{press.x + d.x, press.y + d.y};
+            t::MouseMove(view, at, pf::mk::kLButton);
+            pictures[k].push_back(Grab(view));
+        }
+        t::MouseUp(view, at);
+        view.UpdateWindow();
+        pictures[k].push_back(Grab(view));
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        ASSERT_GE(pictures[0][i].width, kSmallW);
+        ASSERT_GE(pictures[1][i].width, kSmallW);
+        EXPECT_EQ(Differences(pictures[0][i], pictures[1][i], kSmallW, kSmallH),
+                  std::vector<std::string>{})
+            << (i == 0                  ? "selected"
+                : i <= std::size(steps) ? "move " + std::to_string(i)
+                                        : "dropped");
+    }
+    // The same map in both: every shape moved by the same amount.
+    ASSERT_EQ(small.process.GetComponentCount(), large.process.GetComponentCount());
+    for (int32_t i = 0; i < small.process.GetComponentCount(); ++i) {
+        VLocation p, q;
+        small.process.GetComponentAt(i)->GetPosition(p);
+        large.process.GetComponentAt(i)->GetPosition(q);
+        EXPECT_EQ(p.GetX(), q.GetX()) << i;
+        EXPECT_EQ(p.GetY(), q.GetY()) << i;
+    }
+}
 
 // On the body of the text across the bottom edge.
 constexpr pf::Point kPress{kEdgeX - 250, kEdgeY - 12};
