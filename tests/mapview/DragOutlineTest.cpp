@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditingDoubles.h"
@@ -162,6 +163,15 @@ TEST_F(DragInTwoWindows, TheSmallWindowShowsWhatTheLargeOneShowsAtEveryMoveAndAf
         large.process.GetComponentAt(i)->GetPosition(q);
         EXPECT_EQ(p.GetX(), q.GetX()) << i;
         EXPECT_EQ(p.GetY(), q.GetY()) << i;
+        // And every link keeps the same route.
+        auto* a = dynamic_cast<WfLink*>(small.process.GetComponentAt(i));
+        auto* b = dynamic_cast<WfLink*>(large.process.GetComponentAt(i));
+        ASSERT_EQ(a == nullptr, b == nullptr) << i;
+        if (a == nullptr) continue;
+        std::vector<std::pair<int, int>> routeA, routeB;
+        for (const VLocation* at : a->GetPoints()) routeA.emplace_back(at->GetX(), at->GetY());
+        for (const VLocation* at : b->GetPoints()) routeB.emplace_back(at->GetX(), at->GetY());
+        EXPECT_EQ(routeA, routeB) << i;
     }
 }
 
