@@ -652,7 +652,12 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
             bool expanded = false;
             for (MapShape* s : selection()) {
                 const bool inside = s->IsGroupedIn(this) != 0;
-                if (AsGroup(s) == nullptr && !inside) all = false;
+                // One shape that is no group settles it: the idle pass asks
+                // this of every selection, a whole large map's too.
+                if (AsGroup(s) == nullptr && !inside) {
+                    all = false;
+                    break;
+                }
                 if (!inside && StateOf(AsGroup(s)) == 0) expanded = true;
             }
             return run(all && expanded, [&] { OnUngroup(); });

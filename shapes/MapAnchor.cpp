@@ -223,7 +223,9 @@ void MapAnchor::BeginDragLinks(MapPort* port) {
 }
 
 void MapAnchor::DragLinks(MapPort* port, int32_t x, int32_t y) {
-    RefillLinks();
+    // The links filled in as the drag began: none comes or goes while the
+    // pointer moves, and looking them up again at every move of a large
+    // selection costs more than following them.
     for (AttachedLink* link : m_outgoing)
         if (link->GetLinkShape()->GetView() == m_view) link->DragEnd(port, x, y, true);
     for (AttachedLink* link : m_incoming)
@@ -231,7 +233,7 @@ void MapAnchor::DragLinks(MapPort* port, int32_t x, int32_t y) {
 }
 
 void MapAnchor::EndDragLinks(MapPort* port) {
-    RefillLinks();
+    // The links of BeginDragLinks, as in DragLinks.
     for (AttachedLink* link : m_outgoing)
         if (link->GetLinkShape()->GetView() == m_view) link->EndEndDrag(port, true);
     for (AttachedLink* link : m_incoming)
@@ -240,7 +242,8 @@ void MapAnchor::EndDragLinks(MapPort* port) {
 
 void MapAnchor::EraseWithLinks(MapPort* port) {
     Erase(port);
-    RefillLinks();
+    // A drag erases as it begins, when BeginDragLinks has just filled them in.
+    if (m_dragging == 0 && m_dragFresh == 0) RefillLinks();
     for (AttachedLink* link : m_outgoing)
         if (link->GetLinkShape()->GetView() == m_view) link->GetLinkShape()->Erase(port);
     for (AttachedLink* link : m_incoming)
@@ -278,16 +281,14 @@ void MapAnchor::MoveTo(int32_t x, int32_t y, MapPort* port, bool noOutline, MapL
         m_dragging = 1;
         if (title != nullptr && title->IsOwnerDragging() && port != nullptr) title->Erase(port);
     } else if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
+        XorTracking(port);
     }
     if (title != nullptr) title->OwnerDragTo(x, y, port, noOutline);
     MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
                 m_startPosition.GetY() + (y - m_pressPoint.GetY()));
     if (port != nullptr) {
         if (!noOutline) {
-            port->SetDrawMode(pf::rop2::kNotXorPen);
-            DrawTracking(port);
+            XorTracking(port);
         }
         port->SetDrawMode(pf::rop2::kCopyPen);
     }
@@ -300,8 +301,7 @@ bool MapAnchor::EndMove(int32_t x, int32_t y, MapPort* port, MapLabel* title) {
         return false;
     }
     if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
+        XorTracking(port);
         port->SetDrawMode(pf::rop2::kCopyPen);
     }
     MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),

@@ -222,8 +222,7 @@ int32_t MapFreeText::DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline)
         m_dragFresh = 0;
         m_dragging = 1;
     } else if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
+        XorTracking(port);
     }
     const int32_t dx = x - m_pressPoint.GetX(), dy = y - m_pressPoint.GetY();
     if (m_resizing != 0)
@@ -232,8 +231,7 @@ int32_t MapFreeText::DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline)
         MoveModelTo(m_startPosition.GetX() + dx, m_startPosition.GetY() + dy);
     if (port != nullptr) {
         if (!noOutline) {
-            port->SetDrawMode(pf::rop2::kNotXorPen);
-            DrawTracking(port);
+            XorTracking(port);
         }
         port->SetDrawMode(pf::rop2::kCopyPen);
     }
@@ -244,8 +242,7 @@ int32_t MapFreeText::EndDrag(int32_t x, int32_t y, MapPort* port) {
     m_dragging = 0;
     if (m_dragFresh != 0) return 1;
     if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
+        XorTracking(port);
     }
     const int32_t dx = x - m_pressPoint.GetX(), dy = y - m_pressPoint.GetY();
     if (m_resizing != 0) {

@@ -358,6 +358,14 @@ bool MapLink::IsSquareRoute(const VPointArray& points) {
 
 // ----------------------------------------------------------- the shape
 
+pf::Rect MapLink::CurveArea() const {
+    // The curve's bounds (as MapCurve::GetBounds makes them) hold its
+    // handles and its widest pen.
+    pf::Point min{32767, 32767}, max{-32768, -32768};
+    m_curve.GetExtent(&min, &max);
+    return pf::Rect{min.x - 10, min.y - 10, max.x + 10, max.y + 10};
+}
+
 int32_t MapLink::ComputeBounds(VRectangle* rect) {
     m_curve.GetBounds(rect);
     return 0;
@@ -481,13 +489,22 @@ int32_t MapLink::Paint(MapPort* port) {
 
 int32_t MapLink::Erase(MapPort* port) {
     if (IsVisible() == 0 || port == nullptr || !port->IsOpen()) return 1;
+    // Most links of a large selection lie outside the window: nothing of
+    // theirs to erase, and no clipping to set up for it.
+    const auto shows = [port](MapShape* label) {
+        return label != nullptr && port->Shows(label->TrackingArea());
+    };
+    const WfLink* model = GetLinkModel();
+    if (!port->Shows(CurveArea()) && !shows(m_originLabel) && !shows(m_targetLabel) &&
+        (model == nullptr || model->GetStop() == 0))
+        return 1;
     VRegion* keptClip = port->GetClipRegion();
     VRectangle extent;
     if (m_view != nullptr) {
         m_view->GetMapExtent(&extent);
         port->SetClipRegion(&extent);
     }
-    m_curve.Erase(port, false);
+    if (port->Shows(CurveArea())) m_curve.Erase(port, false);
     if (m_originLabel != nullptr) m_originLabel->Erase(port);
     if (m_targetLabel != nullptr) m_targetLabel->Erase(port);
     EraseMarker(port);
@@ -559,6 +576,7 @@ void MapLink::EraseMarker(MapPort* port) {
     const SharedMarker& marker = Marker();
     const pf::Rect r{mx - marker.width / 2, my - marker.height / 2,
                      mx - marker.width / 2 + marker.width, my - marker.height / 2 + marker.height};
+    if (!port->Shows(r)) return;
     VBrush* ground = m_view->GetBackgroundBrush();
     port->GetDC()->FillRect(r, ground != nullptr ? ground->GetPlatformBrush() : nullptr);
 }
@@ -635,7 +653,7 @@ int32_t MapLink::AnchorDragTo(MapPort* port, bool origin, bool noOutline) {
         m_dragging = 1;
     } else if (visible) {
         port->SetDrawMode(pf::rop2::kNotXorPen);
-        m_curve.Draw(port, true);
+        if (port->Shows(CurveArea())) m_curve.Draw(port, true);
     }
     const int32_t mode = both ? 0 : (m_originFollows != 0 ? 1 : 2);
     if (mode != 0) {
@@ -647,7 +665,7 @@ int32_t MapLink::AnchorDragTo(MapPort* port, bool origin, bool noOutline) {
     }
     if (!noOutline && visible) {
         port->SetDrawMode(pf::rop2::kNotXorPen);
-        m_curve.Draw(port, true);
+        if (port->Shows(CurveArea())) m_curve.Draw(port, true);
     }
     if (clipped) port->SetClipRegion(keptClip);
     if (port != nullptr) port->SetDrawMode(pf::rop2::kCopyPen);

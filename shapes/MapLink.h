@@ -120,6 +120,8 @@ public:
     void GetMidpoint(int32_t* x, int32_t* y);
     void DrawMarker(MapPort* port);
     void EraseMarker(MapPort* port);
+    // Where the line, its handles and its arrow are drawn.
+    pf::Rect CurveArea() const;
 
     int32_t BeginAnchorDrag(MapPort* port, bool origin);
     int32_t AnchorDragTo(MapPort* port, bool origin, bool noOutline);

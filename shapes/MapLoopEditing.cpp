@@ -29,8 +29,7 @@ constexpr int32_t kCycleFontCommand = 32826;
 
 void Outline(MapLoop* loop, MapPort* port) {
     if (port == nullptr) return;
-    port->SetDrawMode(pf::rop2::kNotXorPen);
-    loop->DrawTracking(port);
+    loop->XorTracking(port);
 }
 
 }  // namespace

@@ -308,6 +308,32 @@ int32_t MapPort::DrawQuadrantArrow(const VRectangle& rect, int32_t quadrant, int
     return 1;
 }
 
+bool MapPort::Shows(const pf::Rect& area) const {
+    if (m_openDC == nullptr) return false;
+    if (IsPrinting() || IsMetafile()) return true;
+    pf::Rect clip;
+    if (m_openDC->GetClipBox(clip) == pf::rgn::kNullRegion) return false;
+    pf::Rect a = area;
+    m_openDC->LPtoDP(clip);
+    m_openDC->LPtoDP(a);
+    // Pens wider than a pixel and the rounding of the mapping reach a little
+    // past the area.
+    constexpr int32_t kMargin = 4;
+    const int32_t left = std::min(a.left, a.right) - kMargin;
+    const int32_t right = std::max(a.left, a.right) + kMargin;
+    const int32_t top = std::min(a.top, a.bottom) - kMargin;
+    const int32_t bottom = std::max(a.top, a.bottom) + kMargin;
+    // A clipping region may reach past the surface (the map's extent is
+    // set as one): nothing is drawn outside the surface either.
+    const int32_t width = m_openDC->GetDeviceCaps(pf::caps::kHorzRes);
+    const int32_t height = m_openDC->GetDeviceCaps(pf::caps::kVertRes);
+    const int32_t clipRight = std::min(std::max(clip.left, clip.right), width);
+    const int32_t clipBottom = std::min(std::max(clip.top, clip.bottom), height);
+    const int32_t clipLeft = std::max(std::min(clip.left, clip.right), 0);
+    const int32_t clipTop = std::max(std::min(clip.top, clip.bottom), 0);
+    return left < clipRight && clipLeft < right && top < clipBottom && clipTop < bottom;
+}
+
 bool MapPort::DrawFocusRect(const VRectangle& rect) {
     if (!IsOpen()) return false;
     pf::Rect d = rect.GetRect();

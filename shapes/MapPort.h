@@ -75,6 +75,13 @@ public:
     // What a shape needs to know of the context it draws into.
     bool IsPrinting() const { return m_openDC != nullptr && m_openDC->IsPrinting(); }
     bool IsMetafile() const { return m_openDC != nullptr && m_openDC->IsMetafile(); }
+    // Whether a drawing inside the area (map units, with a few pixels'
+    // margin) can change a pixel of what the context shows. A drawing wholly
+    // outside the clipping changes nothing, so a drag leaves out the
+    // outlines and erasures of what lies outside the window: on a large
+    // selection they are most of the work. A printer or a metafile keeps
+    // everything.
+    bool Shows(const pf::Rect& area) const;
 
     // The block-transfer code that draws bitmaps in a drawing mode.
     static uint32_t RasterOpFor(int32_t drawMode);

@@ -299,6 +299,7 @@ int32_t MapShape::Erase(MapPort* port) {
         return 1;
     VRectangle bounds;
     GetBounds(&bounds, false);
+    if (!port->Shows(bounds.GetRect())) return 1;
     VBrush* ground = m_view->GetBackgroundBrush();
     port->GetDC()->FillRect(bounds.GetRect(),
                             ground != nullptr ? ground->GetPlatformBrush() : nullptr);
@@ -306,6 +307,29 @@ int32_t MapShape::Erase(MapPort* port) {
 }
 
 // ------------------------------------------------------------ XOR drag
+
+pf::Rect MapShape::TrackingArea() {
+    // The cached bounds as GetBounds gives them, without the region a
+    // rectangle object builds: this is asked twice per dragged shape and move.
+    pf::Rect r;
+    if (m_sizeValid != 0 && m_positionValid != 0) {
+        r = pf::Rect{m_cachedX - (m_cachedWidth >> 1), m_cachedY - (m_cachedHeight >> 1),
+                     m_cachedX + (m_cachedWidth >> 1), m_cachedY + (m_cachedHeight >> 1)};
+    } else {
+        VRectangle bounds;
+        GetBounds(&bounds, false);
+        r = bounds.GetRect();
+    }
+    // The selection's handles and the outline's pen reach past the bounds.
+    constexpr int32_t kReach = 12;
+    return pf::Rect{r.left - kReach, r.top - kReach, r.right + kReach, r.bottom + kReach};
+}
+
+void MapShape::XorTracking(MapPort* port) {
+    if (port == nullptr) return;
+    port->SetDrawMode(pf::rop2::kNotXorPen);
+    if (port->Shows(TrackingArea())) DrawTracking(port);
+}
 
 int32_t MapShape::BeginDrag(int32_t x, int32_t y, int32_t, int32_t* handle) {
     m_dragFresh = 1;
@@ -321,15 +345,13 @@ int32_t MapShape::DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline) {
     if (m_dragFresh != 0) {
         m_dragFresh = 0;
     } else if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
+        XorTracking(port);
     }
     MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
                 m_startPosition.GetY() + (y - m_pressPoint.GetY()));
     if (port != nullptr) {
         if (!noOutline) {
-            port->SetDrawMode(pf::rop2::kNotXorPen);
-            DrawTracking(port);
+            XorTracking(port);
         }
         port->SetDrawMode(pf::rop2::kCopyPen);
     }
@@ -340,8 +362,7 @@ int32_t MapShape::EndDrag(int32_t x, int32_t y, MapPort* port) {
     m_dragging = 0;
     if (m_dragFresh != 0) return 1;
     if (port != nullptr) {
-        port->SetDrawMode(pf::rop2::kNotXorPen);
-        DrawTracking(port);
+        XorTracking(port);
     }
     MoveModelTo(m_startPosition.GetX() + (x - m_pressPoint.GetX()),
                 m_startPosition.GetY() + (y - m_pressPoint.GetY()));

@@ -75,6 +75,11 @@ public:
     virtual int32_t Draw(MapPort* port, const VRectangle* clip);
     virtual int32_t Paint(MapPort* port);
     virtual int32_t Erase(MapPort* port);
+    // The drag outline drawn in XOR (twice takes it away), left out when it
+    // lies wholly outside what the port shows: there it changes no pixel.
+    void XorTracking(MapPort* port);
+    // The area a drag outline or an erasure of the shape stays in.
+    pf::Rect TrackingArea();
     virtual int32_t BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle);
     virtual int32_t DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline);
     virtual int32_t EndDrag(int32_t x, int32_t y, MapPort* port);

@@ -22,8 +22,9 @@
 namespace edittest {
 
 struct OpenMap {
-    explicit OpenMap(const char* name, int x = 0) : process(nullptr, name, nullptr) {
-        frame.CreateTopLevel(name, pf::Rect{x, 0, x + 640, 520}, pf::ws::kVisible);
+    explicit OpenMap(const char* name, int x = 0, int width = 640, int height = 520)
+        : process(nullptr, name, nullptr) {
+        frame.CreateTopLevel(name, pf::Rect{x, 0, x + width, height}, pf::ws::kVisible);
         views.view = &view;
         // Only what a test puts on the map; the primary workflow stays.
     }
@@ -38,7 +39,7 @@ struct OpenMap {
         parts.undo = &undo;
         parts.fontChooser = chooser;
         view.SetParts(parts);
-        view.Create(&frame, 1, pf::Rect{0, 0, 620, 500}, pf::ws::kVisible);
+        view.Create(&frame, 1, viewRect, pf::ws::kVisible);
         view.OnInitialUpdate();
     }
     template <class Model>
@@ -64,6 +65,8 @@ struct OpenMap {
             if (MapShape* shape = ShapeOf(model)) shape->SetSelected(true, true);
     }
 
+    // The view's window in the frame, set before Open.
+    pf::Rect viewRect{0, 0, 620, 500};
     pf::Window frame;
     WfBusProcess process;
     MapShapeRegistry registry{&process};
