@@ -172,15 +172,13 @@ void MapView::CopySelection(bool cut) {
     std::vector<MapShape*> selection;
     if (GetSelection(selection) == 0) return;
     bool pasteable = false;
+    const std::unordered_set<const MapShape*> inSelection(selection.begin(), selection.end());
     for (MapShape* shape : selection) {
         if (dynamic_cast<MapLabel*>(shape) == nullptr) pasteable = true;
         if (auto* link = dynamic_cast<MapLink*>(shape)) {
             MapShape* from = EndShape(link->GetSourceShape(true));
             MapShape* to = EndShape(link->GetTargetShape(true));
-            auto selected = [&](MapShape* s) {
-                return s != nullptr &&
-                       std::find(selection.begin(), selection.end(), s) != selection.end();
-            };
+            auto selected = [&](MapShape* s) { return s != nullptr && inSelection.count(s) != 0; };
             if (!selected(from) || !selected(to)) {
                 pasteable = false;
                 break;
