@@ -4,6 +4,7 @@
 #include "mapview/MapClipboard.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 #include "MODEL/WfBusProcess.h"
@@ -37,7 +38,13 @@ using namespace mapcmd;
 
 namespace mapclip {
 std::string EncodeObjects(const std::vector<WfComponent*>& objects, int32_t inputCompletion) {
-    StorageSeq root;
+    // Each record is written into the block as soon as it is made and freed
+    // then: a copy of a large map never holds all its records as items.
+    const auto records = static_cast<int32_t>(std::count_if(
+        objects.begin(), objects.end(), [](WfComponent* object) { return object != nullptr; }));
+    StorageSeq tail;
+    tail.PutShort(inputCompletion, kTagInputCompletion);
+    StorageSeqRecordWriter block(records, tail);
     for (WfComponent* object : objects) {
         if (object == nullptr) continue;
         // An embedded component stores itself for the clipboard; the
@@ -45,25 +52,16 @@ std::string EncodeObjects(const std::vector<WfComponent*>& objects, int32_t inpu
         auto* embedded = dynamic_cast<WfEmbedded*>(object);
         const int32_t kind = embedded != nullptr ? embedded->GetSaveKind() : 0;
         if (embedded != nullptr) embedded->SetSaveKind(1);
-        StorageSeq* record = root.NewSequence();
+        std::unique_ptr<StorageSeq> record(tail.NewSequence());
         if (auto* workflow = dynamic_cast<WfWorkflow*>(object)) {
-            WfWorkflowRecord::Store(*workflow, record);
+            WfWorkflowRecord::Store(*workflow, record.get());
         } else {
-            object->Store(record);
+            object->Store(record.get());
         }
-        root.PutSeq(record, record->GetId());
         if (embedded != nullptr) embedded->SetSaveKind(kind);
+        if (!block.Add(*record)) return {};
     }
-    root.PutShort(inputCompletion, kTagInputCompletion);
-    pf::MemHandle block = root.ToGlobal();
-    if (block == nullptr) return {};
-    std::string bytes;
-    if (const void* data = pf::MemLock(block)) {
-        bytes.assign(static_cast<const char*>(data), pf::MemSize(block));
-        pf::MemUnlock(block);
-    }
-    pf::MemFree(block);
-    return bytes;
+    return block.Finish();
 }
 
 bool DecodeObjects(std::string_view bytes, WfBusProcess& process, VOrdCollect& objects,

@@ -76,14 +76,12 @@ class PictureData : public QMimeData {
 public:
     // The picture's own bytes go on with AddPicture, in their turn among
     // the other formats.
-    explicit PictureData(std::string picture) : m_picture(std::move(picture)) {}
+    // (The bytes are shared, not copied, with the clipboard's own form.)
+    explicit PictureData(QByteArray picture) : m_picture(std::move(picture)) {}
 
-    void AddPicture() {
-        setData(QString::fromLatin1(kWmfMime),
-                QByteArray(m_picture.data(), static_cast<qsizetype>(m_picture.size())));
-    }
+    void AddPicture() { setData(QString::fromLatin1(kWmfMime), m_picture); }
 
-    const std::string& Picture() const { return m_picture; }
+    const QByteArray& Picture() const { return m_picture; }
 
     QStringList formats() const override {
         QStringList list = QMimeData::formats();
@@ -117,10 +115,11 @@ private:
     const WindowsMetafile* Metafile() const {
         if (!m_read) {
             m_read = true;
-            if (m_picture.size() > kPictureRecordBytes) {
-                const auto* bits = reinterpret_cast<const uint8_t*>(m_picture.data());
+            const auto size = static_cast<size_t>(m_picture.size());
+            if (size > kPictureRecordBytes) {
+                const auto* bits = reinterpret_cast<const uint8_t*>(m_picture.constData());
                 m_metafile = WindowsMetafile::FromBits(bits + kPictureRecordBytes,
-                                                       m_picture.size() - kPictureRecordBytes);
+                                                       size - kPictureRecordBytes);
             }
             if (m_metafile) {
                 m_enhanced = EnhancedMetafile::FromWindowsMetafile(*m_metafile);
@@ -134,7 +133,7 @@ private:
     // give the area; the picture's window origin its corner.
     Size Extent() const {
         Size extent = m_enhanced->FrameExtent();
-        const auto* record = reinterpret_cast<const uint8_t*>(m_picture.data());
+        const auto* record = reinterpret_cast<const uint8_t*>(m_picture.constData());
         const auto xExt = static_cast<int32_t>(GetU32(record + 4) / 25);
         const auto yExt = static_cast<int32_t>(GetU32(record + 8) / 25);
         if (xExt > 0 && yExt > 0) extent = Size{xExt, yExt};
@@ -172,7 +171,7 @@ private:
         return !m_image.isNull();
     }
 
-    const std::string m_picture;
+    const QByteArray m_picture;
     mutable bool m_read = false;
     mutable std::unique_ptr<WindowsMetafile> m_metafile;
     mutable std::unique_ptr<EnhancedMetafile> m_enhanced;
@@ -243,7 +242,9 @@ bool Close() {
     QMimeData* data = nullptr;
     PictureData* picture = nullptr;
     if (auto it = s.pending.find(kMetafilePicture); it != s.pending.end()) {
-        picture = new PictureData(it->second);
+        picture = new PictureData(
+            QByteArray(it->second.data(), static_cast<qsizetype>(it->second.size())));
+        std::string().swap(it->second);
     } else if (heldPicture != nullptr) {
         picture = new PictureData(heldPicture->Picture());
     }
