@@ -137,13 +137,13 @@ void MapView::OnEditCopy() {
 }
 
 bool MapView::WriteClipboard(const std::vector<WfComponent*>& objects) {
-    const std::string block =
+    std::string block =
         mapclip::EncodeObjects(objects, m_process != nullptr ? m_process->GetInputCompletion() : 1);
     if (!pf::clipboard::Open(this)) return false;
     bool set = false;
     if (!block.empty()) {
         pf::clipboard::Empty();
-        set = pf::clipboard::SetData(ClipboardFormat(), block);
+        set = pf::clipboard::GiveData(ClipboardFormat(), std::move(block));
         // Other programs get the names of what was copied as text.
         std::string names;
         for (WfComponent* object : objects) {

@@ -76,10 +76,10 @@ std::string MapMetafile::MakePicture(const VRectangle& area) const {
 int32_t MapMetafile::CopyToClipboard(pf::Window* owner, const VRectangle& area, bool emptyFirst) {
     if (!m_metafile) return 0;
     if (!pf::clipboard::Open(owner)) return 0;
-    const std::string picture = MakePicture(area);
+    std::string picture = MakePicture(area);
     if (!picture.empty()) {
         if (emptyFirst) pf::clipboard::Empty();
-        pf::clipboard::SetData(pf::clipboard::kMetafilePicture, picture);
+        pf::clipboard::GiveData(pf::clipboard::kMetafilePicture, std::move(picture));
     }
     pf::clipboard::Close();
     return 1;

@@ -218,13 +218,17 @@ bool Empty() {
     return true;
 }
 
-bool SetData(unsigned format, std::string_view bytes) {
+bool GiveData(unsigned format, std::string&& bytes) {
     State& s = Current();
     std::string name;
     if (!s.open || (format != kText && format != kMetafilePicture && !NameOf(format, name)))
         return false;
-    s.pending[format] = std::string(bytes);
+    s.pending[format] = std::move(bytes);
     return true;
+}
+
+bool SetData(unsigned format, std::string_view bytes) {
+    return GiveData(format, std::string(bytes));
 }
 
 bool Close() {

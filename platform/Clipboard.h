@@ -36,6 +36,8 @@ bool IsOpen();
 // Only while open.
 bool Empty();
 bool SetData(unsigned format, std::string_view bytes);
+// The same, taking the bytes over rather than copying them (a large block).
+bool GiveData(unsigned format, std::string&& bytes);
 
 // These need no opening.
 bool IsFormatAvailable(unsigned format);
