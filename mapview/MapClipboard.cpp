@@ -4,6 +4,7 @@
 #include "mapview/MapClipboard.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -185,11 +186,8 @@ void MapView::CopySelection(bool cut) {
     }
     if (pasteable) {
         std::vector<WfComponent*> objects;
-        std::unordered_set<WfComponent*> seen;
-        seen.reserve(10);
         auto add = [&](MapShape* shape) {
-            if (shape != nullptr && shape->GetModel() != nullptr &&
-                seen.insert(shape->GetModel()).second)
+            if (shape != nullptr && shape->GetModel() != nullptr)
                 objects.push_back(shape->GetModel());
         };
         for (MapShape* shape : selection) {
@@ -210,6 +208,23 @@ void MapView::CopySelection(bool cut) {
                 }
                 if (group->GetLabel() != nullptr) add(group->GetLabel());
             }
+        }
+        // Each object once, where it came first: a sorted list of where
+        // each stands finds the repeats without a set's thousands of nodes.
+        {
+            std::vector<std::pair<WfComponent*, size_t>> order(objects.size());
+            for (size_t i = 0; i < objects.size(); ++i) order[i] = {objects[i], i};
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+                if (a.first != b.first) return std::less<WfComponent*>()(a.first, b.first);
+                return a.second < b.second;
+            });
+            std::vector<bool> repeat(objects.size(), false);
+            for (size_t i = 1; i < order.size(); ++i)
+                if (order[i].first == order[i - 1].first) repeat[order[i].second] = true;
+            size_t kept = 0;
+            for (size_t i = 0; i < objects.size(); ++i)
+                if (!repeat[i]) objects[kept++] = objects[i];
+            objects.resize(kept);
         }
         if (pf::clipboard::Open(this)) {
             pf::clipboard::Empty();
