@@ -100,7 +100,8 @@ void MapView::OnExportMap() {
 
 void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
     if (shapes.empty()) return;
-    MapMetafile metafile(this);
+    // The picture is made from the recording when a reader asks for it.
+    MapMetafile metafile(this, true);
     VRectangle area;
     UnionOf(shapes, &area);
     std::vector<MapShape*> drawn = shapes;
@@ -115,5 +116,5 @@ void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
             drawn.push_back(shape);
     }
     Record(*this, metafile, area, drawn);
-    metafile.CopyToClipboard(this, area, false);
+    metafile.HandToClipboard(this, area, false);
 }

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ struct State {
     bool open = false;
     bool emptied = false;
     std::map<unsigned, std::string> pending;
+    // Set with the picture's place in pending when it is made when asked.
+    std::function<std::string()> pictureMaker;
 };
 
 State& Current() {
@@ -72,16 +75,32 @@ constexpr int32_t kMaxPicturePixels = 4096;
 // toolkit never hands the clipboard over to a clipboard manager at exit: a
 // manager that keeps what was copied asks when the clipboard changes, while
 // the program runs, and is answered like any other reader.
+// The picture's bytes, shared by the clipboard data that hold it: given, or
+// made by the maker the copy left (from its own recording) when first asked
+// for, and the maker let go of then.
+struct PictureSource {
+    std::function<std::string()> make;
+    QByteArray bytes;
+
+    const QByteArray& Bytes() {
+        if (make) {
+            const std::string made = make();
+            make = nullptr;
+            bytes = QByteArray(made.data(), static_cast<qsizetype>(made.size()));
+        }
+        return bytes;
+    }
+};
+
 class PictureData : public QMimeData {
 public:
-    // The picture's own bytes go on with AddPicture, in their turn among
-    // the other formats.
-    // (The bytes are shared, not copied, with the clipboard's own form.)
-    explicit PictureData(QByteArray picture) : m_picture(std::move(picture)) {}
+    explicit PictureData(std::shared_ptr<PictureSource> source) : m_source(std::move(source)) {}
 
-    void AddPicture() { setData(QString::fromLatin1(kWmfMime), m_picture); }
+    // The picture's own form goes on in its turn among the other formats;
+    // its bytes are given out when asked for.
+    void AddPicture() { setData(QString::fromLatin1(kWmfMime), QByteArray()); }
 
-    const QByteArray& Picture() const { return m_picture; }
+    const std::shared_ptr<PictureSource>& Source() const { return m_source; }
 
     QStringList formats() const override {
         QStringList list = QMimeData::formats();
@@ -104,6 +123,7 @@ public:
 
 protected:
     QVariant retrieveData(const QString& mime, QMetaType type) const override {
+        if (mime == QLatin1String(kWmfMime)) return QVariant(m_source->Bytes());
         if (mime == QLatin1String(kEmfMime)) return HasEnhanced() ? QVariant(m_emf) : QVariant();
         if (mime == QLatin1String(kImageMime)) return HasImage() ? QVariant(m_image) : QVariant();
         return QMimeData::retrieveData(mime, type);
@@ -115,9 +135,10 @@ private:
     const WindowsMetafile* Metafile() const {
         if (!m_read) {
             m_read = true;
-            const auto size = static_cast<size_t>(m_picture.size());
+            const QByteArray& picture = m_source->Bytes();
+            const auto size = static_cast<size_t>(picture.size());
             if (size > kPictureRecordBytes) {
-                const auto* bits = reinterpret_cast<const uint8_t*>(m_picture.constData());
+                const auto* bits = reinterpret_cast<const uint8_t*>(picture.constData());
                 m_metafile = WindowsMetafile::FromBits(bits + kPictureRecordBytes,
                                                        size - kPictureRecordBytes);
             }
@@ -133,7 +154,7 @@ private:
     // give the area; the picture's window origin its corner.
     Size Extent() const {
         Size extent = m_enhanced->FrameExtent();
-        const auto* record = reinterpret_cast<const uint8_t*>(m_picture.constData());
+        const auto* record = reinterpret_cast<const uint8_t*>(m_source->Bytes().constData());
         const auto xExt = static_cast<int32_t>(GetU32(record + 4) / 25);
         const auto yExt = static_cast<int32_t>(GetU32(record + 8) / 25);
         if (xExt > 0 && yExt > 0) extent = Size{xExt, yExt};
@@ -171,7 +192,7 @@ private:
         return !m_image.isNull();
     }
 
-    const QByteArray m_picture;
+    const std::shared_ptr<PictureSource> m_source;
     mutable bool m_read = false;
     mutable std::unique_ptr<WindowsMetafile> m_metafile;
     mutable std::unique_ptr<EnhancedMetafile> m_enhanced;
@@ -203,6 +224,7 @@ bool Open(Window* owner) {
     s.owner = owner;
     s.emptied = false;
     s.pending.clear();
+    s.pictureMaker = nullptr;
     return true;
 }
 
@@ -215,6 +237,7 @@ bool Empty() {
     if (!s.open) return false;
     s.emptied = true;
     s.pending.clear();
+    s.pictureMaker = nullptr;
     return true;
 }
 
@@ -224,6 +247,15 @@ bool GiveData(unsigned format, std::string&& bytes) {
     if (!s.open || (format != kText && format != kMetafilePicture && !NameOf(format, name)))
         return false;
     s.pending[format] = std::move(bytes);
+    if (format == kMetafilePicture) s.pictureMaker = nullptr;
+    return true;
+}
+
+bool SetPictureWhenAsked(std::function<std::string()> make) {
+    State& s = Current();
+    if (!s.open || !make) return false;
+    s.pending[kMetafilePicture].clear();
+    s.pictureMaker = std::move(make);
     return true;
 }
 
@@ -246,20 +278,32 @@ bool Close() {
     QMimeData* data = nullptr;
     PictureData* picture = nullptr;
     if (auto it = s.pending.find(kMetafilePicture); it != s.pending.end()) {
-        picture = new PictureData(
-            QByteArray(it->second.data(), static_cast<qsizetype>(it->second.size())));
+        auto source = std::make_shared<PictureSource>();
+        if (s.pictureMaker) {
+            source->make = std::move(s.pictureMaker);
+        } else {
+            source->bytes =
+                QByteArray(it->second.data(), static_cast<qsizetype>(it->second.size()));
+        }
         std::string().swap(it->second);
+        picture = new PictureData(std::move(source));
     } else if (heldPicture != nullptr) {
-        picture = new PictureData(heldPicture->Picture());
+        picture = new PictureData(heldPicture->Source());
     }
     data = picture != nullptr ? picture : new QMimeData;
     // Without emptying, what is set is added to what the clipboard holds.
     if (held != nullptr) {
-        // The held picture's drawn forms are drawn again from its bytes, not
-        // copied (which would draw them now).
+        // A held picture's forms are not asked for (which would make and
+        // draw them now): its own form keeps its place, the drawn ones are
+        // drawn again from its bytes when asked.
         const QStringList formats =
             heldPicture != nullptr ? heldPicture->QMimeData::formats() : held->formats();
-        for (const QString& format : formats) data->setData(format, held->data(format));
+        for (const QString& format : formats) {
+            if (heldPicture != nullptr && format == QLatin1String(kWmfMime))
+                data->setData(format, QByteArray());
+            else
+                data->setData(format, held->data(format));
+        }
     }
     for (const auto& [format, bytes] : s.pending) {
         if (format == kText) {
@@ -276,6 +320,7 @@ bool Close() {
         }
     }
     s.pending.clear();
+    s.pictureMaker = nullptr;
     s.emptied = false;
     system->setMimeData(data);
     return true;

@@ -207,3 +207,65 @@ TEST(Clipboard, APictureThatIsNoMetafileGoesOnAloneAsItsBytes) {
         EXPECT_EQ(back, c.bytes);
     }
 }
+
+// A picture left to be made when asked is made once, at the first reader
+// that wants its bytes or a form drawn from them; asking whether it is there,
+// reading the other formats, or adding to the clipboard does not make it,
+// and a clipboard emptied before anyone asked never makes it at all.
+TEST(Clipboard, APictureLeftToBeMadeIsMadeOnceWhenFirstAskedFor) {
+    const unsigned block = pf::clipboard::RegisterFormat("ClipboardTestBlock");
+    const std::string picture = Picture(pf::Rgb(200, 230, 255));
+    int made = 0;
+    auto maker = [&] {
+        ++made;
+        return picture;
+    };
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    ASSERT_TRUE(pf::clipboard::SetData(block, "objects"));
+    ASSERT_TRUE(pf::clipboard::SetPictureWhenAsked(maker));
+    ASSERT_TRUE(pf::clipboard::Close());
+    EXPECT_TRUE(pf::clipboard::IsFormatAvailable(pf::clipboard::kMetafilePicture));
+    EXPECT_TRUE(pf::clipboard::IsFormatAvailable(block));
+    std::string back;
+    ASSERT_TRUE(pf::clipboard::GetData(block, back));
+    Put({{pf::clipboard::kText, "names"}}, false);
+    EXPECT_EQ(made, 0);
+    // In its place among the formats, as bytes set at once would be.
+    EXPECT_EQ(Held()->formats(),
+              (QStringList{"image/x-wmf", "image/emf", "application/x-qt-image",
+                           "application/x-quarvin-ClipboardTestBlock", "text/plain"}));
+    EXPECT_EQ(made, 1);
+    ExpectDrawnForms(picture);
+    ASSERT_TRUE(pf::clipboard::GetData(pf::clipboard::kMetafilePicture, back));
+    EXPECT_EQ(back, picture);
+    EXPECT_EQ(made, 1);
+
+    // Replaced before anyone asked: never made.
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    ASSERT_TRUE(pf::clipboard::SetPictureWhenAsked(maker));
+    ASSERT_TRUE(pf::clipboard::Close());
+    Put({{pf::clipboard::kText, "only text"}});
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(pf::clipboard::IsFormatAvailable(pf::clipboard::kMetafilePicture));
+
+    // Bytes set after the maker in the same opening win, and the other way round.
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    ASSERT_TRUE(pf::clipboard::SetPictureWhenAsked(maker));
+    ASSERT_TRUE(pf::clipboard::SetData(pf::clipboard::kMetafilePicture, "bytes"));
+    ASSERT_TRUE(pf::clipboard::Close());
+    ASSERT_TRUE(pf::clipboard::GetData(pf::clipboard::kMetafilePicture, back));
+    EXPECT_EQ(back, "bytes");
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(pf::clipboard::Open(nullptr));
+    pf::clipboard::Empty();
+    ASSERT_TRUE(pf::clipboard::SetData(pf::clipboard::kMetafilePicture, "bytes"));
+    ASSERT_TRUE(pf::clipboard::SetPictureWhenAsked(maker));
+    ASSERT_TRUE(pf::clipboard::Close());
+    ASSERT_TRUE(pf::clipboard::GetData(pf::clipboard::kMetafilePicture, back));
+    EXPECT_EQ(back, picture);
+    EXPECT_EQ(made, 2);
+    EXPECT_FALSE(pf::clipboard::SetPictureWhenAsked(maker));  // not open
+}
