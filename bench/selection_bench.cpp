@@ -19,6 +19,10 @@
 //
 //     selection_bench             sizes 2,000, 4,000 and 8,000
 //     selection_bench N...        the sizes given
+//     selection_bench --dump DIR N...
+//                                 also writes what the copy of each size put
+//                                 on the clipboard (DIR/copy-N.block, .wmf,
+//                                 .txt), to compare the bytes of two builds
 //
 // Each size is done three times over (a fresh open each time) and the best
 // time of each step is printed. From 5,462 workflows on, the labels of the
@@ -34,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +54,7 @@
 #include "mapview/MapEditingCommands.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
+#include "platform/Clipboard.h"
 #include "platform/Message.h"
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
@@ -105,7 +111,21 @@ int16_t YOf(WfComponent* model) {
     return at.GetY();
 }
 
-bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts, Run& run) {
+// The clipboard's block, picture and text after the copy, each into a file.
+void DumpCopy(const std::string& stem) {
+    const std::pair<unsigned, const char*> formats[] = {{MapView::ClipboardFormat(), ".block"},
+                                                        {pf::clipboard::kMetafilePicture, ".wmf"},
+                                                        {pf::clipboard::kText, ".txt"}};
+    for (const auto& [format, ending] : formats) {
+        std::string bytes;
+        if (!pf::clipboard::GetData(format, bytes)) continue;
+        std::ofstream out(stem + ending, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts, Run& run,
+            const std::string& dump) {
     auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(path));
     if (doc == nullptr) return false;
     MapView* map = MapOf(doc);
@@ -179,6 +199,7 @@ bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts
         command(mapcmd::kCmdSelectAll);
         command(mapcmd::kCmdCopy);
     });
+    if (!dump.empty()) DumpCopy(dump);
     prompts.ClearRecords();
     // Closed without saving: the map was changed.
     process->SetModified(0, 0);
@@ -194,8 +215,14 @@ bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
+    std::string dumpFolder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--dump" && i + 1 < argc) {
+            dumpFolder = argv[++i];
+            continue;
+        }
         if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);
+    }
     if (sizes.empty()) sizes = {2000, 4000, 8000};
 
     char pattern[] = "/tmp/selection_bench-XXXXXX";
@@ -231,7 +258,10 @@ int main(int argc, char** argv) {
             Run best;
             for (int r = 0; r < kRuns; ++r) {
                 Run run;
-                if (!OneRun(app, path, prompts, run)) {
+                const std::string dump = dumpFolder.empty() || r != 0
+                                             ? std::string()
+                                             : dumpFolder + "/copy-" + std::to_string(n);
+                if (!OneRun(app, path, prompts, run, dump)) {
                     std::fprintf(stderr, "selection_bench: the map of %d did not open\n", n);
                     status = 1;
                     break;

@@ -40,6 +40,7 @@
 #include "platform/Memory.h"
 
 class KelFile;
+class SeqByteSink;
 class VContainer;
 struct SeqImage;
 namespace pf {
@@ -249,6 +250,7 @@ public:
 
 private:
     friend class SeqTreeWriter;
+    friend class StorageSeqRecordWriter;
     friend class SeqTreeReader;
     friend class SeqTextParser;
 
@@ -260,7 +262,7 @@ private:
     // the 1006 items.
     struct Kept {
         const SeqImage* image = nullptr;  // held by m_image
-        uint8_t* table = nullptr;  // in the image
+        uint8_t* table = nullptr;         // in the image
         uint32_t count = 0;
         uint32_t nestedCount = 0;
         StorageSeq** Nested() const;
@@ -328,6 +330,36 @@ private:
     int8_t m_readResult = 1;  // 1, 0 or -1
     // Made in the room of m_image's bytes, not by new.
     bool m_inRoom = false;
+};
+
+// The memory form of a root sequence (id 0) of nested records followed by
+// a few plain items, written one record at a time: each record can be
+// freed as soon as it is written, while its memory is still warm, so a
+// large block never holds its whole tree at once. The bytes are the ones
+// WriteBytes and ToGlobal give for the same tree built whole.
+class StorageSeqRecordWriter {
+public:
+    // `records`: how many records will be added; `tail`: the plain items
+    // (no nested sequences) that follow them in the root.
+    StorageSeqRecordWriter(int32_t records, const StorageSeq& tail);
+    ~StorageSeqRecordWriter();
+    StorageSeqRecordWriter(const StorageSeqRecordWriter&) = delete;
+    StorageSeqRecordWriter& operator=(const StorageSeqRecordWriter&) = delete;
+
+    // Writes the record under its id; false once anything failed, or for
+    // a record more than announced.
+    bool Add(const StorageSeq& record);
+    // The block; empty when it could not be written whole (or when fewer
+    // records came than announced, or a memory block could not hold it).
+    std::string Finish();
+
+private:
+    std::string m_bytes;
+    std::unique_ptr<SeqByteSink> m_sink;
+    int32_t m_records = 0;
+    int32_t m_added = 0;
+    uint64_t m_end = 0;
+    bool m_failed = false;
 };
 
 // Sets the format version being read (StorageSeq::LoadVersion) for the life

@@ -432,6 +432,72 @@ int32_t StorageSeq::WriteBytes(std::string& out) {
     return static_cast<int32_t>(end);
 }
 
+StorageSeqRecordWriter::StorageSeqRecordWriter(int32_t records, const StorageSeq& tail)
+    : m_sink(std::make_unique<StringSink>(m_bytes, 0)), m_records(std::max(records, 0)) {
+    // The root's item block: a nested-sequence item per record (its header
+    // and the offset), then the tail's items; the records follow it, each
+    // written whole after the one before, as the tree writer lays them out.
+    constexpr uint64_t kNestedItem = SeqItem::kHeaderSize + 4;
+    const int32_t tailCount = tail.m_kept.image != nullptr ? -1 : tail.GetCount();
+    uint64_t blockSize = static_cast<uint64_t>(m_records) * kNestedItem;
+    for (int32_t i = 0; i < tailCount; ++i) {
+        const SeqItem* item = tail.At(i);
+        if (item->GetType() == SeqItem::kSequence) m_failed = true;
+        blockSize += item->ItemSize();
+    }
+    m_end = StorageSeq::kHeaderSize + blockSize;
+    if (tailCount < 0 || m_failed || m_end > kMaxStoredEnd ||
+        blockSize > std::numeric_limits<uint32_t>::max()) {
+        m_failed = true;
+        return;
+    }
+    uint8_t* base = m_sink->Region(0, m_end);
+    if (base == nullptr) {
+        m_failed = true;
+        return;
+    }
+    pf::PutI16(base, 0);
+    pf::PutU32(base + 2, static_cast<uint32_t>(blockSize));
+    pf::PutU32(base + 6, static_cast<uint32_t>(m_records + tailCount));
+    SeqWriteCursor out{base, static_cast<size_t>(m_end),
+                       static_cast<size_t>(StorageSeq::kHeaderSize + m_records * kNestedItem)};
+    for (int32_t i = 0; i < tailCount && !m_failed; ++i)
+        if (tail.At(i)->WriteMem(out) < 0) m_failed = true;
+}
+
+StorageSeqRecordWriter::~StorageSeqRecordWriter() = default;
+
+bool StorageSeqRecordWriter::Add(const StorageSeq& record) {
+    if (m_failed || m_added >= m_records) {
+        m_failed = true;
+        return false;
+    }
+    const uint64_t at = m_end;
+    SeqTreeWriter writer(*m_sink);
+    const int64_t end = writer.Write(record, at, 1);
+    uint8_t* item = end < 0 ? nullptr
+                            : m_sink->Region(StorageSeq::kHeaderSize + m_added * 14u,
+                                             StorageSeq::kHeaderSize + (m_added + 1) * 14u);
+    if (item == nullptr) {
+        m_failed = true;
+        return false;
+    }
+    pf::PutI16(item, SeqItem::kSequence);
+    pf::PutI32(item + 2, record.GetId());
+    pf::PutU32(item + 6, 4);
+    pf::PutU32(item + 10, static_cast<uint32_t>(at));
+    m_end = static_cast<uint64_t>(end);
+    ++m_added;
+    return true;
+}
+
+std::string StorageSeqRecordWriter::Finish() {
+    // A block the memory form could not be had for is no block either.
+    if (m_failed || m_added != m_records || m_end > pf::kMaxMemoryBlockSize) return {};
+    m_bytes.resize(static_cast<size_t>(m_end));
+    return std::move(m_bytes);
+}
+
 int32_t StorageSeq::WriteTo(pf::BinaryFile& file, int64_t offset) {
     if (offset < 0 || static_cast<uint64_t>(offset) > kMaxStoredEnd) return -1;
     // The tree is laid out in memory first and then written in large pieces:

@@ -4,6 +4,8 @@
 #include "mapview/MapClipboard.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <unordered_set>
 
 #include "MODEL/WfBusProcess.h"
@@ -37,7 +39,13 @@ using namespace mapcmd;
 
 namespace mapclip {
 std::string EncodeObjects(const std::vector<WfComponent*>& objects, int32_t inputCompletion) {
-    StorageSeq root;
+    // Each record is written into the block as soon as it is made and freed
+    // then: a copy of a large map never holds all its records as items.
+    const auto records = static_cast<int32_t>(std::count_if(
+        objects.begin(), objects.end(), [](WfComponent* object) { return object != nullptr; }));
+    StorageSeq tail;
+    tail.PutShort(inputCompletion, kTagInputCompletion);
+    StorageSeqRecordWriter block(records, tail);
     for (WfComponent* object : objects) {
         if (object == nullptr) continue;
         // An embedded component stores itself for the clipboard; the
@@ -45,25 +53,16 @@ std::string EncodeObjects(const std::vector<WfComponent*>& objects, int32_t inpu
         auto* embedded = dynamic_cast<WfEmbedded*>(object);
         const int32_t kind = embedded != nullptr ? embedded->GetSaveKind() : 0;
         if (embedded != nullptr) embedded->SetSaveKind(1);
-        StorageSeq* record = root.NewSequence();
+        std::unique_ptr<StorageSeq> record(tail.NewSequence());
         if (auto* workflow = dynamic_cast<WfWorkflow*>(object)) {
-            WfWorkflowRecord::Store(*workflow, record);
+            WfWorkflowRecord::Store(*workflow, record.get());
         } else {
-            object->Store(record);
+            object->Store(record.get());
         }
-        root.PutSeq(record, record->GetId());
         if (embedded != nullptr) embedded->SetSaveKind(kind);
+        if (!block.Add(*record)) return {};
     }
-    root.PutShort(inputCompletion, kTagInputCompletion);
-    pf::MemHandle block = root.ToGlobal();
-    if (block == nullptr) return {};
-    std::string bytes;
-    if (const void* data = pf::MemLock(block)) {
-        bytes.assign(static_cast<const char*>(data), pf::MemSize(block));
-        pf::MemUnlock(block);
-    }
-    pf::MemFree(block);
-    return bytes;
+    return block.Finish();
 }
 
 bool DecodeObjects(std::string_view bytes, WfBusProcess& process, VOrdCollect& objects,
@@ -139,13 +138,13 @@ void MapView::OnEditCopy() {
 }
 
 bool MapView::WriteClipboard(const std::vector<WfComponent*>& objects) {
-    const std::string block =
+    std::string block =
         mapclip::EncodeObjects(objects, m_process != nullptr ? m_process->GetInputCompletion() : 1);
     if (!pf::clipboard::Open(this)) return false;
     bool set = false;
     if (!block.empty()) {
         pf::clipboard::Empty();
-        set = pf::clipboard::SetData(ClipboardFormat(), block);
+        set = pf::clipboard::GiveData(ClipboardFormat(), std::move(block));
         // Other programs get the names of what was copied as text.
         std::string names;
         for (WfComponent* object : objects) {
@@ -172,15 +171,13 @@ void MapView::CopySelection(bool cut) {
     std::vector<MapShape*> selection;
     if (GetSelection(selection) == 0) return;
     bool pasteable = false;
+    const std::unordered_set<const MapShape*> inSelection(selection.begin(), selection.end());
     for (MapShape* shape : selection) {
         if (dynamic_cast<MapLabel*>(shape) == nullptr) pasteable = true;
         if (auto* link = dynamic_cast<MapLink*>(shape)) {
             MapShape* from = EndShape(link->GetSourceShape(true));
             MapShape* to = EndShape(link->GetTargetShape(true));
-            auto selected = [&](MapShape* s) {
-                return s != nullptr &&
-                       std::find(selection.begin(), selection.end(), s) != selection.end();
-            };
+            auto selected = [&](MapShape* s) { return s != nullptr && inSelection.count(s) != 0; };
             if (!selected(from) || !selected(to)) {
                 pasteable = false;
                 break;
@@ -189,11 +186,8 @@ void MapView::CopySelection(bool cut) {
     }
     if (pasteable) {
         std::vector<WfComponent*> objects;
-        std::unordered_set<WfComponent*> seen;
-        seen.reserve(10);
         auto add = [&](MapShape* shape) {
-            if (shape != nullptr && shape->GetModel() != nullptr &&
-                seen.insert(shape->GetModel()).second)
+            if (shape != nullptr && shape->GetModel() != nullptr)
                 objects.push_back(shape->GetModel());
         };
         for (MapShape* shape : selection) {
@@ -214,6 +208,23 @@ void MapView::CopySelection(bool cut) {
                 }
                 if (group->GetLabel() != nullptr) add(group->GetLabel());
             }
+        }
+        // Each object once, where it came first: a sorted list of where
+        // each stands finds the repeats without a set's thousands of nodes.
+        {
+            std::vector<std::pair<WfComponent*, size_t>> order(objects.size());
+            for (size_t i = 0; i < objects.size(); ++i) order[i] = {objects[i], i};
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+                if (a.first != b.first) return std::less<WfComponent*>()(a.first, b.first);
+                return a.second < b.second;
+            });
+            std::vector<bool> repeat(objects.size(), false);
+            for (size_t i = 1; i < order.size(); ++i)
+                if (order[i].first == order[i - 1].first) repeat[order[i].second] = true;
+            size_t kept = 0;
+            for (size_t i = 0; i < objects.size(); ++i)
+                if (!repeat[i]) objects[kept++] = objects[i];
+            objects.resize(kept);
         }
         if (pf::clipboard::Open(this)) {
             pf::clipboard::Empty();

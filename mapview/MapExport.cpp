@@ -1,6 +1,7 @@
 // The map as a picture: every shape of the view recorded into a metafile
 // for Export Map, and the copied shapes recorded for the clipboard.
 #include <algorithm>
+#include <unordered_set>
 
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
@@ -99,21 +100,21 @@ void MapView::OnExportMap() {
 
 void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
     if (shapes.empty()) return;
-    MapMetafile metafile(this);
+    // The picture is made from the recording when a reader asks for it.
+    MapMetafile metafile(this, true);
     VRectangle area;
     UnionOf(shapes, &area);
     std::vector<MapShape*> drawn = shapes;
-    // The links between two copied shapes come with them.
+    // The links between two copied shapes come with them (after the copied
+    // shapes, in the map's order).
+    const std::unordered_set<const MapShape*> copied(shapes.begin(), shapes.end());
     for (MapShape* shape : m_shapes) {
         auto* link = dynamic_cast<MapLink*>(shape);
-        if (link == nullptr || std::find(drawn.begin(), drawn.end(), shape) != drawn.end())
-            continue;
-        MapShape* from = link->GetSourceShape(true);
-        MapShape* to = link->GetTargetShape(true);
-        if (std::find(shapes.begin(), shapes.end(), from) != shapes.end() &&
-            std::find(shapes.begin(), shapes.end(), to) != shapes.end())
+        if (link == nullptr || copied.count(shape) != 0) continue;
+        if (copied.count(link->GetSourceShape(true)) != 0 &&
+            copied.count(link->GetTargetShape(true)) != 0)
             drawn.push_back(shape);
     }
     Record(*this, metafile, area, drawn);
-    metafile.CopyToClipboard(this, area, false);
+    metafile.HandToClipboard(this, area, false);
 }

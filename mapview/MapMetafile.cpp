@@ -1,5 +1,7 @@
 #include "mapview/MapMetafile.h"
 
+#include <memory>
+
 #include "mapview/MapView.h"
 #include "platform/Clipboard.h"
 #include "platform/DC.h"
@@ -26,7 +28,8 @@ MapMetafile::MapMetafile(MapView* view, const std::string& fileName, VRectangle*
     m_dc->SetUseHooks([this] { Begin(); }, [this] { End(); });
 }
 
-MapMetafile::MapMetafile(MapView* view) : m_view(view), m_dc(pf::DC::CreateMetafile()) {
+MapMetafile::MapMetafile(MapView* view, bool whenAsked)
+    : m_view(view), m_dc(pf::DC::CreateMetafile()), m_whenAsked(whenAsked) {
     m_dc->SetUseHooks([this] { Begin(); }, [this] { End(); });
 }
 
@@ -47,6 +50,7 @@ void MapMetafile::End() {
 void MapMetafile::Close() {
     if (m_closed) return;
     m_closed = true;
+    if (!m_enhanced && m_whenAsked) return;
     std::unique_ptr<pf::WindowsMetafile> metafile =
         pf::metawrite::ToWindowsMetafile(m_dc->Records());
     if (!m_enhanced) {
@@ -62,13 +66,16 @@ void MapMetafile::Close() {
 
 std::string MapMetafile::MakePicture(const VRectangle& area) const {
     if (!m_metafile) return {};
-    const pf::Rect r = AreaOf(area);
+    return PictureOf(*m_metafile, AreaOf(area));
+}
+
+std::string MapMetafile::PictureOf(const pf::WindowsMetafile& metafile, const pf::Rect& r) {
     std::string bytes(pf::clipboard::kPictureRecordBytes, '\0');
     auto* p = reinterpret_cast<uint8_t*>(bytes.data());
     pf::PutU32(p, 7);  // isotropic
     pf::PutU32(p + 4, static_cast<uint32_t>((r.right - r.left) * 25));
     pf::PutU32(p + 8, static_cast<uint32_t>((r.bottom - r.top) * 25));
-    const std::vector<uint8_t> bits = m_metafile->Bits();
+    const std::vector<uint8_t> bits = metafile.Bits();
     bytes.append(reinterpret_cast<const char*>(bits.data()), bits.size());
     return bytes;
 }
@@ -76,11 +83,27 @@ std::string MapMetafile::MakePicture(const VRectangle& area) const {
 int32_t MapMetafile::CopyToClipboard(pf::Window* owner, const VRectangle& area, bool emptyFirst) {
     if (!m_metafile) return 0;
     if (!pf::clipboard::Open(owner)) return 0;
-    const std::string picture = MakePicture(area);
+    std::string picture = MakePicture(area);
     if (!picture.empty()) {
         if (emptyFirst) pf::clipboard::Empty();
-        pf::clipboard::SetData(pf::clipboard::kMetafilePicture, picture);
+        pf::clipboard::GiveData(pf::clipboard::kMetafilePicture, std::move(picture));
     }
+    pf::clipboard::Close();
+    return 1;
+}
+
+int32_t MapMetafile::HandToClipboard(pf::Window* owner, const VRectangle& area, bool emptyFirst) {
+    if (!m_whenAsked || m_enhanced) return CopyToClipboard(owner, area, emptyFirst);
+    if (!m_closed || !m_dc || !pf::clipboard::Open(owner)) return 0;
+    // The recording holds values only (no pens or fonts of the map's), so
+    // it makes the picture of what was copied whenever it is asked.
+    m_dc->SetUseHooks(nullptr, nullptr);
+    std::shared_ptr<const pf::DC> recording(std::move(m_dc));
+    const pf::Rect r = AreaOf(area);
+    if (emptyFirst) pf::clipboard::Empty();
+    pf::clipboard::SetPictureWhenAsked([recording, r] {
+        return PictureOf(*pf::metawrite::ToWindowsMetafile(recording->Records()), r);
+    });
     pf::clipboard::Close();
     return 1;
 }

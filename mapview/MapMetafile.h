@@ -16,6 +16,7 @@
 
 namespace pf {
 class DC;
+struct Rect;
 class WindowsMetafile;
 class Window;
 }  // namespace pf
@@ -25,8 +26,9 @@ class MapMetafile {
 public:
     // The file form: the enhanced metafile for the file name.
     MapMetafile(MapView* view, const std::string& fileName, VRectangle* bounds, bool enhanced);
-    // The memory form.
-    explicit MapMetafile(MapView* view);
+    // The memory form; with `whenAsked` the recording is kept as it is when
+    // it closes, for HandToClipboard, and GetMetafile answers null.
+    explicit MapMetafile(MapView* view, bool whenAsked = false);
     ~MapMetafile();
     MapMetafile(const MapMetafile&) = delete;
     MapMetafile& operator=(const MapMetafile&) = delete;
@@ -50,9 +52,16 @@ public:
     // (mapping mode 7, extents in hundredths of a millimetre: 25 per map
     // unit) followed by the metafile's bits; empty without a metafile.
     std::string MakePicture(const VRectangle& area) const;
+    static std::string PictureOf(const pf::WindowsMetafile& metafile, const pf::Rect& area);
     // Puts the picture on the clipboard (emptying it first when asked);
     // 0 without a metafile or when the clipboard cannot be opened.
     int32_t CopyToClipboard(pf::Window* owner, const VRectangle& area, bool emptyFirst);
+    // The memory form made with `whenAsked`: hands the closed recording to
+    // the clipboard, which turns it into the same picture when a reader
+    // first asks for it (a large map's copy does not wait for it); the
+    // recording is the clipboard's from then on. 0 while recording or when
+    // the clipboard cannot be opened.
+    int32_t HandToClipboard(pf::Window* owner, const VRectangle& area, bool emptyFirst);
     // Writes the placeable file: 1 when every byte was written.
     int32_t WritePlaceable(const char* path, const VRectangle& area);
     static uint16_t HeaderChecksum(const uint16_t* words, int32_t count);
@@ -68,5 +77,6 @@ private:
     bool m_enhanced = false;
     bool m_closed = false;
     bool m_fileWritten = false;
+    bool m_whenAsked = false;
     std::unique_ptr<pf::WindowsMetafile> m_metafile;
 };

@@ -5,6 +5,7 @@
 // boundary) and private formats registered by name. Opening fails while
 // another window holds the clipboard open, as on the screen's own system.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,13 @@ bool IsOpen();
 // Only while open.
 bool Empty();
 bool SetData(unsigned format, std::string_view bytes);
+// The same, taking the bytes over rather than copying them (a large block).
+bool GiveData(unsigned format, std::string&& bytes);
+// The metafile picture made by `make` the first time a reader (this program
+// or another) asks for its bytes or for a form drawn from them, rather than
+// now; `make` must give then what SetData would have been given now, so it
+// keeps what it needs (a recording, not the map). Only while open.
+bool SetPictureWhenAsked(std::function<std::string()> make);
 
 // These need no opening.
 bool IsFormatAvailable(unsigned format);

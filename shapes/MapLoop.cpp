@@ -341,11 +341,18 @@ int32_t MapLoop::DrawIconic(MapPort* port, bool trackingOnly) {
         pf::DC* dc = port->GetDC();
         const bool fresh = port->IsPrinting() || port->IsMetafile();
         std::unique_ptr<VBitMap> drawn;
-        if (fresh) {
+        VBitMap* freshIcon = nullptr;
+        if (port->IsMetafile()) {
+            // A picture of the map draws the same few icons again and again:
+            // its port makes each once.
+            freshIcon = port->FilledIcon(GetIconBitmap(), m_workflow->GetIconBackground(),
+                                         m_workflow->GetIconColour());
+        } else if (fresh) {
             // Printers and metafiles get their own device-independent copy;
             // the shared one is for the screen.
             drawn = MakeFilledBitmap(port, GetIconBitmap(), m_workflow->GetIconBackground(),
                                      m_workflow->GetIconColour());
+            freshIcon = drawn.get();
         } else if (m_scaledIcon == nullptr) {
             AcquireScaledIcon(port);
         }
@@ -356,8 +363,8 @@ int32_t MapLoop::DrawIconic(MapPort* port, bool trackingOnly) {
         dc->Rectangle(r.left, r.top, r.right, r.bottom);
         Draw3dFrame(dc, pf::Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
         if (fresh) {
-            if (drawn != nullptr && drawn->GetBitmap() != nullptr)
-                port->DrawBitmapAsDIB(drawn->GetBitmap(), r.left + 2, r.top + 2);
+            if (freshIcon != nullptr && freshIcon->GetBitmap() != nullptr)
+                port->DrawBitmapAsDIB(freshIcon->GetBitmap(), r.left + 2, r.top + 2);
         } else {
             // Without a shared cache the icon is made for this drawing.
             if (m_scaledIcon == nullptr)

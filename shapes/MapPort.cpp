@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Dib.h"
+#include "shapes/MapShape.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapPort, VPort)
 
@@ -51,6 +52,21 @@ MapPort::MapPort(pf::Window* window) : VPort(window) {}
 MapPort::MapPort(pf::DC* dc) : VPort(dc) {}
 
 MapPort::~MapPort() = default;
+
+VBitMap* MapPort::FilledIcon(VBitMap* source, int32_t colorIndex, int32_t hatchIndex) {
+    if (source == nullptr || source->GetBitmap() == nullptr) return nullptr;
+    // Filed by what the filling depends on: the picture's pixels, not the
+    // object holding them (every workflow may hold its own copy).
+    const pf::Bitmap& bitmap = *source->GetBitmap();
+    FilledKey key{bitmap.Width(), bitmap.Height(), colorIndex, hatchIndex, bitmap.GetPixels()};
+    auto it = m_filledIcons.find(key);
+    if (it == m_filledIcons.end())
+        it = m_filledIcons
+                 .emplace(std::move(key),
+                          MapShape::MakeFilledBitmap(this, source, colorIndex, hatchIndex))
+                 .first;
+    return it->second.get();
+}
 
 int32_t MapPort::Free() {
     delete this;

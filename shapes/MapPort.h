@@ -9,10 +9,15 @@
 // The window and viewport live in the port's two rectangles: left and top
 // hold the origin, right and bottom the extent (not the far corner).
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "foundation/VBitMap.h"
 #include "foundation/VPointArray.h"
 #include "foundation/VPort.h"
+#include "platform/Gdi.h"
 
 class MapPort : public VPort {
     QUARVIN_DECLARE_CLASS(MapPort)
@@ -86,7 +91,23 @@ public:
     // The block-transfer code that draws bitmaps in a drawing mode.
     static uint32_t RasterOpFor(int32_t drawMode);
 
+    // The icon filled in a colour and hatch (MapShape::MakeFilledBitmap),
+    // made once per picture, colour and hatch for as long as this port
+    // lives: a map's picture draws the same few icons for thousands of
+    // workflows. Null where making it gives none; owned by the port.
+    VBitMap* FilledIcon(VBitMap* source, int32_t colorIndex, int32_t hatchIndex);
+
 private:
+    struct FilledKey {
+        int32_t width = 0, height = 0, colour = 0, hatch = 0;
+        std::vector<pf::ColorRef> pixels;
+        bool operator<(const FilledKey& o) const {
+            return std::tie(width, height, colour, hatch, pixels) <
+                   std::tie(o.width, o.height, o.colour, o.hatch, o.pixels);
+        }
+    };
+
     int32_t m_mappingMode = 1;
     int32_t m_keepDeviceMapping = 0;
+    std::map<FilledKey, std::unique_ptr<VBitMap>> m_filledIcons;
 };

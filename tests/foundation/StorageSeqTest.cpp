@@ -1048,3 +1048,85 @@ TEST(StorageSeq, AFileLargerThanAPageBlockReadsBackByteForByte) {
 }
 
 }  // namespace
+
+// A block written one record at a time, each record freed once written, is
+// the block of the same tree built whole: records of every shape (empty,
+// nested three deep, holding an empty nested item, one larger than the
+// sink's first growth), with and without plain items after them.
+TEST(StorageSeq, ABlockWrittenARecordAtATimeIsTheBlockOfTheWholeTree) {
+    auto makeRecord = [](int i) {
+        auto record = std::make_unique<StorageSeq>();
+        record->SetId(static_cast<int16_t>(1000 + i % 7 - (i % 3 == 0 ? 3000 : 0)));
+        if (i % 5 == 1) return record;  // empty
+        record->PutLong(i * 7919, 1);
+        record->PutText(("name " + std::to_string(i)).c_str(), 2);
+        if (i % 4 == 0) {
+            StorageSeq* inner = record->NewSequence();
+            inner->PutDouble(i / 3.0, 5);
+            StorageSeq* deeper = inner->NewSequence();
+            deeper->PutChar(static_cast<char>(i), 6);
+            inner->PutSeq(deeper, 7);
+            record->PutSeq(inner, 8);
+        }
+        if (i % 6 == 2) record->PutSeq(nullptr, 9);  // refused: no item
+        if (i == 11) record->PutString(VString(std::string(70000, 'x').c_str()), 10);
+        return record;
+    };
+    struct Case {
+        const char* name;
+        int records;
+        int tailItems;
+    };
+    const Case cases[] = {{"no records, one tail item", 0, 1},
+                          {"one record, no tail", 1, 0},
+                          {"many records and a tail of three", 40, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageSeq whole;
+        StorageSeq tail;
+        for (int i = 0; i < c.records; ++i) {
+            StorageSeq* record = makeRecord(i).release();
+            whole.PutSeq(record, record->GetId());
+        }
+        for (int k = 0; k < c.tailItems; ++k) {
+            whole.PutShort(3155 + k, 3155 + k);
+            tail.PutShort(3155 + k, 3155 + k);
+        }
+        pf::MemHandle block = whole.ToGlobal();
+        ASSERT_NE(block, nullptr);
+        const std::string expected(static_cast<const char*>(pf::MemLock(block)),
+                                   pf::MemSize(block));
+        pf::MemUnlock(block);
+        pf::MemFree(block);
+
+        StorageSeqRecordWriter writer(c.records, tail);
+        for (int i = 0; i < c.records; ++i) ASSERT_TRUE(writer.Add(*makeRecord(i)));
+        const std::string written = writer.Finish();
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+    }
+}
+
+// Fewer or more records than announced, or a nested sequence among the
+// plain items, give no block rather than a wrong one.
+TEST(StorageSeq, ABlockWrittenARecordAtATimeWithTheWrongCountIsNoBlock) {
+    StorageSeq tail;
+    tail.PutShort(1, 3155);
+    StorageSeq record;
+    record.PutLong(5, 1);
+
+    StorageSeqRecordWriter tooFew(2, tail);
+    EXPECT_TRUE(tooFew.Add(record));
+    EXPECT_TRUE(tooFew.Finish().empty());
+
+    StorageSeqRecordWriter tooMany(1, tail);
+    EXPECT_TRUE(tooMany.Add(record));
+    EXPECT_FALSE(tooMany.Add(record));
+    EXPECT_TRUE(tooMany.Finish().empty());
+
+    StorageSeq nestedTail;
+    nestedTail.PutSeq(nestedTail.NewSequence(), 4);
+    StorageSeqRecordWriter nested(1, nestedTail);
+    EXPECT_FALSE(nested.Add(record));
+    EXPECT_TRUE(nested.Finish().empty());
+}

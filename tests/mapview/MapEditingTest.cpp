@@ -20,10 +20,12 @@
 #include "MODEL/FieldAttrTable.h"
 #include "MODEL/RoleTable.h"
 #include "MODEL/WfConditional.h"
+#include "MODEL/WfEmbedded.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
+#include "MODEL/WfWorkflowRecord.h"
 #include "app/common/SelectObjectDlg.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
@@ -272,6 +274,58 @@ TEST(MapEditing, FontChangesEveryCandidateAsOneUndoStep) {
 
 // ------------------------------------------------------------ clipboard
 
+// The block a copy writes record by record is the one the whole tree of
+// the same records gives, and reads back into the same components.
+TEST(MapClipboard, TheBlockOfACopyIsTheBlockOfItsWholeTree) {
+    OpenMap map("Orders");
+    auto* ship = map.Place(new WfWorkflow("Ship", &map.process), 150, 220);
+    auto* bill = map.Place(new WfWorkflow("Bill", &map.process), 420, 220);
+    map.Place(new WfConditional("Big order?"), 300, 420);
+    AddText(map, "Invoice", 150, 500);
+    map.Open();
+    ASSERT_NE(map.Join(ship, bill), nullptr);
+    std::vector<WfComponent*> objects;
+    for (int32_t i = 0; i < map.process.GetComponentCount(); ++i)
+        objects.push_back(map.process.GetComponentAt(i));
+    objects.insert(objects.begin() + 1, nullptr);  // passed over
+    ASSERT_GE(objects.size(), 6u);
+
+    StorageSeq whole;
+    for (WfComponent* object : objects) {
+        if (object == nullptr) continue;
+        auto* embedded = dynamic_cast<WfEmbedded*>(object);
+        const int32_t kind = embedded != nullptr ? embedded->GetSaveKind() : 0;
+        if (embedded != nullptr) embedded->SetSaveKind(1);
+        StorageSeq* record = whole.NewSequence();
+        if (auto* workflow = dynamic_cast<WfWorkflow*>(object))
+            WfWorkflowRecord::Store(*workflow, record);
+        else
+            object->Store(record);
+        whole.PutSeq(record, record->GetId());
+        if (embedded != nullptr) embedded->SetSaveKind(kind);
+    }
+    whole.PutShort(2, mapclip::kTagInputCompletion);
+    std::string expected;
+    ASSERT_GT(whole.WriteBytes(expected), 0);
+
+    const std::string block = mapclip::EncodeObjects(objects, 2);
+    EXPECT_EQ(block.size(), expected.size());
+    EXPECT_TRUE(block == expected);
+
+    VOrdCollect back;
+    std::string problem;
+    int16_t completion = 0;
+    bool hasCompletion = false;
+    ASSERT_TRUE(
+        mapclip::DecodeObjects(block, map.process, back, &completion, &hasCompletion, problem))
+        << problem;
+    EXPECT_EQ(back.GetCount(), static_cast<int32_t>(objects.size()) - 1);
+    EXPECT_TRUE(hasCompletion);
+    EXPECT_EQ(completion, 2);
+    for (int32_t i = 0; i < back.GetCount(); ++i) delete back.At(i);
+    back.RemoveAll();
+}
+
 TEST(MapClipboard, CopyInOneMapAndPasteInAnotherGivesTheSameComponentsWithNewIdentifiers) {
     OpenMap source("Orders");
     auto* ship = source.Place(new WfWorkflow("Ship", &source.process), 150, 220);
@@ -395,8 +449,8 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
     map.process.GetComponentAt(0)->Store(record);
     const int16_t id = record->GetId();
     std::string retagged = sound;
-    const std::string header{'\xEE', '\x03', static_cast<char>(id & 0xFF),
-                             static_cast<char>(id >> 8), '\x00', '\x00'};
+    const std::string header{
+        '\xEE', '\x03', static_cast<char>(id & 0xFF), static_cast<char>(id >> 8), '\x00', '\x00'};
     const size_t at = retagged.find(header);
     ASSERT_NE(at, std::string::npos);
     retagged[at + 4] = '\x01';
@@ -405,8 +459,8 @@ TEST(MapClipboard, ADamagedBlockIsRefusedAndChangesNothing) {
     extra.PutShort(5, id);
     std::string shortRecord;
     ASSERT_GE(extra.WriteBytes(shortRecord), 0);
-    for (const std::string& bytes : {sound.substr(0, sound.size() / 2),
-                                     std::string("garbage bytes"), retagged, shortRecord}) {
+    for (const std::string& bytes :
+         {sound.substr(0, sound.size() / 2), std::string("garbage bytes"), retagged, shortRecord}) {
         SCOPED_TRACE(bytes.size());
         ASSERT_TRUE(pf::clipboard::Open(nullptr));
         pf::clipboard::Empty();
@@ -437,8 +491,12 @@ TEST(MapClipboard, ABlockWithADamagedInnerRecordIsRefused) {
     }
     map.Open();
     std::string bytes = mapclip::EncodeObjects({ship}, 1);
-    const std::string header{'\xEE', '\x03', static_cast<char>(BoundData::kTagItem & 0xFF),
-                             static_cast<char>(BoundData::kTagItem >> 8), '\x00', '\x00'};
+    const std::string header{'\xEE',
+                             '\x03',
+                             static_cast<char>(BoundData::kTagItem & 0xFF),
+                             static_cast<char>(BoundData::kTagItem >> 8),
+                             '\x00',
+                             '\x00'};
     const size_t at = bytes.rfind(header);
     ASSERT_NE(at, std::string::npos);
     bytes[at + 4] = '\x01';
@@ -911,7 +969,8 @@ TEST(MapClipboard, RolesAPasteBringsAreMadeByThePasteUnderItsUndo) {
     OpenMap source("Orders");
     auto* audit = source.Place(new WfWorkflow("Audit", &source.process), 150, 220);
     RoleTable* own = source.process.GetRoleTable();
-    ASSERT_EQ(own->AddRole(std::string("Auditor"), own->NextId(), std::string("AUD"), std::string()), 1);
+    ASSERT_EQ(
+        own->AddRole(std::string("Auditor"), own->NextId(), std::string("AUD"), std::string()), 1);
     audit->GetPerformer().GetAllowedRoles().RemoveAll();
     audit->GetPerformer().GetAllowedRoles().AddRole(own->FindByNameExact("Auditor"));
     source.Open();
@@ -931,7 +990,8 @@ TEST(MapClipboard, RolesAPasteBringsAreMadeByThePasteUnderItsUndo) {
     {
         VOrdCollect objects;
         std::string problem;
-        ASSERT_TRUE(mapclip::DecodeObjects(block, target.process, objects, nullptr, nullptr, problem));
+        ASSERT_TRUE(
+            mapclip::DecodeObjects(block, target.process, objects, nullptr, nullptr, problem));
         EXPECT_EQ(objects.GetCount(), 6);  // the workflow and its five labels
         for (int32_t i = 0; i < objects.GetCount(); ++i) delete objects.At(i);
     }
@@ -943,11 +1003,14 @@ TEST(MapClipboard, RolesAPasteBringsAreMadeByThePasteUnderItsUndo) {
         std::string problem;
         std::string bytes = block;
         StorageSeq root;
-        ASSERT_GT(root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false), 0);
+        ASSERT_GT(
+            root.ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false),
+            0);
         root.PutShort(1, WfComponent::kLinkSeqId);  // an item no reader takes
         std::string written;
         ASSERT_GT(root.WriteBytes(written), 0);
-        EXPECT_FALSE(mapclip::DecodeObjects(written, target.process, objects, nullptr, nullptr, problem));
+        EXPECT_FALSE(
+            mapclip::DecodeObjects(written, target.process, objects, nullptr, nullptr, problem));
         EXPECT_TRUE(objects.IsEmpty());
     }
     EXPECT_EQ(table->GetCount(), roles);

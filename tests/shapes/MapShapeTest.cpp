@@ -9,6 +9,8 @@
 #include "MODEL/WfLabel.h"
 #include "ShapeDoubles.h"
 #include "platform/Bitmap.h"
+#include "platform/DC.h"
+#include "shapes/MapPort.h"
 #include "shapes/MapFreeText.h"
 #include "shapes/MapLinkLabel.h"
 
@@ -384,6 +386,46 @@ TEST(MapShapeBitmaps, MakeFilledBitmapIsSixLargerAndShowsTheFillOnTheGround) {
     EXPECT_EQ(MapShape::MakeFilledBitmap(&view.port, nullptr, 1, 0), nullptr);
     EXPECT_EQ(MapShape::MakeFilledBitmap(&view.port, &src, -1, 0), nullptr);
     EXPECT_EQ(MapShape::MakeFilledBitmap(&view.port, &src, 1, -1), nullptr);
+}
+
+// A picture's port fills each icon once: the same pixels in the same
+// colour and hatch, whichever object holds them, give the one fill; another
+// picture, colour or hatch its own; each the fill MakeFilledBitmap makes.
+TEST(MapShapeBitmaps, APortFillsEachIconOncePerPictureColourAndHatch) {
+    FakeView view;
+    auto icon = [](pf::ColorRef dot) {
+        auto source = std::make_unique<pf::Bitmap>(10, 8, false);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 10; ++x) source->SetPixel(x, y, 0xC0C0C0);
+        source->SetPixel(3, 3, dot);
+        return std::make_unique<VBitMap>(std::move(source));
+    };
+    const auto red = icon(0x0000FF), sameRed = icon(0x0000FF), green = icon(0x00FF00);
+    auto dc = pf::DC::CreateMetafile();
+    MapPort port(dc.get());
+    VBitMap* first = port.FilledIcon(red.get(), 6, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(port.FilledIcon(red.get(), 6, 0), first);
+    EXPECT_EQ(port.FilledIcon(sameRed.get(), 6, 0), first);
+    struct Case {
+        const char* name;
+        VBitMap* source;
+        int32_t colour, hatch;
+    };
+    const Case cases[] = {{"another picture", green.get(), 6, 0},
+                          {"another colour", red.get(), 7, 0},
+                          {"another hatch", red.get(), 6, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VBitMap* filled = port.FilledIcon(c.source, c.colour, c.hatch);
+        ASSERT_NE(filled, nullptr);
+        EXPECT_NE(filled, first);
+        const std::unique_ptr<VBitMap> made =
+            MapShape::MakeFilledBitmap(&view.port, c.source, c.colour, c.hatch);
+        EXPECT_EQ(filled->GetBitmap()->GetPixels(), made->GetBitmap()->GetPixels());
+    }
+    EXPECT_EQ(port.FilledIcon(nullptr, 6, 0), nullptr);
+    EXPECT_EQ(port.FilledIcon(red.get(), -1, 0), nullptr);
 }
 
 TEST(MapShapeBitmaps, MaskBitmapsSplitPictureAndGround) {
