@@ -128,6 +128,9 @@ public:
         const VOrdCollect& all = m_process->GetComponents();
         for (int32_t i = 0; i < all.GetCount(); ++i) {
             VObject* component = all.At(i);
+            // Most of a map's components are links and labels: one cast
+            // tells them apart before the three.
+            if (dynamic_cast<WfAnchor*>(component) == nullptr) continue;
             if (dynamic_cast<WfWorkflow*>(component) != nullptr ||
                 dynamic_cast<WfMolecule*>(component) != nullptr ||
                 dynamic_cast<WfRendezvous*>(component) != nullptr)

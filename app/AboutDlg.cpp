@@ -86,6 +86,9 @@ CAboutDlg::CAboutDlg(bool splash) : pf::Dialog(kAboutTemplate), m_splash(splash)
     m_main->GetSize(&w, &h);
     m_mainWidth = w;
     m_mainHeight = h;
+    // The credits' animation is the About box's alone (the splash never
+    // enters the credits): the splash does not hold up the start with it.
+    if (m_splash) return;
     for (int i = 0; i < kFrameCount; ++i) {
         m_frames[i] = std::make_unique<VBitMap>(pf::ResId(kFirstFrame + i));
     }

@@ -157,8 +157,10 @@ bool CQuarvinDoc::OnOpenDocument(const std::string& path) {
         m_process->SetReadOnly(1);
         TellInUse(path);
     }
+    // The map file's read has already written the recent files with this
+    // map at the top; this puts it there in the File menu too (writing the
+    // same list once more, not twice).
     m_app.AddToRecentFileList(path);
-    m_app.WriteRecentFileList();
     return true;
 }
 

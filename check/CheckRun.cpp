@@ -1,7 +1,5 @@
 #include "check/CheckRun.h"
 
-#include "check/Generation.h"
-
 #include "MODEL/CycleTime.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/ScriptList.h"
@@ -259,13 +257,19 @@ void CheckRun::CheckComponents(int32_t generating, CheckProgress* progress, bool
     VOwnedCollect<WfComponent>& components = m_process.GetComponents();
     const int32_t n = components.GetCount();
     const int32_t span = generating ? 30 : 60;
+    // The bar moves at most `span` steps: the events (and a Cancel) are
+    // looked at when it moves, not once for each of a large map's tens of
+    // thousands of components, which took a fifth of the check.
+    int32_t shown = -1;
     for (int32_t i = 0; i < n; ++i) {
-        if (progress != nullptr) {
+        const int32_t value = 30 + static_cast<int32_t>(static_cast<double>(span) / n * i);
+        if (progress != nullptr && value != shown) {
             if (progress->PumpMessages() != 0) {
                 cancelled = true;
                 return;
             }
-            progress->SetProgress(30 + static_cast<int32_t>(static_cast<double>(span) / n * i), 0);
+            progress->SetProgress(value, 0);
+            shown = value;
         }
         WfComponent* component = components.At(i);
         if (component->GetType() == WfComponent::kLink) {

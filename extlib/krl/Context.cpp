@@ -30,6 +30,13 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string FoldedName(std::string_view s) {
+    std::string folded(s);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return folded;
+}
+
 bool IsIdentifier(std::string_view s) {
     if (s.empty()) return false;
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
@@ -132,6 +139,7 @@ int16_t Context::SetFileCallbacks(const FileCallbacks& files, int32_t size) {
 
 int16_t Context::PrepareTypes(int16_t mode) {
     m_impl->types.clear();
+    m_impl->foldedTypeNames.clear();
     m_impl->globals.clear();
     m_impl->defaultObject = -1;
     return mode == 1 ? 0 : 1;
@@ -148,8 +156,8 @@ uint32_t Context::RegisterType(const char* name, bool hasParent, const uint32_t*
     if (status != nullptr) *status = 0;
     if (name == nullptr || !IsIdentifier(name)) return fail(2);
     if (IsReservedWord(name)) return fail(2);
-    for (const TypeDef& t : m_impl->types)
-        if (EqualNoCase(t.name, name)) return fail(1);
+    std::string folded = FoldedName(name);
+    if (m_impl->foldedTypeNames.count(folded) != 0) return fail(1);
     int parent = -1;
     if (hasParent) {
         if (parentHandle == nullptr) return fail(3);
@@ -201,6 +209,7 @@ uint32_t Context::RegisterType(const char* name, bool hasParent, const uint32_t*
         def.members.push_back(std::move(md));
     }
     m_impl->types.push_back(std::move(def));
+    m_impl->foldedTypeNames.insert(std::move(folded));
     return HandleOfType(m_impl->types.size() - 1);
 }
 

@@ -3,6 +3,7 @@
 // registered types and the compiler entry.
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "krl/Krl.h"
@@ -257,6 +258,10 @@ struct GlobalObjectDef {
 
 struct Context::Impl {
     std::vector<TypeDef> types;
+    // The types' names in lower case (ASCII letters folded, as names
+    // compare), so that a context of thousands of types finds a clash
+    // without comparing each new name with every one before it.
+    std::unordered_set<std::string> foldedTypeNames;
     std::vector<GlobalObjectDef> globals;
     int defaultObject = -1;
     std::vector<ArgumentCheckEntry> checks;

@@ -234,6 +234,26 @@ TEST_F(QuarvinAppTest, TheRecentFilesKeepTheLastFourAndAreWrittenBack) {
     EXPECT_EQ((*again.GetRecentFileList())[0], File("map5.ztm"));
 }
 
+TEST_F(QuarvinAppTest, AnOpenedMapIsAtTheTopOfTheRecentFilesInTheMenuAndOnDiskAtOnce) {
+    CQuarvinApp& app = Start();
+    SaveAs(*Docs()[0], File("first.ztm"));
+    SaveAs(*Docs()[0], File("second.ztm"));
+    Docs()[0]->OnCloseDocument();
+    ASSERT_NE(app.OpenDocumentFile(File("first.ztm")), nullptr);
+    const pf::RecentFileList& recent = *app.GetRecentFileList();
+    ASSERT_EQ(recent.GetCount(), 2);
+    EXPECT_EQ(recent[0], File("first.ztm"));
+    EXPECT_EQ(recent[1], File("second.ztm"));
+    // Written by the open itself, not only at the exit: a program that
+    // ends without its exit still leaves the list with the map on top.
+    const std::string ini = app.GetProfileName();
+    EXPECT_EQ(pf::GetProfileString("Zantiro Process Quarvin", "LastFiles", "", ini), "2");
+    EXPECT_EQ(pf::GetProfileString("Zantiro Process Quarvin", "LastFile1", "", ini),
+              File("first.ztm"));
+    EXPECT_EQ(pf::GetProfileString("Zantiro Process Quarvin", "LastFile2", "", ini),
+              File("second.ztm"));
+}
+
 TEST_F(QuarvinAppTest, SaveAsProposesTheTitleCutToEightCharacters) {
     struct Row {
         const char* title;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "MODEL/CycleTime.h"
 #include "MODEL/TemplateObject.h"
@@ -250,6 +252,7 @@ public:
     explicit RecordingProgress(int cancelAt = -1) : m_cancelAt(cancelAt) {}
     void SetProgress(int32_t value, int32_t) override { values.push_back(value); }
     int32_t PumpMessages() override { return ++m_pumps == m_cancelAt ? 1 : 0; }
+    int Pumps() const { return m_pumps; }
     std::vector<int32_t> values;
 
 private:
@@ -276,6 +279,36 @@ TEST(ConsistencyWalk, CancelDuringTheComponentsStopsTheRun) {
     map.Workflow("Other", "Ot");
     CheckRun run(map.process, *map.primary);
     RecordingProgress progress(3);  // the first test inside the component loop
+    EXPECT_EQ(run.Run(1, 0, &progress), 1);
+    EXPECT_NE(progress.values.back(), 100);
+}
+
+TEST(ConsistencyWalk, ALargeMapsComponentsMoveTheBarStepByStepAndACancelLateInThemStops) {
+    WalkMap map;
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) names.push_back("W" + std::to_string(i));
+    for (const std::string& name : names) map.Workflow(name.c_str(), name.c_str());
+    int pumps = 0;
+    {
+        CheckRun run(map.process, *map.primary);
+        RecordingProgress progress;
+        EXPECT_EQ(run.Run(1, 0, &progress), 0);
+        // Through the components (30 up to 90) the bar takes each step
+        // once, in order, many components to a step.
+        std::vector<int32_t> steps;
+        for (int32_t v : progress.values)
+            if (v >= 30 && v < 90) steps.push_back(v);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        EXPECT_EQ(std::adjacent_find(steps.begin() + 1, steps.end()), steps.end());
+        EXPECT_GE(steps.back(), 85);
+        EXPECT_EQ(progress.values.back(), 100);
+        pumps = progress.Pumps();
+        EXPECT_LT(pumps, 200);
+    }
+    // A cancel at the last look at the events still ends the run.
+    CheckRun run(map.process, *map.primary);
+    RecordingProgress progress(pumps);
     EXPECT_EQ(run.Run(1, 0, &progress), 1);
     EXPECT_NE(progress.values.back(), 100);
 }

@@ -163,8 +163,9 @@ TEST(KrlGrammar, HostileInputIsBounded) {
         EXPECT_EQ(h.messages[0].code, krl::kCodeTooComplex);
     }
     // Within the bound such chains still compile cleanly.
-    h.CompileBare("Sub Main()\r\nDim x As Integer\r\nx = 2^2^2\r\nIf 1 Then If 1 Then x = 1 "
-                  "Else If 1 Then x = 2\r\nEnd Sub\r\n");
+    h.CompileBare(
+        "Sub Main()\r\nDim x As Integer\r\nx = 2^2^2\r\nIf 1 Then If 1 Then x = 1 "
+        "Else If 1 Then x = 2\r\nEnd Sub\r\n");
     EXPECT_TRUE(h.messages.empty()) << Dump(h);
 
     // Thousands of faults stop at a bound with a last message saying so.
@@ -215,6 +216,43 @@ TEST(KrlEngine, TypeRegistrationRefusals) {
     EXPECT_EQ(c.DeclareGlobalObject("Two", bogus, 2), 1);
     EXPECT_EQ(c.SetDefaultObject("Three"), 1);
     EXPECT_EQ(c.SetDefaultObject("ONE"), 0);
+}
+
+TEST(KrlEngine, TypeNamesClashIgnoringCaseAmongThousandsAndAreFreeAgainAfterAFreshStart) {
+    krl::Context c;
+    c.PrepareTypes(1);
+    uint16_t status = 0;
+    const auto failed = [](uint32_t h) { return (h & 0xFFFF) == krl::kFailedHandleLow; };
+    // A map's context holds a type per component.
+    constexpr int kTypes = 3000;
+    for (int i = 0; i < kTypes; ++i) {
+        const std::string name = "Wf" + std::to_string(i) + "_TYPE";
+        ASSERT_FALSE(failed(c.RegisterType(name.c_str(), false, nullptr, 0, nullptr, &status)))
+            << name;
+    }
+    EXPECT_EQ(c.TypeCount(), static_cast<size_t>(kTypes));
+    struct Case {
+        const char* name;
+        bool clashes;
+    };
+    for (const Case& t :
+         {Case{"WF0_type", true}, Case{"wf1234_TYPE", true}, Case{"wF2999_Type", true},
+          Case{"Wf3000_TYPE", false}, Case{"Wf12_TYPES", false}, Case{"Wf1_TYP", false}}) {
+        const uint32_t h = c.RegisterType(t.name, false, nullptr, 0, nullptr, &status);
+        EXPECT_EQ(failed(h), t.clashes) << t.name;
+        if (t.clashes) EXPECT_EQ(h >> 16, 1u) << t.name;
+    }
+    // A type refused for its member takes no name.
+    uint32_t args[] = {(40000u << 16) | (krl::kObjectLow + 256)};
+    krl::MemberDescriptor m{"Use", args, 1, 1, krl::kMethod, 0, krl::kNone};
+    c.RegisterType("Refused", false, nullptr, 1, &m, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(failed(c.RegisterType("REFUSED", false, nullptr, 0, nullptr, &status)));
+    // A fresh set of types forgets the names.
+    c.PrepareTypes(1);
+    EXPECT_EQ(c.TypeCount(), 0u);
+    EXPECT_FALSE(failed(c.RegisterType("wf0_type", false, nullptr, 0, nullptr, &status)));
+    EXPECT_TRUE(failed(c.RegisterType("WF0_TYPE", false, nullptr, 0, nullptr, &status)));
 }
 
 TEST(KrlEngine, SourceThroughTheHostFiles) {
