@@ -374,7 +374,11 @@ void MapView::OnEditPaste() {
             if (movedOnce.insert(label).second) moved.push_back(label);
     }
     PositionPasted(moved, point);
-    for (MapShape* shape : made) shape->SetSelected(shape->IsVisible() != 0, false);
+    {
+        // Each pasted group of a nested chain would walk all those inside it.
+        MapShape::SelectionPass pass;
+        for (MapShape* shape : made) shape->SetSelected(shape->IsVisible() != 0, false);
+    }
     if (m_undo != nullptr) m_undo->End(undo::kPaste);
     m_process->SetModified(1, 0);
     for (MapShape* shape : made) {

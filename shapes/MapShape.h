@@ -10,6 +10,7 @@
 // the drawing helpers the kinds share: text that also works on metafiles,
 // bitmaps with a coloured ground, and bitmaps with a transparency mask.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,9 @@ public:
     int32_t IsGroupedIn(ShapeView* view);
     MapShape* GetOutermostGroup();
     int32_t GetEnclosingGroups(std::vector<MapShape*>* list);
+    // Hands each enclosing group, innermost first, to visit until it
+    // answers false (the walk GetEnclosingGroups lists).
+    void ForEachEnclosingGroup(const std::function<bool(MapShape*)>& visit);
     static void ExtendExtent(const VRectangle& rect, pf::Point* min, pf::Point* max);
 
     // Text in a rectangle by the platform's text-drawing flags; on a
@@ -145,6 +149,27 @@ public:
     };
     static MaskBitmaps MakeMaskBitmaps(MapPort* port, VBitMap* source);
 
+    // ------------------------------------------------ selection passes
+    // Opened round a run of selection changes in which nothing else changes
+    // (Select All, the selection of what was pasted). Within it a group
+    // whose members were all set by its own walk, and not changed since,
+    // is not walked again for the same state: selecting N nested groups one
+    // by one walked every group inside each of them. Any other change to a
+    // walked shape ends what the walks of the pass knew. Passes opened
+    // inside one join it.
+    class SelectionPass {
+    public:
+        SelectionPass();
+        ~SelectionPass();
+        SelectionPass(const SelectionPass&) = delete;
+        SelectionPass& operator=(const SelectionPass&) = delete;
+
+    private:
+        bool m_opened = false;
+    };
+    // A group's walk has just set this member to the state.
+    void NoteWalked(bool selected);
+
     // ------------------------------------------------ fields
     ShapeView* GetView() const { return m_view; }
     ShapeRegistry* GetRegistry() const { return m_registry; }
@@ -166,6 +191,13 @@ protected:
     // Puts back a selection state the shape took off for a moment (its view
     // hears of a selection put back).
     void RestoreSelected(int32_t selected);
+    // The pass open now (0: none).
+    static uint32_t CurrentSelectionPass() { return s_selectionPass; }
+    // A request for a selection state: when it differs from what a walk of
+    // the open pass set this shape to, nothing the walks know holds any more.
+    void NoteSelectionRequest(bool selected);
+    // The state is written some other way: the same, for any state.
+    void NoteSelectionWrite();
     // SetFont without noting the font before it, for a shape that sets the
     // one before itself (a font copy the less).
     int32_t UseFont(const MapFont* font);
@@ -192,6 +224,14 @@ protected:
     std::unique_ptr<MapFont> m_previousFont;
 
 private:
+    // Nothing a walk of the open pass knew holds any more.
+    static void RenewSelectionPass();
+    static uint32_t s_selectionPass;
+    static uint32_t s_lastSelectionPass;
+    uint32_t m_enclosingWalk = 0;  // the last walk up the groups that met this shape
+    uint32_t m_walkPass = 0;       // the pass in which a group's walk set this shape
+    bool m_walkValue = false;  // to this state
+
     // What the font before the last SetFont is made of: the font itself is
     // made when first asked for (every label of a map notes one, and few
     // are ever undone).
