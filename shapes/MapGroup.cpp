@@ -265,9 +265,8 @@ MapGroup* MapGroup::OutermostGroupInView() {
     for (MapGroup* at = this;;) {
         const uint16_t id = at->m_model->GetGroupId();
         MapShape* next = id != 0 ? m_registry->FindById(id) : nullptr;
-        auto* group = next != nullptr && next->GetModel() != nullptr
-                          ? dynamic_cast<MapGroup*>(next)
-                          : nullptr;
+        auto* group = next != nullptr && next->GetModel() != nullptr ? dynamic_cast<MapGroup*>(next)
+                                                                     : nullptr;
         if (group == nullptr || group->GetView() != m_view) {
             top = at;
             break;

@@ -230,7 +230,7 @@ private:
     static uint32_t s_lastSelectionPass;
     uint32_t m_enclosingWalk = 0;  // the last walk up the groups that met this shape
     uint32_t m_walkPass = 0;       // the pass in which a group's walk set this shape
-    bool m_walkValue = false;  // to this state
+    bool m_walkValue = false;      // to this state
 
     // What the font before the last SetFont is made of: the font itself is
     // made when first asked for (every label of a map notes one, and few
