@@ -370,7 +370,7 @@ void MapView::OnEditUndo() {
 void MapView::OnSelectAll() {
     {
         // Each group of a nested chain would walk all those inside it.
-        MapShape::SelectionPass pass;
+        MapShape::SteadyPass pass;
         for (MapShape* shape : m_shapes) shape->SetSelected(shape->IsVisible() != 0, true);
     }
     InvalidateRect(nullptr, true);

@@ -253,9 +253,9 @@ int32_t MapGroup::ComputeBounds(VRectangle* rect) {
 }
 
 MapGroup* MapGroup::OutermostGroupInView() {
-    const uint32_t pass = CurrentSelectionPass();
+    const uint32_t pass = CurrentSteadyPass();
     if (pass == 0 || m_registry == nullptr) return WalkToOutermostInView();
-    // In a selection pass every group of a chain asks, and each would walk
+    // In a steady pass every group of a chain asks, and each would walk
     // to the top: the answer is kept for the pass by every group the walk
     // passes, and a walk that meets a kept answer ends there.
     if (m_topPass == pass) return m_top != this ? m_top : nullptr;
@@ -303,16 +303,8 @@ MapGroup* MapGroup::WalkToOutermostInView() {
 void MapGroup::UpdateFrame() {
     if (IsVisible() == 0 || m_view == nullptr || m_fittingFrames) return;
     m_fittingFrames = true;
-    std::vector<MapShape*> chain;
-    GetEnclosingGroups(&chain);
-    // The outermost enclosing group of this view, as OutermostGroupInView
-    // finds it (one walk up the chain for both).
-    MapGroup* outermost = this;
-    for (MapShape* shape : chain) {
-        auto* group = dynamic_cast<MapGroup*>(shape);
-        if (group == nullptr || group->GetView() != m_view) break;
-        outermost = group;
-    }
+    MapGroup* outermost = OutermostGroupInView();
+    if (outermost == nullptr) outermost = this;
     pf::Point min{32767, 32767}, max{-32768, -32768};
     VRectangle bounds;
     outermost->GetBounds(&bounds, false);
@@ -321,26 +313,24 @@ void MapGroup::UpdateFrame() {
     // inside it came out different: a frame whose member kept its bounds
     // comes out as it was. Fitting every enclosing frame each time made the
     // first drawing of deeply nested groups grow with the square of the
-    // depth.
-    MapGroup* level = this;
-    for (size_t next = 0; level != nullptr;) {
+    // depth. Every group from here to the outermost is a group's shape of
+    // this view; the walk up goes only as far as the fitting does (the
+    // outermost is found once in a steady pass).
+    auto fit = [](MapGroup* level) {
         const bool known = level->m_sizeValid != 0;
         VRectangle was;
         if (known) level->GetBounds(&was, false);
         level->InvalidateSize();
         VRectangle now;
         level->GetBounds(&now, false);
-        if (level == outermost || next >= chain.size()) break;
-        if (known && level->m_sizeValid != 0 && was.GetRect() == now.GetRect()) break;
-        level = dynamic_cast<MapGroup*>(chain[next]);
-        if (level == nullptr) {
-            // Not a group's shape: the rest are fitted when next asked.
-            for (; next < chain.size(); ++next) {
-                chain[next]->InvalidateSize();
-                if (chain[next] == outermost) break;
-            }
-        }
-        ++next;
+        return !(known && level->m_sizeValid != 0 && was.GetRect() == now.GetRect());
+    };
+    if (fit(this) && outermost != this) {
+        ForEachEnclosingGroup([&](MapShape* shape) {
+            auto* level = dynamic_cast<MapGroup*>(shape);
+            if (level == nullptr) return false;
+            return fit(level) && level != outermost;
+        });
     }
     outermost->KeepInMap();
     outermost->GetBounds(&bounds, false);
@@ -588,7 +578,7 @@ void MapGroup::SetSelected(bool selected, bool propagate) {
         target->Invalidate(false, true);
         return;
     }
-    const uint32_t pass = CurrentSelectionPass();
+    const uint32_t pass = CurrentSteadyPass();
     if (pass != 0 && m_wholePass == pass && m_wholeValue == selected && IsSelected() == selected)
         return;
     NoteSelectionRequest(selected);
@@ -605,7 +595,7 @@ void MapGroup::SetSelected(bool selected, bool propagate) {
     if (selected && m_view != nullptr) m_view->NoteSelected(this);
     // Known whole only when nothing walked before in the pass changed on
     // the way (the members set before such a change are no longer known).
-    if (pass != 0 && CurrentSelectionPass() == pass) {
+    if (pass != 0 && CurrentSteadyPass() == pass) {
         m_wholePass = pass;
         m_wholeValue = selected;
     }

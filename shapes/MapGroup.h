@@ -144,12 +144,12 @@ private:
     int32_t m_collapsedHeight = 0;
     int32_t m_ownsIcon = 0;
     GdiResourceCache* m_cache = nullptr;  // where m_display came from
-    // The selection pass in which this group's walk set it and everything
-    // inside it to m_wholeValue (see MapShape::SelectionPass).
+    // The steady pass in which this group's walk set it and everything
+    // inside it to m_wholeValue (see MapShape::SteadyPass).
     uint32_t m_wholePass = 0;
     bool m_wholeValue = false;
     // The outermost group of this view round this one or this one, as found
-    // in the selection pass m_topPass.
+    // in the steady pass m_topPass.
     uint32_t m_topPass = 0;
     MapGroup* m_top = nullptr;
     // Fitting the frames makes the titles ask for it again.

@@ -157,7 +157,7 @@ void MapShape::SetUndoView(UndoMapView* view) {
 
 void MapShape::SetView(ShapeView* view) {
     // Which groups enclose a shape in its view is known for a pass.
-    if (view != m_view && s_selectionPass != 0) RenewSelectionPass();
+    if (view != m_view && s_steadyPass != 0) RenewSteadyPass();
     if (m_view != nullptr && m_view != view) m_view->RemoveMapShape(this, false);
     if (view != nullptr) {
         view->AddShape(this);
@@ -263,38 +263,38 @@ void MapShape::ExtendExtent(const VRectangle& rect, pf::Point* min, pf::Point* m
 
 // ------------------------------------------------------------- selection
 
-uint32_t MapShape::s_selectionPass = 0;
-uint32_t MapShape::s_lastSelectionPass = 0;
+uint32_t MapShape::s_steadyPass = 0;
+uint32_t MapShape::s_lastSteadyPass = 0;
 
-MapShape::SelectionPass::SelectionPass() {
-    if (s_selectionPass != 0) return;
+MapShape::SteadyPass::SteadyPass() {
+    if (s_steadyPass != 0) return;
     m_opened = true;
-    RenewSelectionPass();
+    RenewSteadyPass();
 }
 
-MapShape::SelectionPass::~SelectionPass() {
-    if (m_opened) s_selectionPass = 0;
+MapShape::SteadyPass::~SteadyPass() {
+    if (m_opened) s_steadyPass = 0;
 }
 
-void MapShape::RenewSelectionPass() {
+void MapShape::RenewSteadyPass() {
     // Never 0, which is no pass.
-    if (++s_lastSelectionPass == 0) ++s_lastSelectionPass;
-    s_selectionPass = s_lastSelectionPass;
+    if (++s_lastSteadyPass == 0) ++s_lastSteadyPass;
+    s_steadyPass = s_lastSteadyPass;
 }
 
 void MapShape::NoteWalked(bool selected) {
-    if (s_selectionPass == 0) return;
-    m_walkPass = s_selectionPass;
+    if (s_steadyPass == 0) return;
+    m_walkPass = s_steadyPass;
     m_walkValue = selected;
 }
 
 void MapShape::NoteSelectionRequest(bool selected) {
-    if (s_selectionPass != 0 && m_walkPass == s_selectionPass && m_walkValue != selected)
-        RenewSelectionPass();
+    if (s_steadyPass != 0 && m_walkPass == s_steadyPass && m_walkValue != selected)
+        RenewSteadyPass();
 }
 
 void MapShape::NoteSelectionWrite() {
-    if (s_selectionPass != 0 && m_walkPass == s_selectionPass) RenewSelectionPass();
+    if (s_steadyPass != 0 && m_walkPass == s_steadyPass) RenewSteadyPass();
 }
 
 void MapShape::SetSelected(bool selected, bool propagate) {

@@ -149,20 +149,23 @@ public:
     };
     static MaskBitmaps MakeMaskBitmaps(MapPort* port, VBitMap* source);
 
-    // ------------------------------------------------ selection passes
-    // Opened round a run of selection changes in which nothing else changes
-    // (Select All, the selection of what was pasted). Within it a group
-    // whose members were all set by its own walk, and not changed since,
-    // is not walked again for the same state: selecting N nested groups one
-    // by one walked every group inside each of them. Any other change to a
-    // walked shape ends what the walks of the pass knew. Passes opened
+    // ------------------------------------------------ steady passes
+    // Opened round a run in which what encloses what stays as it is: no
+    // group's members or identifiers change, no shape leaves or joins the
+    // map, and the selection changes only through SetSelected (Select All,
+    // the placing and the selection of what was pasted). Within it a group
+    // whose members were all set by its own walk, and not changed since, is
+    // not walked again for the same state (selecting N nested groups one by
+    // one walked every group inside each of them), and the outermost group
+    // round a group is found once. Any other change to a walked shape, and
+    // any shape changing its view, ends what the pass knew. Passes opened
     // inside one join it.
-    class SelectionPass {
+    class SteadyPass {
     public:
-        SelectionPass();
-        ~SelectionPass();
-        SelectionPass(const SelectionPass&) = delete;
-        SelectionPass& operator=(const SelectionPass&) = delete;
+        SteadyPass();
+        ~SteadyPass();
+        SteadyPass(const SteadyPass&) = delete;
+        SteadyPass& operator=(const SteadyPass&) = delete;
 
     private:
         bool m_opened = false;
@@ -191,8 +194,8 @@ protected:
     // Puts back a selection state the shape took off for a moment (its view
     // hears of a selection put back).
     void RestoreSelected(int32_t selected);
-    // The pass open now (0: none).
-    static uint32_t CurrentSelectionPass() { return s_selectionPass; }
+    // The steady pass open now (0: none).
+    static uint32_t CurrentSteadyPass() { return s_steadyPass; }
     // A request for a selection state: when it differs from what a walk of
     // the open pass set this shape to, nothing the walks know holds any more.
     void NoteSelectionRequest(bool selected);
@@ -225,9 +228,9 @@ protected:
 
 private:
     // Nothing a walk of the open pass knew holds any more.
-    static void RenewSelectionPass();
-    static uint32_t s_selectionPass;
-    static uint32_t s_lastSelectionPass;
+    static void RenewSteadyPass();
+    static uint32_t s_steadyPass;
+    static uint32_t s_lastSteadyPass;
     uint32_t m_enclosingWalk = 0;  // the last walk up the groups that met this shape
     uint32_t m_walkPass = 0;       // the pass in which a group's walk set this shape
     bool m_walkValue = false;      // to this state

@@ -1,4 +1,4 @@
-// Selecting shapes of nested groups inside a selection pass (Select All, the
+// Selecting shapes of nested groups inside a steady pass (Select All, the
 // selection of a paste) must end exactly as the same requests do one by one
 // outside any pass, where every group walks everything inside it each time.
 // Two copies of one map get the same requests, one inside a pass held open
@@ -201,7 +201,7 @@ TEST_P(GroupSelection, RequestsInAPassEndAsTheyDoOneByOne) {
             flags.push_back(plain.Flags());
             selections.push_back(plain.Selection());
         }
-        MapShape::SelectionPass pass;
+        MapShape::SteadyPass pass;
         for (size_t i = 0; i < requests.size(); ++i) {
             Apply(passed, requests[i], true);
             ASSERT_EQ(flags[i], passed.Flags()) << "seed " << seed << ", request " << i;
@@ -215,7 +215,7 @@ TEST_P(GroupSelection, RequestsInAPassEndAsTheyDoOneByOne) {
 
 // Collapsing and expanding between passes: each pass starts from what the
 // last left, and a group opened again is walked again.
-TEST(GroupSelectionPasses, ACollapseOrExpandBetweenPassesIsSeenByTheNext) {
+TEST(GroupSteadyPasses, ACollapseOrExpandBetweenPassesIsSeenByTheNext) {
     pf::Window frame;
     frame.CreateTopLevel("Map", pf::Rect{0, 0, 980, 500}, pf::ws::kVisible);
     const Nesting chain{"chain", 8, Chain(8), {}};
