@@ -768,6 +768,8 @@ bool MapView::SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& 
 }
 
 void MapView::SetAllSelected(bool select) {
+    // Each group of a nested chain would walk all those inside it.
+    MapShape::SteadyPass pass;
     if (!select) {
         const std::vector<MapShape*> selected = SelectedShapes();
         for (MapShape* shape : selected)
