@@ -6,6 +6,7 @@
 // is compared, and so is what the views answer as the selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -93,6 +94,7 @@ public:
     Map& operator=(const Map&) = delete;
 
     bool Created() const { return m_created; }
+    WfGroup* GroupModel(int g) { return m_groups[static_cast<size_t>(g)]; }
     MapView& View() { return m_view; }
     MapGroup* Group(int g) {
         return dynamic_cast<MapGroup*>(
@@ -240,6 +242,60 @@ TEST(GroupSteadyPasses, ACollapseOrExpandBetweenPassesIsSeenByTheNext) {
         passed.View().GetShapes()[3]->SetSelected(false, false);
     }
     EXPECT_NE(plain.Flags().find('1'), std::string::npos);
+}
+
+// The walk up the enclosing groups, as it was written first: a list of the
+// models met, each looked for in it.
+std::vector<MapShape*> ReferenceWalk(MapShapeRegistry& registry, MapShape* shape) {
+    std::vector<MapShape*> groups;
+    std::vector<const WfComponent*> seen{shape->GetModel()};
+    for (uint16_t id = shape->GetModel()->GetGroupId(); id != 0;) {
+        MapShape* group = registry.FindById(id);
+        if (group == nullptr || group->GetModel() == nullptr) break;
+        if (std::find(seen.begin(), seen.end(), group->GetModel()) != seen.end()) break;
+        seen.push_back(group->GetModel());
+        groups.push_back(group);
+        id = group->GetModel()->GetGroupId();
+    }
+    return groups;
+}
+
+// A deep chain, and the same chain damaged so that its groups enclose each
+// other (the outermost lies in a group inside it, or in itself): every
+// shape's walk up lists what the reference lists, and so does a walk begun
+// while another is under way.
+TEST(EnclosingGroups, AWalkUpListsWhatTheReferenceListsAndEndsAtACycle) {
+    pf::Window frame;
+    frame.CreateTopLevel("Map", pf::Rect{0, 0, 980, 500}, pf::ws::kVisible);
+    constexpr int kLevels = 40;
+    const Nesting chain{"chain", kLevels, Chain(kLevels), {}};
+    for (int damage : {-1, 0, 12, kLevels - 1}) {
+        Map map(frame, chain);
+        ASSERT_TRUE(map.Created());
+        // -1 leaves the chain whole; otherwise the outermost group is put
+        // into that group of the chain.
+        if (damage >= 0) map.GroupModel(kLevels - 1)->SetGroupId(map.GroupModel(damage)->GetId());
+        auto* registry = dynamic_cast<MapShapeRegistry*>(map.View().GetShapes()[0]->GetRegistry());
+        ASSERT_NE(registry, nullptr);
+        for (MapShape* shape : map.View().GetShapes()) {
+            if (shape->GetModel() == nullptr) continue;
+            const std::vector<MapShape*> expected = ReferenceWalk(*registry, shape);
+            std::vector<MapShape*> listed;
+            EXPECT_EQ(shape->GetEnclosingGroups(&listed), static_cast<int32_t>(expected.size()));
+            EXPECT_EQ(listed, expected) << "damage " << damage;
+            MapShape* outermost = expected.empty() ? nullptr : expected.back();
+            if (outermost == nullptr && shape->GetModel()->GetType() == WfComponent::kGroup)
+                outermost = shape;
+            EXPECT_EQ(shape->GetOutermostGroup(), outermost) << "damage " << damage;
+            // From inside a visit, a walk of each group met.
+            shape->ForEachEnclosingGroup([&](MapShape* group) {
+                std::vector<MapShape*> inner;
+                group->GetEnclosingGroups(&inner);
+                EXPECT_EQ(inner, ReferenceWalk(*registry, group)) << "damage " << damage;
+                return true;
+            });
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
