@@ -11,6 +11,10 @@
 //     paste_bench                  workflows 1,000, groups 1,000, nested 300
 //     paste_bench KIND N           one map kind at N and 2 N
 //     paste_bench --save FILE KIND N   writes that map and exits
+//     paste_bench --check DIR KIND N   writes into DIR, for comparing two
+//                  builds: the map after the paste and after its undo
+//                  (pasted.ztm, undone.ztm), the view drawn at each step
+//                  (*.png) and which shapes were selected (selection.txt)
 #include <stdlib.h>
 
 #include <chrono>
@@ -32,7 +36,9 @@
 #include "app/QuarvinView.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
+#include "platform/DC.h"
 #include "platform/Prompt.h"
+#include "shapes/MapShape.h"
 
 namespace {
 
@@ -161,6 +167,60 @@ bool Measure(CQuarvinApp& app, const std::string& path, Times& times) {
     return back;
 }
 
+// Saves the document's map as it is now (the document keeps its own path).
+bool SaveAs(CQuarvinDoc* doc, const std::string& path) {
+    WfBusProcess* process = doc->GetProcess();
+    VPathString kept = process->GetPath();
+    process->GetPath().Assign(path.c_str());
+    DosMapFileDI files;
+    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+    const int32_t saved = files.Save(nullptr, nullptr, process, 0);
+    process->EndLoadSave();
+    process->GetPath() = kept;
+    return saved == 1;
+}
+
+bool Check(CQuarvinApp& app, const std::string& map, const std::string& dir) {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(map));
+    if (doc == nullptr) return false;
+    CQuarvinView* tabs = nullptr;
+    for (pf::View* view : doc->GetViews())
+        if ((tabs = dynamic_cast<CQuarvinView*>(view)) != nullptr) break;
+    MapView* view = tabs != nullptr ? tabs->GetMapPage() : nullptr;
+    if (view == nullptr) return false;
+    Paint(view);
+    std::FILE* flags = std::fopen((dir + "/selection.txt").c_str(), "w");
+    if (flags == nullptr) return false;
+    auto note = [&](const char* step) {
+        std::fprintf(flags, "%s:", step);
+        for (MapShape* shape : view->GetShapes())
+            std::fputc(shape->IsSelected() ? '1' : '0', flags);
+        std::vector<MapShape*> selection;
+        view->GetSelection(selection);
+        std::fprintf(flags, " (%zu selected)\n", selection.size());
+        auto dc = pf::DC::CreateImage(1200, 900);
+        view->DrawLevel(*dc);
+        return dc->SavePng(dir + "/" + step + ".png");
+    };
+    bool ok = note("opened");
+    view->OnSelectAll();
+    ok = note("all") && ok;
+    view->OnEditCopy();
+    view->OnEditPaste();
+    Paint(view);
+    ok = note("pasted") && SaveAs(doc, dir + "/pasted.ztm") && ok;
+    view->OnEditUndo();
+    Paint(view);
+    ok = note("undone") && SaveAs(doc, dir + "/undone.ztm") && ok;
+    std::fclose(flags);
+    doc->SetModifiedFlag(false);
+    doc->OnCloseDocument();
+    app.OnIdle();
+    pf::PumpEvents();
+    pf::DeleteClosedWindows();
+    return ok;
+}
+
 void Row(const char* what, double small, double large) {
     std::printf("  %-8s %9.1f ms %9.1f ms   x%.2f\n", what, small, large,
                 large / std::max(small, 0.001));
@@ -181,8 +241,12 @@ int main(int argc, char** argv) {
         }
         return Save(argv[2], kind, count) ? 0 : 1;
     }
+    std::string checkDir;
     std::vector<std::pair<std::string, int>> runs;
-    if (argc == 3) {
+    if (argc == 5 && std::strcmp(argv[1], "--check") == 0) {
+        checkDir = argv[2];
+        runs.emplace_back(argv[3], std::atoi(argv[4]));
+    } else if (argc == 3) {
         runs.emplace_back(argv[1], std::atoi(argv[2]));
     } else {
         // Groups at 500 and 1,000: pasting a map of 2,000 groups into itself
@@ -204,6 +268,14 @@ int main(int argc, char** argv) {
         Times warm;
         const std::string warmPath = folder + "/warm.ztm";
         if (!Save(warmPath, "groups", 10) || !Measure(app, warmPath, warm)) status = 1;
+        if (!checkDir.empty()) {
+            const auto& [kind, n] = runs.front();
+            const std::string path = folder + "/check.ztm";
+            if (status != 0 || n < 1 || n > 5000 || !Save(path, kind, n) ||
+                !Check(app, path, checkDir))
+                status = 1;
+            runs.clear();
+        }
         for (const auto& [kind, n] : runs) {
             if (status != 0 || n < 1 || n > 5000 ||
                 (kind != "workflows" && kind != "groups" && kind != "nested")) {

@@ -384,21 +384,30 @@ void MapView::OnEditPaste() {
         for (MapShape* label : labels)
             if (movedOnce.insert(label).second) moved.push_back(label);
     }
-    PositionPasted(moved, point);
-    for (MapShape* shape : made) shape->SetSelected(shape->IsVisible() != 0, false);
+    {
+        // Nothing joins or leaves the map while the pasted shapes are placed
+        // and selected: each frame of a pasted nested chain would look for
+        // its outermost group, and each group walk all those inside it.
+        MapShape::SteadyPass pass;
+        PositionPasted(moved, point);
+        for (MapShape* shape : made) shape->SetSelected(shape->IsVisible() != 0, false);
+    }
     if (m_undo != nullptr) m_undo->End(undo::kPaste);
     m_process->SetModified(1, 0);
-    for (MapShape* shape : made) {
-        VRectangle bounds;
-        shape->GetBounds(&bounds, true);
-        InvalidateArea(bounds, false, true);
-        if (auto* anchor = dynamic_cast<MapAnchor*>(shape))
-            anchor->LayoutLabels(GetPort(), 0xFF, 0xFF, 0xFF, 0xFF);
-    }
-    for (MapShape* shape : before) {
-        VRectangle bounds;
-        shape->GetBounds(&bounds, true);
-        InvalidateArea(bounds, false, true);
+    {
+        MapShape::SteadyPass pass;
+        for (MapShape* shape : made) {
+            VRectangle bounds;
+            shape->GetBounds(&bounds, true);
+            InvalidateArea(bounds, false, true);
+            if (auto* anchor = dynamic_cast<MapAnchor*>(shape))
+                anchor->LayoutLabels(GetPort(), 0xFF, 0xFF, 0xFF, 0xFF);
+        }
+        for (MapShape* shape : before) {
+            VRectangle bounds;
+            shape->GetBounds(&bounds, true);
+            InvalidateArea(bounds, false, true);
+        }
     }
     UpdateWindow();
 }

@@ -368,7 +368,11 @@ void MapView::OnEditUndo() {
 }
 
 void MapView::OnSelectAll() {
-    for (MapShape* shape : m_shapes) shape->SetSelected(shape->IsVisible() != 0, true);
+    {
+        // Each group of a nested chain would walk all those inside it.
+        MapShape::SteadyPass pass;
+        for (MapShape* shape : m_shapes) shape->SetSelected(shape->IsVisible() != 0, true);
+    }
     InvalidateRect(nullptr, true);
     UpdateWindow();
 }

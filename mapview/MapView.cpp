@@ -768,6 +768,8 @@ bool MapView::SelectShape(MapShape* shape, bool extend, std::vector<MapShape*>& 
 }
 
 void MapView::SetAllSelected(bool select) {
+    // Each group of a nested chain would walk all those inside it.
+    MapShape::SteadyPass pass;
     if (!select) {
         const std::vector<MapShape*> selected = SelectedShapes();
         for (MapShape* shape : selected)
@@ -1258,6 +1260,9 @@ void MapView::DrawPageBreaks(MapPort* port) {
 }
 
 void MapView::DrawLevel(pf::DC& dc) {
+    // A drawing fits the frames it meets: in a pass, each group of a nested
+    // chain finds its outermost group once for all.
+    MapShape::SteadyPass pass;
     const bool wasOpen = m_port->IsOpen();
     if (wasOpen) m_port->Close();
     if (!m_port->Open(&dc)) return;

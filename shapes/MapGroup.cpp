@@ -253,15 +253,50 @@ int32_t MapGroup::ComputeBounds(VRectangle* rect) {
 }
 
 MapGroup* MapGroup::OutermostGroupInView() {
-    MapGroup* outermost = nullptr;
-    if (m_registry == nullptr) return nullptr;
-    std::vector<MapShape*> chain;
-    GetEnclosingGroups(&chain);
-    for (MapShape* shape : chain) {
-        auto* group = dynamic_cast<MapGroup*>(shape);
-        if (group == nullptr || group->GetView() != m_view) break;
-        outermost = group;
+    const uint32_t pass = CurrentSteadyPass();
+    if (pass == 0 || m_registry == nullptr) return WalkToOutermostInView();
+    // In a steady pass every group of a chain asks, and each would walk
+    // to the top: the answer is kept for the pass by every group the walk
+    // passes, and a walk that meets a kept answer ends there.
+    if (m_topPass == pass) return m_top != this ? m_top : nullptr;
+    std::vector<MapGroup*> path{this};
+    std::unordered_set<const MapShape*> onPath{this};
+    MapGroup* top = this;
+    for (MapGroup* at = this;;) {
+        const uint16_t id = at->m_model->GetGroupId();
+        MapShape* next = id != 0 ? m_registry->FindById(id) : nullptr;
+        auto* group = next != nullptr && next->GetModel() != nullptr ? dynamic_cast<MapGroup*>(next)
+                                                                     : nullptr;
+        if (group == nullptr || group->GetView() != m_view) {
+            top = at;
+            break;
+        }
+        if (group->m_topPass == pass) {
+            top = group->m_top;
+            break;
+        }
+        // Groups of a damaged map that enclose each other: no answer is
+        // kept, the walk answers as outside a pass.
+        if (!onPath.insert(group).second) return WalkToOutermostInView();
+        path.push_back(group);
+        at = group;
     }
+    for (MapGroup* group : path) {
+        group->m_topPass = pass;
+        group->m_top = top;
+    }
+    return top != this ? top : nullptr;
+}
+
+MapGroup* MapGroup::WalkToOutermostInView() {
+    MapGroup* outermost = nullptr;
+    // The walk stops at the first enclosing group shown elsewhere.
+    ForEachEnclosingGroup([&](MapShape* shape) {
+        auto* group = dynamic_cast<MapGroup*>(shape);
+        if (group == nullptr || group->GetView() != m_view) return false;
+        outermost = group;
+        return true;
+    });
     return outermost;
 }
 
@@ -274,32 +309,28 @@ void MapGroup::UpdateFrame() {
     VRectangle bounds;
     outermost->GetBounds(&bounds, false);
     Join(min, max, bounds.GetRect());
-    std::vector<MapShape*> chain;
-    GetEnclosingGroups(&chain);
     // This frame is fitted again, then each enclosing one while the frame
     // inside it came out different: a frame whose member kept its bounds
     // comes out as it was. Fitting every enclosing frame each time made the
     // first drawing of deeply nested groups grow with the square of the
-    // depth.
-    MapGroup* level = this;
-    for (size_t next = 0; level != nullptr;) {
+    // depth. Every group from here to the outermost is a group's shape of
+    // this view; the walk up goes only as far as the fitting does (the
+    // outermost is found once in a steady pass).
+    auto fit = [](MapGroup* level) {
         const bool known = level->m_sizeValid != 0;
         VRectangle was;
         if (known) level->GetBounds(&was, false);
         level->InvalidateSize();
         VRectangle now;
         level->GetBounds(&now, false);
-        if (level == outermost || next >= chain.size()) break;
-        if (known && level->m_sizeValid != 0 && was.GetRect() == now.GetRect()) break;
-        level = dynamic_cast<MapGroup*>(chain[next]);
-        if (level == nullptr) {
-            // Not a group's shape: the rest are fitted when next asked.
-            for (; next < chain.size(); ++next) {
-                chain[next]->InvalidateSize();
-                if (chain[next] == outermost) break;
-            }
-        }
-        ++next;
+        return !(known && level->m_sizeValid != 0 && was.GetRect() == now.GetRect());
+    };
+    if (fit(this) && outermost != this) {
+        ForEachEnclosingGroup([&](MapShape* shape) {
+            auto* level = dynamic_cast<MapGroup*>(shape);
+            if (level == nullptr) return false;
+            return fit(level) && level != outermost;
+        });
     }
     outermost->KeepInMap();
     outermost->GetBounds(&bounds, false);
@@ -547,14 +578,27 @@ void MapGroup::SetSelected(bool selected, bool propagate) {
         target->Invalidate(false, true);
         return;
     }
+    const uint32_t pass = CurrentSteadyPass();
+    if (pass != 0 && m_wholePass == pass && m_wholeValue == selected && IsSelected() == selected)
+        return;
+    NoteSelectionRequest(selected);
     // The members of a collapsed group and of one in its own window are
     // not in this view.
     if (m_group->GetState() == WfGroup::kExpanded) {
         RefreshMembers();
-        for (MapShape* member : m_members) member->SetSelected(selected, false);
+        for (MapShape* member : m_members) {
+            member->SetSelected(selected, false);
+            member->NoteWalked(selected);
+        }
     }
     m_selected = selected ? 1 : 0;
     if (selected && m_view != nullptr) m_view->NoteSelected(this);
+    // Known whole only when nothing walked before in the pass changed on
+    // the way (the members set before such a change are no longer known).
+    if (pass != 0 && CurrentSteadyPass() == pass) {
+        m_wholePass = pass;
+        m_wholeValue = selected;
+    }
 }
 
 void MapGroup::CollectDeferred(std::vector<MapShape*>& list) {

@@ -119,6 +119,7 @@ private:
     // The frame (model centre, current size) as a rectangle.
     VRectangle FrameRect();
     MapGroup* OutermostGroupInView();
+    MapGroup* WalkToOutermostInView();
     void SetMembersView(ShapeView* view);
     void SetExpanded(bool expand, int32_t nested);
     void RefreshAfterExpand();
@@ -143,6 +144,14 @@ private:
     int32_t m_collapsedHeight = 0;
     int32_t m_ownsIcon = 0;
     GdiResourceCache* m_cache = nullptr;  // where m_display came from
+    // The steady pass in which this group's walk set it and everything
+    // inside it to m_wholeValue (see MapShape::SteadyPass).
+    uint32_t m_wholePass = 0;
+    bool m_wholeValue = false;
+    // The outermost group of this view round this one or this one, as found
+    // in the steady pass m_topPass.
+    uint32_t m_topPass = 0;
+    MapGroup* m_top = nullptr;
     // Fitting the frames makes the titles ask for it again.
     bool m_fittingFrames = false;
 };

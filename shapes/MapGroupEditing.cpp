@@ -249,6 +249,8 @@ void MapGroup::SetMembersView(ShapeView* view) {
             // open group's members here too walked every nested group again
             // at every level.
             group->RefreshMembers();
+            group->NoteSelectionWrite();
+            group->m_wholePass = 0;
             group->m_selected = 0;
         } else {
             shape->SetSelected(false, false);

@@ -1,6 +1,7 @@
 #include "shapes/MapShape.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "MODEL/WfComponent.h"
@@ -155,6 +156,8 @@ void MapShape::SetUndoView(UndoMapView* view) {
 }
 
 void MapShape::SetView(ShapeView* view) {
+    // Which groups enclose a shape in its view is known for a pass.
+    if (view != m_view && s_steadyPass != 0) RenewSteadyPass();
     if (m_view != nullptr && m_view != view) m_view->RemoveMapShape(this, false);
     if (view != nullptr) {
         view->AddShape(this);
@@ -189,28 +192,61 @@ int32_t MapShape::IsGroupedIn(ShapeView* view) {
 MapShape* MapShape::GetOutermostGroup() {
     MapShape* answer =
         m_model != nullptr && m_model->GetType() == WfComponent::kGroup ? this : nullptr;
-    if (m_registry == nullptr || m_model == nullptr) return answer;
-    std::vector<MapShape*> chain;
-    GetEnclosingGroups(&chain);
-    return chain.empty() ? answer : chain.back();
+    ForEachEnclosingGroup([&answer](MapShape* group) {
+        answer = group;
+        return true;
+    });
+    return answer;
 }
 
 int32_t MapShape::GetEnclosingGroups(std::vector<MapShape*>* list) {
-    if (m_registry == nullptr || m_model == nullptr) return 0;
     int32_t count = 0;
-    std::vector<const WfComponent*> seen{m_model};
+    ForEachEnclosingGroup([&](MapShape* group) {
+        if (list != nullptr) list->push_back(group);
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+void MapShape::ForEachEnclosingGroup(const std::function<bool(MapShape*)>& visit) {
+    if (m_registry == nullptr || m_model == nullptr) return;
+    // A damaged map may hold a cycle of groups: the walk ends at the first
+    // group met again. Each walk marks the shapes it meets with a number of
+    // its own, so a chain of N groups takes N steps (a list of those met
+    // made it N squared). A walk begun by a visit keeps a set instead.
+    static uint32_t lastWalk = 0;
+    static bool walking = false;
+    const bool marking = !walking;
+    std::unordered_set<const MapShape*> met;
+    uint32_t walk = 0;
+    // The walk starts at this shape's model, which the registry may know
+    // by another shape.
+    MapShape* registered = m_registry->Find(m_model);
+    if (marking) {
+        walking = true;
+        if (++lastWalk == 0) ++lastWalk;
+        walk = lastWalk;
+        m_enclosingWalk = walk;
+        if (registered != nullptr) registered->m_enclosingWalk = walk;
+    } else {
+        met.insert(this);
+        met.insert(registered);
+    }
     uint16_t id = m_model->GetGroupId();
     while (id != 0) {
         MapShape* group = m_registry->FindById(id);
         if (group == nullptr || group->GetModel() == nullptr) break;
-        // A damaged map may hold a cycle of groups: the walk ends there.
-        if (std::find(seen.begin(), seen.end(), group->GetModel()) != seen.end()) break;
-        seen.push_back(group->GetModel());
-        if (list != nullptr) list->push_back(group);
-        ++count;
+        if (marking) {
+            if (group->m_enclosingWalk == walk) break;
+            group->m_enclosingWalk = walk;
+        } else if (!met.insert(group).second) {
+            break;
+        }
+        if (!visit(group)) break;
         id = group->GetModel()->GetGroupId();
     }
-    return count;
+    if (marking) walking = false;
 }
 
 void MapShape::ExtendExtent(const VRectangle& rect, pf::Point* min, pf::Point* max) {
@@ -227,7 +263,42 @@ void MapShape::ExtendExtent(const VRectangle& rect, pf::Point* min, pf::Point* m
 
 // ------------------------------------------------------------- selection
 
+uint32_t MapShape::s_steadyPass = 0;
+uint32_t MapShape::s_lastSteadyPass = 0;
+
+MapShape::SteadyPass::SteadyPass() {
+    if (s_steadyPass != 0) return;
+    m_opened = true;
+    RenewSteadyPass();
+}
+
+MapShape::SteadyPass::~SteadyPass() {
+    if (m_opened) s_steadyPass = 0;
+}
+
+void MapShape::RenewSteadyPass() {
+    // Never 0, which is no pass.
+    if (++s_lastSteadyPass == 0) ++s_lastSteadyPass;
+    s_steadyPass = s_lastSteadyPass;
+}
+
+void MapShape::NoteWalked(bool selected) {
+    if (s_steadyPass == 0) return;
+    m_walkPass = s_steadyPass;
+    m_walkValue = selected;
+}
+
+void MapShape::NoteSelectionRequest(bool selected) {
+    if (s_steadyPass != 0 && m_walkPass == s_steadyPass && m_walkValue != selected)
+        RenewSteadyPass();
+}
+
+void MapShape::NoteSelectionWrite() {
+    if (s_steadyPass != 0 && m_walkPass == s_steadyPass) RenewSteadyPass();
+}
+
 void MapShape::SetSelected(bool selected, bool propagate) {
+    NoteSelectionRequest(selected);
     if (static_cast<uint16_t>(m_model->GetShown()) == 0) {
         m_selected = 0;
         return;
@@ -245,6 +316,7 @@ void MapShape::SetSelected(bool selected, bool propagate) {
 }
 
 void MapShape::RestoreSelected(int32_t selected) {
+    NoteSelectionWrite();
     m_selected = selected != 0 ? 1 : 0;
     if (m_selected != 0 && m_view != nullptr) m_view->NoteSelected(this);
 }
@@ -260,6 +332,7 @@ int32_t MapShape::ToggleShown() {
     if (shown < 0) return 0;
     const int16_t value = shown == 0 ? 1 : 0;
     m_model->SetShown(value);
+    NoteSelectionWrite();
     if (value == 0 || IsVisible() == 0) m_selected = 0;
     InvalidateSize();
     return 1;

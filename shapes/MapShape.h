@@ -10,6 +10,7 @@
 // the drawing helpers the kinds share: text that also works on metafiles,
 // bitmaps with a coloured ground, and bitmaps with a transparency mask.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,9 @@ public:
     int32_t IsGroupedIn(ShapeView* view);
     MapShape* GetOutermostGroup();
     int32_t GetEnclosingGroups(std::vector<MapShape*>* list);
+    // Hands each enclosing group, innermost first, to visit until it
+    // answers false (the walk GetEnclosingGroups lists).
+    void ForEachEnclosingGroup(const std::function<bool(MapShape*)>& visit);
     static void ExtendExtent(const VRectangle& rect, pf::Point* min, pf::Point* max);
 
     // Text in a rectangle by the platform's text-drawing flags; on a
@@ -150,6 +154,30 @@ public:
     };
     static MaskBitmaps MakeMaskBitmaps(MapPort* port, VBitMap* source);
 
+    // ------------------------------------------------ steady passes
+    // Opened round a run in which what encloses what stays as it is: no
+    // group's members or identifiers change, no shape leaves or joins the
+    // map, and the selection changes only through SetSelected (Select All,
+    // the placing and the selection of what was pasted). Within it a group
+    // whose members were all set by its own walk, and not changed since, is
+    // not walked again for the same state (selecting N nested groups one by
+    // one walked every group inside each of them), and the outermost group
+    // round a group is found once. Any other change to a walked shape, and
+    // any shape changing its view, ends what the pass knew. Passes opened
+    // inside one join it.
+    class SteadyPass {
+    public:
+        SteadyPass();
+        ~SteadyPass();
+        SteadyPass(const SteadyPass&) = delete;
+        SteadyPass& operator=(const SteadyPass&) = delete;
+
+    private:
+        bool m_opened = false;
+    };
+    // A group's walk has just set this member to the state.
+    void NoteWalked(bool selected);
+
     // ------------------------------------------------ fields
     ShapeView* GetView() const { return m_view; }
     ShapeRegistry* GetRegistry() const { return m_registry; }
@@ -171,6 +199,13 @@ protected:
     // Puts back a selection state the shape took off for a moment (its view
     // hears of a selection put back).
     void RestoreSelected(int32_t selected);
+    // The steady pass open now (0: none).
+    static uint32_t CurrentSteadyPass() { return s_steadyPass; }
+    // A request for a selection state: when it differs from what a walk of
+    // the open pass set this shape to, nothing the walks know holds any more.
+    void NoteSelectionRequest(bool selected);
+    // The state is written some other way: the same, for any state.
+    void NoteSelectionWrite();
     // SetFont without noting the font before it, for a shape that sets the
     // one before itself (a font copy the less).
     int32_t UseFont(const MapFont* font);
@@ -197,6 +232,14 @@ protected:
     std::unique_ptr<MapFont> m_previousFont;
 
 private:
+    // Nothing a walk of the open pass knew holds any more.
+    static void RenewSteadyPass();
+    static uint32_t s_steadyPass;
+    static uint32_t s_lastSteadyPass;
+    uint32_t m_enclosingWalk = 0;  // the last walk up the groups that met this shape
+    uint32_t m_walkPass = 0;       // the pass in which a group's walk set this shape
+    bool m_walkValue = false;      // to this state
+
     // What the font before the last SetFont is made of: the font itself is
     // made when first asked for (every label of a map notes one, and few
     // are ever undone).
