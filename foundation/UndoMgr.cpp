@@ -88,6 +88,10 @@ void UndoMgr::Begin(int32_t operation) {
     m_pendingOperation = operation;
 }
 
+void UndoMgr::Reserve(size_t shapes) {
+    if (m_pending != nullptr) m_pendingShapes.reserve(shapes);
+}
+
 void UndoMgr::AddShape(UndoShape* shape) {
     VObject* object = ObjectOf(shape);
     if (object == nullptr || m_pending == nullptr) return;
@@ -187,9 +191,16 @@ void UndoMgr::DiscardHistory() {
         auto addOnce = [&](UndoShape* shape) {
             if (shape != nullptr && listed.insert(shape).second) outOfMap.push_back(shape);
         };
-        const std::vector<UndoShape*> shapes = GetRecordedShapes();
-        if (((operation == undo::kDelete || operation == undo::kCut) && !undone) ||
-            ((operation == undo::kPaste || operation == undo::kCreate) && undone)) {
+        const bool shapesOut =
+            ((operation == undo::kDelete || operation == undo::kCut) && !undone) ||
+            ((operation == undo::kPaste || operation == undo::kCreate) && undone);
+        const bool groupsOut =
+            (operation == undo::kUngroup && !undone) || (operation == undo::kGroup && undone);
+        // The shapes are looked up only when some may go with the entry (a
+        // move of thousands leaves every one in the map).
+        const std::vector<UndoShape*> shapes =
+            shapesOut || groupsOut ? GetRecordedShapes() : std::vector<UndoShape*>();
+        if (shapesOut) {
             for (UndoShape* shape : shapes) addOnce(shape);
         }
         // An ungroup took its groups and their title labels out, and so does
@@ -348,10 +359,12 @@ int32_t UndoMgr::Undo() {
             if (shape->IsLinkShape()) PutBack(shape);
     };
     auto takeOutAll = [&] {
+        if (m_process != nullptr) m_process->BeginRemovals();
         for (UndoShape* shape : shapes)
             if (shape->IsLinkShape()) TakeOut(shape);
         for (UndoShape* shape : shapes)
             if (!shape->IsLinkShape()) TakeOut(shape);
+        if (m_process != nullptr) m_process->EndRemovals();
     };
 
     switch (operation) {

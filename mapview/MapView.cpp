@@ -1,6 +1,7 @@
 #include "mapview/MapView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/GeneralSettings.h"
@@ -18,8 +19,8 @@
 #include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapTool.h"
-#include "mapview/ToolBox.h"
 #include "mapview/ShapeFactory.h"
+#include "mapview/ToolBox.h"
 #include "platform/Brush.h"
 #include "platform/CursorResource.h"
 #include "platform/DC.h"
@@ -28,8 +29,8 @@
 #include "platform/Message.h"
 #include "platform/PrintDialog.h"
 #include "platform/PrintJob.h"
-#include "platform/Prompt.h"
 #include "platform/Printer.h"
+#include "platform/Prompt.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroup.h"
 #include "shapes/MapGroupLabel.h"
@@ -209,6 +210,7 @@ void MapView::ReleaseShapes() {
     m_gridBuilt = false;
     m_walkAnswer = WalkAnswer{};
     m_stale.clear();
+    m_staleGone.clear();
     m_groups.clear();
     m_maySelect.clear();
     m_lastPressed = m_lastRightPressed = nullptr;
@@ -360,6 +362,7 @@ void MapView::AddShape(MapShape* shape) {
     if (shape->IsSelected()) m_maySelect.push_back({model, shape});
     if (m_gridBuilt) {
         m_grid.Enter(shape, order);
+        DropGoneFromStale();
         m_stale.push_back(shape);
     }
     if (model != nullptr && model->GetType() == WfComponent::kGroup) m_groups.push_back(shape);
@@ -372,8 +375,20 @@ void MapView::NoteBoundsChanged(MapShape* shape) {
     // the other: it is noted once. Whether it is listed here is asked when
     // the grid is refreshed.
     if ((!m_gridBuilt && !m_walking && !m_walkAnswer.valid) || shape == nullptr) return;
+    DropGoneFromStale();
     if (!m_stale.empty() && m_stale.back() == shape) return;
     m_stale.push_back(shape);
+}
+
+void MapView::DropGoneFromStale() {
+    if (m_staleGone.empty()) return;
+    // Only what was noted before each went is dropped: a shape listed anew
+    // since (at the same address, or the same shape back) was noted after.
+    const std::unordered_set<const MapShape*> gone(m_staleGone.begin(), m_staleGone.end());
+    m_staleGone.clear();
+    m_stale.erase(std::remove_if(m_stale.begin(), m_stale.end(),
+                                 [&](const MapShape* s) { return gone.count(s) > 0; }),
+                  m_stale.end());
 }
 
 pf::Rect MapView::ReachOf(MapShape* shape) {
@@ -400,6 +415,7 @@ void MapView::RefreshGrid() {
         m_gridBuilt = true;
         m_walkAnswer = WalkAnswer{};
         m_stale.clear();
+        m_staleGone.clear();
         const std::vector<MapShape*> shapes = m_shapes;
         m_grid.Reserve(shapes.size());
         const uint64_t removals = m_removals;
@@ -416,6 +432,7 @@ void MapView::RefreshGrid() {
     // Measuring a shape may tell of its bounds once more; a few rounds
     // settle that.
     for (; round < 4 && !m_stale.empty(); ++round) {
+        DropGoneFromStale();
         std::vector<MapShape*> stale;
         stale.swap(m_stale);
         std::sort(stale.begin(), stale.end());
@@ -486,6 +503,7 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
         kept.listed = m_shapes;
         kept.meets.assign(kept.listed.size(), 0);
         m_stale.clear();
+        m_staleGone.clear();
         for (size_t i = 0; i < kept.listed.size(); ++i)
             if (stillListed(kept.listed[i])) decide(i);
     }
@@ -495,6 +513,7 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
         return a->GetListOrder() < order;
     };
     for (int round = reuse ? 0 : 1; round < 4 && !m_stale.empty(); ++round) {
+        DropGoneFromStale();
         std::vector<MapShape*> stale;
         stale.swap(m_stale);
         std::sort(stale.begin(), stale.end());
@@ -521,6 +540,8 @@ std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
     // The shape is asked for its place: only a shape known to be alive is
     // looked for this way.
     if (shape == nullptr) return m_shapes.end();
+    // A selection is deleted from its end: mostly the last shape.
+    if (!m_shapes.empty() && m_shapes.back() == shape) return m_shapes.end() - 1;
     const uint64_t order = shape->GetListOrder();
     const auto at = std::lower_bound(
         m_shapes.begin(), m_shapes.end(), order,
@@ -550,9 +571,15 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
                                              [&](const MaySelect& e) { return e.shape == shape; }),
                               m_maySelect.end());
     }
-    // No pointer to a shape that may go is kept, listed or not.
-    if (!m_stale.empty())
+    // No pointer to a shape that may go is looked at again, listed or not:
+    // out of a long list of shapes to place again it goes with the others
+    // taken out, before the list is next used.
+    if (m_stale.size() > 32) {
+        m_staleGone.push_back(shape);
+    } else if (!m_stale.empty()) {
+        DropGoneFromStale();
         m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
+    }
     if (fromRegistry && m_registry != nullptr) m_registry->Remove(shape);
 }
 
@@ -611,7 +638,8 @@ void MapView::ReportIdsRanOut() {
                    "This map holds more objects than a map can number (65,535), so some of "
                    "its labels could not be made and are not shown. Nothing the map's file "
                    "holds is lost; no new object can be added to this map.",
-                   LoadedString(mapcmd::kStrWarningCaption).GetText(), pf::kMbOk | pf::kMbIconExclamation);
+                   LoadedString(mapcmd::kStrWarningCaption).GetText(),
+                   pf::kMbOk | pf::kMbIconExclamation);
 }
 
 void MapView::ReportNoIdentifier() {
@@ -979,7 +1007,7 @@ void MapView::UpdateScrollSizes() {
     const pf::Rect map = extent.GetRect();
     const pf::Rect client = GetClientRect();
     SetMapScrollSizes(pf::Size{m_viewportExtent * map.Width() / m_windowExtent,
-                            m_viewportExtent * map.Height() / m_windowExtent},
+                               m_viewportExtent * map.Height() / m_windowExtent},
                       pf::Size{client.Width(), client.Height()});
 }
 

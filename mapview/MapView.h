@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MODEL/DosMapFileDI.h"
+#include "MODEL/GeneralSettings.h"
 #include "foundation/VBrush.h"
 #include "foundation/VRegion.h"
 #include "mapview/ShapeGrid.h"
@@ -18,8 +20,6 @@
 #include "shapes/MapFont.h"
 #include "shapes/MapPort.h"
 #include "shapes/ShapeHost.h"
-#include "MODEL/DosMapFileDI.h"
-#include "MODEL/GeneralSettings.h"
 
 class GdiResourceCache;
 class MapMetafile;
@@ -32,7 +32,7 @@ namespace pf {
 class Cursor;
 struct Menu;
 struct MenuItem;
-}
+}  // namespace pf
 class MapShape;
 class MapShapeRegistry;
 class WfBusProcess;
@@ -566,6 +566,11 @@ private:
     ShapeGrid m_grid;
     bool m_gridBuilt = false;
     std::vector<MapShape*> m_stale;
+    // Shapes taken off the list while m_stale was long: they leave m_stale
+    // in one pass before it is next added to or read, so that many shapes
+    // taken out one by one (an undo of a paste) do not each search it.
+    std::vector<const MapShape*> m_staleGone;
+    void DropGoneFromStale();
     // Counts the shapes taken off the list, so that a build of the grid
     // sees one leave while it measures.
     uint64_t m_removals = 0;
