@@ -2,10 +2,10 @@
 
 #include <ctime>
 
-#include "MODEL/LinkError.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfComponent.h"
 #include "MODEL/WfWorkflow.h"
+#include "MODEL/LinkError.h"
 #include "foundation/IniFile.h"
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
@@ -160,8 +160,8 @@ void WfBusProcess::Reset(WfAppModel* model) {
     // New workflows take their protocol from the model's built-in request
     // or offer template, by the type of new workflows.
     if (model != nullptr)
-        m_currentTemplate =
-            options.WorkflowType == 1 ? &model->GetRequestTemplate() : &model->GetOfferTemplate();
+        m_currentTemplate = options.WorkflowType == 1 ? &model->GetRequestTemplate()
+                                                      : &model->GetOfferTemplate();
     m_lastDataItemId = 0;
     m_appModel = model;
     if (model != nullptr) SetServices(model->GetServices());

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/BoundData.h"
@@ -621,7 +621,7 @@ private:
     uint16_t m_lastDataItemId = 0;
     std::unique_ptr<VObject> m_operationObject;
     int32_t m_currentOperation = kOperationNone;
-    ProcessDocument* m_document = nullptr;                     // not owned
+    ProcessDocument* m_document = nullptr;  // not owned
     std::unique_ptr<VOwnedCollect<LinkError>> m_errors;        // made on first use
     std::unique_ptr<VOwnedCollect<LinkError>> m_scriptErrors;  // made on first use
     std::unique_ptr<CheckRunRecord> m_checkRun;
@@ -648,8 +648,7 @@ public:
     // component record's tag that are no nested sequence, and those under
     // any other tag not in alsoTaken. A record of this version holds none,
     // so any count is damage (a record under a damaged tag).
-    static uint32_t CountUntakenItems(StorageSeq* seq,
-                                      const std::unordered_set<int32_t>& alsoTaken);
+    static uint32_t CountUntakenItems(StorageSeq* seq, const std::unordered_set<int32_t>& alsoTaken);
     // Of the process record last loaded (0 for one of an older format).
     uint32_t GetUntakenItemCount() const { return m_untakenItems; }
     // The tags of the script library sections of the record.

@@ -19,8 +19,8 @@
 #include "mapview/MapPrinter.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapTool.h"
-#include "mapview/ShapeFactory.h"
 #include "mapview/ToolBox.h"
+#include "mapview/ShapeFactory.h"
 #include "platform/Brush.h"
 #include "platform/CursorResource.h"
 #include "platform/DC.h"
@@ -29,8 +29,8 @@
 #include "platform/Message.h"
 #include "platform/PrintDialog.h"
 #include "platform/PrintJob.h"
-#include "platform/Printer.h"
 #include "platform/Prompt.h"
+#include "platform/Printer.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroup.h"
 #include "shapes/MapGroupLabel.h"
@@ -638,8 +638,7 @@ void MapView::ReportIdsRanOut() {
                    "This map holds more objects than a map can number (65,535), so some of "
                    "its labels could not be made and are not shown. Nothing the map's file "
                    "holds is lost; no new object can be added to this map.",
-                   LoadedString(mapcmd::kStrWarningCaption).GetText(),
-                   pf::kMbOk | pf::kMbIconExclamation);
+                   LoadedString(mapcmd::kStrWarningCaption).GetText(), pf::kMbOk | pf::kMbIconExclamation);
 }
 
 void MapView::ReportNoIdentifier() {
@@ -1007,7 +1006,7 @@ void MapView::UpdateScrollSizes() {
     const pf::Rect map = extent.GetRect();
     const pf::Rect client = GetClientRect();
     SetMapScrollSizes(pf::Size{m_viewportExtent * map.Width() / m_windowExtent,
-                               m_viewportExtent * map.Height() / m_windowExtent},
+                            m_viewportExtent * map.Height() / m_windowExtent},
                       pf::Size{client.Width(), client.Height()});
 }
 

@@ -11,8 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MODEL/DosMapFileDI.h"
-#include "MODEL/GeneralSettings.h"
 #include "foundation/VBrush.h"
 #include "foundation/VRegion.h"
 #include "mapview/ShapeGrid.h"
@@ -20,6 +18,8 @@
 #include "shapes/MapFont.h"
 #include "shapes/MapPort.h"
 #include "shapes/ShapeHost.h"
+#include "MODEL/DosMapFileDI.h"
+#include "MODEL/GeneralSettings.h"
 
 class GdiResourceCache;
 class MapMetafile;
@@ -32,7 +32,7 @@ namespace pf {
 class Cursor;
 struct Menu;
 struct MenuItem;
-}  // namespace pf
+}
 class MapShape;
 class MapShapeRegistry;
 class WfBusProcess;

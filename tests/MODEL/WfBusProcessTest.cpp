@@ -23,8 +23,9 @@
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
 #include "SettingsFixture.h"
-#include "foundation/StorageSeq.h"
+#include "MODEL/LinkError.h"
 #include "fsm/FuncDesc.h"
+#include "foundation/StorageSeq.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -534,6 +535,7 @@ TEST(WfBusProcessRegistry, ARunOfRemovalsLeavesTheOrderOfRemovalsOneByOne) {
             if (out[k]) delete all[k];
     }
 }
+
 
 TEST(WfBusProcessRegistry, LinkAndWorkflowQueries) {
     WfBusProcess process;
