@@ -358,19 +358,25 @@ int32_t UndoMgr::Undo() {
         for (UndoShape* shape : shapes)
             if (shape->IsLinkShape()) PutBack(shape);
     };
-    auto takeOutAll = [&] {
+    // Last recorded first: what a paste added lies at the end of the view's
+    // and the process's lists in the order it was recorded, and each goes
+    // from the end, without shifting what follows.
+    auto takeOutAll = [&](bool lastFirst) {
         if (m_process != nullptr) m_process->BeginRemovals();
-        for (UndoShape* shape : shapes)
-            if (shape->IsLinkShape()) TakeOut(shape);
-        for (UndoShape* shape : shapes)
-            if (!shape->IsLinkShape()) TakeOut(shape);
+        for (bool links : {true, false}) {
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                UndoShape* shape = shapes[lastFirst ? shapes.size() - 1 - i : i];
+                if (shape->IsLinkShape() == links) TakeOut(shape);
+            }
+        }
         if (m_process != nullptr) m_process->EndRemovals();
     };
 
     switch (operation) {
         case undo::kDelete:
         case undo::kCut:
-            redo ? takeOutAll() : putBackAll();
+            // A delete recorded its shapes from the end of the lists.
+            redo ? takeOutAll(false) : putBackAll();
             break;
         case undo::kPaste:
             if (redo) {
@@ -382,11 +388,11 @@ int32_t UndoMgr::Undo() {
                 if (m_process != nullptr)
                     for (UndoShape* shape : shapes)
                         m_process->TakeOutPastedAdditions(shape->GetUndoComponent());
-                takeOutAll();
+                takeOutAll(true);
             }
             break;
         case undo::kCreate:
-            redo ? putBackAll() : takeOutAll();
+            redo ? putBackAll() : takeOutAll(true);
             break;
         case undo::kMove:
             for (UndoShape* shape : shapes) shape->UndoMove();
