@@ -463,6 +463,7 @@ private:
     // A run of removals (BeginRemovals): the component's place becomes a
     // hole; false when it is not listed.
     bool LeaveHole(WfComponent* component);
+    void NotePlace(const WfComponent* component, int32_t at);
     void CloseHoles() {
         if (!m_holes.empty()) CloseHolesNow();
     }

@@ -273,7 +273,7 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
     m_idMap[id] = component;
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
-    if (m_positionsKnown) m_positions.emplace(component, m_components.GetCount() - 1);
+    if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
     NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
@@ -302,7 +302,7 @@ int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
     m_idMap[component->GetId()] = component;
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
-    if (m_positionsKnown) m_positions.emplace(component, m_components.GetCount() - 1);
+    if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
     NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
     component->SetProcess(this);
@@ -349,13 +349,22 @@ void WfBusProcess::EndRemovals() {
     m_positionsKnown = false;
 }
 
+void WfBusProcess::NotePlace(const WfComponent* component, int32_t at) {
+    // An entry of a place the component left is replaced; one of a place
+    // it still holds stays (the first of two, as a search finds).
+    auto [entry, added] = m_positions.try_emplace(component, at);
+    if (!added && m_components.At(entry->second) != component) entry->second = at;
+}
+
 bool WfBusProcess::LeaveHole(WfComponent* component) {
     int32_t at = -1;
-    // A selection goes mostly in list order, from its end: the component
-    // lies next to the last hole, and is found there without the map of
-    // places (a component is listed once).
-    if (!m_holes.empty()) {
-        const int32_t last = m_holes.back();
+    // A selection goes mostly in list order, from its end, a few kinds
+    // side by side (links, their labels): the component lies next to one of
+    // the last holes, and is found there without the map of places (a
+    // component is listed once).
+    const size_t holes = m_holes.size();
+    for (size_t h = holes; at < 0 && h > 0 && h + 4 > holes; --h) {
+        const int32_t last = m_holes[h - 1];
         for (int32_t near : {last - 1, last + 1, last - 2, last + 2}) {
             if (near >= 0 && near < m_components.GetCount() && m_components.At(near) == component) {
                 at = near;
@@ -371,9 +380,11 @@ bool WfBusProcess::LeaveHole(WfComponent* component) {
             if (const WfComponent* listed = m_components.At(i)) m_positions.emplace(listed, i);
         m_positionsKnown = true;
     }
-    if (m_positionsKnown) {
+    if (at < 0 && m_positionsKnown) {
+        // An entry left for a component found near a hole is never taken
+        // for it: a place is looked at before it is trusted.
         if (auto entry = m_positions.find(component); entry != m_positions.end()) {
-            if (at < 0) at = entry->second;
+            at = entry->second;
             m_positions.erase(entry);
         }
     }

@@ -166,13 +166,21 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
                 work.erase(std::remove(work.begin(), work.end(), nullptr), work.end());
             };
             // The process takes what goes out of its list in one step at
-            // the end.
+            // the end; the areas left are invalidated as one.
             if (m_process != nullptr) m_process->BeginRemovals();
+            const bool gathering = m_gathering;
+            m_gathering = true;
             pass([](MapShape* s) { return s->IsLinkShape(); });
             pass([](MapShape* s) { return AsGroup(s) != nullptr; });
             // What the groups took with them is gone from the view already.
             pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; });
             if (m_process != nullptr) m_process->EndRemovals();
+            m_gathering = gathering;
+            if (!m_gathering && m_gatheredAny) {
+                m_gatheredAny = false;
+                InvalidateRect(&m_gathered, m_gatheredErase);
+                m_gatheredErase = false;
+            }
         }
     }
     if (m_undo != nullptr) m_undo->End(code);

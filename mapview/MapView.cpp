@@ -1199,6 +1199,19 @@ void MapView::InvalidateArea(const VRectangle& area, bool updateNow, bool erase)
     // One pixel more round it: the zoom's rounding may widen a shape by one.
     pf::Rect device{toDevice(r.left, ox) - 1, toDevice(r.top, oy) - 1, toDevice(r.right, ox) + 2,
                     toDevice(r.bottom, oy) + 2};
+    if (m_gathering && !updateNow) {
+        if (!m_gatheredAny) {
+            m_gathered = device;
+        } else {
+            m_gathered.left = std::min(m_gathered.left, device.left);
+            m_gathered.top = std::min(m_gathered.top, device.top);
+            m_gathered.right = std::max(m_gathered.right, device.right);
+            m_gathered.bottom = std::max(m_gathered.bottom, device.bottom);
+        }
+        m_gatheredAny = true;
+        m_gatheredErase = m_gatheredErase || erase;
+        return;
+    }
     InvalidateRect(&device, updateNow || erase);
     if (updateNow) UpdateWindow();
 }

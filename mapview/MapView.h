@@ -548,6 +548,14 @@ private:
     // Every shape of the process is being made (the initial update): the
     // whole view is redrawn after, so no area is invalidated one by one.
     bool m_makingAll = false;
+    // While a selection is deleted, the areas its shapes leave are gathered
+    // into one rectangle, invalidated once at the end: the window system
+    // adds each area to the update region it keeps, at a cost growing with
+    // the areas it holds.
+    bool m_gathering = false;
+    bool m_gatheredAny = false;
+    bool m_gatheredErase = false;
+    pf::Rect m_gathered{};
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
     GroupWindowHost* m_groupWindows = nullptr;
