@@ -536,7 +536,6 @@ TEST(WfBusProcessRegistry, ARunOfRemovalsLeavesTheOrderOfRemovalsOneByOne) {
     }
 }
 
-
 TEST(WfBusProcessRegistry, LinkAndWorkflowQueries) {
     WfBusProcess process;
     auto* a = new WfWorkflow(&process);

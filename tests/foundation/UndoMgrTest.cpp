@@ -250,12 +250,16 @@ TEST(UndoMgr, TakingOutWholeEntriesGoesInOneRunFromTheEndOfTheLists) {
         int undos;
         Log out;
     } cases[] = {
-        {"undone paste", undo::kPaste, 1,
-         {"removals begin", "process out L2", "process out L1", "process out B",
-          "process out A", "removals end"}},
-        {"redone delete", undo::kDelete, 2,
-         {"removals begin", "process out L1", "process out L2", "process out A",
-          "process out B", "removals end"}},
+        {"undone paste",
+         undo::kPaste,
+         1,
+         {"removals begin", "process out L2", "process out L1", "process out B", "process out A",
+          "removals end"}},
+        {"redone delete",
+         undo::kDelete,
+         2,
+         {"removals begin", "process out L1", "process out L2", "process out A", "process out B",
+          "removals end"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
