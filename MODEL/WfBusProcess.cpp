@@ -408,5 +408,6 @@ int32_t WfBusProcess::IsRoleUsedInForms(const BPRole* role) {
 }
 
 WfComponent* WfBusProcess::GetComponentAt(int32_t index) {
+    CloseHoles();
     return m_components.At(index);
 }

@@ -136,6 +136,14 @@ public:
     // and deletes the errors that name it. 0 for none or one not in the
     // list.
     int32_t RemoveComponent(WfComponent* component);
+    // A run of removals, as a delete of a whole selection or the undo of a
+    // paste makes: each component taken out leaves a hole in the list (no
+    // search, no shift), and the list closes up in one pass, the order of
+    // what stays kept, when the outermost run ends or the list is next
+    // asked for (GetComponents, GetComponentCount, GetComponentAt). The
+    // registry answers as usual all along. Every Begin needs its End.
+    void BeginRemovals();
+    void EndRemovals();
     // With a collection: its first element of that identifier (elements
     // being pasted). Without: the process's component, through the map.
     WfComponent* FindComponent(uint16_t id, const VOrdCollect* collection);
@@ -257,7 +265,10 @@ public:
 
     // ---------------------------------------------- role-table owner
     int32_t IsRoleUsedInForms(const BPRole* role) override;
-    int32_t GetComponentCount() override { return m_components.GetCount(); }
+    int32_t GetComponentCount() override {
+        CloseHoles();
+        return m_components.GetCount();
+    }
     WfComponent* GetComponentAt(int32_t index) override;
     BoundDataTable* GetDataItems() override { return &m_dataItems; }
 
@@ -265,8 +276,15 @@ public:
     WfAppModel* GetAppModel() const { return m_appModel; }
     ProcessDocument* GetDocument() const { return m_document; }
     void SetDocument(ProcessDocument* document) { m_document = document; }
-    VOwnedCollect<WfComponent>& GetComponents() { return m_components; }
-    const VOwnedCollect<WfComponent>& GetComponents() const { return m_components; }
+    VOwnedCollect<WfComponent>& GetComponents() {
+        CloseHoles();
+        return m_components;
+    }
+    // Closing the holes changes neither what is listed nor its order.
+    const VOwnedCollect<WfComponent>& GetComponents() const {
+        const_cast<WfBusProcess*>(this)->CloseHoles();
+        return m_components;
+    }
     RoleTable* GetRoleTable() override { return &m_roleTable; }
     // The process's checks of a component name and a short name, as the
     // component libraries ask them: 0 valid, -1 empty, -2 too long, -3 used
@@ -442,6 +460,18 @@ private:
     void EnsureNameIndex();
     void IndexNames(const WfComponent* component, int32_t change);
     void NoteListChanged(const WfComponent* component, int32_t change);
+    // A run of removals (BeginRemovals): the component's place becomes a
+    // hole; false when it is not listed.
+    bool LeaveHole(WfComponent* component);
+    void NotePlace(const WfComponent* component, int32_t at);
+    void CloseHoles() {
+        if (!m_holes.empty()) CloseHolesNow();
+    }
+    void CloseHolesNow();
+    // What the list holds, the holes of a run left out.
+    int32_t ListedCount() const {
+        return m_components.GetCount() - static_cast<int32_t>(m_holes.size());
+    }
     void RemoveErrorsOf(VOwnedCollect<LinkError>* errors, const WfComponent* component);
     // The link index (below): built again when it is not true any more,
     // kept true by the registry and the links' ends while it is.
@@ -468,6 +498,13 @@ private:
     uint16_t m_workflowValueDisplay = 1;
     VOwnedCollect<WfComponent> m_components;
     std::unordered_map<uint16_t, WfComponent*> m_idMap;
+    // A run of removals: how deep the runs are nested, the places its
+    // removals left empty, and where each listed component stands (made at
+    // the run's first removal, kept as components come and go).
+    int32_t m_removalRuns = 0;
+    std::vector<int32_t> m_holes;
+    std::unordered_map<const WfComponent*, int32_t> m_positions;
+    bool m_positionsKnown = false;
     // The names and short names of the anchors in the component list, folded
     // and trimmed, each with the number of anchors that hold it: what the
     // name checks of AddComponent ask, without a walk over every component.

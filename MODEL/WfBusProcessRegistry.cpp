@@ -97,10 +97,10 @@ std::string NameKey(const std::string& name) {
 }  // namespace
 
 void WfBusProcess::EnsureNameIndex() {
-    if (m_nameIndex.valid && m_nameIndex.listCount == m_components.GetCount()) return;
+    if (m_nameIndex.valid && m_nameIndex.listCount == ListedCount()) return;
     m_nameIndex = NameIndex();
     for (int32_t i = 0; i < m_components.GetCount(); ++i) IndexNames(m_components.At(i), 1);
-    m_nameIndex.listCount = m_components.GetCount();
+    m_nameIndex.listCount = ListedCount();
     m_nameIndex.valid = true;
 }
 
@@ -125,12 +125,12 @@ void WfBusProcess::IndexNames(const WfComponent* component, int32_t change) {
 // The list gained (1) or lost (-1) the component: an index that was valid
 // for the list before stays valid for it after.
 void WfBusProcess::NoteListChanged(const WfComponent* component, int32_t change) {
-    if (!m_nameIndex.valid || m_nameIndex.listCount != m_components.GetCount() - change) {
+    if (!m_nameIndex.valid || m_nameIndex.listCount != ListedCount() - change) {
         m_nameIndex.valid = false;
         return;
     }
     IndexNames(component, change);
-    m_nameIndex.listCount = m_components.GetCount();
+    m_nameIndex.listCount = ListedCount();
 }
 
 namespace {
@@ -273,6 +273,7 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
     m_idMap[id] = component;
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
+    if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
     NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
@@ -301,6 +302,7 @@ int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
     m_idMap[component->GetId()] = component;
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
+    if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
     NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
     component->SetProcess(this);
@@ -316,11 +318,15 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     auto entry = m_idMap.find(component->GetId());
     if (entry != m_idMap.end() && entry->second == component) m_idMap.erase(entry);
     const bool linksInSync = LinkIndexInSync();
-    // The last component first: what is taken out again, last made first,
-    // lies there (a component is listed once).
-    int32_t at = m_components.GetCount() - 1;
-    if (at < 0 || m_components.At(at) != component) at = m_components.IndexOf(component);
-    if (at < 0 || m_components.RemoveAt(at) == nullptr) return 0;
+    if (m_removalRuns > 0) {
+        if (!LeaveHole(component)) return 0;
+    } else {
+        // The last component first: what is taken out again, last made
+        // first, lies there (a component is listed once).
+        int32_t at = m_components.GetCount() - 1;
+        if (at < 0 || m_components.At(at) != component) at = m_components.IndexOf(component);
+        if (at < 0 || m_components.RemoveAt(at) == nullptr) return 0;
+    }
     NoteLinkRemoved(component, linksInSync);
     NoteListChanged(component, -1);
     if (IsCheckedKind(component->GetType())) m_needsCheck = 1;
@@ -329,6 +335,88 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     RemoveErrorsOf(m_errors.get(), component);
     RemoveErrorsOf(m_scriptErrors.get(), component);
     return 1;
+}
+
+void WfBusProcess::BeginRemovals() {
+    ++m_removalRuns;
+}
+
+void WfBusProcess::EndRemovals() {
+    if (m_removalRuns == 0) return;
+    if (--m_removalRuns > 0) return;
+    CloseHoles();
+    m_positions.clear();
+    m_positionsKnown = false;
+}
+
+void WfBusProcess::NotePlace(const WfComponent* component, int32_t at) {
+    // An entry of a place the component left is replaced; one of a place
+    // it still holds stays (the first of two, as a search finds).
+    auto [entry, added] = m_positions.try_emplace(component, at);
+    if (!added && m_components.At(entry->second) != component) entry->second = at;
+}
+
+bool WfBusProcess::LeaveHole(WfComponent* component) {
+    int32_t at = -1;
+    // A selection goes mostly in list order, from its end, a few kinds
+    // side by side (links, their labels): the component lies next to one of
+    // the last holes, and is found there without the map of places (a
+    // component is listed once).
+    const size_t holes = m_holes.size();
+    for (size_t h = holes; at < 0 && h > 0 && h + 4 > holes; --h) {
+        const int32_t last = m_holes[h - 1];
+        for (int32_t near : {last - 1, last + 1, last - 2, last + 2}) {
+            if (near >= 0 && near < m_components.GetCount() && m_components.At(near) == component) {
+                at = near;
+                break;
+            }
+        }
+    }
+    if (at < 0 && !m_positionsKnown) {
+        m_positions.clear();
+        m_positions.reserve(static_cast<size_t>(m_components.GetCount()));
+        // The first place of a component listed twice, as a search finds.
+        for (int32_t i = 0; i < m_components.GetCount(); ++i)
+            if (const WfComponent* listed = m_components.At(i)) m_positions.emplace(listed, i);
+        m_positionsKnown = true;
+    }
+    if (at < 0 && m_positionsKnown) {
+        // An entry left for a component found near a hole is never taken
+        // for it: a place is looked at before it is trusted.
+        if (auto entry = m_positions.find(component); entry != m_positions.end()) {
+            at = entry->second;
+            m_positions.erase(entry);
+        }
+    }
+    if (at < 0 || m_components.At(at) != component) at = m_components.IndexOf(component);
+    if (at < 0) return false;
+    m_components.SetAt(at, nullptr);
+    m_holes.push_back(at);
+    return true;
+}
+
+void WfBusProcess::CloseHolesNow() {
+    // Nothing listed or taken out changes: an index true before stays true.
+    const bool linksInSync = LinkIndexInSync();
+    std::sort(m_holes.begin(), m_holes.end());
+    const int32_t count = m_components.GetCount();
+    int32_t kept = m_holes.front();
+    size_t hole = 0;
+    for (int32_t i = kept; i < count; ++i) {
+        bool isHole = false;
+        while (hole < m_holes.size() && m_holes[hole] <= i) isHole |= m_holes[hole++] == i;
+        // A place filled again since it was left stays (only what a removal
+        // emptied goes).
+        if (isHole && m_components.At(i) == nullptr) continue;
+        if (kept != i) m_components.SetAt(kept, m_components.At(i));
+        ++kept;
+    }
+    m_components.SetSize(kept);
+    m_holes.clear();
+    // The places behind the first hole moved: found again when next needed.
+    m_positions.clear();
+    m_positionsKnown = false;
+    if (linksInSync) m_linkIndex.listChanges = m_components.GetChangeCount();
 }
 
 WfComponent* WfBusProcess::FindComponent(uint16_t id, const VOrdCollect* collection) {
@@ -341,7 +429,7 @@ WfComponent* WfBusProcess::FindComponent(uint16_t id, const VOrdCollect* collect
 }
 
 WfComponent* WfBusProcess::FindComponent(uint16_t id) {
-    if (static_cast<int32_t>(m_idMap.size()) != m_components.GetCount()) RebuildIdMap();
+    if (static_cast<int32_t>(m_idMap.size()) != ListedCount()) RebuildIdMap();
     auto entry = m_idMap.find(id);
     return entry != m_idMap.end() ? entry->second : nullptr;
 }
@@ -525,6 +613,8 @@ bool WfBusProcess::GetOutgoingLinkPositions(const WfAnchor* anchor, VOrdCollect&
                                             int32_t* positions) const {
     links.RemoveAll();
     if (anchor == nullptr) return false;
+    // The positions are those of the list without holes.
+    const_cast<WfBusProcess*>(this)->CloseHoles();
     for (int32_t i = 0; i < m_components.GetCount(); ++i) {
         auto* link = dynamic_cast<WfLink*>(m_components.At(i));
         if (link == nullptr || link->GetFromId() != anchor->GetId()) continue;
@@ -589,6 +679,7 @@ bool WfBusProcess::GetPrecedingWorkflows(WfAnchor* anchor, VOrdCollect& workflow
 void WfBusProcess::ApplyPermutation(const int32_t* oldPositions, const int32_t* newPositions,
                                     int32_t count) {
     if (oldPositions == nullptr || newPositions == nullptr || count <= 0) return;
+    CloseHoles();
     const int32_t size = m_components.GetCount();
     auto inside = [size](int32_t position) { return position >= 0 && position < size; };
     for (int32_t i = 0; i < count; ++i) {

@@ -15,6 +15,10 @@
 //                  builds: the map after the paste and after its undo
 //                  (pasted.ztm, undone.ztm), the view drawn at each step
 //                  (*.png) and which shapes were selected (selection.txt)
+//
+// With QUARVIN_BENCH_SAVE naming a folder, each map is also written there
+// after its paste and after the undo (untimed), as File Save writes it: two
+// builds' results compare byte for byte.
 #include <stdlib.h>
 
 #include <chrono>
@@ -119,6 +123,18 @@ bool Save(const std::string& path, const std::string& kind, int count) {
     return saved == 1;
 }
 
+void SaveForComparison(WfBusProcess* process, const std::string& name) {
+    const char* folder = std::getenv("QUARVIN_BENCH_SAVE");
+    if (folder == nullptr || *folder == 0 || process == nullptr) return;
+    const std::string path = std::string(folder) + "/" + name;
+    process->GetPath().Assign(path.c_str());
+    DosMapFileDI files;
+    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+    if (files.Save(nullptr, nullptr, process, 0) != 1)
+        std::fprintf(stderr, "paste_bench: cannot write %s\n", path.c_str());
+    process->EndLoadSave();
+}
+
 struct Times {
     double open = 0, select = 0, paste = 0, undo = 0;
     int shapes = 0, pasted = 0;
@@ -150,13 +166,17 @@ bool Measure(CQuarvinApp& app, const std::string& path, Times& times) {
     Paint(map);
     const auto t4 = Clock::now();
     times.pasted = static_cast<int>(map->GetShapes().size()) - times.shapes;
+    const std::string name = std::filesystem::path(path).stem().string();
+    SaveForComparison(map->GetProcess(), "pasted-" + name + ".ztm");
+    const auto t4a = Clock::now();
     map->OnEditUndo();
     Paint(map);
     const auto t5 = Clock::now();
+    SaveForComparison(map->GetProcess(), "undone-" + name + ".ztm");
     times.open = Milliseconds(t0, t1);
     times.select = Milliseconds(t1, t2);
     times.paste = Milliseconds(t3, t4);
-    times.undo = Milliseconds(t4, t5);
+    times.undo = Milliseconds(t4a, t5);
     const bool back = static_cast<int>(map->GetShapes().size()) == times.shapes;
     doc->SetModifiedFlag(false);
     doc->OnCloseDocument();

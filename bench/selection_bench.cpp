@@ -24,6 +24,10 @@
 //                                 on the clipboard (DIR/copy-N.block, .wmf,
 //                                 .txt), to compare the bytes of two builds
 //
+// With QUARVIN_BENCH_SAVE naming a folder, the map is also written there
+// after the delete and after its undo (untimed, in the first run of each
+// size), as File Save writes it: two builds' results compare byte for byte.
+//
 // Each size is done three times over (a fresh open each time) and the best
 // time of each step is printed. From 5,462 workflows on, the labels of the
 // map do not all fit its 65,535 numbers (see open_bench): the open's
@@ -43,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "MODEL/DosMapFileDI.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfComponent.h"
 #include "app/QuarvinApp.h"
@@ -124,6 +129,19 @@ void DumpCopy(const std::string& stem) {
     }
 }
 
+void SaveForComparison(WfBusProcess* process, const std::string& name) {
+    const char* folder = std::getenv("QUARVIN_BENCH_SAVE");
+    if (folder == nullptr || *folder == 0 || process == nullptr) return;
+    const std::string path = std::string(folder) + "/" + name;
+    if (std::filesystem::exists(path)) return;
+    process->GetPath().Assign(path.c_str());
+    DosMapFileDI files;
+    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+    if (files.Save(nullptr, nullptr, process, 0) != 1)
+        std::fprintf(stderr, "selection_bench: cannot write %s\n", path.c_str());
+    process->EndLoadSave();
+}
+
 bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts, Run& run,
             const std::string& dump) {
     auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(path));
@@ -193,8 +211,11 @@ bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts
     prompts.Answer(pf::dlgid::kYes);
     timed(4, [&] { command(mapcmd::kCmdDelete); });
     check(process->GetComponentCount() < 10, "the delete left more than the primary workflow");
+    const std::string size = std::to_string(components);
+    SaveForComparison(process, "deleted-" + size + ".ztm");
     timed(5, [&] { command(mapcmd::kCmdUndo); });
     check(process->GetComponentCount() == components, "the undo did not bring the map back");
+    SaveForComparison(process, "undone-" + size + ".ztm");
     timed(6, [&] {
         command(mapcmd::kCmdSelectAll);
         command(mapcmd::kCmdCopy);

@@ -88,6 +88,10 @@ void UndoMgr::Begin(int32_t operation) {
     m_pendingOperation = operation;
 }
 
+void UndoMgr::Reserve(size_t shapes) {
+    if (m_pending != nullptr) m_pendingShapes.reserve(shapes);
+}
+
 void UndoMgr::AddShape(UndoShape* shape) {
     VObject* object = ObjectOf(shape);
     if (object == nullptr || m_pending == nullptr) return;
@@ -187,9 +191,16 @@ void UndoMgr::DiscardHistory() {
         auto addOnce = [&](UndoShape* shape) {
             if (shape != nullptr && listed.insert(shape).second) outOfMap.push_back(shape);
         };
-        const std::vector<UndoShape*> shapes = GetRecordedShapes();
-        if (((operation == undo::kDelete || operation == undo::kCut) && !undone) ||
-            ((operation == undo::kPaste || operation == undo::kCreate) && undone)) {
+        const bool shapesOut =
+            ((operation == undo::kDelete || operation == undo::kCut) && !undone) ||
+            ((operation == undo::kPaste || operation == undo::kCreate) && undone);
+        const bool groupsOut =
+            (operation == undo::kUngroup && !undone) || (operation == undo::kGroup && undone);
+        // The shapes are looked up only when some may go with the entry (a
+        // move of thousands leaves every one in the map).
+        const std::vector<UndoShape*> shapes =
+            shapesOut || groupsOut ? GetRecordedShapes() : std::vector<UndoShape*>();
+        if (shapesOut) {
             for (UndoShape* shape : shapes) addOnce(shape);
         }
         // An ungroup took its groups and their title labels out, and so does
@@ -347,17 +358,25 @@ int32_t UndoMgr::Undo() {
         for (UndoShape* shape : shapes)
             if (shape->IsLinkShape()) PutBack(shape);
     };
-    auto takeOutAll = [&] {
-        for (UndoShape* shape : shapes)
-            if (shape->IsLinkShape()) TakeOut(shape);
-        for (UndoShape* shape : shapes)
-            if (!shape->IsLinkShape()) TakeOut(shape);
+    // Last recorded first: what a paste added lies at the end of the view's
+    // and the process's lists in the order it was recorded, and each goes
+    // from the end, without shifting what follows.
+    auto takeOutAll = [&](bool lastFirst) {
+        if (m_process != nullptr) m_process->BeginRemovals();
+        for (bool links : {true, false}) {
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                UndoShape* shape = shapes[lastFirst ? shapes.size() - 1 - i : i];
+                if (shape->IsLinkShape() == links) TakeOut(shape);
+            }
+        }
+        if (m_process != nullptr) m_process->EndRemovals();
     };
 
     switch (operation) {
         case undo::kDelete:
         case undo::kCut:
-            redo ? takeOutAll() : putBackAll();
+            // A delete recorded its shapes from the end of the lists.
+            redo ? takeOutAll(false) : putBackAll();
             break;
         case undo::kPaste:
             if (redo) {
@@ -369,11 +388,11 @@ int32_t UndoMgr::Undo() {
                 if (m_process != nullptr)
                     for (UndoShape* shape : shapes)
                         m_process->TakeOutPastedAdditions(shape->GetUndoComponent());
-                takeOutAll();
+                takeOutAll(true);
             }
             break;
         case undo::kCreate:
-            redo ? putBackAll() : takeOutAll();
+            redo ? putBackAll() : takeOutAll(true);
             break;
         case undo::kMove:
             for (UndoShape* shape : shapes) shape->UndoMove();

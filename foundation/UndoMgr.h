@@ -102,6 +102,10 @@ public:
     // component goes; the redo adds it again once the component is back.
     virtual void TakeOutPastedAdditions(WfStorableObject*) {}
     virtual void PutBackPastedAdditions(WfStorableObject*) {}
+    // Around the components a whole entry takes out: the process may take
+    // them out of its list at once, at the end.
+    virtual void BeginRemovals() {}
+    virtual void EndRemovals() {}
 };
 
 class UndoMgr : public VObject {
@@ -119,6 +123,9 @@ public:
     // Starts recording; ignored while an operation is pending, so that an
     // operation inside another one records into the outer one.
     void Begin(int32_t operation);
+    // Room for about this many shapes in the pending operation: a large
+    // selection recorded shape by shape does not grow it step by step.
+    void Reserve(size_t shapes);
     // Adds the shape to the snapshot (see the .cpp for the codes).
     void Record(int32_t operation, UndoShape* shape);
     // Commits the pending operation under the given code when it recorded

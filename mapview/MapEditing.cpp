@@ -83,6 +83,9 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
         GetSelection(work);
     }
     if (work.empty()) return true;
+    // About what the delete records for its undo: the selection with its
+    // labels.
+    const size_t selected = work.size();
     pf::WaitCursor wait;
     work.erase(
         std::remove_if(work.begin(), work.end(),
@@ -118,7 +121,10 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
         }
     };
     const int32_t code = m_cutting != 0 ? undo::kCut : undo::kDelete;
-    if (m_undo != nullptr) m_undo->Begin(code);
+    if (m_undo != nullptr) {
+        m_undo->Begin(code);
+        m_undo->Reserve(selected);
+    }
     bool answer = true;
     if (work.size() == 1) {
         MapShape* shape = work.front();
@@ -159,10 +165,22 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
                 }
                 work.erase(std::remove(work.begin(), work.end(), nullptr), work.end());
             };
+            // The process takes what goes out of its list in one step at
+            // the end; the areas left are invalidated as one.
+            if (m_process != nullptr) m_process->BeginRemovals();
+            const bool gathering = m_gathering;
+            m_gathering = true;
             pass([](MapShape* s) { return s->IsLinkShape(); });
             pass([](MapShape* s) { return AsGroup(s) != nullptr; });
             // What the groups took with them is gone from the view already.
             pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; });
+            if (m_process != nullptr) m_process->EndRemovals();
+            m_gathering = gathering;
+            if (!m_gathering && m_gatheredAny) {
+                m_gatheredAny = false;
+                InvalidateRect(&m_gathered, m_gatheredErase);
+                m_gatheredErase = false;
+            }
         }
     }
     if (m_undo != nullptr) m_undo->End(code);

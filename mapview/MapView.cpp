@@ -1,6 +1,7 @@
 #include "mapview/MapView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "MODEL/AppOptions.h"
 #include "MODEL/GeneralSettings.h"
@@ -209,6 +210,7 @@ void MapView::ReleaseShapes() {
     m_gridBuilt = false;
     m_walkAnswer = WalkAnswer{};
     m_stale.clear();
+    m_staleGone.clear();
     m_groups.clear();
     m_maySelect.clear();
     m_lastPressed = m_lastRightPressed = nullptr;
@@ -360,6 +362,7 @@ void MapView::AddShape(MapShape* shape) {
     if (shape->IsSelected()) m_maySelect.push_back({model, shape});
     if (m_gridBuilt) {
         m_grid.Enter(shape, order);
+        DropGoneFromStale();
         m_stale.push_back(shape);
     }
     if (model != nullptr && model->GetType() == WfComponent::kGroup) m_groups.push_back(shape);
@@ -372,8 +375,20 @@ void MapView::NoteBoundsChanged(MapShape* shape) {
     // the other: it is noted once. Whether it is listed here is asked when
     // the grid is refreshed.
     if ((!m_gridBuilt && !m_walking && !m_walkAnswer.valid) || shape == nullptr) return;
+    DropGoneFromStale();
     if (!m_stale.empty() && m_stale.back() == shape) return;
     m_stale.push_back(shape);
+}
+
+void MapView::DropGoneFromStale() {
+    if (m_staleGone.empty()) return;
+    // Only what was noted before each went is dropped: a shape listed anew
+    // since (at the same address, or the same shape back) was noted after.
+    const std::unordered_set<const MapShape*> gone(m_staleGone.begin(), m_staleGone.end());
+    m_staleGone.clear();
+    m_stale.erase(std::remove_if(m_stale.begin(), m_stale.end(),
+                                 [&](const MapShape* s) { return gone.count(s) > 0; }),
+                  m_stale.end());
 }
 
 pf::Rect MapView::ReachOf(MapShape* shape) {
@@ -400,6 +415,7 @@ void MapView::RefreshGrid() {
         m_gridBuilt = true;
         m_walkAnswer = WalkAnswer{};
         m_stale.clear();
+        m_staleGone.clear();
         const std::vector<MapShape*> shapes = m_shapes;
         m_grid.Reserve(shapes.size());
         const uint64_t removals = m_removals;
@@ -416,6 +432,7 @@ void MapView::RefreshGrid() {
     // Measuring a shape may tell of its bounds once more; a few rounds
     // settle that.
     for (; round < 4 && !m_stale.empty(); ++round) {
+        DropGoneFromStale();
         std::vector<MapShape*> stale;
         stale.swap(m_stale);
         std::sort(stale.begin(), stale.end());
@@ -486,6 +503,7 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
         kept.listed = m_shapes;
         kept.meets.assign(kept.listed.size(), 0);
         m_stale.clear();
+        m_staleGone.clear();
         for (size_t i = 0; i < kept.listed.size(); ++i)
             if (stillListed(kept.listed[i])) decide(i);
     }
@@ -495,6 +513,7 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
         return a->GetListOrder() < order;
     };
     for (int round = reuse ? 0 : 1; round < 4 && !m_stale.empty(); ++round) {
+        DropGoneFromStale();
         std::vector<MapShape*> stale;
         stale.swap(m_stale);
         std::sort(stale.begin(), stale.end());
@@ -521,6 +540,8 @@ std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
     // The shape is asked for its place: only a shape known to be alive is
     // looked for this way.
     if (shape == nullptr) return m_shapes.end();
+    // A selection is deleted from its end: mostly the last shape.
+    if (!m_shapes.empty() && m_shapes.back() == shape) return m_shapes.end() - 1;
     const uint64_t order = shape->GetListOrder();
     const auto at = std::lower_bound(
         m_shapes.begin(), m_shapes.end(), order,
@@ -550,9 +571,15 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
                                              [&](const MaySelect& e) { return e.shape == shape; }),
                               m_maySelect.end());
     }
-    // No pointer to a shape that may go is kept, listed or not.
-    if (!m_stale.empty())
+    // No pointer to a shape that may go is looked at again, listed or not:
+    // out of a long list of shapes to place again it goes with the others
+    // taken out, before the list is next used.
+    if (m_stale.size() > 32) {
+        m_staleGone.push_back(shape);
+    } else if (!m_stale.empty()) {
+        DropGoneFromStale();
         m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
+    }
     if (fromRegistry && m_registry != nullptr) m_registry->Remove(shape);
 }
 
@@ -1174,6 +1201,19 @@ void MapView::InvalidateArea(const VRectangle& area, bool updateNow, bool erase)
     // One pixel more round it: the zoom's rounding may widen a shape by one.
     pf::Rect device{toDevice(r.left, ox) - 1, toDevice(r.top, oy) - 1, toDevice(r.right, ox) + 2,
                     toDevice(r.bottom, oy) + 2};
+    if (m_gathering && !updateNow) {
+        if (!m_gatheredAny) {
+            m_gathered = device;
+        } else {
+            m_gathered.left = std::min(m_gathered.left, device.left);
+            m_gathered.top = std::min(m_gathered.top, device.top);
+            m_gathered.right = std::max(m_gathered.right, device.right);
+            m_gathered.bottom = std::max(m_gathered.bottom, device.bottom);
+        }
+        m_gatheredAny = true;
+        m_gatheredErase = m_gatheredErase || erase;
+        return;
+    }
     InvalidateRect(&device, updateNow || erase);
     if (updateNow) UpdateWindow();
 }

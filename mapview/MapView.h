@@ -544,6 +544,14 @@ private:
     // Every shape of the process is being made (the initial update): the
     // whole view is redrawn after, so no area is invalidated one by one.
     bool m_makingAll = false;
+    // While a selection is deleted, the areas its shapes leave are gathered
+    // into one rectangle, invalidated once at the end: the window system
+    // adds each area to the update region it keeps, at a cost growing with
+    // the areas it holds.
+    bool m_gathering = false;
+    bool m_gatheredAny = false;
+    bool m_gatheredErase = false;
+    pf::Rect m_gathered{};
     ShapeSheets* m_sheets = nullptr;
     uint16_t m_groupWindowId = 0;
     GroupWindowHost* m_groupWindows = nullptr;
@@ -562,6 +570,11 @@ private:
     ShapeGrid m_grid;
     bool m_gridBuilt = false;
     std::vector<MapShape*> m_stale;
+    // Shapes taken off the list while m_stale was long: they leave m_stale
+    // in one pass before it is next added to or read, so that many shapes
+    // taken out one by one (an undo of a paste) do not each search it.
+    std::vector<const MapShape*> m_staleGone;
+    void DropGoneFromStale();
     // Counts the shapes taken off the list, so that a build of the grid
     // sees one leave while it measures.
     uint64_t m_removals = 0;

@@ -23,6 +23,14 @@ void ProcessUndo::PutBackPastedAdditions(WfStorableObject* component) {
     if (m_process != nullptr && model != nullptr) m_process->AddPastedRoles(model);
 }
 
+void ProcessUndo::BeginRemovals() {
+    if (m_process != nullptr) m_process->BeginRemovals();
+}
+
+void ProcessUndo::EndRemovals() {
+    if (m_process != nullptr) m_process->EndRemovals();
+}
+
 void ProcessUndo::SetNeedsCheck(int32_t needsCheck) {
     if (m_process != nullptr) m_process->SetNeedsCheck(needsCheck);
 }

@@ -13,6 +13,8 @@ public:
     void SetNeedsCheck(int32_t needsCheck) override;
     void TakeOutPastedAdditions(WfStorableObject* component) override;
     void PutBackPastedAdditions(WfStorableObject* component) override;
+    void BeginRemovals() override;
+    void EndRemovals() override;
 
 private:
     WfBusProcess* m_process;

@@ -48,7 +48,9 @@ void ExpectLikeTheWalk(WfBusProcess& process, const std::vector<WfAnchor*>& anch
                        const std::string& step) {
     for (WfAnchor* anchor : anchors) {
         for (bool outgoing : {true, false}) {
-            EXPECT_EQ(Asked(process, anchor, outgoing), Walk(process, anchor->GetId(), outgoing))
+            // Asked first: in a run of removals the walk closes the list up.
+            const std::vector<WfLink*> asked = Asked(process, anchor, outgoing);
+            EXPECT_EQ(asked, Walk(process, anchor->GetId(), outgoing))
                 << step << ": " << (outgoing ? "from " : "to ") << anchor->GetId();
         }
     }
@@ -74,6 +76,7 @@ protected:
         return link;
     }
     void Check(const std::string& step) { ExpectLikeTheWalk(m_process, m_anchors, step); }
+    void RandomSteps(bool inRuns);
 
     WfBusProcess m_process;
     std::vector<WfAnchor*> m_anchors;
@@ -155,11 +158,15 @@ TEST_F(LinkIndexTest, ChangesTheRegistryNeverSawAreFound) {
     Check("taken out of the list");
 }
 
-// Many random steps of every kind, each followed by the comparison.
-TEST_F(LinkIndexTest, RandomStepsAnswerAsTheWalkDoes) {
+// Many random steps of every kind, each followed by the comparison. In
+// runs of removals (as a delete of a selection makes them) the steps
+// between a run's start and end see the list with its holes.
+void LinkIndexTest::RandomSteps(bool inRuns) {
     std::mt19937 random(71);
+    std::mt19937 runs(5);
     std::vector<WfLink*> links;
     std::vector<std::unique_ptr<WfComponent>> out;  // taken out, owned here
+    bool inRun = false;
     auto anchor = [&] { return m_anchors[random() % m_anchors.size()]; };
     for (int step = 0; step < 600; ++step) {
         const unsigned kind = random() % 7;
@@ -202,9 +209,27 @@ TEST_F(LinkIndexTest, RandomStepsAnswerAsTheWalkDoes) {
             if (from[0] != from[1]) m_process.ApplyPermutation(from, to, 2);
             what = "reordered";
         }
-        Check("step " + std::to_string(step) + " (" + what + ")");
+        if (inRuns && runs() % 8 == 0) {
+            if (inRun) {
+                m_process.EndRemovals();
+            } else {
+                m_process.BeginRemovals();
+            }
+            inRun = !inRun;
+        }
+        Check("step " + std::to_string(step) + " (" + what + (inRun ? ", in a run)" : ")"));
         if (HasFailure()) return;
     }
+    if (inRun) m_process.EndRemovals();
+    Check("after the last run");
+}
+
+TEST_F(LinkIndexTest, RandomStepsAnswerAsTheWalkDoes) {
+    RandomSteps(false);
+}
+
+TEST_F(LinkIndexTest, RandomStepsInRunsOfRemovalsAnswerAsTheWalkDoes) {
+    RandomSteps(true);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "MODEL/LinkError.h"
 #include "MODEL/WfAppModel.h"
@@ -424,6 +427,113 @@ TEST(WfBusProcessRegistry, RemovingAComponentRemovesTheErrorsThatNameIt) {
         EXPECT_EQ(static_cast<LinkError*>(list->At(2))->GetCode(), 5);
     }
     delete gone;
+}
+
+// A run of removals (a whole selection deleted, a paste undone) leaves the
+// list as the same removals one by one leave it: the components that stay
+// keep their order, and what is put back comes at the end, in the order it
+// came back, whatever is asked or nested in between. Steps: "-k" takes
+// component k out, "+k" puts it back, "?" asks the list (it closes up
+// there), "(" and ")" begin and end a run.
+TEST(WfBusProcessRegistry, ARunOfRemovalsLeavesTheOrderOfRemovalsOneByOne) {
+    struct Case {
+        const char* name;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"one by one", "-3 +3 -0 -11"},
+        {"the first ones, front to back", "( -0 -1 -2 -3 )"},
+        {"the last ones, back to front", "( -11 -10 -9 -8 )"},
+        {"every other one", "( -1 -3 -5 -7 -9 -11 )"},
+        {"all of them", "( -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11 )"},
+        {"all of them, back to front", "( -11 -10 -9 -8 -7 -6 -5 -4 -3 -2 -1 -0 )"},
+        {"put back inside the run", "( -2 -5 +2 -7 +5 -0 )"},
+        {"put back, then taken out again", "-3 -6 ( +3 -3 +6 -0 -6 )"},
+        {"the list asked in between", "( -2 -5 ? -7 -1 ? -11 )"},
+        {"taken out twice", "( -4 -4 -9 )"},
+        {"runs inside a run", "( -1 ( -3 -8 ) -5 ( ) -10 )"},
+        {"a run that takes nothing out", "( ) -6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WfBusProcess process;
+        // Anchors with links between them, interleaved as a map lists them.
+        std::vector<WfComponent*> all;
+        std::vector<WfAnchor*> anchors;
+        for (int k = 0; k < 12; ++k) {
+            WfComponent* component = nullptr;
+            if (k % 3 == 2 && anchors.size() >= 2) {
+                auto* link = new WfLink();
+                link->SetFromId(anchors[anchors.size() - 2]->GetId());
+                link->SetToId(anchors.back()->GetId());
+                component = link;
+            } else {
+                auto* anchor = k % 2 == 0 ? static_cast<WfAnchor*>(new WfSplitter(""))
+                                          : static_cast<WfAnchor*>(new WfRendezvous(""));
+                anchors.push_back(anchor);
+                component = anchor;
+            }
+            ASSERT_EQ(process.AddComponent(component, static_cast<uint16_t>(k + 1)), 1);
+            all.push_back(component);
+        }
+        std::vector<int> expected;  // the list, as the components' numbers
+        for (int k = 0; k < 12; ++k) expected.push_back(k);
+        std::vector<bool> out(all.size(), false);
+        auto listed = [&] {
+            std::vector<int> order;
+            for (int32_t i = 0; i < process.GetComponentCount(); ++i)
+                for (int k = 0; k < 12; ++k)
+                    if (process.GetComponentAt(i) == all[static_cast<size_t>(k)])
+                        order.push_back(k);
+            return order;
+        };
+        std::istringstream steps(c.steps);
+        std::string step;
+        while (steps >> step) {
+            SCOPED_TRACE(step);
+            if (step == "(") {
+                process.BeginRemovals();
+            } else if (step == ")") {
+                process.EndRemovals();
+            } else if (step == "?") {
+                EXPECT_EQ(listed(), expected);
+            } else {
+                const int k = std::stoi(step.substr(1));
+                WfComponent* component = all[static_cast<size_t>(k)];
+                if (step[0] == '-') {
+                    const auto at = std::find(expected.begin(), expected.end(), k);
+                    EXPECT_EQ(process.RemoveComponent(component), at != expected.end() ? 1 : 0);
+                    if (at != expected.end()) expected.erase(at);
+                    out[static_cast<size_t>(k)] = true;
+                } else {
+                    ASSERT_EQ(process.ReinsertComponent(component), 1);
+                    expected.push_back(k);
+                    out[static_cast<size_t>(k)] = false;
+                }
+                // The registry answers at once, in the run as out of it.
+                EXPECT_EQ(process.FindComponent(component->GetId()),
+                          out[static_cast<size_t>(k)] ? nullptr : component);
+            }
+        }
+        EXPECT_EQ(listed(), expected);
+        // The link queries answer in list order what is still listed.
+        for (WfAnchor* anchor : anchors) {
+            VOrdCollect found;
+            process.GetOutgoingLinks(anchor, found);
+            std::vector<int> links;
+            for (int32_t i = 0; i < found.GetCount(); ++i)
+                for (int k = 0; k < 12; ++k)
+                    if (found.At(i) == all[static_cast<size_t>(k)]) links.push_back(k);
+            std::vector<int> walked;
+            for (int k : expected)
+                if (auto* link = dynamic_cast<WfLink*>(all[static_cast<size_t>(k)]);
+                    link != nullptr && link->GetFromId() == anchor->GetId())
+                    walked.push_back(k);
+            EXPECT_EQ(links, walked) << "from " << anchor->GetId();
+        }
+        for (size_t k = 0; k < all.size(); ++k)
+            if (out[k]) delete all[k];
+    }
 }
 
 TEST(WfBusProcessRegistry, LinkAndWorkflowQueries) {

@@ -151,6 +151,13 @@ public:
     void SetNeedsCheck(int32_t needsCheck) override {
         m_log->push_back("check " + std::to_string(needsCheck));
     }
+    void BeginRemovals() override {
+        if (logRuns) m_log->push_back("removals begin");
+    }
+    void EndRemovals() override {
+        if (logRuns) m_log->push_back("removals end");
+    }
+    bool logRuns = false;  // the runs of removals, where a test asks for them
 
 private:
     Log* m_log;
@@ -229,6 +236,52 @@ TEST(UndoMgr, DeleteOfTwoAnchorsAndTheirLinkPutsTheAnchorsBackFirstAndTakesTheLi
     for (const char* name : {"A", "B", "L"}) {
         EXPECT_EQ(doc.deaths.count[name], 1) << name;
         EXPECT_EQ(doc.deaths.count[std::string("model ") + name], 1) << name;
+    }
+}
+
+// The shapes an entry takes out go in one run of removals of the process.
+// A paste recorded what it added in the order it lies at the end of the
+// lists, so its undo takes out the last first (links before nodes); the
+// redo of a delete keeps the delete's order, which went from the end.
+TEST(UndoMgr, TakingOutWholeEntriesGoesInOneRunFromTheEndOfTheLists) {
+    struct Case {
+        const char* name;
+        int32_t operation;
+        int undos;
+        Log out;
+    } cases[] = {
+        {"undone paste",
+         undo::kPaste,
+         1,
+         {"removals begin", "process out L2", "process out L1", "process out B", "process out A",
+          "removals end"}},
+        {"redone delete",
+         undo::kDelete,
+         2,
+         {"removals begin", "process out L1", "process out L2", "process out A", "process out B",
+          "removals end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        doc.process.logRuns = true;
+        // Out of the map at the end either way: the manager frees them.
+        auto* a = new FakeShape("A", false, &doc.log, &doc.deaths);
+        auto* l1 = new FakeShape("L1", true, &doc.log, &doc.deaths);
+        auto* b = new FakeShape("B", false, &doc.log, &doc.deaths);
+        auto* l2 = new FakeShape("L2", true, &doc.log, &doc.deaths);
+        UndoMgr manager(&doc.views, &doc.process);
+        manager.Begin(c.operation);
+        for (FakeShape* shape : {a, l1, b, l2}) manager.Record(c.operation, shape);
+        manager.End(c.operation);
+        for (int i = 0; i < c.undos; ++i) {
+            doc.log.clear();
+            manager.Undo();
+        }
+        Log out;
+        for (const std::string& e : doc.log)
+            if (e.rfind("process out", 0) == 0 || e.rfind("removals", 0) == 0) out.push_back(e);
+        EXPECT_EQ(out, c.out);
     }
 }
 
