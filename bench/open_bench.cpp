@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
         pf::PumpEvents();
         if (!resaveFrom.empty()) {
             status = Resave(app, resaveFrom, resaveTo) ? 0 : 1;
-            if (status != 0) std::fprintf(stderr, "open_bench: cannot resave %s\n", resaveFrom.c_str());
+            if (status != 0)
+                std::fprintf(stderr, "open_bench: cannot resave %s\n", resaveFrom.c_str());
             sizes.clear();
         }
         const std::string warm = folder + "/warm.ztm";
