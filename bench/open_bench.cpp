@@ -9,6 +9,10 @@
 //     open_bench                  sizes 1,000 .. 16,000
 //     open_bench N...             the sizes given
 //     open_bench --save FILE N    writes the map of N workflows and exits
+//     open_bench --resave IN OUT  opens IN as the timed opens do (shapes and
+//                                 labels made, the map painted), saves it
+//                                 as OUT and exits: what an open stores, to
+//                                 compare byte for byte across changes
 //
 // A map numbers its objects in 16 bits (65,535): a workflow with its two
 // links is three objects and makes nine labels when first shown, so from
@@ -96,6 +100,25 @@ bool OpenAndClose(CQuarvinApp& app, const std::string& path, Times& times) {
     return true;
 }
 
+// Opens the map as OpenAndClose does, then saves it where asked and closes.
+bool Resave(CQuarvinApp& app, const std::string& from, const std::string& to) {
+    auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(from));
+    if (doc == nullptr) return false;
+    pf::PumpEvents();
+    for (pf::View* view : doc->GetViews())
+        if (auto* tabs = dynamic_cast<CQuarvinView*>(view))
+            if (MapView* map = tabs->GetMapPage()) {
+                map->Invalidate(true);
+                map->UpdateWindow();
+            }
+    const bool saved = doc->OnSaveDocument(to);
+    doc->OnCloseDocument();
+    app.OnIdle();
+    pf::PumpEvents();
+    pf::DeleteClosedWindows();
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,9 +137,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
+    std::string resaveFrom, resaveTo;
+    if (argc == 4 && std::strcmp(argv[1], "--resave") == 0) {
+        resaveFrom = argv[2];
+        resaveTo = argv[3];
+    }
+    for (int i = 1; resaveFrom.empty() && i < argc; ++i)
         if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);
-    if (sizes.empty()) sizes = {1000, 2000, 4000, 8000, 16000};
+    if (sizes.empty() && resaveFrom.empty()) sizes = {1000, 2000, 4000, 8000, 16000};
 
     // Settings of its own, so the bench neither reads nor changes the user's.
     char pattern[] = "/tmp/open_bench-XXXXXX";
@@ -135,9 +163,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         pf::PumpEvents();
+        if (!resaveFrom.empty()) {
+            status = Resave(app, resaveFrom, resaveTo) ? 0 : 1;
+            if (status != 0)
+                std::fprintf(stderr, "open_bench: cannot resave %s\n", resaveFrom.c_str());
+            sizes.clear();
+        }
         const std::string warm = folder + "/warm.ztm";
         Times times;
-        if (!Save(warm, 100) || !OpenAndClose(app, warm, times)) {
+        if (!sizes.empty() && (!Save(warm, 100) || !OpenAndClose(app, warm, times))) {
             std::fprintf(stderr, "open_bench: the first map did not open\n");
             status = 1;
         }

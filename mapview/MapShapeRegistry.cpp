@@ -16,6 +16,7 @@ MapShapeRegistry::~MapShapeRegistry() {
     shapes.swap(m_shapes);
     m_map.clear();
     m_places.clear();
+    m_placesKept = true;  // of no shape: none is listed any more
     m_holes = 0;
     m_mapView = nullptr;
     m_views.clear();
@@ -27,14 +28,14 @@ int32_t MapShapeRegistry::Add(MapShape* shape) {
     const auto [at, added] = m_map.emplace(shape->GetModel(), shape);
     (void)at;
     if (!added) return 0;
-    m_places[shape] = m_shapes.size();
+    if (m_placesKept) m_places[shape] = m_shapes.size();
     m_shapes.push_back(shape);
     return 1;
 }
 
 void MapShapeRegistry::Reserve(size_t shapes) {
     m_map.reserve(shapes);
-    m_places.reserve(shapes);
+    if (m_placesKept) m_places.reserve(shapes);
     m_shapes.reserve(shapes);
 }
 
@@ -62,6 +63,13 @@ void MapShapeRegistry::DetachView(MapView* view) {
 
 void MapShapeRegistry::Remove(MapShape* shape) {
     if (shape == nullptr) return;
+    if (!m_placesKept) {
+        // The first shape to leave: the places of all are found once.
+        m_places.reserve(m_shapes.size());
+        for (size_t i = 0; i < m_shapes.size(); ++i)
+            if (m_shapes[i] != nullptr) m_places[m_shapes[i]] = i;
+        m_placesKept = true;
+    }
     const auto at = m_places.find(shape);
     if (at == m_places.end()) return;
     m_shapes[at->second] = nullptr;

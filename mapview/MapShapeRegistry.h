@@ -60,6 +60,9 @@ private:
     // when it is next asked for.
     mutable std::vector<MapShape*> m_shapes;
     mutable std::unordered_map<const MapShape*, size_t> m_places;
+    // The places are found when the first shape leaves, not as each shape
+    // is entered: an open enters tens of thousands and takes none out.
+    bool m_placesKept = false;
     mutable size_t m_holes = 0;
     std::vector<MapView*> m_views;
     WfBusProcess* m_process = nullptr;

@@ -654,23 +654,34 @@ bool MapView::CreateShapesForProcess() {
     std::vector<WfComponent*> models;
     const auto count = static_cast<size_t>(std::max(0, m_process->GetComponentCount()));
     models.reserve(count);
-    for (int32_t i = 0; i < m_process->GetComponentCount(); ++i) {
-        if (WfComponent* model = m_process->GetComponentAt(i)) models.push_back(model);
-    }
     // Room for the shapes to come, so that the lists and maps do not grow
-    // (and rehash) one shape at a time: a shape per component, and the
-    // labels a map saved before its labels were made gets on first show (a
-    // workflow's shape makes up to five); no map numbers more than 65,535
-    // objects.
+    // (and rehash) while tens of thousands of shapes are entered: a shape
+    // per component, and the labels a map saved before its labels were made
+    // gets on first show (a workflow's shape makes up to five, a link's up
+    // to two); no map numbers more than 65,535 objects.
     constexpr size_t kMostObjects = 65535;
-    const size_t coming = std::min(3 * models.size(), kMostObjects);
+    size_t coming = 0;
+    for (int32_t i = 0; i < m_process->GetComponentCount(); ++i) {
+        WfComponent* model = m_process->GetComponentAt(i);
+        if (model == nullptr) continue;
+        models.push_back(model);
+        const int32_t type = model->GetType();
+        coming += type == WfComponent::kWorkflow ? 6 : type == WfComponent::kLink ? 3 : 1;
+    }
+    coming = std::min(coming, kMostObjects);
     m_shapes.reserve(m_shapes.size() + coming);
     m_objectMap.reserve(m_objectMap.size() + coming);
     if (m_registry != nullptr) m_registry->Reserve(m_registry->GetShapes().size() + coming);
     // What the shapes ask to have redrawn while they are made (their labels,
     // fitted one by one) is part of the whole view, redrawn after.
     m_makingAll = true;
+    // The labels measure their texts as they are made, each through the
+    // view's port: kept open for the whole making, it is opened once
+    // instead of once for every shape (each shape opens it only when it
+    // finds it closed, and selects and restores its own font).
+    const bool opened = !m_port->IsOpen() && m_port->Open();
     const bool made = MakeShapes(models, false);
+    if (opened) m_port->Close();
     m_makingAll = false;
     return made;
 }

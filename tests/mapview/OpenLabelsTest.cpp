@@ -1,0 +1,115 @@
+// The labels an open makes for a map saved without them. The open measures
+// every label through one port kept open for all its shapes; a shape made
+// on its own (a drop, a paste) opens the port for itself. Both must give
+// every label the same text, size and place, with the three kinds of label
+// fonts set unlike one another, so that what one label leaves on the
+// shared port and the next one measures with would show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EditingDoubles.h"
+#include "MODEL/WfLabel.h"
+#include "MODEL/WfWorkflow.h"
+#include "shapes/MapLoop.h"
+#include "shapes/MapLoopLabel.h"
+
+using namespace edittest;
+
+namespace {
+
+struct LabelFit {
+    std::string text;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const LabelFit&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LabelFit& f) {
+    return out << '"' << f.text << "\" at " << f.x << ',' << f.y << " size " << f.width << 'x'
+               << f.height;
+}
+
+// Names short and long, with and without letters that reach below the line.
+const char* const kNames[] = {"A",
+                              "Orders received",
+                              "Shipping & handling, by partner",
+                              "gjpqy",
+                              "W",
+                              "Approval of the yearly budget"};
+
+// The three kinds of fonts a workflow's labels use, each unlike the others
+// (face size, weight, slant).
+void SetFonts(WfBusProcess& process) {
+    FontSetting& names = process.GetDefaultFontRecord(ShapeView::kNamesFont);
+    names = FontSetting("DejaVu Sans", 14);
+    names.bold = 1;
+    FontSetting& conditions = process.GetDefaultFontRecord(ShapeView::kConditionsFont);
+    conditions = FontSetting("DejaVu Serif", 7);
+    conditions.italic = 1;
+    process.GetDefaultFontRecord(ShapeView::kRolesFont) = FontSetting("DejaVu Sans Mono", 11);
+}
+
+std::vector<WfWorkflow*> Place(OpenMap& map) {
+    std::vector<WfWorkflow*> placed;
+    int16_t x = 60;
+    for (const char* name : kNames) {
+        placed.push_back(map.Place(new WfWorkflow(name, &map.process), x, 120));
+        x = static_cast<int16_t>(x + 260);
+    }
+    return placed;
+}
+
+std::vector<LabelFit> FitsOf(OpenMap& map, const std::vector<WfWorkflow*>& workflows) {
+    std::vector<LabelFit> fits;
+    for (WfWorkflow* workflow : workflows) {
+        auto* loop = dynamic_cast<MapLoop*>(map.ShapeOf(workflow));
+        EXPECT_NE(loop, nullptr) << workflow->GetName().GetText();
+        if (loop == nullptr) continue;
+        for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) {
+            MapLoopLabel* label = loop->GetLabel(i);
+            EXPECT_NE(label, nullptr) << i;
+            if (label == nullptr) continue;
+            WfComponent* model = label->GetModel();
+            VLocation at;
+            model->GetPosition(at);
+            fits.push_back({model->GetName().GetText(), at.GetX(), at.GetY(), model->GetWidth(),
+                            model->GetHeight()});
+        }
+    }
+    return fits;
+}
+
+TEST(OpenLabels, AnOpenFitsEveryLabelAsAShapeMadeOnItsOwnDoes) {
+    // The open: every workflow there before the view makes its shapes.
+    OpenMap opened("Opened");
+    SetFonts(opened.process);
+    const std::vector<WfWorkflow*> atOpen = Place(opened);
+    opened.Open();
+    const std::vector<LabelFit> open = FitsOf(opened, atOpen);
+
+    // The same workflows, each added to an open view and its shape made
+    // alone.
+    OpenMap added("Added");
+    SetFonts(added.process);
+    added.Open();
+    std::vector<WfWorkflow*> one;
+    int16_t x = 60;
+    for (const char* name : kNames) {
+        one.push_back(added.Place(new WfWorkflow(name, &added.process), x, 120));
+        x = static_cast<int16_t>(x + 260);
+        added.view.CreateShapesFor({one.back()});
+    }
+    const std::vector<LabelFit> alone = FitsOf(added, one);
+
+    ASSERT_EQ(open.size(), std::size(kNames) * MapLoop::kLabelCount);
+    ASSERT_EQ(alone.size(), open.size());
+    for (size_t i = 0; i < open.size(); ++i) EXPECT_EQ(open[i], alone[i]) << "label " << i;
+    // The fonts differ, so the labels of a workflow are not all one height:
+    // a font left selected from one label to the next would show.
+    EXPECT_NE(open[0].height, open[1].height);
+    // And the port is closed again once the open is done.
+    EXPECT_FALSE(opened.view.GetPort()->IsOpen());
+}
+
+}  // namespace
