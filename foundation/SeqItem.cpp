@@ -20,6 +20,77 @@ QUARVIN_IMPLEMENT_CLASS(BinItem, SeqItem)
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARVIN_SEQITEM_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUARVIN_SEQITEM_ASAN)
+// Under the address sanitizer every item is an allocation of its own, so
+// that a use after its free is caught.
+constexpr bool kKeepRoom = false;
+#else
+constexpr bool kKeepRoom = true;
+#endif
+
+// Set when the thread's rooms are gone (at its end): what is freed after
+// that, by the destructors that run last, goes straight back.
+thread_local bool t_roomsGone = false;
+
+// Freed items' room by size (in steps of kStep bytes up to kLargest), as
+// singly linked lists through the room itself. At most kMostKept rooms of a
+// size are kept: freeing a large read tree gives the rest back.
+class ItemRooms {
+public:
+    static constexpr std::size_t kStep = 16;
+    static constexpr std::size_t kLargest = 128;
+    static constexpr std::size_t kSizes = kLargest / kStep;
+    static constexpr uint32_t kMostKept = 4096;
+
+    ~ItemRooms() {
+        t_roomsGone = true;
+        for (Room*& head : m_heads)
+            while (head != nullptr) {
+                Room* next = head->next;
+                ::operator delete(head);
+                head = next;
+            }
+    }
+    static std::size_t SizeClass(std::size_t size) { return (size - 1) / kStep; }
+    void* Take(std::size_t size) {
+        const std::size_t k = SizeClass(size);
+        if (Room* room = m_heads[k]) {
+            m_heads[k] = room->next;
+            --m_counts[k];
+            return room;
+        }
+        return ::operator new((k + 1) * kStep);
+    }
+    void Give(void* item, std::size_t size) {
+        const std::size_t k = SizeClass(size);
+        if (m_counts[k] >= kMostKept) {
+            ::operator delete(item);
+            return;
+        }
+        auto* room = static_cast<Room*>(item);
+        room->next = m_heads[k];
+        m_heads[k] = room;
+        ++m_counts[k];
+    }
+
+private:
+    struct Room {
+        Room* next;
+    };
+    Room* m_heads[kSizes] = {};
+    uint32_t m_counts[kSizes] = {};
+};
+
+ItemRooms& Rooms() {
+    thread_local ItemRooms rooms;
+    return rooms;
+}
+
 int8_t Low8(int32_t v) {
     return static_cast<int8_t>(static_cast<uint8_t>(v));
 }
@@ -68,6 +139,21 @@ bool ReadExact(pf::BinaryFile& file, void* out, size_t count) {
 }
 
 }  // namespace
+
+void* SeqItem::operator new(std::size_t size) {
+    if (!kKeepRoom || size == 0 || size > ItemRooms::kLargest || t_roomsGone)
+        return ::operator new(size);
+    return Rooms().Take(size);
+}
+
+void SeqItem::operator delete(void* item, std::size_t size) {
+    if (item == nullptr) return;
+    if (!kKeepRoom || size == 0 || size > ItemRooms::kLargest || t_roomsGone) {
+        ::operator delete(item);
+        return;
+    }
+    Rooms().Give(item, size);
+}
 
 // The low 32 bits of a real truncated toward zero: the integer's value
 // modulo 2^32, so that narrowing keeps the low bits whatever the magnitude.

@@ -87,6 +87,12 @@ public:
     SeqItem(int16_t type, int32_t tag, uint32_t length, KelFile* context);
     ~SeqItem() override;
 
+    // Items are made and freed by the million (a copy of a large map builds
+    // each record's items, writes them and frees them): the room of a freed
+    // item is kept, per thread and per size, for the next one made.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item, std::size_t size);
+
     int16_t GetType() const { return m_type; }
     int32_t GetTag() const { return m_tag; }
     void SetTag(int32_t tag) { m_tag = tag; }

@@ -53,10 +53,27 @@ bool BlitImage(DCImpl& d, int32_t x, int32_t y, int32_t w, int32_t h, const QIma
     bool flipX = (w < 0) != srcFlipX;
     bool flipY = (h < 0) != srcFlipY;
     QImage src;
+    DCImpl::BlitKey key;
+    bool keyed = false;
     if (Rop3UsesSource(table)) {
         if (srcImage == nullptr || srcImage->isNull()) return false;
         QRect sr = srcArea;
         if (sr.isEmpty()) return true;
+        if (d.kind == DCKind::kMetafile) {
+            keyed = true;
+            key = DCImpl::BlitKey{
+                srcImage->cacheKey(), sr.x(),      sr.y(),         sr.width(),   sr.height(),
+                dr.width(),           dr.height(), flipX,          flipY,        srcMono,
+                d.Monochrome(),       srcBk,       d.st.textColor, d.st.bkColor, d.st.stretchMode};
+            auto found = d.blitPictures.find(key);
+            if (found != d.blitPictures.end()) {
+                const DCImpl::BlitPicture& pic = found->second;
+                d.Record(MetaOp::kStretchDIBits,
+                         {x, y, w, h, 0, 0, pic.width, pic.height, static_cast<int32_t>(rop)}, {},
+                         pic.packed);
+                return true;
+            }
+        }
         // Pixels outside the source read as its background (white).
         QImage part(sr.size(), QImage::Format_RGB32);
         part.fill(qRgb(255, 255, 255));
@@ -74,9 +91,15 @@ bool BlitImage(DCImpl& d, int32_t x, int32_t y, int32_t w, int32_t h, const QIma
     if (d.kind == DCKind::kMetafile) {
         QImage pic = src.isNull() ? QImage(dr.size(), QImage::Format_RGB32) : src;
         if (src.isNull()) pic.fill(ToQRgb(d.st.brush.Color()));
+        std::vector<uint8_t> packed = PackedDib24FromImage(pic);
+        // Beyond a few dozen different pictures none is kept: a recording of
+        // many different images holds no more memory than their records.
+        constexpr size_t kMostKept = 64;
+        if (keyed && d.blitPictures.size() < kMostKept)
+            d.blitPictures.emplace(key, DCImpl::BlitPicture{pic.width(), pic.height(), packed});
         d.Record(MetaOp::kStretchDIBits,
                  {x, y, w, h, 0, 0, pic.width(), pic.height(), static_cast<int32_t>(rop)}, {},
-                 PackedDib24FromImage(pic));
+                 std::move(packed));
         return true;
     }
     if (d.kind == DCKind::kPrinter) {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "platform/DC.h"
 #include "platform/FontMeasures_qt.h"
@@ -120,6 +122,26 @@ struct DCImpl {
     int pages = 0;
     int resolution = 96;
     std::vector<MetaRecord> records;
+    // A recording's picture of the same bitmap part drawn again the same
+    // way (a map's icons, thousands of times): the pixels it stores, made
+    // once. The image's cache key names its contents and changes with them.
+    struct BlitKey {
+        qint64 image = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+        bool flipX = false, flipY = false, srcMono = false, dstMono = false;
+        ColorRef srcBk = 0, text = 0, back = 0;
+        int stretchMode = 0;
+        auto Tie() const {
+            return std::tie(image, sx, sy, sw, sh, dw, dh, flipX, flipY, srcMono, dstMono, srcBk,
+                            text, back, stretchMode);
+        }
+        bool operator<(const BlitKey& o) const { return Tie() < o.Tie(); }
+    };
+    struct BlitPicture {
+        int width = 0, height = 0;
+        std::vector<uint8_t> packed;
+    };
+    std::map<BlitKey, BlitPicture> blitPictures;
     GState st;
     std::vector<GState> saved;
 

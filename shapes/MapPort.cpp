@@ -375,7 +375,16 @@ int32_t MapPort::DrawBitmapAsDIB(const pf::Bitmap* bitmap, int32_t x, int32_t y)
     if (bitmap == nullptr || bitmap->IsNull()) return 1;
     // Through the device-independent form, as a printer or a metafile takes
     // it: the copy shows exactly what the stored bits hold.
-    pf::Bitmap bits = pf::DibToBitmap(pf::BitmapToDib(*bitmap));
+    // The copy depends on nothing but the depth, the size and the pixels.
+    DibKey key{bitmap->IsMonochrome(), bitmap->Width(), bitmap->Height(), bitmap->GetPixels()};
+    auto found = m_dibCopies.find(key);
+    pf::Bitmap made;
+    if (found == m_dibCopies.end()) {
+        made = pf::DibToBitmap(pf::BitmapToDib(*bitmap));
+        if (m_dibCopies.size() < kMostDibCopies)
+            found = m_dibCopies.emplace(std::move(key), made).first;
+    }
+    const pf::Bitmap& bits = found != m_dibCopies.end() ? found->second : made;
     int32_t w = bits.Width(), h = bits.Height();
     m_openDC->DrawBitmap(x, y, w, h, bits, 0, 0, w, h, pf::rop3::kSrcCopy);
     return 1;

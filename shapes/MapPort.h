@@ -73,6 +73,9 @@ public:
     // scaling is on afterwards.
     bool DrawFocusRect(const VRectangle& rect);
     // The bitmap at its own size at (x, y), as a device-independent copy.
+    // The copy of each distinct bitmap (its depth, size and pixels) is made
+    // once for as long as the port lives: a map's picture draws the same few
+    // icons for thousands of shapes.
     int32_t DrawBitmapAsDIB(const pf::Bitmap* bitmap, int32_t x, int32_t y);
     int32_t EndPage();
     int32_t EndDoc();
@@ -107,7 +110,21 @@ private:
         }
     };
 
+    struct DibKey {
+        bool monochrome = false;
+        int32_t width = 0, height = 0;
+        std::vector<pf::ColorRef> pixels;
+        bool operator<(const DibKey& o) const {
+            return std::tie(monochrome, width, height, pixels) <
+                   std::tie(o.monochrome, o.width, o.height, o.pixels);
+        }
+    };
+    // Beyond this many distinct bitmaps a copy is made at each drawing and
+    // not kept: a picture of many different images keeps no more memory.
+    static constexpr size_t kMostDibCopies = 256;
+
     int32_t m_mappingMode = 1;
     int32_t m_keepDeviceMapping = 0;
     std::map<FilledKey, std::unique_ptr<VBitMap>> m_filledIcons;
+    std::map<DibKey, pf::Bitmap> m_dibCopies;
 };

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "StorageSeqTestTree.h"
 #include "foundation/SeqItem.h"
@@ -215,3 +216,74 @@ TEST(SeqItem, TextReadBackEndsAtAZeroByte) {
 }
 
 }  // namespace
+
+// Freed items' room is made again for the next items (per thread and per
+// size): items of every size made, freed and made again in a mixed order,
+// and trees made on one thread and freed on another, still hold their own
+// values: the same bytes as a tree that was never mixed.
+TEST(SeqItem, ItemsMadeInTheRoomOfFreedOnesKeepTheirOwnValues) {
+    auto build = [](StorageSeq& seq, int32_t n, int32_t salt) {
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t tag = i + salt;
+            switch (i % 6) {
+                case 0:
+                    seq.PutChar(static_cast<char>(i), tag);
+                    break;
+                case 1:
+                    seq.PutShort(i * 7 + salt, tag);
+                    break;
+                case 2:
+                    seq.PutLong(i * 100003 + salt, tag);
+                    break;
+                case 3:
+                    seq.PutDouble(i * 0.5 + salt, tag);
+                    break;
+                case 4:
+                    seq.PutCString(std::string(static_cast<size_t>(i % 40), 'a' + i % 26), tag);
+                    break;
+                default: {
+                    StorageSeq* nested = seq.NewSequence();
+                    nested->PutLong(i, 1);
+                    nested->PutFloat(static_cast<float>(i), 2);
+                    seq.PutSeq(nested, tag);
+                }
+            }
+        }
+    };
+    auto bytesOf = [](StorageSeq& seq) {
+        std::string out;
+        EXPECT_GT(seq.WriteBytes(out), 0);
+        return out;
+    };
+    constexpr int32_t kItems = 12000;  // beyond what is kept of one size
+    StorageSeq reference;
+    build(reference, kItems, 0);
+    const std::string expected = bytesOf(reference);
+
+    auto first = std::make_unique<StorageSeq>();
+    build(*first, kItems, 0);
+    // Room freed in one order, made again in another, beside live items.
+    for (int32_t round = 0; round < 3; ++round) {
+        auto churn = std::make_unique<StorageSeq>();
+        build(*churn, kItems, 5 + round);
+        for (int32_t i = churn->GetCount() - 1; i >= 0; i -= 2) churn->RemoveItemAt(i);
+        build(*churn, kItems / 2, 9);
+    }
+    EXPECT_EQ(bytesOf(*first), expected);
+
+    // A tree made on another thread and freed here, and one made here freed
+    // there.
+    std::unique_ptr<StorageSeq> made;
+    std::thread maker([&] {
+        made = std::make_unique<StorageSeq>();
+        build(*made, kItems, 0);
+    });
+    maker.join();
+    EXPECT_EQ(bytesOf(*made), expected);
+    std::thread freer([&] { first.reset(); });
+    freer.join();
+    made.reset();
+    StorageSeq again;
+    build(again, kItems, 0);
+    EXPECT_EQ(bytesOf(again), expected);
+}

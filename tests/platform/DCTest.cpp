@@ -682,6 +682,48 @@ TEST(DCMetafile, RecorderRecordsWhatIsDrawn) {
     EXPECT_GT(dc->GetTextExtent("Hi").cx, 0);
 }
 
+// A recording keeps the pixels it made for a bitmap drawn again the same
+// way (a map's icons, thousands of times). Each record must still hold what
+// a recording of that one drawing alone would: after the bitmap changed, for
+// another part, size or flip of it, and for a monochrome bitmap after the
+// colours it is drawn in changed.
+TEST(DCMetafile, ABitmapDrawnAgainIsRecordedAsItIsThen) {
+    struct Draw {
+        int w, h;             // destination size (negative: flipped)
+        int sx, sw;           // source column and width
+        pf::ColorRef text;    // text colour (a monochrome source's ones)
+        pf::ColorRef change;  // set at pixel (0, 0) before the drawing, or kWhite
+    };
+    const Draw draws[] = {
+        {4, 4, 0, 4, kBlack, kWhite}, {4, 4, 0, 4, kBlack, kWhite}, {4, 4, 0, 4, kBlack, kBlue},
+        {4, 4, 0, 4, kBlack, kWhite}, {8, 4, 0, 4, kBlack, kWhite}, {-4, 4, 0, 4, kBlack, kWhite},
+        {2, 4, 2, 2, kBlack, kWhite}, {4, 4, 0, 4, kRed, kWhite},   {4, 4, 0, 4, kRed, kBlack},
+    };
+    for (bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "monochrome" : "colour");
+        pf::Bitmap bitmap(4, 4, mono);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) bitmap.SetPixel(x, y, (x + y) % 2 != 0 ? kRed : kWhite);
+        auto all = pf::DC::CreateMetafile();
+        for (size_t i = 0; i < std::size(draws); ++i) {
+            SCOPED_TRACE(i);
+            const Draw& d = draws[i];
+            if (d.change != kWhite) bitmap.SetPixel(0, 0, d.change);
+            auto alone = pf::DC::CreateMetafile();
+            for (pf::DC* dc : {all.get(), alone.get()}) {
+                dc->SetTextColor(d.text);
+                dc->DrawBitmap(10, 10, d.w, d.h, bitmap, d.sx, 0, d.sw, 4, pf::rop3::kSrcCopy);
+            }
+            ASSERT_FALSE(alone->Records().empty());
+            const pf::MetaRecord& expected = alone->Records().back();
+            const pf::MetaRecord& got = all->Records().back();
+            EXPECT_EQ(got.op, pf::MetaOp::kStretchDIBits);
+            EXPECT_EQ(got.args, expected.args);
+            EXPECT_EQ(got.data, expected.data);
+        }
+    }
+}
+
 TEST(DCRegion, CombineAnswersTheKindOfTheResult) {
     pf::Region a = pf::Region::FromRect(0, 0, 10, 10);
     pf::Region b = pf::Region::FromRect(20, 20, 30, 30);

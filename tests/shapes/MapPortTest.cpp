@@ -284,6 +284,37 @@ TEST(MapPortBitmaps, AsADibTheBitmapKeepsItsOwnSize) {
     EXPECT_EQ(port.DrawBitmapAsDIB(nullptr, 3, 3), 1);  // nothing drawn
 }
 
+// One port draws the same icons for thousands of shapes and keeps the copy
+// it made of each: a bitmap changed since, or another one made where a
+// freed one was, must still be drawn with the pixels it holds now.
+TEST(MapPortBitmaps, AsADibEachDrawingShowsThePixelsTheBitmapHoldsThen) {
+    auto dc = pf::DC::CreateImage(30, 10);
+    MapPort port(dc.get());
+    port.Open();
+    auto bitmap = RedBitmap();
+    EXPECT_EQ(port.DrawBitmapAsDIB(bitmap->GetBitmap(), 1, 1), 1);
+    bitmap->GetBitmap()->SetPixel(0, 0, kBlue);
+    EXPECT_EQ(port.DrawBitmapAsDIB(bitmap->GetBitmap(), 11, 1), 1);
+    bitmap.reset();
+    auto other = std::make_unique<VBitMap>(std::make_unique<pf::Bitmap>(4, 4, false));
+    for (int x = 0; x < 4; ++x) other->GetBitmap()->SetPixel(x, 0, kBlue);
+    EXPECT_EQ(port.DrawBitmapAsDIB(other->GetBitmap(), 21, 1), 1);
+    EXPECT_EQ(CountColor(*dc, pf::Rect{1, 1, 5, 5}, kRed), 16);
+    EXPECT_EQ(CountColor(*dc, pf::Rect{11, 1, 15, 5}, kRed), 15);
+    EXPECT_EQ(dc->GetPixel(11, 1), kBlue);
+    EXPECT_EQ(CountColor(*dc, pf::Rect{21, 1, 25, 5}, kBlue), 4);
+    EXPECT_EQ(CountColor(*dc, pf::Rect{21, 2, 25, 5}, kBlack), 12);
+    // A monochrome bitmap of the same pixels is a copy of its own depth.
+    auto mono = std::make_unique<VBitMap>(std::make_unique<pf::Bitmap>(4, 4, true));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) mono->GetBitmap()->SetPixel(x, y, kBlack);
+    auto colour = std::make_unique<VBitMap>(std::make_unique<pf::Bitmap>(4, 4, false));
+    EXPECT_EQ(port.DrawBitmapAsDIB(colour->GetBitmap(), 1, 5), 1);
+    EXPECT_EQ(port.DrawBitmapAsDIB(mono->GetBitmap(), 11, 5), 1);
+    EXPECT_EQ(CountColor(*dc, pf::Rect{1, 5, 5, 9}, kBlack), 16);
+    EXPECT_EQ(CountColor(*dc, pf::Rect{11, 5, 15, 9}, kBlack), 16);
+}
+
 // The red pixels of the first page of a PDF file, rendered by poppler's
 // pdftoppm at the resolution given; -1 when it cannot be rendered.
 int RedPixelsOfPdf(const std::string& pdf, int resolution) {
