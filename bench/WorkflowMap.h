@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "MODEL/DosMapFileDI.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfWorkflow.h"
+#include "bench/BenchProgram.h"
 
 namespace bench {
 
@@ -42,12 +42,7 @@ inline std::unique_ptr<WfBusProcess> BuildWorkflowMap(int count) {
 
 inline bool SaveWorkflowMap(const std::string& path, int count) {
     std::unique_ptr<WfBusProcess> process = BuildWorkflowMap(count);
-    process->GetPath().Assign(path.c_str());
-    DosMapFileDI files;
-    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
-    const int32_t saved = files.Save(nullptr, nullptr, process.get(), 0);
-    process->EndLoadSave();
-    return saved == 1;
+    return SaveMap(*process, path);
 }
 
 }  // namespace bench

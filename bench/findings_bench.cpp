@@ -24,17 +24,15 @@
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfWorkflow.h"
+#include "bench/BenchProgram.h"
 #include "bench/WorkflowMap.h"
 #include "check/ConsistencyWalk.h"
 #include "platform/Application.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using bench::Clock;
+using bench::Milliseconds;
 
 std::unique_ptr<WfBusProcess> Build(int count, CheckWalk& walk) {
     std::unique_ptr<WfBusProcess> process = bench::BuildWorkflowMap(count);

@@ -19,6 +19,7 @@
 #include "MODEL/WfLink.h"
 #include "MODEL/WfPosition.h"
 #include "MODEL/WfWorkflow.h"
+#include "bench/BenchProgram.h"
 #include "foundation/UndoMgr.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
@@ -29,11 +30,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using bench::Clock;
+using bench::Milliseconds;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

@@ -41,6 +41,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "bench/BenchProgram.h"
 #include "bench/WorkflowMap.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
@@ -48,16 +49,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Milliseconds;
 
 // A message box of an open (a map too large to number all its labels) is
 // written out and answered with its default, not waited for.
 void NoteBox(const std::string& problem) {
     std::fprintf(stderr, "open_bench: %s\n", problem.c_str());
-}
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 bool Save(const std::string& path, int count) {
@@ -147,11 +145,8 @@ int main(int argc, char** argv) {
     if (sizes.empty() && resaveFrom.empty()) sizes = {1000, 2000, 4000, 8000, 16000};
 
     // Settings of its own, so the bench neither reads nor changes the user's.
-    char pattern[] = "/tmp/open_bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const std::string folder = pattern;
-    setenv("QUARVIN", (folder + "/").c_str(), 1);
-    pf::InitApplication(argc, argv);
+    const std::string folder = bench::UseOwnSettings("open_bench", argc, argv);
+    if (folder.empty()) return 1;
 
     int status = 0;
     {

@@ -38,6 +38,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "bench/BenchProgram.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
 #include "platform/DC.h"
@@ -46,14 +47,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Milliseconds;
 
 void NoteBox(const std::string& problem) {
     std::fprintf(stderr, "paste_bench: %s\n", problem.c_str());
-}
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 WfWorkflow* AddWorkflow(WfBusProcess& process, int n) {
@@ -115,24 +113,7 @@ std::unique_ptr<WfBusProcess> Build(const std::string& kind, int count) {
 
 bool Save(const std::string& path, const std::string& kind, int count) {
     std::unique_ptr<WfBusProcess> process = Build(kind, count);
-    process->GetPath().Assign(path.c_str());
-    DosMapFileDI files;
-    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
-    const int32_t saved = files.Save(nullptr, nullptr, process.get(), 0);
-    process->EndLoadSave();
-    return saved == 1;
-}
-
-void SaveForComparison(WfBusProcess* process, const std::string& name) {
-    const char* folder = std::getenv("QUARVIN_BENCH_SAVE");
-    if (folder == nullptr || *folder == 0 || process == nullptr) return;
-    const std::string path = std::string(folder) + "/" + name;
-    process->GetPath().Assign(path.c_str());
-    DosMapFileDI files;
-    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
-    if (files.Save(nullptr, nullptr, process, 0) != 1)
-        std::fprintf(stderr, "paste_bench: cannot write %s\n", path.c_str());
-    process->EndLoadSave();
+    return bench::SaveMap(*process, path);
 }
 
 struct Times {
@@ -167,12 +148,12 @@ bool Measure(CQuarvinApp& app, const std::string& path, Times& times) {
     const auto t4 = Clock::now();
     times.pasted = static_cast<int>(map->GetShapes().size()) - times.shapes;
     const std::string name = std::filesystem::path(path).stem().string();
-    SaveForComparison(map->GetProcess(), "pasted-" + name + ".ztm");
+    bench::SaveForComparison("paste_bench", map->GetProcess(), "pasted-" + name + ".ztm");
     const auto t4a = Clock::now();
     map->OnEditUndo();
     Paint(map);
     const auto t5 = Clock::now();
-    SaveForComparison(map->GetProcess(), "undone-" + name + ".ztm");
+    bench::SaveForComparison("paste_bench", map->GetProcess(), "undone-" + name + ".ztm");
     times.open = Milliseconds(t0, t1);
     times.select = Milliseconds(t1, t2);
     times.paste = Milliseconds(t3, t4);
@@ -273,11 +254,8 @@ int main(int argc, char** argv) {
         // would pass the identifiers a map can number.
         runs = {{"workflows", 1000}, {"groups", 500}, {"nested", 300}};
     }
-    char pattern[] = "/tmp/paste_bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const std::string folder = pattern;
-    setenv("QUARVIN", (folder + "/").c_str(), 1);
-    pf::InitApplication(argc, argv);
+    const std::string folder = bench::UseOwnSettings("paste_bench", argc, argv);
+    if (folder.empty()) return 1;
     int status = 0;
     {
         pf::PromptScript prompts(&NoteBox);

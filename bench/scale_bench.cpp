@@ -20,15 +20,13 @@
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
+#include "bench/BenchProgram.h"
 #include "platform/Application.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using bench::Clock;
+using bench::Milliseconds;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

@@ -53,6 +53,7 @@
 #include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "bench/BenchProgram.h"
 #include "bench/WorkflowMap.h"
 #include "foundation/VLocation.h"
 #include "foundation/VRegion.h"
@@ -67,14 +68,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Milliseconds;
 
 void NoteBox(const std::string& problem) {
     std::fprintf(stderr, "selection_bench: %s\n", problem.c_str());
-}
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 const char* const kSteps[] = {"select all", "drag",        "undo drag", "shift-click",
@@ -127,19 +125,6 @@ void DumpCopy(const std::string& stem) {
         std::ofstream out(stem + ending, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-}
-
-void SaveForComparison(WfBusProcess* process, const std::string& name) {
-    const char* folder = std::getenv("QUARVIN_BENCH_SAVE");
-    if (folder == nullptr || *folder == 0 || process == nullptr) return;
-    const std::string path = std::string(folder) + "/" + name;
-    if (std::filesystem::exists(path)) return;
-    process->GetPath().Assign(path.c_str());
-    DosMapFileDI files;
-    process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
-    if (files.Save(nullptr, nullptr, process, 0) != 1)
-        std::fprintf(stderr, "selection_bench: cannot write %s\n", path.c_str());
-    process->EndLoadSave();
 }
 
 bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts, Run& run,
@@ -212,10 +197,10 @@ bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts
     timed(4, [&] { command(mapcmd::kCmdDelete); });
     check(process->GetComponentCount() < 10, "the delete left more than the primary workflow");
     const std::string size = std::to_string(components);
-    SaveForComparison(process, "deleted-" + size + ".ztm");
+    bench::SaveForComparison("selection_bench", process, "deleted-" + size + ".ztm");
     timed(5, [&] { command(mapcmd::kCmdUndo); });
     check(process->GetComponentCount() == components, "the undo did not bring the map back");
-    SaveForComparison(process, "undone-" + size + ".ztm");
+    bench::SaveForComparison("selection_bench", process, "undone-" + size + ".ztm");
     timed(6, [&] {
         command(mapcmd::kCmdSelectAll);
         command(mapcmd::kCmdCopy);
@@ -246,11 +231,8 @@ int main(int argc, char** argv) {
     }
     if (sizes.empty()) sizes = {2000, 4000, 8000};
 
-    char pattern[] = "/tmp/selection_bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const std::string folder = pattern;
-    setenv("QUARVIN", (folder + "/").c_str(), 1);
-    pf::InitApplication(argc, argv);
+    const std::string folder = bench::UseOwnSettings("selection_bench", argc, argv);
+    if (folder.empty()) return 1;
 
     int status = 0;
     {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "AppFixture.h"
 #include "MODEL/LinkError.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
@@ -35,38 +36,16 @@
 
 namespace {
 
-class SampleComponentTest : public ::testing::Test {
+class SampleComponentTest : public apptest::AppFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quarvin-sample-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("QUARVIN", (m_dir + "/").c_str(), 1);
+        AppFixture::SetUp();
         pf::SetProgramFolder(QUARVIN_PROGRAM_FOLDER);
-        m_app = std::make_unique<CQuarvinApp>();
-        m_app->SetCommandLine("");
-        ASSERT_TRUE(m_app->InitInstance());
+        Start();
     }
     void TearDown() override {
         pf::test::ClearModalHooks();
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
-        pf::SetMainWindow(nullptr);
-        unsetenv("QUARVIN");
-        pf::SetProgramFolder("");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    CMainFrame& Main() { return *dynamic_cast<CMainFrame*>(m_app->GetMainWnd()); }
-    CQuarvinView& Tabs() {
-        pf::View* page = Main().MDIGetActive()->GetActiveView();
-        auto* tabs = dynamic_cast<CQuarvinView*>(page->GetParent());
-        return tabs != nullptr ? *tabs : *dynamic_cast<CQuarvinView*>(page);
-    }
-    WfBusProcess& Process() {
-        return *dynamic_cast<CQuarvinDoc*>(Tabs().GetDocument())->GetProcess();
+        AppFixture::TearDown();
     }
     // A new Notify on the new map, started by the primary workflow as a
     // link drawn from the workflow's request to the component does.
@@ -100,9 +79,6 @@ protected:
                     errors->At(i)->GetText().Str() + "\n";
         return text;
     }
-
-    std::string m_dir;
-    std::unique_ptr<CQuarvinApp> m_app;
 };
 
 TEST_F(SampleComponentTest, ANewComponentPassesCheckAndGenerate) {
