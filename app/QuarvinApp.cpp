@@ -57,6 +57,9 @@ bool CQuarvinApp::InitInstance() {
             0, 0, 0, 0,
             pf::swp::kNoMove | pf::swp::kNoSize | pf::swp::kNoZOrder | pf::swp::kShowWindow);
         m_splash->UpdateWindow();
+        // The start does not reach the event loop until the map is open:
+        // the splash is put on the screen now, or it would never be seen.
+        m_splash->ShowOnScreenNow();
     }
 
     // The list and spin box controls the views' and pages' templates name.

@@ -121,6 +121,12 @@ public:
     void Invalidate(bool erase = true);
     void InvalidateRect(const Rect* rect, bool erase = true);
     void UpdateWindow();
+    // For a shown top-level window painted before the event loop runs (the
+    // splash of the start): waits, at most wait_ms, for the window system to
+    // show the window, then paints it and its children on the screen now.
+    // Only the window system's events and timers are handled meanwhile, no
+    // input.
+    void ShowOnScreenNow(int wait_ms = 100);
     Surface& GetSurface();
     // Moves the client area's picture by the amount; the strip it uncovers
     // is invalidated.

@@ -1,7 +1,11 @@
 // Painting: the plain window's widget shows its surface, into which the
 // program draws; invalidation, the paint message and scrolling.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/DC.h"
@@ -56,6 +60,24 @@ void Window::InvalidateRect(const Rect* rect, bool erase) {
         h->Widget()->update(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
     else
         h->Widget()->update();
+}
+
+void Window::ShowOnScreenNow(int wait_ms) {
+    HostBase* h = m_impl->host;
+    if (h == nullptr) return;
+    QWidget* top = h->Widget()->window();
+    if (!top->isVisible()) return;
+    QWindow* native = top->windowHandle();
+    if (native == nullptr) return;
+    // The window system shows a new window a round trip after it was asked
+    // to; until then a paint reaches nothing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!native->isExposed() && waited.elapsed() < wait_ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!native->isExposed()) QThread::usleep(500);
+    }
+    if (native->isExposed()) top->repaint();
 }
 
 void Window::UpdateWindow() {

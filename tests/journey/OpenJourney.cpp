@@ -10,6 +10,10 @@
 // benchmark's to check (bench/open_bench).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -156,4 +160,67 @@ TEST(Open, ADamagedMapIsRefusedAndTheMapBeingDrawnStays) {
   s.Key("Return");
   EXPECT_TRUE(s.WaitForWindow("sound.ztm", 30000)) << "the sound map did not open: " << s.Log();
   EXPECT_TRUE(s.Running()) << s.Log();
+}
+
+namespace {
+
+// Whether the splash's dark blue is on the screen: a strip of its picture
+// between the version line and the circles, read straight from the X server
+// (a screenshot to a file takes longer than the splash may stay).
+bool SplashShown(Display* display) {
+  XImage* strip = XGetImage(display, DefaultRootWindow(display), 500, 440, 40, 2, AllPlanes, ZPixmap);
+  if (strip == nullptr) return false;
+  int blue = 0;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const unsigned long p = XGetPixel(strip, x, y);
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      if (b > 60 && r < 40 && g < 40) ++blue;
+    }
+  XDestroyImage(strip);
+  return blue == 80;
+}
+
+}  // namespace
+
+// The start reaches its event loop only once the map named on the command
+// line is open: the splash must be put on the screen before, or nobody sees
+// it. A map large enough to keep the start busy for a while, watched from
+// the launch every couple of milliseconds.
+TEST(Open, TheSplashIsOnTheScreenWhileTheMapNamedAtTheStartIsRead) {
+  const std::string bench = (fs::path(QUARVIN_PROGRAM).parent_path() / "open_bench").string();
+  if (!fs::exists(bench)) GTEST_SKIP() << "open_bench is not built (QUARVIN_BENCH=OFF)";
+  // The map lives beside the journey's own folder, which the session
+  // empties when it starts.
+  const fs::path maps = fs::path(QUARVIN_BUILD_DIR) / "journey" / "splash-maps";
+  fs::create_directories(maps);
+  const std::string path = (maps / "busy.ztm").string();
+  int status = -1;
+  // Few enough workflows that every label can be numbered: a box in the
+  // middle of the open would let the splash be painted by the box's loop.
+  journey::RunTool("QT_QPA_PLATFORM=offscreen '" + bench + "' --save '" + path + "' 3000", &status);
+  ASSERT_EQ(status, 0);
+
+  Session s({path}, false);
+  Display* display = XOpenDisplay(s.Display().c_str());
+  ASSERT_NE(display, nullptr) << s.Display();
+  bool seen = false;
+  const auto start = std::chrono::steady_clock::now();
+  while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    seen = SplashShown(display);
+    if (!seen) usleep(2000);
+    bool opened = false;
+    for (const std::string& title : s.WindowTitles())
+      opened = opened || title.find("busy.ztm") != std::string::npos;
+    if (opened) break;
+  }
+  EXPECT_TRUE(seen) << "the splash was never on the screen before the map was shown";
+  s.WaitForMainWindow();
+  ASSERT_TRUE(s.WaitForWindow("busy.ztm", 60000)) << s.Log();
+  s.Settle();
+  EXPECT_FALSE(SplashShown(display)) << "the splash stayed";
+  EXPECT_TRUE(s.Running()) << s.Log();
+  XCloseDisplay(display);
+  std::error_code ec;
+  fs::remove(path, ec);
 }
