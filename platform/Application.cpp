@@ -1,8 +1,19 @@
 #include "platform/Application.h"
 
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+#include <locale.h>
+
 #include <QApplication>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "platform/Resources.h"
 
 namespace pf {
 namespace {
@@ -14,6 +25,56 @@ int g_argc = 0;
 std::vector<std::string> g_args;
 std::vector<char*> g_argv;
 QApplication* g_app = nullptr;
+
+// The start's work that needs neither the display nor the application
+// object is done on a second thread while the application object connects
+// to the display (most of that is waiting for the display's answers): the
+// resource scripts are parsed and the font configuration the first text
+// needs is loaded, then the application goes on; last the printing
+// system's library, which the look-up of the default printer loads, is
+// mapped. Each is found done where it is first needed, with the same result
+// as when it is done there.
+class StartAside {
+public:
+    StartAside() : m_ready(m_firstNeeds.get_future()), m_thread([this] { Run(); }) {}
+    ~StartAside() { Finish(); }
+    StartAside(const StartAside&) = delete;
+    StartAside& operator=(const StartAside&) = delete;
+
+    // Until what the first window needs is ready.
+    void WaitForFirstNeeds() { m_ready.wait(); }
+    void Finish() {
+        std::lock_guard<std::mutex> lock(m_joining);
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    void Run() {
+        // The application object sets the process's locale meanwhile; this
+        // thread reads none of it (the scripts and the names in them are
+        // ASCII, and the font configuration reads its numbers in any
+        // locale).
+        locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        if (plain != static_cast<locale_t>(0)) uselocale(plain);
+        (void)ProgramResources();
+        FcInit();
+        m_firstNeeds.set_value();
+        // Kept loaded, as the printer look-up keeps it; where it is missing
+        // the look-up goes on without it as before.
+        (void)dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (plain != static_cast<locale_t>(0)) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(plain);
+        }
+    }
+
+    std::promise<void> m_firstNeeds;
+    std::future<void> m_ready;
+    std::mutex m_joining;
+    std::thread m_thread;
+};
+
+std::unique_ptr<StartAside> g_aside;
 }  // namespace
 
 void InitApplication(int& argc, char** argv) {
@@ -23,7 +84,17 @@ void InitApplication(int& argc, char** argv) {
     for (auto& a : g_args) g_argv.push_back(a.data());
     g_argv.push_back(nullptr);
     g_argc = static_cast<int>(g_args.size());
+    try {
+        g_aside = std::make_unique<StartAside>();
+    } catch (const std::system_error&) {
+        g_aside.reset();  // no second thread: each is done where first needed
+    }
     g_app = new QApplication(g_argc, g_argv.data());
+    if (g_aside) g_aside->WaitForFirstNeeds();
+}
+
+void FinishStartWork() {
+    if (g_aside) g_aside->Finish();
 }
 
 bool ApplicationExists() { return QCoreApplication::instance() != nullptr; }

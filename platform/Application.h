@@ -9,6 +9,11 @@ namespace pf {
 // caller sets QT_QPA_PLATFORM=offscreen so no display is needed.
 void InitApplication(int& argc, char** argv);
 
+// Waits until the work InitApplication started on the side is over (the
+// printing library's loading, which the printer look-up would otherwise
+// share the time of). Returns at once when there is none.
+void FinishStartWork();
+
 // True once InitApplication has run.
 bool ApplicationExists();
 

@@ -14,9 +14,12 @@
 
 namespace pf {
 
+// Names are matched in ASCII whatever the locale, so a name parsed before
+// the process's locale is set is found after.
 inline std::string Upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/Resources.h"
+#include "resources/Embedded.h"
 
 namespace {
 
@@ -31,6 +34,39 @@ TEST(Resources, EmbeddedScriptsAreSoundAndConsistent) {
     const auto problems = pf::ProgramResourceProblems();
     for (const auto& p : problems) ADD_FAILURE() << p;
     EXPECT_GT(pf::ProgramResources().StringCount(), 0u);
+}
+
+// The program's scripts are parsed on a second thread while the
+// application object starts (the test main starts it as the program does);
+// what that parse holds is what a parse of the same scripts here holds.
+TEST(Resources, TheScriptsParsedWhileTheApplicationStartsHoldWhatAParseHereHolds) {
+    ResourceSet here;
+    std::vector<std::string> errors;
+    for (const res::EmbeddedFile* f = res::EmbeddedFiles(); f != nullptr && f->name != nullptr;
+         ++f) {
+        const std::string_view name(f->name);
+        if (name.size() < 3 || name.substr(name.size() - 3) != ".rc") continue;
+        std::string error;
+        if (!here.Parse(std::string_view(reinterpret_cast<const char*>(f->data), f->size), name,
+                        &error))
+            errors.push_back(error);
+    }
+    const ResourceSet& program = pf::ProgramResources();
+    EXPECT_EQ(program.StringCount(), here.StringCount());
+    EXPECT_EQ(program.DialogCount(), here.DialogCount());
+    EXPECT_EQ(program.MenuCount(), here.MenuCount());
+    EXPECT_EQ(program.DataCount(), here.DataCount());
+    EXPECT_EQ(program.Conflicts(), here.Conflicts());
+    EXPECT_EQ(program.MissingFiles(), here.MissingFiles());
+    ASSERT_EQ(program.StringIds(), here.StringIds());
+    for (int id : here.StringIds()) {
+        ASSERT_NE(program.FindString(id), nullptr) << id;
+        EXPECT_EQ(*program.FindString(id), *here.FindString(id)) << id;
+    }
+    std::vector<std::string> all = errors;
+    all.insert(all.end(), here.Conflicts().begin(), here.Conflicts().end());
+    all.insert(all.end(), here.MissingFiles().begin(), here.MissingFiles().end());
+    EXPECT_EQ(pf::ProgramResourceProblems(), all);
 }
 
 TEST(Resources, StringsOfTheObjectLayerAreFoundById) {
