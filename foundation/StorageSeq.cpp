@@ -494,7 +494,18 @@ int32_t StorageSeq::GetText(char* buffer, int32_t tag, int32_t size) {
 int32_t StorageSeq::GetString(VString& string, int32_t tag) {
     const int32_t index = FindIndex(tag);
     if (index < 0) return 0;
-    string.Assign(std::string(TextAt(index)).c_str());
+    // The stored text has no terminator; a short one is terminated on the
+    // stack (most of a map's texts: names, roles, short notes) instead of in
+    // a string of its own made for the moment.
+    const std::string_view text = TextAt(index);
+    char buffer[256];
+    if (text.size() < sizeof(buffer)) {
+        if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = '\0';
+        string.Assign(buffer);
+    } else {
+        string.Assign(std::string(text).c_str());
+    }
     return 1;
 }
 

@@ -34,6 +34,7 @@
 #include "shapes/MapAnchor.h"
 #include "shapes/MapGroup.h"
 #include "shapes/MapGroupLabel.h"
+#include "shapes/MapLabel.h"
 #include "shapes/MapShape.h"
 
 namespace {
@@ -680,7 +681,12 @@ bool MapView::CreateShapesForProcess() {
     // instead of once for every shape (each shape opens it only when it
     // finds it closed, and selects and restores its own font).
     const bool opened = !m_port->IsOpen() && m_port->Open();
-    const bool made = MakeShapes(models, false);
+    bool made = false;
+    {
+        // The labels made share their fonts and the measures of equal texts.
+        const LabelMakingPass labels(m_port.get());
+        made = MakeShapes(models, false);
+    }
     if (opened) m_port->Close();
     m_makingAll = false;
     return made;

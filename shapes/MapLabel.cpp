@@ -1,6 +1,7 @@
 #include "shapes/MapLabel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "MODEL/WfBusProcess.h"
@@ -23,6 +24,95 @@ std::string Trimmed(const char* text) {
 }
 
 }  // namespace
+
+// --------------------------------------------------------- making pass
+
+LabelMakingPass* LabelMakingPass::s_current = nullptr;
+
+LabelMakingPass::LabelMakingPass(MapPort* port)
+    : m_outer(s_current),
+      m_port(port),
+      m_dc(port != nullptr && port->IsOpen() ? port->GetDC() : nullptr) {
+    s_current = this;
+}
+
+LabelMakingPass::~LabelMakingPass() {
+    s_current = m_outer;
+}
+
+std::shared_ptr<MapFont> LabelMakingPass::FontLike(const MapFont& font) {
+    // The copy each label would make is made of the face, size and styles
+    // alone: a label given a font with the same ones takes the same copy.
+    FontInputs inputs{font.GetFaceName(), font.GetSize(),     font.IsBold(),
+                      font.IsItalic(),    font.IsUnderline(), font.IsStrikeOut()};
+    for (const auto& [made, copy] : m_fonts)
+        if (made == inputs) return copy;
+    auto copy = std::make_shared<MapFont>(inputs.face.c_str(), inputs.size, inputs.bold,
+                                          inputs.italic, inputs.underline, inputs.strikeOut);
+    m_fonts.emplace_back(std::move(inputs), copy);
+    return copy;
+}
+
+bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, const std::string& text,
+                              uint32_t flags, int32_t maxWidth, int32_t maxHeight) {
+    m_pending = false;
+    if (port != m_port || m_dc == nullptr || font == nullptr || !port->IsOpen() ||
+        port->GetDC() != m_dc)
+        return false;
+    // Without a scale, a logical length is the same number of pixels at any
+    // place; under a scale the rounding of a place to pixels may add one.
+    Setting setting{font->GetLogFont(), m_dc->GetMapMode(), m_dc->GetWindowExt(),
+                    m_dc->GetViewportExt()};
+    const bool scaled = setting.mode == pf::mm::kIsotropic || setting.mode == pf::mm::kAnisotropic;
+    if (scaled && !(setting.window == setting.viewport)) return false;
+    // The font and mapping are numbered: a map's labels use a few.
+    uint32_t number = 0;
+    while (number < m_settings.size() && !m_settings[number].Same(setting)) ++number;
+    if (number == m_settings.size()) m_settings.push_back(setting);
+    m_key.setting = number;
+    m_key.flags = flags;
+    m_key.maxWidth = maxWidth;
+    m_key.maxHeight = maxHeight;
+    m_key.text = text;
+    m_pending = true;
+    return true;
+}
+
+bool LabelMakingPass::Recall(MapPort* port, const pf::Font* font, const std::string& text,
+                             uint32_t flags, int32_t maxWidth, int32_t maxHeight,
+                             Measure& measure) {
+    if (!MakeKey(port, font, text, flags, maxWidth, maxHeight)) return false;
+    for (Entry& entry : m_measures) {
+        if (entry.key == m_key) {
+            entry.used = ++m_clock;
+            measure = entry.measure;
+            m_pending = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void LabelMakingPass::Remember(Measure measure) {
+    if (!m_pending) return;
+    m_pending = false;
+    // The texts that come again (roles, the conditions, empty labels) come
+    // again with every workflow: the one used longest ago, most often a
+    // name met once, makes room.
+    Entry* room = nullptr;
+    if (m_measures.size() < kKept) {
+        room = &m_measures.emplace_back();
+    } else {
+        room = &m_measures.front();
+        for (Entry& entry : m_measures)
+            if (entry.used < room->used) room = &entry;
+    }
+    room->key = m_key;
+    room->measure = measure;
+    room->used = ++m_clock;
+}
+
+// --------------------------------------------------------------- label
 
 MapLabel::MapLabel() = default;
 
@@ -107,6 +197,11 @@ int32_t MapLabel::SetFont(const MapFont* font) {
     return answer;
 }
 
+std::shared_ptr<MapFont> MapLabel::CopyOfFont(const MapFont& font) {
+    if (LabelMakingPass* pass = LabelMakingPass::Current()) return pass->FontLike(font);
+    return MapFreeText::CopyOfFont(font);
+}
+
 void MapLabel::SetFontUnfitted(const MapFont* font) {
     MapFreeText::SetFont(font);
     InvalidateSize();
@@ -145,15 +240,6 @@ void MapLabel::Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tell
     std::string text = m_model->GetName().GetText();
     // Room for the slant of the last letter.
     if (m_font != nullptr && m_font->IsItalic()) text += "A";
-    const pf::Font* oldFont = PlatformFont() != nullptr ? dc->SelectFont(PlatformFont()) : nullptr;
-
-    int32_t w = 0, h = 0;
-    port->GetTextSize(text.c_str(), &w, &h);
-    VLocation at;
-    m_model->GetPosition(at);
-    int32_t x = at.GetX();
-    const int32_t y = at.GetY();
-    const int32_t oldHalf = m_model->GetWidth() / 2;
 
     WfFreeText* model = GetText();
     uint32_t flags = pf::dt::kNoPrefix | pf::dt::kCalcRect;
@@ -166,13 +252,37 @@ void MapLabel::Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tell
         flags |= pf::dt::kWordBreak;
     else
         flags |= pf::dt::kSingleLine | pf::dt::kVCenter;
-    // The box centred on the label's place, as a centred rectangle has it.
-    const int32_t boxWidth = std::min(maxWidth, w), boxHeight = std::min(maxHeight, h);
-    pf::Rect measured{x - (boxWidth >> 1), y - (boxHeight >> 1), x + (boxWidth >> 1),
-                      y + (boxHeight >> 1)};
-    if (!text.empty()) dc->DrawText(text, measured, flags);
-    w = measured.Width();
-    h = measured.Height();
+
+    // A text measured in this font and these limits before, in this pass,
+    // takes the same size again.
+    LabelMakingPass* pass = PlatformFont() != nullptr ? LabelMakingPass::Current() : nullptr;
+    LabelMakingPass::Measure known;
+    const bool recalled = pass != nullptr && pass->Recall(port, PlatformFont(), text, flags,
+                                                          maxWidth, maxHeight, known);
+    const pf::Font* oldFont =
+        !recalled && PlatformFont() != nullptr ? dc->SelectFont(PlatformFont()) : nullptr;
+
+    int32_t w = 0, h = 0;
+    if (!recalled) port->GetTextSize(text.c_str(), &w, &h);
+    VLocation at;
+    m_model->GetPosition(at);
+    int32_t x = at.GetX();
+    const int32_t y = at.GetY();
+    const int32_t oldHalf = m_model->GetWidth() / 2;
+
+    if (recalled) {
+        w = known.width;
+        h = known.height;
+    } else {
+        // The box centred on the label's place, as a centred rectangle has it.
+        const int32_t boxWidth = std::min(maxWidth, w), boxHeight = std::min(maxHeight, h);
+        pf::Rect measured{x - (boxWidth >> 1), y - (boxHeight >> 1), x + (boxWidth >> 1),
+                          y + (boxHeight >> 1)};
+        if (!text.empty()) dc->DrawText(text, measured, flags);
+        w = measured.Width();
+        h = measured.Height();
+        if (pass != nullptr) pass->Remember({w, h});
+    }
 
     w = std::min(w, maxWidth);
     const int32_t width = static_cast<int16_t>(m_horizontalMargin + w);

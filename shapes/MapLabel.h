@@ -5,10 +5,106 @@
 // can follow a display option of the process, and has the "Label
 // Properties" sheet. Each label presents its own label model object.
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/Font.h"
+#include "platform/Gdi.h"
 #include "shapes/MapFreeText.h"
 
 class WfLabel;
+namespace pf {
+class DC;
+}  // namespace pf
+
+// While one lives, the labels made and fitted share what is the same among
+// them: the copy of each font they are given (equal fonts, one object; a
+// label that hands its font out for a change makes it its own first), and
+// the size each text takes in each font through the port given. A view makes
+// one while it makes the shapes of a whole map: about nine labels a
+// workflow, most of them the same few texts in the same three fonts. A fit
+// measures anew where the port's mapping scales, since there the size a
+// text takes may change with its place by a rounding.
+class LabelMakingPass {
+public:
+    explicit LabelMakingPass(MapPort* port);
+    ~LabelMakingPass();
+    LabelMakingPass(const LabelMakingPass&) = delete;
+    LabelMakingPass& operator=(const LabelMakingPass&) = delete;
+
+    // The pass open now, or null.
+    static LabelMakingPass* Current() { return s_current; }
+
+    // The copy of the font that a label made now keeps.
+    std::shared_ptr<MapFont> FontLike(const MapFont& font);
+
+    // The size a label's fit measured for the text in the font selected for
+    // it, within the limits, with the format flags, through the port: false
+    // when it was not measured in this pass (or cannot be kept: another
+    // port, a scaling mapping). Remember keeps one measured.
+    struct Measure {
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    bool Recall(MapPort* port, const pf::Font* font, const std::string& text, uint32_t flags,
+                int32_t maxWidth, int32_t maxHeight, Measure& measure);
+    void Remember(Measure measure);
+
+private:
+    // Makes the key of a measure (the font's record and the mapping, by
+    // number, the flags, limits and the text) for Remember; false when none
+    // can be kept.
+    bool MakeKey(MapPort* port, const pf::Font* font, const std::string& text, uint32_t flags,
+                 int32_t maxWidth, int32_t maxHeight);
+
+    struct FontInputs {
+        std::string face;
+        int32_t size = 0;
+        bool bold = false, italic = false, underline = false, strikeOut = false;
+        bool operator==(const FontInputs&) const = default;
+    };
+
+    // A font record and a mapping measures were taken in.
+    struct Setting {
+        pf::LogFont font;
+        int mode = 0;
+        pf::Size window, viewport;
+        bool Same(const Setting& other) const {
+            return std::memcmp(&font, &other.font, sizeof(font)) == 0 && mode == other.mode &&
+                   window == other.window && viewport == other.viewport;
+        }
+    };
+
+    static LabelMakingPass* s_current;
+    LabelMakingPass* m_outer;
+    MapPort* m_port;
+    pf::DC* m_dc;
+    std::vector<std::pair<FontInputs, std::shared_ptr<MapFont>>> m_fonts;
+    struct Key {
+        uint32_t setting = 0;  // index in m_settings
+        uint32_t flags = 0;
+        int32_t maxWidth = 0;
+        int32_t maxHeight = 0;
+        std::string text;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        Measure measure;
+        uint64_t used = 0;
+    };
+    // The measures kept: a few, looked through in a moment.
+    static constexpr size_t kKept = 16;
+
+    std::vector<Setting> m_settings;
+    std::vector<Entry> m_measures;
+    uint64_t m_clock = 0;
+    Key m_key;  // of the last Recall that found nothing
+    bool m_pending = false;
+};
 
 class MapLabel : public MapFreeText {
     QUARVIN_DECLARE_CLASS(MapLabel)
@@ -59,6 +155,8 @@ public:
     uint16_t GetBorderGap() const { return m_borderGap; }
 
 protected:
+    // Made in a pass, a label shares the pass's copy.
+    std::shared_ptr<MapFont> CopyOfFont(const MapFont& font) override;
     // The fit of FitText and SizeToText; tellView false leaves the view's
     // drawing alone.
     virtual void Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tellView);

@@ -473,13 +473,22 @@ int32_t MapShape::SetFont(const MapFont* font) {
 
 int32_t MapShape::UseFont(const MapFont* font) {
     if (font == nullptr) return 0;
-    if (font != m_font.get()) m_font = CopyOf(*font);
+    if (font != m_font.get()) m_font = CopyOfFont(*font);
     if (m_font == nullptr) return 0;
     m_model->SetFont(m_font->GetFaceName().c_str(), static_cast<int16_t>(m_font->GetSize()),
                      m_font->IsBold(), m_font->IsItalic(), m_font->IsUnderline(),
                      m_font->IsStrikeOut());
     InvalidateSize();
     return 1;
+}
+
+std::shared_ptr<MapFont> MapShape::CopyOfFont(const MapFont& font) {
+    return CopyOf(font);
+}
+
+MapFont* MapShape::GetFont() {
+    if (m_font != nullptr && m_font.use_count() > 1) m_font = CopyOf(*m_font);
+    return m_font.get();
 }
 
 void MapShape::NotePreviousFont(const VFont* font) {

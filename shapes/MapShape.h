@@ -84,7 +84,9 @@ public:
     virtual int32_t BeginDrag(int32_t x, int32_t y, int32_t unused, int32_t* handle);
     virtual int32_t DragTo(int32_t x, int32_t y, MapPort* port, bool noOutline);
     virtual int32_t EndDrag(int32_t x, int32_t y, MapPort* port);
-    virtual MapFont* GetFont() { return m_font.get(); }
+    // The shape's font, its own: one it shares with other labels (see
+    // LabelMakingPass) is copied first, since the caller may change it.
+    virtual MapFont* GetFont();
     virtual int32_t SetFont(const MapFont* font);
     virtual MapFont* GetPreviousFont();
     // Takes the font over.
@@ -209,6 +211,9 @@ protected:
     // SetFont without noting the font before it, for a shape that sets the
     // one before itself (a font copy the less).
     int32_t UseFont(const MapFont* font);
+    // The copy of a font given to the shape that the shape keeps: a new one
+    // here; a label made in a pass shares one with the labels before it.
+    virtual std::shared_ptr<MapFont> CopyOfFont(const MapFont& font);
 
     int32_t m_sizeValid = 0;
     int32_t m_positionValid = 0;
@@ -228,7 +233,9 @@ protected:
     VLocation m_pressPoint;
     VLocation m_startPosition;
     VRectangle m_startBounds;
-    std::unique_ptr<MapFont> m_font;
+    // Shared only by labels made in one pass, whose fonts are equal; GetFont
+    // makes it the shape's own.
+    std::shared_ptr<MapFont> m_font;
     std::unique_ptr<MapFont> m_previousFont;
 
 private:

@@ -6,6 +6,7 @@
 // shared port and the next one measures with would show.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,104 @@ TEST(OpenLabels, AnOpenFitsEveryLabelAsAShapeMadeOnItsOwnDoes) {
     EXPECT_NE(open[0].height, open[1].height);
     // And the port is closed again once the open is done.
     EXPECT_FALSE(opened.view.GetPort()->IsOpen());
+}
+
+// Names that come again, one of them the roles' text: the open shares the
+// fonts and the measures of equal texts among its labels, and each label
+// must still get the size and place it gets when made on its own.
+const char* const kRepeatedNames[] = {"Anyone",          "Orders received", "Anyone",
+                                      "Orders received", "gjpqy",           "Anyone"};
+
+TEST(OpenLabels, RepeatedTextsFitAsShapesMadeOnTheirOwnDo) {
+    // One font for every kind of label, upright and slanted (a slanted text
+    // is measured with room for its last letter), and the three kinds each
+    // in a font of its own: a name that is also a role's text must not take
+    // the role's size.
+    const auto oneFont = [](const char* face, uint16_t points, bool italic) {
+        return [=](WfBusProcess& process) {
+            for (auto kind :
+                 {ShapeView::kNamesFont, ShapeView::kConditionsFont, ShapeView::kRolesFont}) {
+                FontSetting& font = process.GetDefaultFontRecord(kind);
+                font = FontSetting(face, points);
+                font.italic = italic ? 1 : 0;
+            }
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(WfBusProcess&)> setFonts;
+    };
+    const Case cases[] = {{"upright", oneFont("DejaVu Sans", 11, false)},
+                          {"slanted", oneFont("DejaVu Serif", 9, true)},
+                          {"three fonts", &SetFonts}};
+    for (const Case& c : cases) {
+        const auto& setFonts = c.setFonts;
+        OpenMap opened("Opened");
+        setFonts(opened.process);
+        std::vector<WfWorkflow*> atOpen;
+        int16_t x = 60;
+        for (const char* name : kRepeatedNames) {
+            atOpen.push_back(opened.Place(new WfWorkflow(name, &opened.process), x, 120));
+            x = static_cast<int16_t>(x + 260);
+        }
+        opened.Open();
+        const std::vector<LabelFit> open = FitsOf(opened, atOpen);
+
+        OpenMap added("Added");
+        setFonts(added.process);
+        added.Open();
+        std::vector<WfWorkflow*> one;
+        x = 60;
+        for (const char* name : kRepeatedNames) {
+            one.push_back(added.Place(new WfWorkflow(name, &added.process), x, 120));
+            x = static_cast<int16_t>(x + 260);
+            added.view.CreateShapesFor({one.back()});
+        }
+        const std::vector<LabelFit> alone = FitsOf(added, one);
+
+        ASSERT_EQ(open.size(), std::size(kRepeatedNames) * MapLoop::kLabelCount) << c.what;
+        ASSERT_EQ(alone.size(), open.size()) << c.what;
+        for (size_t i = 0; i < open.size(); ++i)
+            EXPECT_EQ(open[i], alone[i]) << c.what << ", label " << i;
+    }
+}
+
+TEST(OpenLabels, AFontChangedOnOneLabelAfterTheOpenLeavesTheOthersAlone) {
+    // The labels of one kind made by the open are given equal fonts.
+    OpenMap map("Opened");
+    SetFonts(map.process);
+    const std::vector<WfWorkflow*> workflows = Place(map);
+    map.Open();
+    std::vector<MapLoopLabel*> titles;
+    for (WfWorkflow* workflow : workflows) {
+        auto* loop = dynamic_cast<MapLoop*>(map.ShapeOf(workflow));
+        ASSERT_NE(loop, nullptr);
+        titles.push_back(loop->GetLabel(MapLoop::kTitle));
+        ASSERT_NE(titles.back(), nullptr);
+    }
+    // A change through the font a label hands out, and one through SetFont.
+    MapFont* first = titles[0]->GetFont();
+    ASSERT_NE(first, nullptr);
+    first->SetSize(30);
+    first->SetItalic(true);
+    const MapFont other("DejaVu Serif", 20);
+    titles[1]->SetFont(&other);
+    EXPECT_EQ(titles[0]->GetFont()->GetSize(), 30);
+    EXPECT_EQ(titles[1]->GetFont()->GetSize(), 20);
+    for (size_t i = 2; i < titles.size(); ++i) {
+        MapFont* font = titles[i]->GetFont();
+        ASSERT_NE(font, nullptr) << i;
+        EXPECT_EQ(font->GetFaceName(), "DejaVu Sans") << i;
+        EXPECT_EQ(font->GetSize(), 14) << i;
+        EXPECT_TRUE(font->IsBold()) << i;
+        EXPECT_FALSE(font->IsItalic()) << i;
+        EXPECT_NE(font, titles[0]->GetFont()) << i;
+        EXPECT_EQ(titles[i]->GetModel()->GetFontSize(), 14) << i;
+    }
+    // A label fitted again after the change measures in its new font.
+    const int16_t before = titles[0]->GetModel()->GetHeight();
+    titles[0]->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, nullptr);
+    EXPECT_GT(titles[0]->GetModel()->GetHeight(), before);
 }
 
 }  // namespace
