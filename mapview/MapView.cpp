@@ -1,6 +1,7 @@
 #include "mapview/MapView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "MODEL/AppOptions.h"
@@ -562,7 +563,16 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
         if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
         ++m_removals;
         m_grid.Erase(shape);
-        m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
+        // Only a group's shape is among the groups, once while it is listed
+        // here. It is looked for from the end, where the groups a paste
+        // added lie when its undo takes them out: a search of the whole
+        // list for every shape that left made that undo grow with the
+        // square of the groups.
+        const WfComponent* model = shape->GetModel();
+        if (model != nullptr && model->GetType() == WfComponent::kGroup) {
+            const auto group = std::find(m_groups.rbegin(), m_groups.rend(), shape);
+            if (group != m_groups.rend()) m_groups.erase(std::next(group).base());
+        }
         // A shape with a model is dropped from those that may be selected
         // when they are next tidied (its model no longer leads to it): a
         // selection of thousands deleted shape by shape costs no search.
