@@ -376,7 +376,10 @@ void MapView::NoteBoundsChanged(MapShape* shape) {
     // the other: it is noted once. Whether it is listed here is asked when
     // the grid is refreshed.
     if ((!m_gridBuilt && !m_walking && !m_walkAnswer.valid) || shape == nullptr) return;
-    DropGoneFromStale();
+    // The shapes gone before this note are dropped before it only when it
+    // is of one of them; else they stay until the list is read (a repeat
+    // of a shape in it places that shape once).
+    if (m_staleGone.count(shape) != 0) DropGoneFromStale();
     if (!m_stale.empty() && m_stale.back() == shape) return;
     m_stale.push_back(shape);
 }
@@ -385,11 +388,10 @@ void MapView::DropGoneFromStale() {
     if (m_staleGone.empty()) return;
     // Only what was noted before each went is dropped: a shape listed anew
     // since (at the same address, or the same shape back) was noted after.
-    const std::unordered_set<const MapShape*> gone(m_staleGone.begin(), m_staleGone.end());
-    m_staleGone.clear();
     m_stale.erase(std::remove_if(m_stale.begin(), m_stale.end(),
-                                 [&](const MapShape* s) { return gone.count(s) > 0; }),
+                                 [&](const MapShape* s) { return m_staleGone.count(s) > 0; }),
                   m_stale.end());
+    m_staleGone.clear();
 }
 
 pf::Rect MapView::ReachOf(MapShape* shape) {
@@ -585,7 +587,7 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     // out of a long list of shapes to place again it goes with the others
     // taken out, before the list is next used.
     if (m_stale.size() > 32) {
-        m_staleGone.push_back(shape);
+        m_staleGone.insert(shape);
     } else if (!m_stale.empty()) {
         DropGoneFromStale();
         m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
