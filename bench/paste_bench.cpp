@@ -1,6 +1,8 @@
 // Pasting into a large map as the user meets it, through the program's own
-// document and map view: the map is opened and painted, Select All and
-// Copy put it on the clipboard, then Paste (with the repaint) and its Undo
+// document and map view: the map is opened and painted, a hit test makes
+// the view's index of where its shapes lie (as the user's first click
+// does: every edit after it keeps the index), Select All and Copy put it on
+// the clipboard, then Paste (with the repaint) and its Undo
 // (with the repaint) are timed. Three maps, each at N and 2 N side by side
 // with the ratio (the aim: at most 2.2 per doubling):
 //   workflows  N workflows, each linked to the next and to the one seven on
@@ -127,6 +129,12 @@ void Paint(MapView* map) {
     map->UpdateWindow();
 }
 
+// The first click on a map makes the view's index of where its shapes lie,
+// which every edit after it keeps: a hit test (untimed) stands for it.
+void Click(MapView* map) {
+    map->FindShapeAt(0, 0, hit::kBody, nullptr, false);
+}
+
 bool Measure(CQuarvinApp& app, const std::string& path, Times& times) {
     const auto t0 = Clock::now();
     auto* doc = dynamic_cast<CQuarvinDoc*>(app.OpenDocumentFile(path));
@@ -138,6 +146,8 @@ bool Measure(CQuarvinApp& app, const std::string& path, Times& times) {
     if (map == nullptr) return false;
     Paint(map);
     const auto t1 = Clock::now();
+    Click(map);
+    const auto t1a = Clock::now();
     map->OnSelectAll();
     const auto t2 = Clock::now();
     map->OnEditCopy();
@@ -155,7 +165,7 @@ bool Measure(CQuarvinApp& app, const std::string& path, Times& times) {
     const auto t5 = Clock::now();
     bench::SaveForComparison("paste_bench", map->GetProcess(), "undone-" + name + ".ztm");
     times.open = Milliseconds(t0, t1);
-    times.select = Milliseconds(t1, t2);
+    times.select = Milliseconds(t1a, t2);
     times.paste = Milliseconds(t3, t4);
     times.undo = Milliseconds(t4a, t5);
     const bool back = static_cast<int>(map->GetShapes().size()) == times.shapes;
@@ -190,6 +200,7 @@ bool Check(CQuarvinApp& app, const std::string& map, const std::string& dir) {
     MapView* view = tabs != nullptr ? tabs->GetMapPage() : nullptr;
     if (view == nullptr) return false;
     Paint(view);
+    Click(view);
     std::FILE* flags = std::fopen((dir + "/selection.txt").c_str(), "w");
     if (flags == nullptr) return false;
     auto note = [&](const char* step) {

@@ -1,6 +1,7 @@
 #include "mapview/MapView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "MODEL/AppOptions.h"
@@ -376,7 +377,10 @@ void MapView::NoteBoundsChanged(MapShape* shape) {
     // the other: it is noted once. Whether it is listed here is asked when
     // the grid is refreshed.
     if ((!m_gridBuilt && !m_walking && !m_walkAnswer.valid) || shape == nullptr) return;
-    DropGoneFromStale();
+    // The shapes gone before this note are dropped before it only when it
+    // is of one of them; else they stay until the list is read (a repeat
+    // of a shape in it places that shape once).
+    if (m_staleGone.count(shape) != 0) DropGoneFromStale();
     if (!m_stale.empty() && m_stale.back() == shape) return;
     m_stale.push_back(shape);
 }
@@ -385,11 +389,10 @@ void MapView::DropGoneFromStale() {
     if (m_staleGone.empty()) return;
     // Only what was noted before each went is dropped: a shape listed anew
     // since (at the same address, or the same shape back) was noted after.
-    const std::unordered_set<const MapShape*> gone(m_staleGone.begin(), m_staleGone.end());
-    m_staleGone.clear();
     m_stale.erase(std::remove_if(m_stale.begin(), m_stale.end(),
-                                 [&](const MapShape* s) { return gone.count(s) > 0; }),
+                                 [&](const MapShape* s) { return m_staleGone.count(s) > 0; }),
                   m_stale.end());
+    m_staleGone.clear();
 }
 
 pf::Rect MapView::ReachOf(MapShape* shape) {
@@ -563,7 +566,16 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
         if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
         ++m_removals;
         m_grid.Erase(shape);
-        m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
+        // Only a group's shape is among the groups, once while it is listed
+        // here. It is looked for from the end, where the groups a paste
+        // added lie when its undo takes them out: a search of the whole
+        // list for every shape that left made that undo grow with the
+        // square of the groups.
+        const WfComponent* model = shape->GetModel();
+        if (model != nullptr && model->GetType() == WfComponent::kGroup) {
+            const auto group = std::find(m_groups.rbegin(), m_groups.rend(), shape);
+            if (group != m_groups.rend()) m_groups.erase(std::next(group).base());
+        }
         // A shape with a model is dropped from those that may be selected
         // when they are next tidied (its model no longer leads to it): a
         // selection of thousands deleted shape by shape costs no search.
@@ -576,7 +588,7 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     // out of a long list of shapes to place again it goes with the others
     // taken out, before the list is next used.
     if (m_stale.size() > 32) {
-        m_staleGone.push_back(shape);
+        m_staleGone.insert(shape);
     } else if (!m_stale.empty()) {
         DropGoneFromStale();
         m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());

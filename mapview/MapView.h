@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/VBrush.h"
@@ -571,9 +572,11 @@ private:
     bool m_gridBuilt = false;
     std::vector<MapShape*> m_stale;
     // Shapes taken off the list while m_stale was long: they leave m_stale
-    // in one pass before it is next added to or read, so that many shapes
-    // taken out one by one (an undo of a paste) do not each search it.
-    std::vector<const MapShape*> m_staleGone;
+    // in one pass before it is next read, or before one of them is noted
+    // again (what was noted before a shape went is dropped, what is noted
+    // after stays), so that many shapes taken out one by one (an undo of a
+    // paste, each measured as it goes) do not each search it.
+    std::unordered_set<const MapShape*> m_staleGone;
     void DropGoneFromStale();
     // Counts the shapes taken off the list, so that a build of the grid
     // sees one leave while it measures.

@@ -4,7 +4,6 @@
 
 ShapeGrid::ShapeGrid() : m_cells(static_cast<size_t>(kCellsAcross * kCellsAcross)) {}
 
-
 void ShapeGrid::Reserve(size_t shapes) {
     m_slotOf.reserve(shapes);
     m_entries.reserve(shapes);
@@ -53,6 +52,11 @@ void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) 
     entry.order = order;
     const size_t count = entry.CellCount();
     entry.morePlaces.clear();
+    if (IsWide(entry)) {
+        entry.widePlace = static_cast<uint32_t>(m_wide.size());
+        m_wide.push_back(slot);
+        return;
+    }
     if (count > Entry::kInlinePlaces) entry.morePlaces.resize(count);
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
@@ -65,6 +69,18 @@ void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) 
 
 void ShapeGrid::Unplace(uint32_t slot) {
     Entry& entry = m_entries[slot];
+    if (IsWide(entry)) {
+        // The last wide entry takes the freed place.
+        const uint32_t last = m_wide.back();
+        if (last != slot) {
+            m_wide[entry.widePlace] = last;
+            m_entries[last].widePlace = entry.widePlace;
+        }
+        m_wide.pop_back();
+        entry.x0 = entry.y0 = 0;
+        entry.x1 = entry.y1 = -1;
+        return;
+    }
     for (int32_t y = entry.y0; y <= entry.y1; ++y) {
         for (int32_t x = entry.x0; x <= entry.x1; ++x) {
             std::vector<uint32_t>& cell = Cell(x, y);
@@ -117,6 +133,17 @@ void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
             }
         }
     }
+    // A wide entry is found when its cells and the area's share one, as it
+    // would be in the cells it spans.
+    for (const uint32_t slot : m_wide) {
+        Entry& entry = m_entries[slot];
+        if (entry.stamp == m_stamp) continue;
+        if (std::max(entry.x0, x0) > std::min(entry.x1, x1) ||
+            std::max(entry.y0, y0) > std::min(entry.y1, y1))
+            continue;
+        entry.stamp = m_stamp;
+        m_found.emplace_back(entry.order, entry.shape);
+    }
     // Orders are unique: sorting the pairs sorts by order alone.
     std::sort(m_found.begin(), m_found.end());
     shapes.reserve(shapes.size() + m_found.size());
@@ -128,5 +155,6 @@ void ShapeGrid::Clear() {
     m_entries.clear();
     m_freeSlots.clear();
     m_found.clear();
+    m_wide.clear();
     for (auto& cell : m_cells) cell.clear();
 }

@@ -56,7 +56,7 @@ private:
     // One entered shape. Cells list shapes by their slot here, so that a
     // query and a removal read the entries directly.
     struct Entry {
-        MapShape* shape = nullptr;  // null: a free slot
+        MapShape* shape = nullptr;                 // null: a free slot
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive; none yet
         uint64_t order = 0;
         uint32_t stamp = 0;
@@ -66,6 +66,9 @@ private:
         static constexpr size_t kInlinePlaces = 4;
         std::array<uint32_t, kInlinePlaces> inlinePlaces{};
         std::vector<uint32_t> morePlaces;
+        // An entry over more than kWideCells cells is listed once among the
+        // wide ones (here its place there) instead of in each cell.
+        uint32_t widePlace = 0;
         size_t CellCount() const {
             return x1 < x0 ? 0 : static_cast<size_t>((y1 - y0 + 1) * (x1 - x0 + 1));
         }
@@ -74,6 +77,12 @@ private:
             return CellCount() <= kInlinePlaces ? inlinePlaces[at] : morePlaces[at];
         }
     };
+    // The frames of deeply nested groups span most of the map: listed in
+    // each cell, every one taken out or moved visited thousands of cells
+    // (the undo of a paste of a nested chain grew with the square of its
+    // depth). A query looks at each wide entry's cells as a whole.
+    static constexpr size_t kWideCells = 64;
+    static bool IsWide(const Entry& entry) { return entry.CellCount() > kWideCells; }
     static int32_t CellOf(int32_t v) {
         // Shapes partly off the map still belong to its edge cells.
         return std::clamp(v / kCellSize, 0, kCellsAcross - 1);
@@ -90,6 +99,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_freeSlots;
     std::vector<std::vector<uint32_t>> m_cells;
+    std::vector<uint32_t> m_wide;                         // the slots of the wide entries
     std::vector<std::pair<uint64_t, MapShape*>> m_found;  // a query's, kept for its room
     uint32_t m_stamp = 0;
 };

@@ -221,6 +221,85 @@ TEST(MapViewGrid, ShapesThatCameAndWentBeforeTheFirstHitTestAreNotFound) {
     for (const int i : {1, 2, 4}) delete shapes[static_cast<size_t>(i)];
 }
 
+// The view keeps its groups apart for the Collapse All and Expand All
+// menu items and for the hit tests and drawings that ask its index. Groups
+// leave it in any order (from the end of the list as an undo of a paste
+// takes them, from the front, from the middle, taken out and put back):
+// after each step the menu items, and at the end every hit test, answer as
+// the whole list of shapes would, and no group that left is looked at
+// again (the groups that left are freed before the last look, which the
+// address sanitizer watches).
+TEST(MapViewGroups, GroupsLeavingInAnyOrderAreNoLongerOfferedOrFound) {
+    enum Kind { kOut, kBack };
+    struct Step {
+        Kind kind;
+        int group;  // 0..3, in the order they were made
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"last made first", {{kOut, 3}, {kOut, 2}, {kOut, 1}, {kOut, 0}}},
+        {"first made first", {{kOut, 0}, {kOut, 1}, {kOut, 2}, {kOut, 3}}},
+        {"from the middle", {{kOut, 1}, {kOut, 2}, {kOut, 3}, {kOut, 0}}},
+        {"out, back at the end, out again",
+         {{kOut, 0}, {kOut, 2}, {kBack, 0}, {kOut, 3}, {kOut, 0}, {kBack, 2}, {kOut, 1}}},
+        {"the collapsed ones only", {{kOut, 3}, {kOut, 1}}},
+        {"the expanded ones only", {{kOut, 2}, {kOut, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenMap map("Orders");
+        std::vector<WfFreeText*> texts;
+        for (int i = 0; i < 8; ++i)
+            texts.push_back(AddText(map, "T", static_cast<int16_t>(60 + 110 * (i % 4)),
+                                    static_cast<int16_t>(80 + 260 * (i / 4))));
+        map.Open();
+        // Hit tests from here on ask the index.
+        map.view.FindShapeAt(10, 10, hit::kBody, nullptr, false);
+        std::vector<MapGroup*> groups;
+        for (int g = 0; g < 4; ++g) {
+            map.Select({texts[static_cast<size_t>(2 * g)], texts[static_cast<size_t>(2 * g + 1)]});
+            map.Command(kCmdGroup);
+            groups.push_back(SelectedGroup(map));
+            ASSERT_NE(groups.back(), nullptr);
+            if (g % 2 == 1) map.Command(kCmdCollapse);
+        }
+        map.view.SetAllSelected(false);
+        // Every hit test of the map once, at the end (each takes a while).
+        auto expectAsTheList = [&](const std::string& when, bool hits) {
+            SCOPED_TRACE(when);
+            bool expanded = false, collapsed = false;
+            for (MapShape* shape : map.view.GetShapes()) {
+                auto* listed = dynamic_cast<MapGroup*>(shape);
+                if (listed == nullptr) continue;
+                const int32_t state = listed->GetGroup()->GetState();
+                expanded = expanded || state != 1;
+                collapsed = collapsed || state == 1;
+            }
+            EXPECT_EQ(map.Enabled(kCmdCollapseAll), expanded);
+            EXPECT_EQ(map.Enabled(kCmdExpandAll), collapsed);
+            if (hits) ExpectHitsAsTheList(map, when);
+        };
+        std::vector<bool> out(groups.size(), false);
+        int number = 0;
+        for (const Step& step : c.steps) {
+            MapGroup* group = groups[static_cast<size_t>(step.group)];
+            if (step.kind == kOut)
+                map.view.RemoveMapShape(group, true);
+            else
+                map.view.AddShape(group);
+            out[static_cast<size_t>(step.group)] = step.kind == kOut;
+            expectAsTheList("step " + std::to_string(++number), false);
+        }
+        // What is out of the view belongs to nobody: freed here, so a group
+        // the view still kept would be read after it is gone.
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (out[g]) delete groups[g];
+        expectAsTheList("the groups that left freed", true);
+    }
+}
+
 // A map of every kind of drawing: workflows with their labels and a link,
 // texts over each other, a group and a collapsed one, texts past the
 // window (one in the grid cell the window ends in, one in the next), and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ViewDoubles.h"
@@ -157,6 +158,81 @@ TEST(ShapeGrid, AnEnteredShapeIsFoundOnlyOncePlacedAndFreedSlotsStartClean) {
     grid.Clear();
     EXPECT_EQ(grid.GetCount(), 0u);
     EXPECT_FALSE(grid.Contains(&a));
+}
+
+}  // namespace
+
+namespace {
+
+// Shapes over a few cells and shapes over most of the map (the frames of
+// deeply nested groups, kept apart from the cells) entered, moved from the
+// one kind to the other and erased in a seeded random order: every query,
+// of a point, a window, the whole map or an area turned round, gives
+// exactly the shapes whose cells meet it, in list order.
+TEST(ShapeGrid, WideAndNarrowShapesAreFoundExactlyWhereTheirCellsMeetTheArea) {
+    constexpr int kCount = 80;
+    const pf::Rect kinds[] = {
+        {10, 10, 40, 40},              // one cell
+        {200, 200, 300, 300},          // four cells
+        {0, 0, 2047, 2047},            // 64 cells: still listed in each
+        {0, 0, 2048, 2047},            // 72 cells: wide
+        {-9000, -9000, 30000, 30000},  // the whole map and past it
+        {3000, 100, 12000, 400},       // a wide band
+    };
+    const pf::Rect areas[] = {{5, 5, 5, 5},
+                              {2100, 300, 2100, 300},
+                              {100, 100, 700, 500},
+                              {0, 0, 16383, 16383},
+                              {9000, 300, 9500, 350},
+                              {500, 500, 100, 100},
+                              {16000, 16000, 16383, 16383}};
+    std::vector<std::unique_ptr<LoggingShape>> shapes;
+    std::vector<pf::Rect> where(kCount);
+    std::vector<bool> present(kCount, false);
+    for (int i = 0; i < kCount; ++i)
+        shapes.push_back(
+            std::make_unique<LoggingShape>(nullptr, nullptr, "s", pf::Rect{}, nullptr));
+    ShapeGrid grid;
+    uint32_t seed = 76;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    auto check = [&](int round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const pf::Rect& area : areas) {
+            std::vector<MapShape*> found;
+            grid.Query(area, found);
+            std::vector<MapShape*> expected;
+            for (int i = 0; i < kCount; ++i)
+                if (present[i] && ShapeGrid::Meets(where[i], area))
+                    expected.push_back(shapes[static_cast<size_t>(i)].get());
+            EXPECT_EQ(found, expected) << "area " << area.left << "," << area.top << " "
+                                       << area.right << "," << area.bottom;
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        for (int step = 0; step < 25; ++step) {
+            const int i = static_cast<int>(next(kCount));
+            if (present[i] && next(3) == 0) {
+                grid.Erase(shapes[static_cast<size_t>(i)].get());
+                present[i] = false;
+                continue;
+            }
+            pf::Rect r = kinds[next(6)];
+            const auto dx = static_cast<int32_t>(next(3000)), dy = static_cast<int32_t>(next(3000));
+            r = pf::Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+            where[i] = r;
+            grid.Insert(shapes[static_cast<size_t>(i)].get(), r, static_cast<uint64_t>(i));
+            present[i] = true;
+        }
+        check(round);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        if (present[i]) grid.Erase(shapes[static_cast<size_t>(i)].get());
+        present[i] = false;
+    }
+    check(-1);
 }
 
 }  // namespace
