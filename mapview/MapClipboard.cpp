@@ -53,7 +53,8 @@ std::string EncodeObjects(const std::vector<WfComponent*>& objects, int32_t inpu
         auto* embedded = dynamic_cast<WfEmbedded*>(object);
         const int32_t kind = embedded != nullptr ? embedded->GetSaveKind() : 0;
         if (embedded != nullptr) embedded->SetSaveKind(1);
-        std::unique_ptr<StorageSeq> record(tail.NewSequence());
+        // The record takes its values as their stored bytes: no item objects.
+        std::unique_ptr<StorageSeq> record = block.NewRecord();
         if (auto* workflow = dynamic_cast<WfWorkflow*>(object)) {
             WfWorkflowRecord::Store(*workflow, record.get());
         } else {
