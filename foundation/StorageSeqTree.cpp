@@ -508,6 +508,15 @@ bool StorageSeqRecordWriter::Add(const StorageSeq& record) {
         m_failed = true;
         return false;
     }
+    // Room for the whole block as the records so far foretell it (an
+    // eighth more), looked at as their count doubles: a large block is
+    // grown a few times rather than copied at every doubling of its size.
+    if (m_added >= 16 && (m_added & (m_added - 1)) == 0 && m_records > m_added) {
+        const uint64_t expected = m_end + m_end / static_cast<uint64_t>(m_added) *
+                                              static_cast<uint64_t>(m_records - m_added) * 9 / 8;
+        if (expected <= pf::kMaxMemoryBlockSize && expected > m_bytes.capacity())
+            m_bytes.reserve(static_cast<size_t>(expected));
+    }
     const uint64_t at = m_end;
     SeqTreeWriter writer(*m_sink);
     const int64_t end = writer.Write(record, at, 1);

@@ -5,6 +5,7 @@
 
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
+#include "mapview/CastByType.h"
 #include "mapview/MapMetafile.h"
 #include "mapview/MapView.h"
 #include "platform/DC.h"
@@ -108,8 +109,9 @@ void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
     // The links between two copied shapes come with them (after the copied
     // shapes, in the map's order).
     const std::unordered_set<const MapShape*> copied(shapes.begin(), shapes.end());
+    CastByType<MapLink, MapShape> asLink;
     for (MapShape* shape : m_shapes) {
-        auto* link = dynamic_cast<MapLink*>(shape);
+        auto* link = asLink(shape);
         if (link == nullptr || copied.count(shape) != 0) continue;
         if (copied.count(link->GetSourceShape(true)) != 0 &&
             copied.count(link->GetTargetShape(true)) != 0)
