@@ -1,13 +1,13 @@
 #pragma once
-// dynamic_cast<T*>, answered for each dynamic type from its first answer:
-// a copy of a large map asks the same few questions of tens of thousands of
-// shapes and objects of a handful of types, and a failed dynamic_cast walks
-// the whole class graph each time. The answer of a dynamic_cast depends on
-// nothing but the object's dynamic type, and where it succeeds the object
-// is a T reached through the plain (non-virtual) base path that static_cast
-// takes, so both give the same pointer.
+// dynamic_cast<T*>, answered from the first answer for each dynamic type: a
+// copy of a large map asks the same few questions of tens of thousands of
+// shapes and objects of a handful of types, and a dynamic_cast that fails
+// walks the class graph each time. What dynamic_cast answers depends only on
+// the object's dynamic type and on which of its From parts the pointer
+// names (where that part lies in the whole object); for the same two the
+// answer lies at the same distance from the pointer.
+#include <cstddef>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 template <class T, class From>
@@ -16,16 +16,25 @@ public:
     T* operator()(From* object) {
         if (object == nullptr) return nullptr;
         const std::type_info& type = typeid(*object);
-        for (const auto& [seen, isT] : m_seen)
-            if (*seen == type) return isT ? static_cast<T*>(object) : nullptr;
+        auto* at = reinterpret_cast<char*>(object);
+        // Where this part lies in the whole object (read from the object's
+        // type information, without a search).
+        const std::ptrdiff_t part = at - static_cast<char*>(dynamic_cast<void*>(object));
+        for (const Seen& seen : m_seen)
+            if (seen.part == part && *seen.type == type)
+                return seen.isT ? reinterpret_cast<T*>(at + seen.toT) : nullptr;
         T* cast = dynamic_cast<T*>(object);
-        // A type whose T is not where static_cast finds it (reached across
-        // other bases) is not remembered: dynamic_cast answers it each time.
-        if (cast == nullptr || static_cast<T*>(object) == cast)
-            m_seen.emplace_back(&type, cast != nullptr);
+        m_seen.push_back(Seen{&type, part, cast != nullptr,
+                              cast != nullptr ? reinterpret_cast<char*>(cast) - at : 0});
         return cast;
     }
 
 private:
-    std::vector<std::pair<const std::type_info*, bool>> m_seen;
+    struct Seen {
+        const std::type_info* type;
+        std::ptrdiff_t part;
+        bool isT;
+        std::ptrdiff_t toT;
+    };
+    std::vector<Seen> m_seen;
 };
