@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int32_t kStoredMappingMode = 7;
+constexpr size_t kRecordsPerShape = 6;
 
 // Draws the shapes onto a port over the metafile's context: the window is
 // the area, and a selected shape is drawn without its marks.
@@ -117,6 +118,9 @@ void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
             copied.count(link->GetTargetShape(true)) != 0)
             drawn.push_back(shape);
     }
+    // A shape takes about six records (its pens, brushes, lines, text and
+    // icon); a larger picture's list still grows as it needs.
+    if (pf::DC* dc = metafile.GetDC()) dc->ReserveRecords(drawn.size() * kRecordsPerShape);
     Record(*this, metafile, area, drawn);
     metafile.HandToClipboard(this, area, false);
 }
