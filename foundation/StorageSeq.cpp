@@ -96,7 +96,6 @@ void SeqDraftRooms::FreeDraft(StorageSeq::Draft* draft) {
     }
 }
 
-
 StorageSeq** StorageSeq::Kept::Nested() const {
     return reinterpret_cast<StorageSeq**>(table + NestedAt(count, nestedCount));
 }
@@ -355,7 +354,6 @@ int32_t StorageSeq::PutDouble(double value, int32_t tag) {
     Append(new DoubleItem(SeqItem::kDouble, tag, value, m_context));
     return 1;
 }
-
 
 int32_t StorageSeq::PutText(const char* text, int32_t tag) {
     if (m_draft != nullptr) {

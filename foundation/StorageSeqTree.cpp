@@ -208,7 +208,8 @@ private:
         pf::PutI16(base, seq.m_id);
         pf::PutU32(base + 2, static_cast<uint32_t>(blockSize));
         pf::PutU32(base + 6, static_cast<uint32_t>(draft.count));
-        if (blockSize > 0) std::memcpy(base + StorageSeq::kHeaderSize, draft.items.data(), blockSize);
+        if (blockSize > 0)
+            std::memcpy(base + StorageSeq::kHeaderSize, draft.items.data(), blockSize);
         uint64_t end = itemsEnd;
         for (const auto& [at, nested] : draft.nested) {
             const uint64_t nestedAt = end;

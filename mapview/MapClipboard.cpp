@@ -198,8 +198,7 @@ void MapView::CopySelection(bool cut) {
                 objects.push_back(shape->GetModel());
         };
         for (MapShape* shape : selection) {
-            if (shape->IsGroupedIn(this) != 0 || asLabel(shape) != nullptr)
-                continue;
+            if (shape->IsGroupedIn(this) != 0 || asLabel(shape) != nullptr) continue;
             add(shape);
             std::vector<MapShape*> deferred;
             shape->CollectDeferred(deferred);

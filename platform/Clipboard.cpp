@@ -112,8 +112,7 @@ public:
 protected:
     QVariant retrieveData(const QString& mime, QMetaType type) const override {
         if (const auto* block = Block(mime))
-            return QVariant(
-                QByteArray((*block)->data(), static_cast<qsizetype>((*block)->size())));
+            return QVariant(QByteArray((*block)->data(), static_cast<qsizetype>((*block)->size())));
         return QMimeData::retrieveData(mime, type);
     }
 

@@ -176,8 +176,7 @@ struct DCImpl {
         }
     }
 
-    void Record(MetaOp op, std::vector<int32_t> args, std::string text = {},
-                MetaBytes data = {}) {
+    void Record(MetaOp op, std::vector<int32_t> args, std::string text = {}, MetaBytes data = {}) {
         records.push_back(MetaRecord{op, std::move(args), std::move(text), std::move(data)});
     }
     bool Recording() const { return kind == DCKind::kMetafile; }

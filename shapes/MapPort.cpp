@@ -384,8 +384,7 @@ int32_t MapPort::DrawBitmapAsDIB(const pf::Bitmap* bitmap, int32_t x, int32_t y)
     if (auto hit = m_dibSeen.find(seenKey); hit != m_dibSeen.end()) seen = hit->second;
     pf::Bitmap made;
     if (seen == nullptr) {
-        DibKey key{bitmap->IsMonochrome(), bitmap->Width(), bitmap->Height(),
-                   bitmap->GetPixels()};
+        DibKey key{bitmap->IsMonochrome(), bitmap->Width(), bitmap->Height(), bitmap->GetPixels()};
         auto found = m_dibCopies.find(key);
         if (found == m_dibCopies.end()) {
             made = pf::DibToBitmap(pf::BitmapToDib(*bitmap));

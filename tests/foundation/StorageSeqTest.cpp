@@ -1262,7 +1262,8 @@ TEST(StorageSeq, ARecordBuiltAsBytesAnswersAndWritesAsOneBuiltAsItems) {
              return number(s.MoveItemsFrom(other)) + number(s.GetCount());
          }},
         {"the text form", [](StorageSeq& s) { return s.DumpText(); }},
-        {"a new context", [&](StorageSeq& s) {
+        {"a new context",
+         [&](StorageSeq& s) {
              s.SetContext(nullptr);
              return number(s.GetCount());
          }},

@@ -1,9 +1,9 @@
-#include "mapview/CastByType.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include "mapview/CastByType.h"
 
 namespace {
 

@@ -294,9 +294,8 @@ TEST(Clipboard, APrivateBlockReadsBackByteForByteWhereverItIsReadFrom) {
         Put({{pf::clipboard::kMetafilePicture, Picture(pf::Rgb(255, 0, 0))}}, false);
         expectBlock(bytes);
         Put({{block, "again"}}, false);
-        EXPECT_EQ(Held()->formats(),
-                  (QStringList{"text/plain", mime, "image/x-wmf", "image/emf",
-                               "application/x-qt-image"}));
+        EXPECT_EQ(Held()->formats(), (QStringList{"text/plain", mime, "image/x-wmf", "image/emf",
+                                                  "application/x-qt-image"}));
         expectBlock("again");
     }
 }
