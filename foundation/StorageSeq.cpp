@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "foundation/StorageSeqInternal.h"
@@ -36,6 +38,63 @@ std::string_view ItemText(const SeqItem* item) {
 }
 
 }  // namespace
+
+// The drafts of a thread that were freed, kept with the room of their
+// bytes for the next record: a large block builds, writes and frees
+// thousands of records of a similar size one after another.
+class SeqDraftRooms {
+public:
+    static constexpr size_t kMostKept = 1024;
+    static constexpr size_t kLargestKept = 64 * 1024;
+
+    ~SeqDraftRooms() {
+        gone = true;
+        for (StorageSeq::Draft* draft : m_free) delete draft;
+    }
+    StorageSeq::Draft* Take() {
+        if (m_free.empty()) return new StorageSeq::Draft;
+        StorageSeq::Draft* draft = m_free.back();
+        m_free.pop_back();
+        return draft;
+    }
+    void Give(StorageSeq::Draft* draft) {
+        if (m_free.size() >= kMostKept || draft->items.capacity() > kLargestKept) {
+            delete draft;
+            return;
+        }
+        draft->items.clear();
+        draft->nested.clear();
+        draft->count = 0;
+        m_free.push_back(draft);
+    }
+    // Set at the thread's end: what is freed after that is deleted.
+    static thread_local bool gone;
+    static StorageSeq::Draft* NewDraft();
+    static void FreeDraft(StorageSeq::Draft* draft);
+
+private:
+    static SeqDraftRooms& Mine();
+    std::vector<StorageSeq::Draft*> m_free;
+};
+
+thread_local bool SeqDraftRooms::gone = false;
+
+SeqDraftRooms& SeqDraftRooms::Mine() {
+    thread_local SeqDraftRooms rooms;
+    return rooms;
+}
+
+StorageSeq::Draft* SeqDraftRooms::NewDraft() {
+    return SeqDraftRooms::gone ? new StorageSeq::Draft : Mine().Take();
+}
+
+void SeqDraftRooms::FreeDraft(StorageSeq::Draft* draft) {
+    if (SeqDraftRooms::gone) {
+        delete draft;
+    } else {
+        Mine().Give(draft);
+    }
+}
 
 StorageSeq** StorageSeq::Kept::Nested() const {
     return reinterpret_cast<StorageSeq**>(table + NestedAt(count, nestedCount));
@@ -93,6 +152,11 @@ void StorageSeq::operator delete(StorageSeq* seq, std::destroying_delete_t) {
 }
 
 void StorageSeq::DestroyItems() {
+    if (m_draft != nullptr) {
+        for (auto& nested : m_draft->nested) delete nested.second;
+        SeqDraftRooms::FreeDraft(m_draft);
+        m_draft = nullptr;
+    }
     if (m_kept.image != nullptr) {
         StorageSeq** nested = m_kept.Nested();
         for (uint32_t k = 0; k < m_kept.nestedCount; ++k) delete nested[k];
@@ -126,10 +190,61 @@ StorageSeq* StorageSeq::KeptNested(int32_t index) const {
 }
 
 int32_t StorageSeq::TagAt(int32_t index) const {
+    Undraft();
     return m_kept.image != nullptr ? m_kept.Tags()[index] : At(index)->GetTag();
 }
 
+void StorageSeq::Undraft() const {
+    if (m_draft == nullptr) return;
+    // Asked of a const sequence too (a sequence is never made const itself):
+    // its values stay what they are, only their form changes.
+    auto& self = const_cast<StorageSeq&>(*this);
+    Draft& draft = *m_draft;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(draft.items.data());
+    std::vector<SeqItem*> items;
+    try {
+        items.reserve(static_cast<size_t>(draft.count));
+        self.m_items.SetSize(draft.count);
+        SeqReadCursor cursor{bytes, draft.items.size(), 0, false};
+        for (int32_t i = 0; i < draft.count; ++i)
+            items.push_back(NewItemOfType(pf::GetI16(bytes + cursor.pos), cursor, m_context));
+    } catch (...) {
+        // Out of memory: the sequence stays a draft.
+        for (SeqItem* item : items) delete item;
+        self.m_items.RemoveAll();
+        throw;
+    }
+    size_t k = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->GetType() == SeqItem::kSequence)
+            static_cast<LongItem*>(items[i])->SetObject(draft.nested[k++].second);
+        self.m_items.SetAt(static_cast<int32_t>(i), items[i]);
+    }
+    // The nested sequences belong to their items now; the running size
+    // counted every item as it was added.
+    draft.nested.clear();
+    SeqDraftRooms::FreeDraft(self.m_draft);
+    self.m_draft = nullptr;
+}
+
+uint8_t* StorageSeq::DraftItem(int16_t type, int32_t tag, size_t length) {
+    // Longer payloads cannot be stored: the length field has 32 bits.
+    if (length > std::numeric_limits<uint32_t>::max() - SeqItem::kHeaderSize)
+        throw std::bad_alloc();
+    std::string& items = m_draft->items;
+    const size_t at = items.size();
+    items.resize(at + SeqItem::kHeaderSize + length);
+    auto* out = reinterpret_cast<uint8_t*>(items.data()) + at;
+    pf::PutI16(out, type);
+    pf::PutI32(out + 2, tag);
+    pf::PutU32(out + 6, static_cast<uint32_t>(length));
+    ++m_draft->count;
+    m_runningSize += static_cast<uint32_t>(SeqItem::kHeaderSize + length);
+    return out + SeqItem::kHeaderSize;
+}
+
 void StorageSeq::Materialize() {
+    Undraft();
     if (m_kept.image == nullptr) return;
     const SeqImage& image = *m_kept.image;
     const uint32_t* headers = m_kept.Headers();
@@ -176,51 +291,105 @@ void StorageSeq::Append(SeqItem* item) {
 }
 
 StorageSeq* StorageSeq::NewSequence() const {
-    return new StorageSeq(m_context);
+    return m_draft != nullptr ? NewDraftSequence(m_context) : new StorageSeq(m_context);
 }
 
+StorageSeq* StorageSeq::NewDraftSequence(KelFile* context) {
+    Draft* draft = SeqDraftRooms::NewDraft();
+    StorageSeq* seq = nullptr;
+    try {
+        seq = new StorageSeq(context);
+    } catch (...) {
+        SeqDraftRooms::FreeDraft(draft);
+        throw;
+    }
+    seq->m_draft = draft;
+    return seq;
+}
+
+// In a draft each value is written as its item's object would store it:
+// the same payload bytes, the same length.
 int32_t StorageSeq::PutChar(char value, int32_t tag) {
+    if (m_draft != nullptr) {
+        DraftItem(SeqItem::kChar, tag, 1)[0] = static_cast<uint8_t>(value);
+        return 1;
+    }
     Append(new CharItem(SeqItem::kChar, tag, value, m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutShort(int32_t value, int32_t tag) {
-    Append(new IntItem(SeqItem::kShort, tag, static_cast<int16_t>(static_cast<uint16_t>(value)),
-                       m_context));
+    const auto low = static_cast<int16_t>(static_cast<uint16_t>(value));
+    if (m_draft != nullptr) {
+        pf::PutI16(DraftItem(SeqItem::kShort, tag, 2), low);
+        return 1;
+    }
+    Append(new IntItem(SeqItem::kShort, tag, low, m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutLong(int32_t value, int32_t tag) {
+    if (m_draft != nullptr) {
+        pf::PutI32(DraftItem(SeqItem::kLong, tag, 4), value);
+        return 1;
+    }
     Append(new LongItem(SeqItem::kLong, tag, value, m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutFloat(float value, int32_t tag) {
+    if (m_draft != nullptr) {
+        pf::PutF32(DraftItem(SeqItem::kFloat, tag, 4), value);
+        return 1;
+    }
     Append(new FloatItem(SeqItem::kFloat, tag, value, m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutDouble(double value, int32_t tag) {
+    if (m_draft != nullptr) {
+        pf::PutF64(DraftItem(SeqItem::kDouble, tag, 8), value);
+        return 1;
+    }
     Append(new DoubleItem(SeqItem::kDouble, tag, value, m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutText(const char* text, int32_t tag) {
+    if (m_draft != nullptr) {
+        const std::string_view stored(text != nullptr ? text : "");
+        if (!stored.empty())
+            std::memcpy(DraftItem(SeqItem::kString, tag, stored.size()), stored.data(),
+                        stored.size());
+        else
+            DraftItem(SeqItem::kString, tag, 0);
+        return 1;
+    }
     Append(new StrItem(SeqItem::kString, tag, text != nullptr ? text : "", m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutString(const VString& string, int32_t tag) {
+    if (m_draft != nullptr) return PutText(string.Str().c_str(), tag);
     Append(new StrItem(SeqItem::kString, tag, std::string_view(string.Str()), m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutCString(const std::string& string, int32_t tag) {
+    if (m_draft != nullptr) return PutText(string.c_str(), tag);
     Append(new StrItem(SeqItem::kString, tag, std::string_view(string), m_context));
     return 1;
 }
 
 int32_t StorageSeq::PutBinary(const VContainer& block, int32_t tag) {
+    if (m_draft != nullptr) {
+        const size_t bytes = block.GetByteSize();
+        if (bytes > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+            throw std::bad_alloc();
+        uint8_t* out = DraftItem(SeqItem::kBinary, tag, bytes);
+        if (bytes > 0) std::memcpy(out, block.GetData(), bytes);
+        return 1;
+    }
     Append(new BinItem(SeqItem::kBinary, tag, block, m_context));
     return 1;
 }
@@ -234,6 +403,13 @@ int32_t StorageSeq::AppendItem(SeqItem* item) {
 int32_t StorageSeq::PutSeq(StorageSeq* nested, int32_t tag) {
     if (nested == nullptr || nested == this) return 0;
     nested->SetId(static_cast<int16_t>(tag));
+    if (m_draft != nullptr) {
+        const auto at = static_cast<uint32_t>(m_draft->items.size());
+        m_draft->nested.reserve(m_draft->nested.size() + 1);
+        pf::PutI32(DraftItem(SeqItem::kSequence, tag, 4), 0);
+        m_draft->nested.emplace_back(at, nested);
+        return 1;
+    }
     auto* item = new LongItem(SeqItem::kSequence, tag, 0, m_context);
     item->SetObject(nested);
     Append(item);
@@ -241,6 +417,7 @@ int32_t StorageSeq::PutSeq(StorageSeq* nested, int32_t tag) {
 }
 
 int32_t StorageSeq::FindIndex(int32_t tag) {
+    Undraft();
     const int32_t count = GetCount();
     const int32_t start = std::clamp(m_cursor, 0, count);
     if (m_kept.image != nullptr) {
@@ -472,6 +649,7 @@ int32_t StorageSeq::GetDouble(double& out, int32_t tag) {
 }
 
 std::string_view StorageSeq::TextAt(int32_t index) const {
+    Undraft();
     if (m_kept.image != nullptr) {
         const StoredItem stored = KeptItem(index);
         return StoredText(stored.type, stored.payload, stored.length);
@@ -553,6 +731,7 @@ StorageSeq* StorageSeq::GetSeq(int32_t tag) {
 }
 
 int32_t StorageSeq::GetAll(VOrdCollect& collection, int32_t tag) {
+    Undraft();
     if (m_kept.image != nullptr) {
         // Only nested sequences hold an object in a sequence that was read.
         const uint32_t* index = m_kept.NestedIndex();
@@ -611,12 +790,14 @@ int32_t StorageSeq::RemoveItemAt(int32_t index) {
 }
 
 int32_t StorageSeq::RemoveItem(SeqItem* item) {
-    // A kept sequence has no item objects, so none can be one of its items.
-    if (m_kept.image != nullptr) return 0;
+    // A kept sequence or a draft has no item objects, so none can be one of
+    // its items.
+    if (m_kept.image != nullptr || m_draft != nullptr) return 0;
     return RemoveItemAt(m_items.IndexOf(item));
 }
 
 int32_t StorageSeq::GetAllLongs(std::vector<int32_t>& values, int32_t tag) {
+    Undraft();
     const size_t before = values.size();
     for (int32_t i = 0; i < GetCount(); ++i) {
         if (TagAt(i) != tag) continue;
@@ -648,6 +829,7 @@ bool StorageSeq::HoldsOnlySequencesUnder(int32_t tag) {
 
 bool StorageSeq::GetTypeAndTag(int32_t index, int16_t& type, int32_t& tag) const {
     if (index < 0 || index >= GetCount()) return false;
+    Undraft();
     if (m_kept.image != nullptr) {
         const StoredItem stored = KeptItem(index);
         type = stored.type;
@@ -713,6 +895,9 @@ int32_t StorageSeq::MoveItemsFrom(StorageSeq* other) {
 
 void StorageSeq::SetContext(KelFile* context) {
     m_context = context;
+    // A draft's items take its context when they are made.
+    if (m_draft != nullptr)
+        for (auto& nested : m_draft->nested) nested.second->SetContext(context);
     // A kept sequence's items take its context when they are made.
     StorageSeq** nested = m_kept.Nested();
     for (uint32_t k = 0; k < m_kept.nestedCount; ++k) {

@@ -23,6 +23,14 @@
 // only when a caller asks for items as objects (FindItem, ItemAt, the walks,
 // GetAllItems) or changes the sequence: from then on it holds objects, as a
 // sequence built in memory does. Either way it answers the same.
+//
+// A record made for a block written a record at a time (NewRecord of
+// StorageSeqRecordWriter, and every sequence its NewSequence makes) is built
+// the other way round: each value added goes straight into the item bytes
+// it is stored as, and the tree writer copies them, filling in where the
+// nested sequences land; no item object is made. Anything else asked of such
+// a sequence (a getter, a walk, a removal, the text form) first turns its
+// bytes into the item objects the same additions would have made.
 
 #include <cstdint>
 #include <memory>
@@ -103,13 +111,14 @@ public:
     void SetId(int16_t id) { m_id = id; }
     KelFile* GetContext() const { return m_context; }
     int32_t GetCount() const {
-        return m_kept.image != nullptr ? static_cast<int32_t>(m_kept.count) : m_items.GetCount();
+        if (m_kept.image != nullptr) return static_cast<int32_t>(m_kept.count);
+        return m_draft != nullptr ? m_draft->count : m_items.GetCount();
     }
     uint32_t GetRunningSize() const;
     int32_t GetCursor() const { return m_cursor; }
 
-    // A new empty sequence with this context; the caller owns it until
-    // PutSeq takes it.
+    // A new empty sequence with this context (in the byte form when this
+    // one is, see above); the caller owns it until PutSeq takes it.
     StorageSeq* NewSequence() const;
 
     // Adding items: each appends a new item with this context and answers 1.
@@ -253,6 +262,7 @@ private:
     friend class StorageSeqRecordWriter;
     friend class SeqTreeReader;
     friend class SeqTextParser;
+    friend class SeqDraftRooms;
 
     // The stored form a read sequence keeps (image null: the sequence holds
     // item objects). `table`, which lives in the image, holds the offset in
@@ -270,6 +280,14 @@ private:
         const int32_t* Tags() const { return reinterpret_cast<const int32_t*>(Headers() + count); }
         const uint32_t* NestedIndex() const { return Headers() + 2 * count; }
     };
+    // A sequence built as its stored bytes: the item block, each 1006
+    // payload left 0 for the writer, and the nested sequences (owned) in item
+    // order with where their items start in the block.
+    struct Draft {
+        std::string items;
+        std::vector<std::pair<uint32_t, StorageSeq*>> nested;
+        int32_t count = 0;
+    };
     // One stored item of a kept sequence.
     struct StoredItem {
         int16_t type;
@@ -279,6 +297,14 @@ private:
     };
 
     void Append(SeqItem* item);
+    // Room for an item's payload at the end of a draft's bytes, after its
+    // header.
+    uint8_t* DraftItem(int16_t type, int32_t tag, size_t length);
+    // Makes the item objects of a draft, as its additions would have made
+    // them (nothing for any other sequence); a reader that is const may ask
+    // for it, as the kept form decodes on demand.
+    void Undraft() const;
+    static StorageSeq* NewDraftSequence(KelFile* context);
     void DestroyItems();
     void ApplyContext(KelFile* context);
     SeqItem* At(int32_t index) const;
@@ -323,6 +349,7 @@ private:
     // The bytes, held while the sequence keeps its stored form or lives in
     // their room (one hold for both).
     std::shared_ptr<const SeqImage> m_image;
+    Draft* m_draft = nullptr;  // owned
     uint32_t m_runningSize = 0;
     int32_t m_cursor = 0;
     uint32_t m_skippedItems = 0;
@@ -346,6 +373,9 @@ public:
     StorageSeqRecordWriter(const StorageSeqRecordWriter&) = delete;
     StorageSeqRecordWriter& operator=(const StorageSeqRecordWriter&) = delete;
 
+    // An empty record that takes its values as their stored bytes (see
+    // above), with the tail's context.
+    std::unique_ptr<StorageSeq> NewRecord() const;
     // Writes the record under its id; false once anything failed, or for
     // a record more than announced.
     bool Add(const StorageSeq& record);
@@ -356,6 +386,7 @@ public:
 private:
     std::string m_bytes;
     std::unique_ptr<SeqByteSink> m_sink;
+    KelFile* m_context = nullptr;
     int32_t m_records = 0;
     int32_t m_added = 0;
     uint64_t m_end = 0;

@@ -348,6 +348,7 @@ private:
 };
 
 int32_t StorageSeq::Dump(SeqTextSink& sink, int32_t depth) {
+    Undraft();
     const std::string indent(depth > 0 ? static_cast<size_t>(depth) * 4 : 0, ' ');
     if (!sink.Write(indent + "Sequence " + std::to_string(m_id) + "\n")) return -1;
     // Any line that cannot be written fails the whole listing: a text form

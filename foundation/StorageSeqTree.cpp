@@ -112,6 +112,7 @@ public:
     // The end offset, or -1.
     int64_t Write(const StorageSeq& seq, uint64_t offset, int32_t depth) {
         if (depth > StorageSeq::kMaxNesting) return -1;
+        if (seq.m_draft != nullptr) return WriteDraft(seq, offset, depth);
         const int32_t count = seq.GetCount();
         const bool kept = seq.m_kept.image != nullptr;
         uint64_t blockSize = 0;
@@ -195,6 +196,35 @@ public:
     }
 
 private:
+    // A draft holds its item block as it is stored: copied whole, then each
+    // nested sequence written after it and its offset put in its item.
+    int64_t WriteDraft(const StorageSeq& seq, uint64_t offset, int32_t depth) {
+        const StorageSeq::Draft& draft = *seq.m_draft;
+        const uint64_t blockSize = draft.items.size();
+        const uint64_t itemsEnd = offset + StorageSeq::kHeaderSize + blockSize;
+        if (itemsEnd > kMaxStoredEnd || blockSize > std::numeric_limits<uint32_t>::max()) return -1;
+        uint8_t* base = m_sink.Region(offset, itemsEnd);
+        if (base == nullptr) return -1;
+        pf::PutI16(base, seq.m_id);
+        pf::PutU32(base + 2, static_cast<uint32_t>(blockSize));
+        pf::PutU32(base + 6, static_cast<uint32_t>(draft.count));
+        if (blockSize > 0)
+            std::memcpy(base + StorageSeq::kHeaderSize, draft.items.data(), blockSize);
+        uint64_t end = itemsEnd;
+        for (const auto& [at, nested] : draft.nested) {
+            const uint64_t nestedAt = end;
+            const int64_t nestedEnd = Write(*nested, nestedAt, depth + 1);
+            if (nestedEnd < 0) return -1;
+            end = static_cast<uint64_t>(nestedEnd);
+            // Growing may have moved the bytes.
+            base = m_sink.Region(offset, itemsEnd);
+            if (base == nullptr) return -1;
+            pf::PutU32(base + StorageSeq::kHeaderSize + at + SeqItem::kHeaderSize,
+                       static_cast<uint32_t>(nestedAt));
+        }
+        return static_cast<int64_t>(end);
+    }
+
     // A nested-sequence item that holds no sequence is stored as an empty
     // one, so the stored tree keeps its shape.
     int64_t WriteEmpty(int32_t tag, uint64_t offset) {
@@ -433,7 +463,10 @@ int32_t StorageSeq::WriteBytes(std::string& out) {
 }
 
 StorageSeqRecordWriter::StorageSeqRecordWriter(int32_t records, const StorageSeq& tail)
-    : m_sink(std::make_unique<StringSink>(m_bytes, 0)), m_records(std::max(records, 0)) {
+    : m_sink(std::make_unique<StringSink>(m_bytes, 0)),
+      m_context(tail.GetContext()),
+      m_records(std::max(records, 0)) {
+    tail.Undraft();
     // The root's item block: a nested-sequence item per record (its header
     // and the offset), then the tail's items; the records follow it, each
     // written whole after the one before, as the tree writer lays them out.
@@ -467,10 +500,23 @@ StorageSeqRecordWriter::StorageSeqRecordWriter(int32_t records, const StorageSeq
 
 StorageSeqRecordWriter::~StorageSeqRecordWriter() = default;
 
+std::unique_ptr<StorageSeq> StorageSeqRecordWriter::NewRecord() const {
+    return std::unique_ptr<StorageSeq>(StorageSeq::NewDraftSequence(m_context));
+}
+
 bool StorageSeqRecordWriter::Add(const StorageSeq& record) {
     if (m_failed || m_added >= m_records) {
         m_failed = true;
         return false;
+    }
+    // Room for the whole block as the records so far foretell it (an
+    // eighth more), looked at as their count doubles: a large block is
+    // grown a few times rather than copied at every doubling of its size.
+    if (m_added >= 16 && (m_added & (m_added - 1)) == 0 && m_records > m_added) {
+        const uint64_t expected = m_end + m_end / static_cast<uint64_t>(m_added) *
+                                              static_cast<uint64_t>(m_records - m_added) * 9 / 8;
+        if (expected <= pf::kMaxMemoryBlockSize && expected > m_bytes.capacity())
+            m_bytes.reserve(static_cast<size_t>(expected));
     }
     const uint64_t at = m_end;
     SeqTreeWriter writer(*m_sink);

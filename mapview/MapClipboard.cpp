@@ -19,6 +19,7 @@
 #include "foundation/VOrdCollect.h"
 #include "foundation/VReport.h"
 #include "foundation/VString.h"
+#include "mapview/CastByType.h"
 #include "mapview/MapEditingCommands.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"
@@ -46,15 +47,18 @@ std::string EncodeObjects(const std::vector<WfComponent*>& objects, int32_t inpu
     StorageSeq tail;
     tail.PutShort(inputCompletion, kTagInputCompletion);
     StorageSeqRecordWriter block(records, tail);
+    CastByType<WfEmbedded, WfComponent> asEmbedded;
+    CastByType<WfWorkflow, WfComponent> asWorkflow;
     for (WfComponent* object : objects) {
         if (object == nullptr) continue;
         // An embedded component stores itself for the clipboard; the
         // sequence it prepares beside its record is not part of the block.
-        auto* embedded = dynamic_cast<WfEmbedded*>(object);
+        auto* embedded = asEmbedded(object);
         const int32_t kind = embedded != nullptr ? embedded->GetSaveKind() : 0;
         if (embedded != nullptr) embedded->SetSaveKind(1);
-        std::unique_ptr<StorageSeq> record(tail.NewSequence());
-        if (auto* workflow = dynamic_cast<WfWorkflow*>(object)) {
+        // The record takes its values as their stored bytes: no item objects.
+        std::unique_ptr<StorageSeq> record = block.NewRecord();
+        if (auto* workflow = asWorkflow(object)) {
             WfWorkflowRecord::Store(*workflow, record.get());
         } else {
             object->Store(record.get());
@@ -172,9 +176,12 @@ void MapView::CopySelection(bool cut) {
     if (GetSelection(selection) == 0) return;
     bool pasteable = false;
     const std::unordered_set<const MapShape*> inSelection(selection.begin(), selection.end());
+    CastByType<MapLabel, MapShape> asLabel;
+    CastByType<MapLink, MapShape> asLink;
+    CastByType<MapGroup, MapShape> asGroup;
     for (MapShape* shape : selection) {
-        if (dynamic_cast<MapLabel*>(shape) == nullptr) pasteable = true;
-        if (auto* link = dynamic_cast<MapLink*>(shape)) {
+        if (asLabel(shape) == nullptr) pasteable = true;
+        if (auto* link = asLink(shape)) {
             MapShape* from = EndShape(link->GetSourceShape(true));
             MapShape* to = EndShape(link->GetTargetShape(true));
             auto selected = [&](MapShape* s) { return s != nullptr && inSelection.count(s) != 0; };
@@ -191,13 +198,12 @@ void MapView::CopySelection(bool cut) {
                 objects.push_back(shape->GetModel());
         };
         for (MapShape* shape : selection) {
-            if (shape->IsGroupedIn(this) != 0 || dynamic_cast<MapLabel*>(shape) != nullptr)
-                continue;
+            if (shape->IsGroupedIn(this) != 0 || asLabel(shape) != nullptr) continue;
             add(shape);
             std::vector<MapShape*> deferred;
             shape->CollectDeferred(deferred);
             for (MapShape* label : deferred) add(label);
-            if (auto* group = dynamic_cast<MapGroup*>(shape)) {
+            if (auto* group = asGroup(shape)) {
                 std::vector<MapShape*> members;
                 group->GetMemberShapes(members, 1);
                 for (MapShape* member : members) {

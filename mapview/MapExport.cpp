@@ -5,6 +5,7 @@
 
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
+#include "mapview/CastByType.h"
 #include "mapview/MapMetafile.h"
 #include "mapview/MapView.h"
 #include "platform/DC.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int32_t kStoredMappingMode = 7;
+constexpr size_t kRecordsPerShape = 6;
 
 // Draws the shapes onto a port over the metafile's context: the window is
 // the area, and a selected shape is drawn without its marks.
@@ -108,13 +110,17 @@ void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
     // The links between two copied shapes come with them (after the copied
     // shapes, in the map's order).
     const std::unordered_set<const MapShape*> copied(shapes.begin(), shapes.end());
+    CastByType<MapLink, MapShape> asLink;
     for (MapShape* shape : m_shapes) {
-        auto* link = dynamic_cast<MapLink*>(shape);
+        auto* link = asLink(shape);
         if (link == nullptr || copied.count(shape) != 0) continue;
         if (copied.count(link->GetSourceShape(true)) != 0 &&
             copied.count(link->GetTargetShape(true)) != 0)
             drawn.push_back(shape);
     }
+    // A shape takes about six records (its pens, brushes, lines, text and
+    // icon); a larger picture's list still grows as it needs.
+    if (pf::DC* dc = metafile.GetDC()) dc->ReserveRecords(drawn.size() * kRecordsPerShape);
     Record(*this, metafile, area, drawn);
     metafile.HandToClipboard(this, area, false);
 }

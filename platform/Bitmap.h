@@ -45,6 +45,11 @@ public:
     // of another length changes nothing.
     void SetPixels(const std::vector<ColorRef>& colors);
 
+    // A number naming the pixels as they are now: two bitmaps with the same
+    // number hold the same pixels (one is a copy of the other and neither
+    // changed since); any change gives a new one. 0 when empty.
+    int64_t ContentKey() const;
+
     const std::shared_ptr<BitmapImpl>& Impl() const { return m_impl; }
     explicit Bitmap(std::shared_ptr<BitmapImpl> impl);
 

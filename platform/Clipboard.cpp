@@ -92,7 +92,35 @@ struct PictureSource {
     }
 };
 
-class PictureData : public QMimeData {
+// The clipboard's data as this program sets it. A block of a private format
+// (a copy's own form, tens of megabytes for a large map) is kept as it was
+// given and copied out only when a reader asks for it, instead of being
+// copied into the toolkit's form as it is set; it keeps its place among the
+// formats like any other.
+class BlockData : public QMimeData {
+public:
+    void AddBlock(const QString& mime, std::shared_ptr<const std::string> block) {
+        setData(mime, QByteArray());
+        m_blocks[mime] = std::move(block);
+    }
+    // The block given for the type, or null.
+    const std::shared_ptr<const std::string>* Block(const QString& mime) const {
+        const auto it = m_blocks.find(mime);
+        return it != m_blocks.end() ? &it->second : nullptr;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mime, QMetaType type) const override {
+        if (const auto* block = Block(mime))
+            return QVariant(QByteArray((*block)->data(), static_cast<qsizetype>((*block)->size())));
+        return QMimeData::retrieveData(mime, type);
+    }
+
+private:
+    std::map<QString, std::shared_ptr<const std::string>> m_blocks;
+};
+
+class PictureData : public BlockData {
 public:
     explicit PictureData(std::shared_ptr<PictureSource> source) : m_source(std::move(source)) {}
 
@@ -126,7 +154,7 @@ protected:
         if (mime == QLatin1String(kWmfMime)) return QVariant(m_source->Bytes());
         if (mime == QLatin1String(kEmfMime)) return HasEnhanced() ? QVariant(m_emf) : QVariant();
         if (mime == QLatin1String(kImageMime)) return HasImage() ? QVariant(m_image) : QVariant();
-        return QMimeData::retrieveData(mime, type);
+        return BlockData::retrieveData(mime, type);
     }
 
 private:
@@ -275,7 +303,8 @@ bool Close() {
     // the data one that draws the picture's other forms when asked.
     const QMimeData* held = s.emptied ? nullptr : system->mimeData();
     const auto* heldPicture = dynamic_cast<const PictureData*>(held);
-    QMimeData* data = nullptr;
+    const auto* heldBlocks = dynamic_cast<const BlockData*>(held);
+    BlockData* data = nullptr;
     PictureData* picture = nullptr;
     if (auto it = s.pending.find(kMetafilePicture); it != s.pending.end()) {
         auto source = std::make_shared<PictureSource>();
@@ -290,7 +319,7 @@ bool Close() {
     } else if (heldPicture != nullptr) {
         picture = new PictureData(heldPicture->Source());
     }
-    data = picture != nullptr ? picture : new QMimeData;
+    data = picture != nullptr ? picture : new BlockData;
     // Without emptying, what is set is added to what the clipboard holds.
     if (held != nullptr) {
         // A held picture's forms are not asked for (which would make and
@@ -299,13 +328,16 @@ bool Close() {
         const QStringList formats =
             heldPicture != nullptr ? heldPicture->QMimeData::formats() : held->formats();
         for (const QString& format : formats) {
+            const auto* block = heldBlocks != nullptr ? heldBlocks->Block(format) : nullptr;
             if (heldPicture != nullptr && format == QLatin1String(kWmfMime))
                 data->setData(format, QByteArray());
+            else if (block != nullptr)
+                data->AddBlock(format, *block);
             else
                 data->setData(format, held->data(format));
         }
     }
-    for (const auto& [format, bytes] : s.pending) {
+    for (auto& [format, bytes] : s.pending) {
         if (format == kText) {
             // The text ends at its first zero byte, as a text block does.
             const std::string text = bytes.substr(0, bytes.find('\0'));
@@ -315,8 +347,7 @@ bool Close() {
         } else {
             std::string name;
             if (NameOf(format, name))
-                data->setData(MimeOf(name),
-                              QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+                data->AddBlock(MimeOf(name), std::make_shared<const std::string>(std::move(bytes)));
         }
     }
     s.pending.clear();
@@ -351,6 +382,12 @@ bool GetData(unsigned format, std::string& bytes) {
     }
     std::string name;
     NameOf(format, name);
+    // A block this program set is read as it was given, in one copy.
+    if (const auto* blocks = dynamic_cast<const BlockData*>(data))
+        if (const auto* block = blocks->Block(MimeOf(name))) {
+            bytes = **block;
+            return true;
+        }
     const QByteArray raw = data->data(MimeOf(name));
     bytes.assign(raw.constData(), static_cast<size_t>(raw.size()));
     return true;

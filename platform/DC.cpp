@@ -418,6 +418,10 @@ const std::vector<MetaRecord>& DC::Records() const {
     return m_impl->records;
 }
 
+void DC::ReserveRecords(size_t count) {
+    if (m_impl->Recording()) m_impl->records.reserve(m_impl->records.size() + count);
+}
+
 void DC::SetUseHooks(std::function<void()> begin, std::function<void()> end) {
     m_impl->useBegin = std::move(begin);
     m_impl->useEnd = std::move(end);

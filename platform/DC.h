@@ -210,6 +210,10 @@ public:
 
     // The records of a recording context (empty for other kinds).
     const std::vector<MetaRecord>& Records() const;
+    // Room for about this many more records at once, for a recording known
+    // to be large (a picture of thousands of shapes): its list is not moved
+    // again and again as it grows. Nothing for other kinds.
+    void ReserveRecords(size_t count);
 
     // The owner of a recording context learns when drawing code starts and
     // stops using it (nested uses each call both), so it can set up and

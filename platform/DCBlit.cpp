@@ -91,7 +91,7 @@ bool BlitImage(DCImpl& d, int32_t x, int32_t y, int32_t w, int32_t h, const QIma
     if (d.kind == DCKind::kMetafile) {
         QImage pic = src.isNull() ? QImage(dr.size(), QImage::Format_RGB32) : src;
         if (src.isNull()) pic.fill(ToQRgb(d.st.brush.Color()));
-        std::vector<uint8_t> packed = PackedDib24FromImage(pic);
+        MetaBytes packed(PackedDib24FromImage(pic));
         // Beyond a few dozen different pictures none is kept: a recording of
         // many different images holds no more memory than their records.
         constexpr size_t kMostKept = 64;

@@ -139,7 +139,7 @@ struct DCImpl {
     };
     struct BlitPicture {
         int width = 0, height = 0;
-        std::vector<uint8_t> packed;
+        MetaBytes packed;  // shared with each record of it
     };
     std::map<BlitKey, BlitPicture> blitPictures;
     GState st;
@@ -176,8 +176,7 @@ struct DCImpl {
         }
     }
 
-    void Record(MetaOp op, std::vector<int32_t> args, std::string text = {},
-                std::vector<uint8_t> data = {}) {
+    void Record(MetaOp op, std::vector<int32_t> args, std::string text = {}, MetaBytes data = {}) {
         records.push_back(MetaRecord{op, std::move(args), std::move(text), std::move(data)});
     }
     bool Recording() const { return kind == DCKind::kMetafile; }

@@ -376,6 +376,9 @@ int32_t Bitmap::Height() const {
 bool Bitmap::IsMonochrome() const {
     return m_impl->monochrome;
 }
+int64_t Bitmap::ContentKey() const {
+    return IsNull() ? 0 : m_impl->image.cacheKey();
+}
 int Bitmap::BitsPixel() const {
     return IsNull() ? 0 : (m_impl->monochrome ? 1 : 32);
 }

@@ -58,6 +58,8 @@ VBitMap* MapPort::FilledIcon(VBitMap* source, int32_t colorIndex, int32_t hatchI
     // Filed by what the filling depends on: the picture's pixels, not the
     // object holding them (every workflow may hold its own copy).
     const pf::Bitmap& bitmap = *source->GetBitmap();
+    const SeenKey seen{bitmap.ContentKey(), false, colorIndex, hatchIndex};
+    if (auto hit = m_filledSeen.find(seen); hit != m_filledSeen.end()) return hit->second;
     FilledKey key{bitmap.Width(), bitmap.Height(), colorIndex, hatchIndex, bitmap.GetPixels()};
     auto it = m_filledIcons.find(key);
     if (it == m_filledIcons.end())
@@ -65,6 +67,7 @@ VBitMap* MapPort::FilledIcon(VBitMap* source, int32_t colorIndex, int32_t hatchI
                  .emplace(std::move(key),
                           MapShape::MakeFilledBitmap(this, source, colorIndex, hatchIndex))
                  .first;
+    if (m_filledSeen.size() < kMostDibCopies) m_filledSeen.emplace(seen, it->second.get());
     return it->second.get();
 }
 
@@ -376,15 +379,26 @@ int32_t MapPort::DrawBitmapAsDIB(const pf::Bitmap* bitmap, int32_t x, int32_t y)
     // Through the device-independent form, as a printer or a metafile takes
     // it: the copy shows exactly what the stored bits hold.
     // The copy depends on nothing but the depth, the size and the pixels.
-    DibKey key{bitmap->IsMonochrome(), bitmap->Width(), bitmap->Height(), bitmap->GetPixels()};
-    auto found = m_dibCopies.find(key);
+    const SeenKey seenKey{bitmap->ContentKey(), bitmap->IsMonochrome(), 0, 0};
+    const pf::Bitmap* seen = nullptr;
+    if (auto hit = m_dibSeen.find(seenKey); hit != m_dibSeen.end()) seen = hit->second;
     pf::Bitmap made;
-    if (found == m_dibCopies.end()) {
-        made = pf::DibToBitmap(pf::BitmapToDib(*bitmap));
-        if (m_dibCopies.size() < kMostDibCopies)
-            found = m_dibCopies.emplace(std::move(key), made).first;
+    if (seen == nullptr) {
+        DibKey key{bitmap->IsMonochrome(), bitmap->Width(), bitmap->Height(), bitmap->GetPixels()};
+        auto found = m_dibCopies.find(key);
+        if (found == m_dibCopies.end()) {
+            made = pf::DibToBitmap(pf::BitmapToDib(*bitmap));
+            if (m_dibCopies.size() < kMostDibCopies)
+                found = m_dibCopies.emplace(std::move(key), made).first;
+        }
+        if (found != m_dibCopies.end()) {
+            seen = &found->second;
+            // As many numbers as copies: a picture of many changing bitmaps
+            // files no more.
+            if (m_dibSeen.size() < kMostDibCopies) m_dibSeen.emplace(seenKey, seen);
+        }
     }
-    const pf::Bitmap& bits = found != m_dibCopies.end() ? found->second : made;
+    const pf::Bitmap& bits = seen != nullptr ? *seen : made;
     int32_t w = bits.Width(), h = bits.Height();
     m_openDC->DrawBitmap(x, y, w, h, bits, 0, 0, w, h, pf::rop3::kSrcCopy);
     return 1;

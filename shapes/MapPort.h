@@ -122,9 +122,24 @@ private:
     // Beyond this many distinct bitmaps a copy is made at each drawing and
     // not kept: a picture of many different images keeps no more memory.
     static constexpr size_t kMostDibCopies = 256;
+    // What a bitmap whose pixels were filed once is found under from then
+    // on: the number naming its pixels (pf::Bitmap::ContentKey), so that the
+    // pixels are read and compared once per picture, not at every drawing.
+    // A changed bitmap has a new number and is filed again by its pixels.
+    struct SeenKey {
+        int64_t content = 0;
+        bool monochrome = false;
+        int32_t colour = 0, hatch = 0;
+        bool operator<(const SeenKey& o) const {
+            return std::tie(content, monochrome, colour, hatch) <
+                   std::tie(o.content, o.monochrome, o.colour, o.hatch);
+        }
+    };
 
     int32_t m_mappingMode = 1;
     int32_t m_keepDeviceMapping = 0;
     std::map<FilledKey, std::unique_ptr<VBitMap>> m_filledIcons;
     std::map<DibKey, pf::Bitmap> m_dibCopies;
+    std::map<SeenKey, VBitMap*> m_filledSeen;
+    std::map<SeenKey, const pf::Bitmap*> m_dibSeen;
 };

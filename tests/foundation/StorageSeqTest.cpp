@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -1129,4 +1130,173 @@ TEST(StorageSeq, ABlockWrittenARecordAtATimeWithTheWrongCountIsNoBlock) {
     StorageSeqRecordWriter nested(1, nestedTail);
     EXPECT_FALSE(nested.Add(record));
     EXPECT_TRUE(nested.Finish().empty());
+}
+
+// A record made for a block written a record at a time keeps its values as
+// their stored bytes; whatever is added and asked of it, it must answer,
+// list and write exactly as a sequence of item objects given the same calls
+// does: every kind of value (texts cut at a zero byte, a long one, empty
+// ones), nested drafts, nested sequences of items and read ones, and then
+// each kind of question or change that turns it into items, mixed with
+// more additions after that.
+TEST(StorageSeq, ARecordBuiltAsBytesAnswersAndWritesAsOneBuiltAsItems) {
+    std::string readBytes;
+    {
+        StorageSeq source;
+        source.SetId(77);
+        source.PutLong(-5, 1);
+        source.PutText("read", 2);
+        StorageSeq* inner = source.NewSequence();
+        inner->PutShort(3, 4);
+        source.PutSeq(inner, 3);
+        ASSERT_GT(source.WriteBytes(readBytes), 0);
+    }
+    auto fill = [&](StorageSeq& seq) {
+        seq.SetId(1234);
+        seq.PutChar('\xF0', 1);
+        seq.PutShort(0x12345, 2);  // the low 16 bits
+        seq.PutLong(-7, 3);
+        seq.PutFloat(1.5f, 4);
+        seq.PutDouble(-2.25e300, 5);
+        seq.PutText("plain", 6);
+        seq.PutText(nullptr, 7);
+        seq.PutText("", 8);
+        seq.PutString(VString("a VString"), 9);
+        seq.PutCString(std::string("cut\0here", 8), 10);
+        seq.PutCString(std::string(70000, 'y'), 11);
+        VContainer block(0, 1);
+        const uint8_t raw[] = {0, 1, 0, 255};
+        block.SetRange(0, raw, 4);
+        seq.PutBinary(block, 12);
+        seq.PutBinary(VContainer(0, 1), 13);
+        StorageSeq* child = seq.NewSequence();
+        child->PutLong(99, 1);
+        StorageSeq* grandchild = child->NewSequence();
+        grandchild->PutText("deep", 2);
+        child->PutSeq(grandchild, 3);
+        child->PutSeq(child->NewSequence(), 4);  // empty
+        seq.PutSeq(child, 14);
+        EXPECT_EQ(seq.PutSeq(nullptr, 15), 0);
+        EXPECT_EQ(seq.PutSeq(&seq, 15), 0);
+        auto plain = std::make_unique<StorageSeq>();
+        plain->PutDouble(0.5, 1);
+        seq.PutSeq(plain.release(), 16);
+        auto read = std::make_unique<StorageSeq>();
+        EXPECT_GT(read->ReadBytes(reinterpret_cast<const uint8_t*>(readBytes.data()),
+                                  readBytes.size(), 0, false),
+                  0);
+        seq.PutSeq(read.release(), 17);
+        seq.PutShort(1, 2);  // a tag again
+    };
+    // What is asked after the additions; each may turn a draft into items.
+    struct Ask {
+        const char* name;
+        std::function<std::string(StorageSeq&)> run;
+    };
+    auto number = [](int64_t v) { return std::to_string(v) + ";"; };
+    const Ask asks[] = {
+        {"nothing", [](StorageSeq&) { return std::string(); }},
+        {"the values by tag",
+         [&](StorageSeq& s) {
+             std::string out;
+             char c = 0;
+             int16_t h = 0;
+             int32_t l = 0;
+             float f = 0;
+             double d = 0;
+             std::string text;
+             out += number(s.GetChar(c, 1)) + number(c);
+             out += number(s.GetShort(h, 2)) + number(h);
+             out += number(s.GetLong(l, 3)) + number(l);
+             out += number(s.GetFloat(f, 4)) + std::to_string(f);
+             out += number(s.GetDouble(d, 5)) + std::to_string(d);
+             out += number(s.GetCString(text, 10)) + text;
+             out += number(s.GetCString(text, 11)) + number(static_cast<int64_t>(text.size()));
+             VContainer bytes(0, 1);
+             out += number(s.GetBinary(bytes, 12)) + number(bytes.GetCount());
+             out += number(s.GetShort(h, 2)) + number(h);  // the first, then the cursor
+             return out;
+         }},
+        {"a nested sequence changed through GetSeq",
+         [&](StorageSeq& s) {
+             StorageSeq* child = s.GetSeq(14);
+             if (child == nullptr) return std::string("none");
+             child->PutLong(5, 9);
+             int32_t v = 0;
+             return number(child->GetLong(v, 1)) + number(v);
+         }},
+        {"the walks",
+         [&](StorageSeq& s) {
+             std::string out;
+             for (SeqItem* item = s.First(); item != nullptr; item = s.Next())
+                 out += number(item->GetType()) + number(item->GetTag());
+             out += number(s.Last() != nullptr ? s.Last()->GetTag() : -1);
+             return out;
+         }},
+        {"the lists",
+         [&](StorageSeq& s) {
+             VOrdCollect all;
+             std::vector<int32_t> longs;
+             std::vector<std::string> texts;
+             int16_t type = 0;
+             int32_t tag = 0;
+             return number(s.GetAll(all, 14)) + number(s.GetAllLongs(longs, 3)) +
+                    number(s.GetAllTexts(texts, 6)) + number(s.HoldsOnlySequencesUnder(14)) +
+                    number(s.GetTypeAndTag(4, type, tag)) + number(type) + number(tag);
+         }},
+        {"a removal, then more values",
+         [&](StorageSeq& s) {
+             const int32_t removed = s.RemoveItemAt(2);
+             s.PutLong(8, 30);
+             StorageSeq* late = s.NewSequence();
+             late->PutText("late", 1);
+             s.PutSeq(late, 31);
+             return number(removed) + number(s.GetCount());
+         }},
+        {"an item appended and items moved in",
+         [&](StorageSeq& s) {
+             s.AppendItem(new LongItem(SeqItem::kLong, 40, 4, nullptr));
+             StorageSeq* other = s.NewSequence();
+             other->PutShort(6, 41);
+             other->PutSeq(other->NewSequence(), 42);
+             return number(s.MoveItemsFrom(other)) + number(s.GetCount());
+         }},
+        {"the text form", [](StorageSeq& s) { return s.DumpText(); }},
+        {"a new context",
+         [&](StorageSeq& s) {
+             s.SetContext(nullptr);
+             return number(s.GetCount());
+         }},
+    };
+    for (const Ask& ask : asks) {
+        SCOPED_TRACE(ask.name);
+        StorageSeq items;
+        StorageSeq tail;
+        StorageSeqRecordWriter writer(1, tail);
+        std::unique_ptr<StorageSeq> draft = writer.NewRecord();
+        fill(items);
+        fill(*draft);
+        EXPECT_EQ(draft->GetCount(), items.GetCount());
+        EXPECT_EQ(draft->GetRunningSize(), items.GetRunningSize());
+        EXPECT_EQ(ask.run(*draft), ask.run(items));
+        EXPECT_EQ(draft->GetCount(), items.GetCount());
+        EXPECT_EQ(draft->GetRunningSize(), items.GetRunningSize());
+        std::string fromDraft, fromItems;
+        ASSERT_GT(draft->WriteBytes(fromDraft), 0);
+        ASSERT_GT(items.WriteBytes(fromItems), 0);
+        EXPECT_TRUE(fromDraft == fromItems);
+        EXPECT_EQ(draft->DumpText(), items.DumpText());
+
+        // In a block, too.
+        StorageSeq whole;
+        auto copy = std::make_unique<StorageSeq>();
+        ASSERT_GT(copy->ReadBytes(reinterpret_cast<const uint8_t*>(fromItems.data()),
+                                  fromItems.size(), 0, false),
+                  0);
+        whole.PutSeq(copy.release(), items.GetId());
+        std::string expected;
+        ASSERT_GT(whole.WriteBytes(expected), 0);
+        ASSERT_TRUE(writer.Add(*draft));
+        EXPECT_TRUE(writer.Finish() == expected);
+    }
 }

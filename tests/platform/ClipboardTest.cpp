@@ -269,3 +269,33 @@ TEST(Clipboard, APictureLeftToBeMadeIsMadeOnceWhenFirstAskedFor) {
     EXPECT_EQ(made, 2);
     EXPECT_FALSE(pf::clipboard::SetPictureWhenAsked(maker));  // not open
 }
+
+// A private block is kept as it was given and handed out when asked: other
+// programs (through the toolkit) and this one read it byte for byte, zero
+// bytes and all, before and after the clipboard is added to without
+// emptying, and a block set again replaces it in its place.
+TEST(Clipboard, APrivateBlockReadsBackByteForByteWhereverItIsReadFrom) {
+    const unsigned block = pf::clipboard::RegisterFormat("ClipboardTestBlock");
+    const QString mime = "application/x-quarvin-ClipboardTestBlock";
+    std::string large(3 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7919 >> 3);
+    const std::string cases[] = {std::string(), std::string("a\0b\0", 4), large};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        auto expectBlock = [&](const std::string& expected) {
+            EXPECT_TRUE(pf::clipboard::IsFormatAvailable(block));
+            std::string back;
+            ASSERT_TRUE(pf::clipboard::GetData(block, back));
+            EXPECT_TRUE(back == expected);
+            EXPECT_TRUE(Held()->data(mime) == QByteArray(expected.data(), expected.size()));
+        };
+        Put({{block, bytes}, {pf::clipboard::kText, "names"}});
+        expectBlock(bytes);
+        Put({{pf::clipboard::kMetafilePicture, Picture(pf::Rgb(255, 0, 0))}}, false);
+        expectBlock(bytes);
+        Put({{block, "again"}}, false);
+        EXPECT_EQ(Held()->formats(), (QStringList{"text/plain", mime, "image/x-wmf", "image/emf",
+                                                  "application/x-qt-image"}));
+        expectBlock("again");
+    }
+}
