@@ -98,7 +98,7 @@ void UndoMgr::AddShape(UndoShape* shape) {
     // A shape recorded twice in one operation is kept once: its undo steps
     // swap, so a second entry would take the first one back, and an entry
     // that frees its shapes must free each of them once.
-    if (!m_pendingShapes.insert(object).second) return;
+    if (!m_pendingShapes.insert(object)) return;
     auto* item = new LongItem(SeqItem::kLong, undo::kSnapshotTag, 0, m_pending->GetContext());
     item->SetObject(object);
     m_pending->AppendItem(item);
@@ -130,14 +130,14 @@ void UndoMgr::Record(int32_t operation, UndoShape* shape) {
 void UndoMgr::End(int32_t operation) {
     if (m_pending == nullptr) return;
     std::unique_ptr<StorageSeq> snapshot = std::move(m_pending);
-    std::unordered_set<const VObject*> shapes = std::move(m_pendingShapes);
+    FlatSet<const VObject*> shapes = std::move(m_pendingShapes);
     m_pendingShapes.clear();
     m_pendingOperation = 0;
     if (snapshot->GetCount() > 0) Commit(std::move(snapshot), operation, std::move(shapes));
 }
 
 void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
-                     std::unordered_set<const VObject*> shapes) {
+                     FlatSet<const VObject*> shapes) {
     DiscardHistory();
     m_history->PutSeq(snapshot.release(), operation);
     m_entryShapes = std::move(shapes);
@@ -187,9 +187,9 @@ void UndoMgr::DiscardHistory() {
         // What is out of the map while the entry stands as it is now: only
         // the entry keeps those shapes and their model objects alive.
         std::vector<UndoShape*> outOfMap;
-        std::unordered_set<const UndoShape*> listed;
+        FlatSet<const UndoShape*> listed;
         auto addOnce = [&](UndoShape* shape) {
-            if (shape != nullptr && listed.insert(shape).second) outOfMap.push_back(shape);
+            if (shape != nullptr && listed.insert(shape)) outOfMap.push_back(shape);
         };
         const bool shapesOut =
             ((operation == undo::kDelete || operation == undo::kCut) && !undone) ||

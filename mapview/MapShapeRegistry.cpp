@@ -25,9 +25,7 @@ MapShapeRegistry::~MapShapeRegistry() {
 
 int32_t MapShapeRegistry::Add(MapShape* shape) {
     if (shape == nullptr || shape->GetModel() == nullptr) return 0;
-    const auto [at, added] = m_map.emplace(shape->GetModel(), shape);
-    (void)at;
-    if (!added) return 0;
+    if (!m_map.emplace(shape->GetModel(), shape).second) return 0;
     if (m_placesKept) m_places[shape] = m_shapes.size();
     m_shapes.push_back(shape);
     return 1;
@@ -70,19 +68,17 @@ void MapShapeRegistry::Remove(MapShape* shape) {
             if (m_shapes[i] != nullptr) m_places[m_shapes[i]] = i;
         m_placesKept = true;
     }
-    const auto at = m_places.find(shape);
-    if (at == m_places.end()) return;
-    m_shapes[at->second] = nullptr;
-    m_places.erase(at);
+    size_t place = 0;
+    if (m_places.erase(shape, &place) == 0) return;
+    m_shapes[place] = nullptr;
     ++m_holes;
-    const auto key = m_map.find(shape->GetModel());
-    if (key != m_map.end() && key->second == shape) m_map.erase(key);
+    m_map.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
 }
 
 MapShape* MapShapeRegistry::Find(const WfComponent* model) {
     if (model == nullptr) return nullptr;
-    const auto at = m_map.find(model);
-    return at != m_map.end() ? at->second : nullptr;
+    MapShape* const* at = m_map.find(model);
+    return at != nullptr ? *at : nullptr;
 }
 
 MapShape* MapShapeRegistry::FindById(uint16_t id) {

@@ -5,9 +5,9 @@
 // shapes; whoever holds one asks here.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "foundation/FlatHash.h"
 #include "shapes/ShapeHost.h"
 
 class MapShape;
@@ -52,14 +52,14 @@ public:
     const std::vector<MapShape*>& GetShapes() const;
 
 private:
-    std::unordered_map<const WfComponent*, MapShape*> m_map;
+    FlatMap<const WfComponent*, MapShape*> m_map;
     // Owned: the destructor deletes them (a shape may leave through Remove).
     // A shape that leaves leaves a hole (null) in its place, found through
     // the places kept by shape, so that thousands of shapes deleted one by
     // one are not each searched for and shifted down; the list closes up
     // when it is next asked for.
     mutable std::vector<MapShape*> m_shapes;
-    mutable std::unordered_map<const MapShape*, size_t> m_places;
+    mutable FlatMap<const MapShape*, size_t> m_places;
     // The places are found when the first shape leaves, not as each shape
     // is entered: an open enters tens of thousands and takes none out.
     bool m_placesKept = false;

@@ -351,7 +351,7 @@ void MapView::AddShape(MapShape* shape) {
     if (m_registry != nullptr) m_registry->Add(shape);
     const WfComponent* model = shape->GetModel();
     if (model != nullptr) {
-        if (!m_objectMap.try_emplace(model, shape).second) return;
+        if (!m_objectMap.emplace(model, shape).second) return;
     } else if (IsListed(shape)) {
         return;
     }
@@ -558,8 +558,7 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (at != m_shapes.end()) {
         m_shapes.erase(at);
         m_walkAnswer.valid = false;
-        const auto key = m_objectMap.find(shape->GetModel());
-        if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
+        m_objectMap.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
         ++m_removals;
         m_grid.Erase(shape);
         m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), shape), m_groups.end());
@@ -590,8 +589,8 @@ int32_t MapView::RemoveShape(UndoShape* shape, bool fromRegistry) {
 
 MapShape* MapView::FindShapeForObject(const WfComponent* model, bool throughRegistry) {
     if (throughRegistry) return m_registry != nullptr ? m_registry->Find(model) : nullptr;
-    const auto at = m_objectMap.find(model);
-    return at != m_objectMap.end() ? at->second : nullptr;
+    MapShape* const* at = m_objectMap.find(model);
+    return at != nullptr ? *at : nullptr;
 }
 
 std::unique_ptr<MapShape> MapView::CreateShape(WfComponent* model) {
@@ -693,8 +692,8 @@ void MapView::NoteSelected(MapShape* shape) {
     // Only a shape of the list is kept: no other is ever asked for.
     const WfComponent* model = shape->GetModel();
     if (model != nullptr) {
-        const auto at = m_objectMap.find(model);
-        if (at == m_objectMap.end() || at->second != shape) return;
+        MapShape* const* at = m_objectMap.find(model);
+        if (at == nullptr || *at != shape) return;
     } else if (!IsListed(shape)) {
         return;
     }
@@ -713,8 +712,8 @@ void MapView::DropLeftShapes() {
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [&](const MaySelect& e) {
                                   if (e.model == nullptr) return false;
-                                  const auto at = m_objectMap.find(e.model);
-                                  return at == m_objectMap.end() || at->second != e.shape;
+                                  MapShape* const* at = m_objectMap.find(e.model);
+                                  return at == nullptr || *at != e.shape;
                               }),
                kept.end());
     m_maySelectRemovals = m_removals;
