@@ -542,11 +542,29 @@ std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
     if (shape == nullptr) return m_shapes.end();
     // A selection is deleted from its end: mostly the last shape.
     if (!m_shapes.empty() && m_shapes.back() == shape) return m_shapes.end() - 1;
+    // Else mostly near the one found before (a pass over the links from the
+    // end takes them out one after the other, a node and its labels between
+    // two of them staying). A shape is listed once, so the place where it
+    // stands is the place the search below finds; the search reads a shape
+    // at each of its steps, thousands of shapes apart, where these places
+    // lie side by side.
+    const size_t count = m_shapes.size();
+    constexpr size_t kNear = 16;
+    for (size_t step = 0; step <= kNear; ++step) {
+        for (const size_t near : {m_listedNear - step, m_listedNear + step}) {
+            if (near < count && m_shapes[near] == shape) {
+                m_listedNear = near;
+                return m_shapes.begin() + static_cast<std::ptrdiff_t>(near);
+            }
+        }
+    }
     const uint64_t order = shape->GetListOrder();
     const auto at = std::lower_bound(
         m_shapes.begin(), m_shapes.end(), order,
         [](const MapShape* listed, uint64_t place) { return listed->GetListOrder() < place; });
-    return at != m_shapes.end() && *at == shape ? at : m_shapes.end();
+    if (at == m_shapes.end() || *at != shape) return m_shapes.end();
+    m_listedNear = static_cast<size_t>(at - m_shapes.begin());
+    return at;
 }
 
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
