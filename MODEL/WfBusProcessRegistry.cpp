@@ -108,8 +108,7 @@ void WfBusProcess::EnsureNameIndex() {
 void WfBusProcess::IndexNames(const WfComponent* component, int32_t change) {
     const auto* anchor = dynamic_cast<const WfAnchor*>(component);
     if (anchor == nullptr) return;
-    if (change > 0 ? !m_nameIndex.members.insert(anchor)
-                   : m_nameIndex.members.erase(anchor) == 0) {
+    if (change > 0 ? !m_nameIndex.members.insert(anchor) : m_nameIndex.members.erase(anchor) == 0) {
         return;
     }
     const auto count = [change](std::unordered_map<std::string, int32_t>& keys,

@@ -107,7 +107,8 @@ private:
     static constexpr uintptr_t kEmpty = ~uintptr_t(0);  // neither a pointer nor a narrow integer
     struct Slot {
         uintptr_t key = kEmpty;
-        Value value = Value();
+        // A set's empty value takes no room: its slots are a key each.
+        [[no_unique_address]] Value value = Value();
     };
 
     static uintptr_t Code(Key key) {

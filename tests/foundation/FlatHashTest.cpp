@@ -2,8 +2,6 @@
 // shapes, components and undo records: every lookup must answer as the
 // standard table does after any mix of inserts, removals and reinserts
 // (removal shifts entries back along their run, across the array's end).
-#include "foundation/FlatHash.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "foundation/FlatHash.h"
 
 namespace {
 
@@ -86,9 +86,8 @@ TEST(FlatMap, AnswersAsTheStandardTableAfterMixedInsertsRemovalsAndReinserts) {
             std::unordered_map<const void*, int> plain;
             if (seed == 2) flat.reserve(pattern.pool);
             for (int step = 0; step < 20000; ++step) {
-                const std::string where =
-                    std::string(pattern.name) + ", seed " + std::to_string(seed) + ", step " +
-                    std::to_string(step);
+                const std::string where = std::string(pattern.name) + ", seed " +
+                                          std::to_string(seed) + ", step " + std::to_string(step);
                 Step(random, flat, plain, pool, where);
                 if (HasFatalFailure()) return;
                 if (step % 997 == 0) {
@@ -133,8 +132,8 @@ TEST(IdIndexed, AnswersAsAMapOfIdentifiersWithNoNullEntries) {
     std::unordered_map<uint16_t, int*> plain;
     for (int step = 0; step < 20000; ++step) {
         // Identifiers 0..127 and the last ones, so the array grows to its end.
-        const auto id = static_cast<uint16_t>(random() % 2 == 0 ? random() % 128
-                                                                : 65535 - random() % 4);
+        const auto id =
+            static_cast<uint16_t>(random() % 2 == 0 ? random() % 128 : 65535 - random() % 4);
         int* object = random() % 8 == 0 ? nullptr : &objects[random() % objects.size()];
         switch (random() % 4) {
             case 0:
