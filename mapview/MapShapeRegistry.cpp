@@ -42,7 +42,7 @@ const std::vector<MapShape*>& MapShapeRegistry::GetShapes() const {
     size_t kept = 0;
     for (MapShape* shape : m_shapes) {
         if (shape == nullptr) continue;
-        m_places[shape] = kept;
+        if (m_placesKept) m_places[shape] = kept;
         m_shapes[kept++] = shape;
     }
     m_shapes.resize(kept);
@@ -62,7 +62,21 @@ void MapShapeRegistry::DetachView(MapView* view) {
 void MapShapeRegistry::Remove(MapShape* shape) {
     if (shape == nullptr) return;
     if (!m_placesKept) {
-        // The first shape to leave: the places of all are found once.
+        // Shapes leave mostly in the order they came, from the end (a
+        // deleted selection, the undo of a paste): near the place the last
+        // one left, looked at before any table of places is made. A shape
+        // is listed once, so the place where it stands is its place.
+        const size_t count = m_shapes.size();
+        for (size_t step = 0; step <= kNear; ++step) {
+            for (const size_t near : {m_leftNear - step, m_leftNear + step}) {
+                if (near < count && m_shapes[near] == shape) {
+                    m_leftNear = near;
+                    LeaveAt(near, shape);
+                    return;
+                }
+            }
+        }
+        // Else the places of all are found once.
         m_places.reserve(m_shapes.size());
         for (size_t i = 0; i < m_shapes.size(); ++i)
             if (m_shapes[i] != nullptr) m_places[m_shapes[i]] = i;
@@ -70,6 +84,10 @@ void MapShapeRegistry::Remove(MapShape* shape) {
     }
     size_t place = 0;
     if (m_places.erase(shape, &place) == 0) return;
+    LeaveAt(place, shape);
+}
+
+void MapShapeRegistry::LeaveAt(size_t place, MapShape* shape) {
     m_shapes[place] = nullptr;
     ++m_holes;
     m_map.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });

@@ -62,7 +62,12 @@ private:
     mutable FlatMap<const MapShape*, size_t> m_places;
     // The places are found when the first shape leaves, not as each shape
     // is entered: an open enters tens of thousands and takes none out.
+    // Until then a shape that leaves is looked for near where the last one
+    // left (a hint only, maybe past the end).
     bool m_placesKept = false;
+    static constexpr size_t kNear = 16;
+    size_t m_leftNear = 0;
+    void LeaveAt(size_t place, MapShape* shape);
     mutable size_t m_holes = 0;
     std::vector<MapView*> m_views;
     WfBusProcess* m_process = nullptr;
