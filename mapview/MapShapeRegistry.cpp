@@ -67,8 +67,9 @@ void MapShapeRegistry::Remove(MapShape* shape) {
         // one left, looked at before any table of places is made. A shape
         // is listed once, so the place where it stands is its place.
         const size_t count = m_shapes.size();
-        for (size_t step = 0; step <= kNear; ++step) {
-            for (const size_t near : {m_leftNear - step, m_leftNear + step}) {
+        const size_t from = std::min(m_leftNear, count - 1);
+        for (size_t step = 0; step <= kNear && count > 0; ++step) {
+            for (const size_t near : {from - step, from + step}) {
                 if (near < count && m_shapes[near] == shape) {
                     m_leftNear = near;
                     LeaveAt(near, shape);

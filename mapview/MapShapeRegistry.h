@@ -63,10 +63,10 @@ private:
     // The places are found when the first shape leaves, not as each shape
     // is entered: an open enters tens of thousands and takes none out.
     // Until then a shape that leaves is looked for near where the last one
-    // left (a hint only, maybe past the end).
+    // left, the first near the end (a hint only; past the end: the end).
     bool m_placesKept = false;
     static constexpr size_t kNear = 16;
-    size_t m_leftNear = 0;
+    size_t m_leftNear = SIZE_MAX;
     void LeaveAt(size_t place, MapShape* shape);
     mutable size_t m_holes = 0;
     std::vector<MapView*> m_views;

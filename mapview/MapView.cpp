@@ -550,8 +550,9 @@ std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
     // lie side by side.
     const size_t count = m_shapes.size();
     constexpr size_t kNear = 16;
-    for (size_t step = 0; step <= kNear; ++step) {
-        for (const size_t near : {m_listedNear - step, m_listedNear + step}) {
+    const size_t from = std::min(m_listedNear, count - 1);
+    for (size_t step = 0; step <= kNear && count > 0; ++step) {
+        for (const size_t near : {from - step, from + step}) {
             if (near < count && m_shapes[near] == shape) {
                 m_listedNear = near;
                 return m_shapes.begin() + static_cast<std::ptrdiff_t>(near);

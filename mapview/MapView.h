@@ -561,8 +561,8 @@ private:
     // The shapes of this level in creation order (not owned), and the model
     // object to shape map of this level, kept in step with the list.
     std::vector<MapShape*> m_shapes;
-    // Where ListedAt last found a shape (a hint only, maybe past the end).
-    size_t m_listedNear = 0;
+    // Where ListedAt last found a shape (a hint only; past the end: the end).
+    size_t m_listedNear = SIZE_MAX;
     FlatMap<const WfComponent*, MapShape*> m_objectMap;
     // The grid of where the listed shapes lie, each entered under its place
     // in the list (a count growing as shapes are added). The grid is built
