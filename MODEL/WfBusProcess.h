@@ -36,6 +36,7 @@
 #include "MODEL/WfSource.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
+#include "foundation/FlatHash.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VOwnedCollect.h"
 #include "foundation/VPathString.h"
@@ -497,13 +498,13 @@ private:
     int32_t m_keepInProgress = 0;
     uint16_t m_workflowValueDisplay = 1;
     VOwnedCollect<WfComponent> m_components;
-    std::unordered_map<uint16_t, WfComponent*> m_idMap;
+    IdIndexed<WfComponent> m_idMap;
     // A run of removals: how deep the runs are nested, the places its
     // removals left empty, and where each listed component stands (made at
     // the run's first removal, kept as components come and go).
     int32_t m_removalRuns = 0;
     std::vector<int32_t> m_holes;
-    std::unordered_map<const WfComponent*, int32_t> m_positions;
+    FlatMap<const WfComponent*, int32_t> m_positions;
     bool m_positionsKnown = false;
     // The names and short names of the anchors in the component list, folded
     // and trimmed, each with the number of anchors that hold it: what the
@@ -514,7 +515,7 @@ private:
     struct NameIndex {
         std::unordered_map<std::string, int32_t> names;
         std::unordered_map<std::string, int32_t> shortNames;
-        std::unordered_set<const WfComponent*> members;
+        FlatSet<const WfComponent*> members;
         int32_t listCount = -1;
         bool valid = false;
     };
@@ -536,9 +537,9 @@ private:
             uint64_t order = 0;
         };
         using Entries = std::vector<std::pair<uint64_t, WfLink*>>;
-        std::unordered_map<uint16_t, Entries> outgoing;
-        std::unordered_map<uint16_t, Entries> incoming;
-        std::unordered_map<const WfLink*, Filed> filed;
+        FlatMap<uint16_t, Entries> outgoing;
+        FlatMap<uint16_t, Entries> incoming;
+        FlatMap<const WfLink*, Filed> filed;
         uint64_t nextOrder = 0;
         uint32_t listChanges = 0;
         uint64_t endChanges = 0;

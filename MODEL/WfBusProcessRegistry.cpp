@@ -108,8 +108,7 @@ void WfBusProcess::EnsureNameIndex() {
 void WfBusProcess::IndexNames(const WfComponent* component, int32_t change) {
     const auto* anchor = dynamic_cast<const WfAnchor*>(component);
     if (anchor == nullptr) return;
-    if (change > 0 ? !m_nameIndex.members.insert(anchor).second
-                   : m_nameIndex.members.erase(anchor) == 0) {
+    if (change > 0 ? !m_nameIndex.members.insert(anchor) : m_nameIndex.members.erase(anchor) == 0) {
         return;
     }
     const auto count = [change](std::unordered_map<std::string, int32_t>& keys,
@@ -137,7 +136,7 @@ namespace {
 
 // The number of anchors other than `except` that hold the key.
 int32_t OthersHolding(const std::unordered_map<std::string, int32_t>& keys,
-                      const std::unordered_set<const WfComponent*>& members, const std::string& key,
+                      const FlatSet<const WfComponent*>& members, const std::string& key,
                       const std::string& exceptKey, const WfComponent* except) {
     auto entry = keys.find(key);
     int32_t holders = entry != keys.end() ? entry->second : 0;
@@ -270,7 +269,7 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
         // A component library hears of the names the process gave.
         if (auto* embedded = dynamic_cast<WfEmbedded*>(component)) embedded->UpdateFromLibrary();
     }
-    m_idMap[id] = component;
+    m_idMap.assign(id, component);
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
     if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
@@ -299,7 +298,7 @@ int32_t WfBusProcess::AddNewComponent(WfComponent* component) {
 
 int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
     if (component == nullptr) return 0;
-    m_idMap[component->GetId()] = component;
+    m_idMap.assign(component->GetId(), component);
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
     if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
@@ -315,8 +314,7 @@ int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
 
 int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     if (component == nullptr) return 0;
-    auto entry = m_idMap.find(component->GetId());
-    if (entry != m_idMap.end() && entry->second == component) m_idMap.erase(entry);
+    m_idMap.erase_if_is(component->GetId(), component);
     const bool linksInSync = LinkIndexInSync();
     if (m_removalRuns > 0) {
         if (!LeaveHole(component)) return 0;
@@ -352,8 +350,8 @@ void WfBusProcess::EndRemovals() {
 void WfBusProcess::NotePlace(const WfComponent* component, int32_t at) {
     // An entry of a place the component left is replaced; one of a place
     // it still holds stays (the first of two, as a search finds).
-    auto [entry, added] = m_positions.try_emplace(component, at);
-    if (!added && m_components.At(entry->second) != component) entry->second = at;
+    auto [entry, added] = m_positions.emplace(component, at);
+    if (!added && m_components.At(*entry) != component) *entry = at;
 }
 
 bool WfBusProcess::LeaveHole(WfComponent* component) {
@@ -383,10 +381,7 @@ bool WfBusProcess::LeaveHole(WfComponent* component) {
     if (at < 0 && m_positionsKnown) {
         // An entry left for a component found near a hole is never taken
         // for it: a place is looked at before it is trusted.
-        if (auto entry = m_positions.find(component); entry != m_positions.end()) {
-            at = entry->second;
-            m_positions.erase(entry);
-        }
+        m_positions.erase(component, &at);
     }
     if (at < 0 || m_components.At(at) != component) at = m_components.IndexOf(component);
     if (at < 0) return false;
@@ -430,8 +425,7 @@ WfComponent* WfBusProcess::FindComponent(uint16_t id, const VOrdCollect* collect
 
 WfComponent* WfBusProcess::FindComponent(uint16_t id) {
     if (static_cast<int32_t>(m_idMap.size()) != ListedCount()) RebuildIdMap();
-    auto entry = m_idMap.find(id);
-    return entry != m_idMap.end() ? entry->second : nullptr;
+    return m_idMap.find(id);
 }
 
 void WfBusProcess::RebuildIdMap() {
@@ -499,13 +493,12 @@ void Enter(Entries& entries, uint64_t order, WfLink* link) {
 
 template <class Index>
 void TakeOut(Index& index, uint16_t id, const WfLink* link) {
-    auto entry = index.find(id);
-    if (entry == index.end()) return;
-    auto& entries = entry->second;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [link](const auto& e) { return e.second == link; }),
-                  entries.end());
-    if (entries.empty()) index.erase(entry);
+    auto* entries = index.find(id);
+    if (entries == nullptr) return;
+    entries->erase(std::remove_if(entries->begin(), entries->end(),
+                                  [link](const auto& e) { return e.second == link; }),
+                   entries->end());
+    if (entries->empty()) index.erase(id);
 }
 
 }  // namespace
@@ -521,11 +514,10 @@ void WfBusProcess::FileLink(WfLink* link, uint64_t order) const {
 }
 
 void WfBusProcess::UnfileLink(const WfLink* link) const {
-    auto entry = m_linkIndex.filed.find(link);
-    if (entry == m_linkIndex.filed.end()) return;
-    TakeOut(m_linkIndex.outgoing, entry->second.from, link);
-    TakeOut(m_linkIndex.incoming, entry->second.to, link);
-    m_linkIndex.filed.erase(entry);
+    LinkIndex::Filed filed;
+    if (m_linkIndex.filed.erase(link, &filed) == 0) return;
+    TakeOut(m_linkIndex.outgoing, filed.from, link);
+    TakeOut(m_linkIndex.incoming, filed.to, link);
 }
 
 // The list gained the component at its end (in sync: whether the index was
@@ -556,9 +548,8 @@ void WfBusProcess::LinkEndsChanged(WfLink& link, uint64_t changesBefore) {
     if (!m_linkIndex.valid || m_linkIndex.endChanges != changesBefore ||
         m_linkIndex.listChanges != m_components.GetChangeCount())
         return;
-    auto entry = m_linkIndex.filed.find(&link);
-    if (entry != m_linkIndex.filed.end()) {
-        const uint64_t order = entry->second.order;
+    if (const LinkIndex::Filed* filed = m_linkIndex.filed.find(&link)) {
+        const uint64_t order = filed->order;
         UnfileLink(&link);
         FileLink(&link, order);
     }
@@ -571,9 +562,9 @@ namespace {
 // The links of the entries, in their order.
 template <class Index>
 bool LinksOf(const Index& index, uint16_t id, VOrdCollect& links) {
-    auto entry = index.find(id);
-    if (entry == index.end()) return false;
-    for (const auto& [order, link] : entry->second) links.Add(link);
+    const auto* entries = index.find(id);
+    if (entries == nullptr) return false;
+    for (const auto& [order, link] : *entries) links.Add(link);
     return !links.IsEmpty();
 }
 

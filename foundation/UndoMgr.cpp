@@ -1,6 +1,9 @@
 #include "foundation/UndoMgr.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
 
 #include "foundation/SeqItem.h"
 #include "foundation/VOrdCollect.h"
@@ -12,16 +15,43 @@ QUARVIN_IMPLEMENT_CLASS(UndoMgr, VObject)
 
 namespace {
 
+// A cast across the classes of a shape (from its undo side to its object
+// side, and back) that answers what dynamic_cast answers. That cast
+// searches the whole class tree, comparing the classes' names, once for
+// each of the thousands of shapes a large selection records; its answer
+// depends only on the shape's own class, so the place of the wanted side
+// within the whole shape is kept per class (a map has a few kinds of shape;
+// their classes have no virtual bases, so a class's sides lie at the same
+// places in every shape of it, also while one is being destroyed).
+template <class To, class From>
+To* CastAcross(From* from) {
+    if (from == nullptr) return nullptr;
+    struct Known {
+        const std::type_info* type;
+        bool found;
+        std::ptrdiff_t offset;  // of the wanted side from the whole object's start
+    };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*from);
+    auto* whole = static_cast<char*>(dynamic_cast<void*>(from));
+    for (const Known& k : known) {
+        if (k.type == type) return k.found ? reinterpret_cast<To*>(whole + k.offset) : nullptr;
+    }
+    To* to = dynamic_cast<To*>(from);
+    known.push_back({type, to != nullptr, to != nullptr ? reinterpret_cast<char*>(to) - whole : 0});
+    return to;
+}
+
 // The snapshot item's pointer field holds the shape as the VObject it also
 // is; the 32-bit value stays 0, as a pointer never fits there.
 VObject* ObjectOf(UndoShape* shape) {
-    return dynamic_cast<VObject*>(shape);
+    return CastAcross<VObject>(shape);
 }
 
 UndoShape* ShapeOf(SeqItem* item) {
     auto* longItem = dynamic_cast<LongItem*>(item);
     if (longItem == nullptr || longItem->GetType() != SeqItem::kLong) return nullptr;
-    return dynamic_cast<UndoShape*>(longItem->GetObject());
+    return CastAcross<UndoShape>(longItem->GetObject());
 }
 
 // Takes out of the sequence every item that points at the object; answers
@@ -98,7 +128,7 @@ void UndoMgr::AddShape(UndoShape* shape) {
     // A shape recorded twice in one operation is kept once: its undo steps
     // swap, so a second entry would take the first one back, and an entry
     // that frees its shapes must free each of them once.
-    if (!m_pendingShapes.insert(object).second) return;
+    if (!m_pendingShapes.insert(object)) return;
     auto* item = new LongItem(SeqItem::kLong, undo::kSnapshotTag, 0, m_pending->GetContext());
     item->SetObject(object);
     m_pending->AppendItem(item);
@@ -130,14 +160,14 @@ void UndoMgr::Record(int32_t operation, UndoShape* shape) {
 void UndoMgr::End(int32_t operation) {
     if (m_pending == nullptr) return;
     std::unique_ptr<StorageSeq> snapshot = std::move(m_pending);
-    std::unordered_set<const VObject*> shapes = std::move(m_pendingShapes);
+    FlatSet<const VObject*> shapes = std::move(m_pendingShapes);
     m_pendingShapes.clear();
     m_pendingOperation = 0;
     if (snapshot->GetCount() > 0) Commit(std::move(snapshot), operation, std::move(shapes));
 }
 
 void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
-                     std::unordered_set<const VObject*> shapes) {
+                     FlatSet<const VObject*> shapes) {
     DiscardHistory();
     m_history->PutSeq(snapshot.release(), operation);
     m_entryShapes = std::move(shapes);
@@ -187,9 +217,9 @@ void UndoMgr::DiscardHistory() {
         // What is out of the map while the entry stands as it is now: only
         // the entry keeps those shapes and their model objects alive.
         std::vector<UndoShape*> outOfMap;
-        std::unordered_set<const UndoShape*> listed;
+        FlatSet<const UndoShape*> listed;
         auto addOnce = [&](UndoShape* shape) {
-            if (shape != nullptr && listed.insert(shape).second) outOfMap.push_back(shape);
+            if (shape != nullptr && listed.insert(shape)) outOfMap.push_back(shape);
         };
         const bool shapesOut =
             ((operation == undo::kDelete || operation == undo::kCut) && !undone) ||

@@ -9,9 +9,9 @@
 // themselves and use the manager for the code, the undone flag and the text.
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
+#include "foundation/FlatHash.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/UndoOperations.h"
 #include "foundation/VObject.h"
@@ -176,7 +176,7 @@ private:
     StorageSeq* Entry() const;
     // The snapshot becomes the entry; shapes: the shapes its items point at.
     void Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
-                std::unordered_set<const VObject*> shapes = {});
+                FlatSet<const VObject*> shapes = {});
     void RecordMarker(int32_t operation, int32_t marker);
     void AddShape(UndoShape* shape);
     UndoMapView* ViewOf(UndoShape* shape) const;
@@ -190,8 +190,8 @@ private:
     // The shapes the pending operation and the entry point at: a large
     // selection recorded shape by shape, or forgotten shape by shape as its
     // shapes are freed, never searches the items.
-    std::unordered_set<const VObject*> m_pendingShapes;
-    std::unordered_set<const VObject*> m_entryShapes;
+    FlatSet<const VObject*> m_pendingShapes;
+    FlatSet<const VObject*> m_entryShapes;
     int32_t m_canUndo = 0;
     int32_t m_undone = 0;
     UndoViews* m_views = nullptr;

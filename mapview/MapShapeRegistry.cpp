@@ -25,9 +25,7 @@ MapShapeRegistry::~MapShapeRegistry() {
 
 int32_t MapShapeRegistry::Add(MapShape* shape) {
     if (shape == nullptr || shape->GetModel() == nullptr) return 0;
-    const auto [at, added] = m_map.emplace(shape->GetModel(), shape);
-    (void)at;
-    if (!added) return 0;
+    if (!m_map.emplace(shape->GetModel(), shape).second) return 0;
     if (m_placesKept) m_places[shape] = m_shapes.size();
     m_shapes.push_back(shape);
     return 1;
@@ -44,7 +42,7 @@ const std::vector<MapShape*>& MapShapeRegistry::GetShapes() const {
     size_t kept = 0;
     for (MapShape* shape : m_shapes) {
         if (shape == nullptr) continue;
-        m_places[shape] = kept;
+        if (m_placesKept) m_places[shape] = kept;
         m_shapes[kept++] = shape;
     }
     m_shapes.resize(kept);
@@ -64,25 +62,42 @@ void MapShapeRegistry::DetachView(MapView* view) {
 void MapShapeRegistry::Remove(MapShape* shape) {
     if (shape == nullptr) return;
     if (!m_placesKept) {
-        // The first shape to leave: the places of all are found once.
+        // Shapes leave mostly in the order they came, from the end (a
+        // deleted selection, the undo of a paste): near the place the last
+        // one left, looked at before any table of places is made. A shape
+        // is listed once, so the place where it stands is its place.
+        const size_t count = m_shapes.size();
+        const size_t from = std::min(m_leftNear, count - 1);
+        for (size_t step = 0; step <= kNear && count > 0; ++step) {
+            for (const size_t near : {from - step, from + step}) {
+                if (near < count && m_shapes[near] == shape) {
+                    m_leftNear = near;
+                    LeaveAt(near, shape);
+                    return;
+                }
+            }
+        }
+        // Else the places of all are found once.
         m_places.reserve(m_shapes.size());
         for (size_t i = 0; i < m_shapes.size(); ++i)
             if (m_shapes[i] != nullptr) m_places[m_shapes[i]] = i;
         m_placesKept = true;
     }
-    const auto at = m_places.find(shape);
-    if (at == m_places.end()) return;
-    m_shapes[at->second] = nullptr;
-    m_places.erase(at);
+    size_t place = 0;
+    if (m_places.erase(shape, &place) == 0) return;
+    LeaveAt(place, shape);
+}
+
+void MapShapeRegistry::LeaveAt(size_t place, MapShape* shape) {
+    m_shapes[place] = nullptr;
     ++m_holes;
-    const auto key = m_map.find(shape->GetModel());
-    if (key != m_map.end() && key->second == shape) m_map.erase(key);
+    m_map.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
 }
 
 MapShape* MapShapeRegistry::Find(const WfComponent* model) {
     if (model == nullptr) return nullptr;
-    const auto at = m_map.find(model);
-    return at != m_map.end() ? at->second : nullptr;
+    MapShape* const* at = m_map.find(model);
+    return at != nullptr ? *at : nullptr;
 }
 
 MapShape* MapShapeRegistry::FindById(uint16_t id) {

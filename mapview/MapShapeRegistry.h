@@ -5,9 +5,9 @@
 // shapes; whoever holds one asks here.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "foundation/FlatHash.h"
 #include "shapes/ShapeHost.h"
 
 class MapShape;
@@ -52,17 +52,22 @@ public:
     const std::vector<MapShape*>& GetShapes() const;
 
 private:
-    std::unordered_map<const WfComponent*, MapShape*> m_map;
+    FlatMap<const WfComponent*, MapShape*> m_map;
     // Owned: the destructor deletes them (a shape may leave through Remove).
     // A shape that leaves leaves a hole (null) in its place, found through
     // the places kept by shape, so that thousands of shapes deleted one by
     // one are not each searched for and shifted down; the list closes up
     // when it is next asked for.
     mutable std::vector<MapShape*> m_shapes;
-    mutable std::unordered_map<const MapShape*, size_t> m_places;
+    mutable FlatMap<const MapShape*, size_t> m_places;
     // The places are found when the first shape leaves, not as each shape
     // is entered: an open enters tens of thousands and takes none out.
+    // Until then a shape that leaves is looked for near where the last one
+    // left, the first near the end (a hint only; past the end: the end).
     bool m_placesKept = false;
+    static constexpr size_t kNear = 16;
+    size_t m_leftNear = SIZE_MAX;
+    void LeaveAt(size_t place, MapShape* shape);
     mutable size_t m_holes = 0;
     std::vector<MapView*> m_views;
     WfBusProcess* m_process = nullptr;

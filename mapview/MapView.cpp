@@ -353,7 +353,7 @@ void MapView::AddShape(MapShape* shape) {
     if (m_registry != nullptr) m_registry->Add(shape);
     const WfComponent* model = shape->GetModel();
     if (model != nullptr) {
-        if (!m_objectMap.try_emplace(model, shape).second) return;
+        if (!m_objectMap.emplace(model, shape).second) return;
     } else if (IsListed(shape)) {
         return;
     }
@@ -546,11 +546,30 @@ std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
     if (shape == nullptr) return m_shapes.end();
     // A selection is deleted from its end: mostly the last shape.
     if (!m_shapes.empty() && m_shapes.back() == shape) return m_shapes.end() - 1;
+    // Else mostly near the one found before (a pass over the links from the
+    // end takes them out one after the other, a node and its labels between
+    // two of them staying). A shape is listed once, so the place where it
+    // stands is the place the search below finds; the search reads a shape
+    // at each of its steps, thousands of shapes apart, where these places
+    // lie side by side.
+    const size_t count = m_shapes.size();
+    constexpr size_t kNear = 16;
+    const size_t from = std::min(m_listedNear, count - 1);
+    for (size_t step = 0; step <= kNear && count > 0; ++step) {
+        for (const size_t near : {from - step, from + step}) {
+            if (near < count && m_shapes[near] == shape) {
+                m_listedNear = near;
+                return m_shapes.begin() + static_cast<std::ptrdiff_t>(near);
+            }
+        }
+    }
     const uint64_t order = shape->GetListOrder();
     const auto at = std::lower_bound(
         m_shapes.begin(), m_shapes.end(), order,
         [](const MapShape* listed, uint64_t place) { return listed->GetListOrder() < place; });
-    return at != m_shapes.end() && *at == shape ? at : m_shapes.end();
+    if (at == m_shapes.end() || *at != shape) return m_shapes.end();
+    m_listedNear = static_cast<size_t>(at - m_shapes.begin());
+    return at;
 }
 
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
@@ -562,8 +581,7 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (at != m_shapes.end()) {
         m_shapes.erase(at);
         m_walkAnswer.valid = false;
-        const auto key = m_objectMap.find(shape->GetModel());
-        if (key != m_objectMap.end() && key->second == shape) m_objectMap.erase(key);
+        m_objectMap.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
         ++m_removals;
         m_grid.Erase(shape);
         // Only a group's shape is among the groups, once while it is listed
@@ -603,8 +621,8 @@ int32_t MapView::RemoveShape(UndoShape* shape, bool fromRegistry) {
 
 MapShape* MapView::FindShapeForObject(const WfComponent* model, bool throughRegistry) {
     if (throughRegistry) return m_registry != nullptr ? m_registry->Find(model) : nullptr;
-    const auto at = m_objectMap.find(model);
-    return at != m_objectMap.end() ? at->second : nullptr;
+    MapShape* const* at = m_objectMap.find(model);
+    return at != nullptr ? *at : nullptr;
 }
 
 std::unique_ptr<MapShape> MapView::CreateShape(WfComponent* model) {
@@ -711,8 +729,8 @@ void MapView::NoteSelected(MapShape* shape) {
     // Only a shape of the list is kept: no other is ever asked for.
     const WfComponent* model = shape->GetModel();
     if (model != nullptr) {
-        const auto at = m_objectMap.find(model);
-        if (at == m_objectMap.end() || at->second != shape) return;
+        MapShape* const* at = m_objectMap.find(model);
+        if (at == nullptr || *at != shape) return;
     } else if (!IsListed(shape)) {
         return;
     }
@@ -731,8 +749,8 @@ void MapView::DropLeftShapes() {
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [&](const MaySelect& e) {
                                   if (e.model == nullptr) return false;
-                                  const auto at = m_objectMap.find(e.model);
-                                  return at == m_objectMap.end() || at->second != e.shape;
+                                  MapShape* const* at = m_objectMap.find(e.model);
+                                  return at == nullptr || *at != e.shape;
                               }),
                kept.end());
     m_maySelectRemovals = m_removals;

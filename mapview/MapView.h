@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/FlatHash.h"
 #include "foundation/VBrush.h"
 #include "foundation/VRegion.h"
 #include "mapview/ShapeGrid.h"
@@ -561,7 +562,9 @@ private:
     // The shapes of this level in creation order (not owned), and the model
     // object to shape map of this level, kept in step with the list.
     std::vector<MapShape*> m_shapes;
-    std::unordered_map<const WfComponent*, MapShape*> m_objectMap;
+    // Where ListedAt last found a shape (a hint only; past the end: the end).
+    size_t m_listedNear = SIZE_MAX;
+    FlatMap<const WfComponent*, MapShape*> m_objectMap;
     // The grid of where the listed shapes lie, each entered under its place
     // in the list (a count growing as shapes are added). The grid is built
     // by the first drawing or hit test, every shape at once; from then on

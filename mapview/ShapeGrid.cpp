@@ -10,8 +10,8 @@ void ShapeGrid::Reserve(size_t shapes) {
 }
 
 uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
-    const auto [at, added] = m_slotOf.try_emplace(shape, 0);
-    if (!added) return at->second;
+    const auto [at, added] = m_slotOf.emplace(shape, 0);
+    if (!added) return *at;
     uint32_t slot = 0;
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.back();
@@ -24,7 +24,7 @@ uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
     entry = Entry{};
     entry.shape = shape;
     entry.order = order;  // its stamp 0 is never a query's
-    at->second = slot;
+    *at = slot;
     return slot;
 }
 
@@ -99,19 +99,17 @@ void ShapeGrid::Unplace(uint32_t slot) {
 }
 
 void ShapeGrid::Erase(MapShape* shape) {
-    const auto at = m_slotOf.find(shape);
-    if (at == m_slotOf.end()) return;
-    const uint32_t slot = at->second;
-    m_slotOf.erase(at);
+    uint32_t slot = 0;
+    if (m_slotOf.erase(shape, &slot) == 0) return;
     Unplace(slot);
     m_entries[slot] = Entry{};
     m_freeSlots.push_back(slot);
 }
 
 bool ShapeGrid::OrderOf(const MapShape* shape, uint64_t* order) const {
-    const auto at = m_slotOf.find(shape);
-    if (at == m_slotOf.end()) return false;
-    if (order != nullptr) *order = m_entries[at->second].order;
+    const uint32_t* at = m_slotOf.find(shape);
+    if (at == nullptr) return false;
+    if (order != nullptr) *order = m_entries[*at].order;
     return true;
 }
 

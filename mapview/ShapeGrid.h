@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "foundation/FlatHash.h"
 #include "platform/Gdi.h"
 
 class MapShape;
@@ -95,7 +95,7 @@ private:
     // Takes the entry out of every cell it lies in; it keeps its slot.
     void Unplace(uint32_t slot);
 
-    std::unordered_map<const MapShape*, uint32_t> m_slotOf;
+    FlatMap<const MapShape*, uint32_t> m_slotOf;
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_freeSlots;
     std::vector<std::vector<uint32_t>> m_cells;

@@ -3,7 +3,9 @@
 // deletion of every shape once when the registry goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,3 +137,66 @@ TEST(ShapeRegistry, DeletingItDeletesEveryShapeOnceAndNoneFindsItselfListed) {
 }
 
 }  // namespace
+
+TEST(ShapeRegistry, ManyShapesTakenOutNearAndFarAndAddedAgainListAndFindAsTheyCame) {
+    // Removals next to the last one (from the end, as a deleted selection
+    // goes) and anywhere, shapes added again, the list asked for between:
+    // the list stays in the order of registration and each model finds its
+    // shape, before and after the registry finds the places of all.
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        WfBusProcess process(nullptr, "P", nullptr);
+        std::vector<std::unique_ptr<LoggingShape>> shapes;
+        std::vector<bool> listed;
+        std::vector<LoggingShape*> expected;
+        MapShapeRegistry registry(&process);
+        for (int i = 0; i < 300; ++i) {
+            auto* text = new WfFreeText("t", WfComponent::kFreeText);
+            process.AddNewComponent(text);
+            shapes.push_back(std::make_unique<LoggingShape>(nullptr, text, std::to_string(i),
+                                                            pf::Rect{0, 0, 5, 5}, nullptr));
+            registry.Add(shapes.back().get());
+            listed.push_back(true);
+            expected.push_back(shapes.back().get());
+        }
+        std::mt19937 random(seed);
+        size_t last = shapes.size();
+        for (int step = 0; step < 3000; ++step) {
+            // The first seed only ever goes just below the last one taken
+            // out (or adds one back), the others also far, and the last
+            // also asks to take out shapes never registered.
+            const unsigned kind = seed == 1 ? random() % 6 : random() % (seed == 2 ? 9 : 10);
+            size_t i = random() % shapes.size();
+            if (kind < 6 && last > 0) i = (last - 1 - random() % 3) % shapes.size();
+            if (listed[i] && kind != 9) {
+                registry.Remove(shapes[i].get());
+                listed[i] = false;
+                expected.erase(std::find(expected.begin(), expected.end(), shapes[i].get()));
+                last = i;
+            } else if (!listed[i]) {
+                ASSERT_EQ(registry.Add(shapes[i].get()), 1) << "seed " << seed << ", step " << step;
+                listed[i] = true;
+                expected.push_back(shapes[i].get());
+            } else {
+                // A shape not registered changes nothing.
+                LoggingShape stranger(nullptr, shapes[i]->GetModel(), "s", pf::Rect{0, 0, 5, 5},
+                                      nullptr);
+                registry.Remove(&stranger);
+            }
+            ASSERT_EQ(registry.GetCount(), static_cast<int32_t>(expected.size()));
+            if (step % 50 == 0) {
+                const std::vector<MapShape*>& now = registry.GetShapes();
+                ASSERT_EQ(now.size(), expected.size()) << "seed " << seed << ", step " << step;
+                for (size_t k = 0; k < now.size(); ++k)
+                    ASSERT_EQ(now[k], expected[k]) << "seed " << seed << ", step " << step;
+            }
+            if (step % 97 == 0) {
+                for (size_t k = 0; k < shapes.size(); ++k)
+                    ASSERT_EQ(registry.Find(shapes[k]->GetModel()),
+                              listed[k] ? shapes[k].get() : nullptr)
+                        << "seed " << seed << ", step " << step;
+            }
+        }
+        for (LoggingShape* shape : expected) registry.Remove(shape);
+        EXPECT_EQ(registry.GetCount(), 0);
+    }
+}
