@@ -15,6 +15,17 @@
 
 #include "platform/Resources.h"
 
+// Not in the sanitizer build: its leak check at the exit crashes reading the
+// thread-local blocks of a library loaded on the start's second thread (the
+// printer look-up then loads the printing library itself, as it always could).
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARVIN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARVIN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace pf {
 namespace {
 // Qt keeps a reference to argc and the argv array for the application's whole
@@ -59,9 +70,11 @@ private:
         (void)ProgramResources();
         FcInit();
         m_firstNeeds.set_value();
+#if !defined(QUARVIN_ADDRESS_SANITIZER)
         // Kept loaded, as the printer look-up keeps it; where it is missing
         // the look-up goes on without it as before.
         (void)dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+#endif
         if (plain != static_cast<locale_t>(0)) {
             uselocale(LC_GLOBAL_LOCALE);
             freelocale(plain);
