@@ -1,10 +1,9 @@
 #include "foundation/UndoMgr.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <typeinfo>
 #include <vector>
 
+#include "foundation/CastByType.h"
 #include "foundation/SeqItem.h"
 #include "foundation/VOrdCollect.h"
 #include "foundation/VRegion.h"
@@ -16,30 +15,12 @@ QUARVIN_IMPLEMENT_CLASS(UndoMgr, VObject)
 namespace {
 
 // A cast across the classes of a shape (from its undo side to its object
-// side, and back) that answers what dynamic_cast answers. That cast
-// searches the whole class tree, comparing the classes' names, once for
-// each of the thousands of shapes a large selection records; its answer
-// depends only on the shape's own class, so the place of the wanted side
-// within the whole shape is kept per class (a map has a few kinds of shape;
-// their classes have no virtual bases, so a class's sides lie at the same
-// places in every shape of it, also while one is being destroyed).
+// side, and back), once for each of the thousands of shapes a large
+// selection records: answered per class (see CastByType.h).
 template <class To, class From>
 To* CastAcross(From* from) {
-    if (from == nullptr) return nullptr;
-    struct Known {
-        const std::type_info* type;
-        bool found;
-        std::ptrdiff_t offset;  // of the wanted side from the whole object's start
-    };
-    thread_local std::vector<Known> known;
-    const std::type_info* type = &typeid(*from);
-    auto* whole = static_cast<char*>(dynamic_cast<void*>(from));
-    for (const Known& k : known) {
-        if (k.type == type) return k.found ? reinterpret_cast<To*>(whole + k.offset) : nullptr;
-    }
-    To* to = dynamic_cast<To*>(from);
-    known.push_back({type, to != nullptr, to != nullptr ? reinterpret_cast<char*>(to) - whole : 0});
-    return to;
+    thread_local CastByType<To, From> cast;
+    return cast(from);
 }
 
 // The snapshot item's pointer field holds the shape as the VObject it also

@@ -19,7 +19,7 @@
 #include "foundation/VOrdCollect.h"
 #include "foundation/VReport.h"
 #include "foundation/VString.h"
-#include "mapview/CastByType.h"
+#include "foundation/CastByType.h"
 #include "mapview/MapEditingCommands.h"
 #include "mapview/MapShapeRegistry.h"
 #include "mapview/MapView.h"

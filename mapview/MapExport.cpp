@@ -5,7 +5,7 @@
 
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
-#include "mapview/CastByType.h"
+#include "foundation/CastByType.h"
 #include "mapview/MapMetafile.h"
 #include "mapview/MapView.h"
 #include "platform/DC.h"

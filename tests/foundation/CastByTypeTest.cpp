@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "mapview/CastByType.h"
+#include "foundation/CastByType.h"
 
 namespace {
 
