@@ -32,12 +32,23 @@ void Record(MapView& view, MapMetafile& metafile, const VRectangle& area,
     port.SetMappingMode(kStoredMappingMode);
     port.SetMapping(true);
     port.SetFont(view.GetDefaultFont(ShapeView::kNamesFont));
+    // Every selected shape leaves the selection (with the groups round it,
+    // as a click off it would take them) before the first is drawn, and
+    // comes back after the last, in the same order. Taking each out and
+    // back round its own drawing walked a whole chain of nested groups for
+    // every shape of the chain, twice. No drawing asks another shape
+    // whether it is selected: each reads its own state (and a link its
+    // curve's), and a group's frame the bounds of its members, which are
+    // out of the selection with it in either way. So each shape is drawn
+    // as it was when the others stayed selected.
+    std::vector<MapShape*> taken;
     for (MapShape* shape : shapes) {
-        const bool selected = shape->IsSelected();
-        if (selected) shape->SetSelected(false, true);
-        shape->Draw(&port, &area);
-        if (selected) shape->SetSelected(true, true);
+        if (!shape->IsSelected()) continue;
+        shape->SetSelected(false, true);
+        taken.push_back(shape);
     }
+    for (MapShape* shape : shapes) shape->Draw(&port, &area);
+    for (MapShape* shape : taken) shape->SetSelected(true, true);
     port.Close();
 }
 
