@@ -225,12 +225,14 @@ bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts
     // From about 950 groups on the outermost frame already reaches past the
     // map's last page, and the move is held at the edge: nothing moves.
     const bool held = YOf(first) == firstY && YOf(last) == lastY;
-    if (held && !dump.empty()) std::printf("%s nested: the drag is held at the map's edge\n", size.c_str());
+    if (held && !dump.empty())
+        std::printf("%s nested: the drag is held at the map's edge\n", size.c_str());
     check(held || (YOf(first) == firstY + 30 && YOf(last) == lastY + 30),
           "the drag did not move the selection by 30");
     save("dragged");
     timed(3, [&] { command(mapcmd::kCmdUndo); });
-    check(YOf(first) == firstY && YOf(last) == lastY, "the undo did not leave the selection where it was");
+    check(YOf(first) == firstY && YOf(last) == lastY,
+          "the undo did not leave the selection where it was");
     save("undone-drag");
     timed(4, [&] {
         pf::test::MouseDown(*map, firstAt, false, pf::mk::kShift);
@@ -360,9 +362,8 @@ int main(int argc, char** argv) {
                             sizes[k - 1], n, previous.shapes, best.shapes, previous.findings,
                             best.findings);
                 for (size_t i = 0; i < kStepCount; ++i)
-                    std::printf("  %-12s %9.1f ms %9.1f ms   x%.2f\n", kSteps[i],
-                                previous.steps[i], best.steps[i],
-                                best.steps[i] / std::max(previous.steps[i], 0.001));
+                    std::printf("  %-12s %9.1f ms %9.1f ms   x%.2f\n", kSteps[i], previous.steps[i],
+                                best.steps[i], best.steps[i] / std::max(previous.steps[i], 0.001));
             }
             std::fflush(stdout);
             previous = best;
