@@ -2,6 +2,7 @@
 // questions, Undo, Select All, Group and Ungroup, Collapse and Expand (one
 // group, all of them, to a window) and Font, with their enabling.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "MODEL/BoundData.h"
@@ -379,7 +380,13 @@ void MapView::OnEditDelete() {
 void MapView::OnEditUndo() {
     if (m_undo == nullptr) return;
     const bool step = m_undo->GetOperation() != 0;
-    m_undo->Undo();
+    {
+        // Taking a move back (or making it again) changes no group's
+        // members, as the move did not.
+        std::optional<MapShape::SteadyPass> pass;
+        if (m_undo->GetOperation() == MapTool::kMoveUndo) pass.emplace();
+        m_undo->Undo();
+    }
     // Undo and redo change the map as much as the step they take back or
     // make again (a move undone after a save differs from the file too).
     if (step && m_process != nullptr) m_process->SetModified(1, 0);

@@ -404,6 +404,10 @@ bool MapTool::EndDrag(VLocation& point) {
     UndoMgr* undo = m_view->GetUndoMgr();
     if (record && undo != nullptr) undo->Begin(kMoveUndo);
     bool result = true;
+    // A move changes no group's members: each frame fitted on the way finds
+    // the outermost frame round it once, not by a walk up a nested chain
+    // for every group of it.
+    MapShape::SteadyPass pass;
     for (MapShape* shape : m_selected) {
         if (record && undo != nullptr) undo->Record(kMoveUndo, shape);
         if (Moves(shape)) result = shape->EndDrag(point.GetX(), point.GetY(), m_port) != 0;
