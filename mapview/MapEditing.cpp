@@ -145,7 +145,12 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
         }
         if (answer) {
             removeData();
+            // A group takes all it holds with it: the process closes the
+            // places they leave in one step at the end, as for several.
+            const bool group = AsGroup(shape) != nullptr;
+            if (group && m_process != nullptr) m_process->BeginRemovals();
             answer = DeleteShape(shape, ask && !asked) != 0;
+            if (group && m_process != nullptr) m_process->EndRemovals();
         }
     } else if (!work.empty()) {
         if (ask) {
