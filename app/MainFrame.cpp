@@ -308,9 +308,14 @@ void CMainFrame::UpdateStatusPane() {
     } else if (process->CountErrors() > 0) {
         text = pf::LoadString(kInconsistent);
     } else {
-        std::unique_ptr<VOrdCollect> workflows = process->GetWorkflows();
-        for (int32_t i = 0; workflows && i < workflows->GetCount(); ++i) {
-            auto* w = dynamic_cast<WfWorkflow*>(workflows->GetAt(i));
+        // The first primary workflow in the process's order. Asked at every
+        // idle pass: the walk stops there instead of listing every workflow
+        // of a large map first.
+        const int32_t count = process->GetComponentCount();
+        for (int32_t i = 0; i < count; ++i) {
+            WfComponent* component = process->GetComponentAt(i);
+            if (component == nullptr || component->GetType() != WfComponent::kWorkflow) continue;
+            auto* w = dynamic_cast<WfWorkflow*>(component);
             if (w == nullptr || w->IsPrimary() == 0) continue;
             CycleTime time;
             w->GetCycleTime(time);

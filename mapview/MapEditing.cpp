@@ -590,10 +590,6 @@ std::vector<MapShape*> FontCandidates(const std::vector<MapShape*>& selection) {
     return candidates;
 }
 
-bool HasFontCandidate(const std::vector<MapShape*>& selection) {
-    return std::any_of(selection.begin(), selection.end(), IsFontCandidate);
-}
-
 }  // namespace
 
 void MapView::OnFont() {
@@ -624,25 +620,102 @@ void MapView::OnFont() {
 
 // ------------------------------------------------------ the command table
 
+MapView::SelectionStates MapView::LookAtSelection() {
+    SelectionStates states;
+    bool beyondLabels = false;    // a shape with an object that is no label
+    bool ungroupSettled = false;  // a shape neither group nor grouped was met
+    bool statesSettled = false;   // GetGroupStates's walk would have stopped
+    // Each answer is one about the set of selected and visible shapes,
+    // whatever their order: the shapes that may be selected are asked in
+    // the order they were told, and only while some answer may still
+    // change. On a large selection the first few settle them all, and the
+    // selection is not built; the shapes no longer selected that the walk
+    // passes are tidied away once there are many of them (then the walk
+    // starts again on the tidied list).
+    auto settled = [&] {
+        return states.count >= 2 && beyondLabels && states.fontCandidate && states.groupable &&
+               ungroupSettled && statesSettled && states.hasProperties;
+    };
+    DropLeftShapes();
+    size_t passed = 0;
+    for (size_t i = 0; i < m_maySelect.size() && !settled(); ++i) {
+        MapShape* shape = m_maySelect[i].shape;
+        if (!shape->IsSelected()) {
+            if (++passed > 64) {
+                SelectedShapes();
+                passed = 0;
+                states = SelectionStates{};
+                beyondLabels = ungroupSettled = statesSettled = false;
+                i = static_cast<size_t>(-1);
+            }
+            continue;
+        }
+        if (shape->IsVisible() == 0) continue;
+        if (states.count == 0) {
+            states.first = shape;
+            states.count = 1;
+        } else if (states.count == 1 && shape != states.first) {
+            states.count = 2;  // (a shape told twice counts once)
+        }
+        if (WfComponent* model = shape->GetModel()) {
+            const int32_t type = model->GetType();
+            if (!IsLabelType(type)) beyondLabels = true;
+            if (type != WfComponent::kSplitter) states.hasProperties = true;
+        } else {
+            states.hasProperties = true;
+        }
+        if (!states.fontCandidate) states.fontCandidate = IsFontCandidate(shape);
+        if (!states.groupable) states.groupable = !IsLabel(shape) && !shape->IsLinkShape();
+        if (ungroupSettled && statesSettled) continue;
+        const bool inside = shape->IsGroupedIn(this) != 0;
+        MapGroup* group = inside ? nullptr : AsGroup(shape);
+        if (!ungroupSettled) {
+            if (group == nullptr && !inside) {
+                ungroupSettled = true;
+                states.ungroupable = false;
+            } else if (!inside && StateOf(group) == 0) {
+                states.ungroupable = true;
+            }
+        }
+        if (!statesSettled && !inside) {
+            if (group == nullptr) {
+                states.groupStates = 0;
+                statesSettled = true;
+            } else {
+                states.groupStates |= StateOf(group) == 1 ? 1 : 2;
+                if (states.groupStates == 3) {
+                    states.groupStates = 0;
+                    statesSettled = true;
+                }
+            }
+        }
+    }
+    // The primary workflow is never deleted: whether it is among the
+    // selection is asked of the few primary workflows the view lists, not
+    // of every selected shape.
+    bool primary = false;
+    for (MapShape* shape : m_primaries)
+        if (shape->IsSelected() && shape->IsVisible() != 0) primary = true;
+    states.canDelete = states.count > 0 && beyondLabels && !primary;
+    if (states.count == 0) states.hasProperties = true;  // the map's own
+    return states;
+}
+
 bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
-    // The selection is looked for only by the commands that need it, and
+    // The selection is looked at only by the commands that need it, and
     // once in an update pass: the idle pass asks here for every command of
     // the menus and bars, and a large map has tens of thousands of shapes.
     const uint64_t pass = ui != nullptr ? ui->Pass() : 0;
     if (pass == 0 || pass != m_statePass) {
         m_statePass = pass;
         m_passLooked = false;
-        m_passCanDelete = -1;
     }
-    auto selection = [&]() -> const std::vector<MapShape*>& {
-        if (!m_passLooked) GetSelection(m_passSelection);
+    auto selection = [&]() -> const SelectionStates& {
+        if (!m_passLooked) m_passStates = LookAtSelection();
         m_passLooked = true;
-        return m_passSelection;
+        return m_passStates;
     };
-    auto canDelete = [&] {
-        if (m_passCanDelete < 0) m_passCanDelete = CanDeleteShapes(selection());
-        return m_passCanDelete != 0;
-    };
+    auto canDelete = [&] { return selection().canDelete; };
     auto run = [&](bool enabled, auto action) {
         if (ui != nullptr) {
             ui->Enable(enabled);
@@ -670,36 +743,15 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
         case kCmdSelectObject:
             return run(true, [&] { OnSelectObject(); });
         case kCmdFont:
-            return run(HasFontCandidate(selection()), [&] { OnFont(); });
-        case kCmdGroup: {
-            bool any = false;
-            for (MapShape* s : selection()) {
-                if (!IsLabel(s) && !s->IsLinkShape()) {
-                    any = true;
-                    break;
-                }
-            }
-            return run(any, [&] { OnGroup(); });
-        }
-        case kCmdUngroup: {
-            bool all = !selection().empty();
-            bool expanded = false;
-            for (MapShape* s : selection()) {
-                const bool inside = s->IsGroupedIn(this) != 0;
-                // One shape that is no group settles it: the idle pass asks
-                // this of every selection, a whole large map's too.
-                if (AsGroup(s) == nullptr && !inside) {
-                    all = false;
-                    break;
-                }
-                if (!inside && StateOf(AsGroup(s)) == 0) expanded = true;
-            }
-            return run(all && expanded, [&] { OnUngroup(); });
-        }
+            return run(selection().fontCandidate, [&] { OnFont(); });
+        case kCmdGroup:
+            return run(selection().groupable, [&] { OnGroup(); });
+        case kCmdUngroup:
+            return run(selection().ungroupable, [&] { OnUngroup(); });
         case kCmdCollapse:
-            return run(GetGroupStates(selection()) == 2, [&] { OnCollapse(); });
+            return run(selection().groupStates == 2, [&] { OnCollapse(); });
         case kCmdExpand:
-            return run(GetGroupStates(selection()) == 1, [&] { OnExpand(); });
+            return run(selection().groupStates == 1, [&] { OnExpand(); });
         case kCmdCollapseAll:
             return run(AnyShownGroup(m_groups, [](int32_t s) { return s == 0 || s == 2; }),
                        [&] { OnCollapseAll(); });
@@ -707,28 +759,18 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
             return run(AnyShownGroup(m_groups, [](int32_t s) { return s == 1; }),
                        [&] { OnExpandAll(); });
         case kCmdExpandToWindow: {
-            const int32_t state =
-                selection().size() == 1 ? StateOf(AsGroup(selection().front())) : -1;
+            const int32_t state = selection().count == 1 ? StateOf(AsGroup(selection().first)) : -1;
             return run(state == 1 || state == 2, [&] { OnExpandToWindow(); });
         }
-        case kCmdProperties: {
-            bool enabled = selection().empty();
-            for (MapShape* s : selection()) {
-                if (s->GetModel() == nullptr ||
-                    s->GetModel()->GetType() != WfComponent::kSplitter) {
-                    enabled = true;
-                    break;
-                }
-            }
+        case kCmdProperties:
             // With nothing to show, the map's own properties.
-            return run(enabled, [&] {
+            return run(selection().hasProperties, [&] {
                 if (!ShowSelectionProperties(0, false)) ShowMapProperties();
             });
-        }
         case kCmdCut:
             return run(canDelete(), [&] { OnEditCut(); });
         case kCmdCopy:
-            return run(!selection().empty(), [&] { OnEditCopy(); });
+            return run(selection().count > 0, [&] { OnEditCopy(); });
         case kCmdPaste:
             return run(pf::clipboard::IsFormatAvailable(ClipboardFormat()), [&] { OnEditPaste(); });
         case kCmdExportMap:

@@ -46,6 +46,12 @@ constexpr int kMaxGroupDepth = 64;  // a damaged map may nest groups in a ring
 // that not every label could be numbered, said once the map shows.
 constexpr unsigned kReportIdsMessage = pf::wm::kUser + 0x210;
 
+bool IsPrimaryWorkflow(const WfComponent* model) {
+    if (model == nullptr || model->GetType() != WfComponent::kWorkflow) return false;
+    const auto* workflow = dynamic_cast<const WfWorkflow*>(model);
+    return workflow != nullptr && workflow->IsPrimary() != 0;
+}
+
 bool IsLabelKind(int32_t type) {
     return type == WfComponent::kLinkLabel || type == WfComponent::kLoopLabel ||
            type == WfComponent::kGroupLabel || type == WfComponent::kComponentLabel;
@@ -214,6 +220,7 @@ void MapView::ReleaseShapes() {
     m_stale.clear();
     m_staleGone.clear();
     m_groups.clear();
+    m_primaries.clear();
     m_maySelect.clear();
     m_lastPressed = m_lastRightPressed = nullptr;
     for (MapShape* shape : shapes) shape->SetView(nullptr);
@@ -368,6 +375,7 @@ void MapView::AddShape(MapShape* shape) {
         m_stale.push_back(shape);
     }
     if (model != nullptr && model->GetType() == WfComponent::kGroup) m_groups.push_back(shape);
+    if (IsPrimaryWorkflow(model)) m_primaries.push_back(shape);
 }
 
 void MapView::NoteBoundsChanged(MapShape* shape) {
@@ -594,6 +602,9 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
             const auto group = std::find(m_groups.rbegin(), m_groups.rend(), shape);
             if (group != m_groups.rend()) m_groups.erase(std::next(group).base());
         }
+        if (!m_primaries.empty())
+            m_primaries.erase(std::remove(m_primaries.begin(), m_primaries.end(), shape),
+                              m_primaries.end());
         // A shape with a model is dropped from those that may be selected
         // when they are next tidied (its model no longer leads to it): a
         // selection of thousands deleted shape by shape costs no search.
@@ -746,6 +757,16 @@ void MapView::DropLeftShapes() {
     // gone).
     if (m_maySelectRemovals == m_removals) return;
     auto& kept = m_maySelect;
+    m_maySelectRemovals = m_removals;
+    if (m_shapes.size() < kept.size() / 4) {
+        // Most of a large selection deleted: the few listed shapes that are
+        // selected are found by the list instead of asking for every gone
+        // one. Every listed shape that is selected is among those kept.
+        kept.clear();
+        for (MapShape* shape : m_shapes)
+            if (shape->IsSelected()) kept.push_back({shape->GetModel(), shape});
+        return;
+    }
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [&](const MaySelect& e) {
                                   if (e.model == nullptr) return false;
@@ -753,7 +774,6 @@ void MapView::DropLeftShapes() {
                                   return at == nullptr || *at != e.shape;
                               }),
                kept.end());
-    m_maySelectRemovals = m_removals;
 }
 
 const std::vector<MapShape*>& MapView::SelectedShapes() {
@@ -765,8 +785,20 @@ const std::vector<MapShape*>& MapView::SelectedShapes() {
     const auto byOrder = [](const MaySelect& a, const MaySelect& b) {
         return a.shape->GetListOrder() < b.shape->GetListOrder();
     };
-    if (!std::is_sorted(kept.begin(), kept.end(), byOrder))
-        std::sort(kept.begin(), kept.end(), byOrder);
+    if (!std::is_sorted(kept.begin(), kept.end(), byOrder)) {
+        if (kept.size() > m_shapes.size() / 8) {
+            // Many told out of order (a drag, a copy or an undo reselecting
+            // a large selection): the list is walked in its order instead
+            // of sorting them, whose comparisons each reach two shapes far
+            // apart. Every listed shape that is selected is among those
+            // kept, and every one kept is listed: the same shapes.
+            kept.clear();
+            for (MapShape* shape : m_shapes)
+                if (shape->IsSelected()) kept.push_back({shape->GetModel(), shape});
+        } else {
+            std::sort(kept.begin(), kept.end(), byOrder);
+        }
+    }
     kept.erase(
         std::unique(kept.begin(), kept.end(),
                     [](const MaySelect& a, const MaySelect& b) { return a.shape == b.shape; }),
@@ -858,6 +890,10 @@ int32_t MapView::CanDeleteSelection() {
     std::vector<MapShape*> selection;
     GetSelection(selection);
     return CanDeleteShapes(selection);
+}
+
+bool MapView::IsLabelType(int32_t type) {
+    return IsLabelKind(type);
 }
 
 int32_t MapView::CanDeleteShapes(const std::vector<MapShape*>& selection) {

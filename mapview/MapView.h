@@ -204,6 +204,9 @@ public:
     // Whether those selected shapes may be deleted (CanDeleteSelection's
     // answer for the selection they are).
     int32_t CanDeleteShapes(const std::vector<MapShape*>& selection);
+    // Whether an object of the type is a label (a label alone is never
+    // deleted).
+    static bool IsLabelType(int32_t type);
     // The first shape hit at the point (map units), a selected one before
     // any other.
     MapShape* FindShapeAt(int32_t x, int32_t y, int32_t part, const MapShape* skip,
@@ -601,6 +604,9 @@ private:
     };
     WalkAnswer m_walkAnswer;
     std::vector<MapShape*> m_groups;
+    // The listed shapes of primary workflows (one on a sound map), kept as
+    // shapes come and go: whether the selection may be deleted asks them.
+    std::vector<MapShape*> m_primaries;
     // The listed shapes that may be selected: every shape of the list that
     // is selected is here (told by the shape, or seen selected as it was
     // added), with some that no longer are, in any order and maybe twice.
@@ -620,12 +626,25 @@ private:
     // list of those that may be is that from now on.
     const std::vector<MapShape*>& SelectedShapes();
     // The command states of one update pass (pf::CmdUI::Pass) come from one
-    // look at the selection: the pass, the selection then, and whether it
-    // may be deleted (-1 not yet asked).
+    // look at the selection, which answers every command that asks about
+    // it. The idle pass after every input asks for every item of the menus
+    // and bars, and the selection of a large map has tens of thousands of
+    // shapes: the look stops as soon as no answer can change, which on a
+    // large selection is after its first few shapes (see LookAtSelection).
+    struct SelectionStates {
+        size_t count = 0;            // the selected and visible shapes, up to 2
+        MapShape* first = nullptr;   // the first of them in list order
+        bool canDelete = false;      // CanDeleteShapes's answer
+        bool fontCandidate = false;  // a text, or a loop not shown as an icon
+        bool groupable = false;      // a shape that is neither label nor link
+        bool ungroupable = false;    // Ungroup's state
+        int32_t groupStates = 0;     // GetGroupStates's answer
+        bool hasProperties = false;  // Properties' state
+    };
+    SelectionStates LookAtSelection();
     uint64_t m_statePass = 0;
     bool m_passLooked = false;
-    std::vector<MapShape*> m_passSelection;
-    int32_t m_passCanDelete = -1;
+    SelectionStates m_passStates;
     // Drops the shapes that left the list since the last tidying.
     void DropLeftShapes();
     // The editing commands' state: Cut's deletion under way, the input

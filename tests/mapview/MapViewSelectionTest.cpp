@@ -4,23 +4,33 @@
 // while selected, a deletion and its undo, a shape put back selected, a
 // paste, shapes deleted and freed) it answers what a walk over the whole
 // list would, in list order; its count, and the command states of an update
-// pass, say the same.
+// pass, say the same. Every editing command's state, which an update pass
+// works out from a short look at the selection, is the one its own rule
+// gives over the walked selection: nothing, a text, a link, a label, the
+// splitter, the primary workflow, groups collapsed and expanded, a mixed
+// set, everything, after a deletion, its undo and a paste.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "EditingDoubles.h"
 #include "MODEL/WfFreeText.h"
+#include "MODEL/WfGroup.h"
+#include "MODEL/WfSplitter.h"
 #include "MODEL/WfWorkflow.h"
 #include "mapview/MapEditingCommands.h"
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
 #include "platform/TestDriver.h"
+#include "shapes/MapFreeText.h"
 #include "shapes/MapGroup.h"
+#include "shapes/MapLabel.h"
+#include "shapes/MapLink.h"
 #include "shapes/MapLoop.h"
 #include "shapes/MapLoopLabel.h"
 
@@ -40,10 +50,96 @@ std::vector<MapShape*> WalkedSelection(MapView& view, bool visibleOnly) {
     return shapes;
 }
 
+// The editing commands whose state depends on the selection or the groups.
+const int kSelectionCommands[] = {
+    kCmdDelete,   kCmdCut,    kCmdCopy,           kCmdFont,       kCmdGroup,       kCmdUngroup,
+    kCmdCollapse, kCmdExpand, kCmdExpandToWindow, kCmdProperties, kCmdCollapseAll, kCmdExpandAll};
+
+int32_t GroupState(MapShape* shape) {
+    auto* group = dynamic_cast<MapGroup*>(shape);
+    return group != nullptr && group->GetGroup() != nullptr ? group->GetGroup()->GetState() : -1;
+}
+
+// The command's state by its own rule, read over the whole walked
+// selection (and, for the two that ask about every group, the whole list).
+bool StateByWalk(MapView& view, int id, const std::vector<MapShape*>& walked) {
+    auto any = [&](auto test) { return std::any_of(walked.begin(), walked.end(), test); };
+    auto all = [&](auto test) { return std::all_of(walked.begin(), walked.end(), test); };
+    auto inside = [&](MapShape* s) { return s->IsGroupedIn(&view) != 0; };
+    auto anyShownGroup = [&](auto test) {
+        for (MapShape* s : view.GetShapes())
+            if (dynamic_cast<MapGroup*>(s) != nullptr && s->GetModel() != nullptr &&
+                !s->GetModel()->IsHidden() && test(GroupState(s)))
+                return true;
+        return false;
+    };
+    switch (id) {
+        case kCmdDelete:
+        case kCmdCut:
+            return view.CanDeleteShapes(walked) != 0;
+        case kCmdCopy:
+            return !walked.empty();
+        case kCmdFont:
+            return any([](MapShape* s) {
+                auto* loop = dynamic_cast<MapLoop*>(s);
+                return dynamic_cast<MapFreeText*>(s) != nullptr ||
+                       (loop != nullptr && !loop->ShowsIconicForm());
+            });
+        case kCmdGroup:
+            return any([](MapShape* s) {
+                return dynamic_cast<MapLabel*>(s) == nullptr && !s->IsLinkShape();
+            });
+        case kCmdUngroup:
+            return !walked.empty() &&
+                   all([&](MapShape* s) { return GroupState(s) != -1 || inside(s); }) &&
+                   any([&](MapShape* s) { return !inside(s) && GroupState(s) == 0; });
+        case kCmdCollapse:
+            return view.GetGroupStates(walked) == 2;
+        case kCmdExpand:
+            return view.GetGroupStates(walked) == 1;
+        case kCmdExpandToWindow:
+            return walked.size() == 1 &&
+                   (GroupState(walked.front()) == 1 || GroupState(walked.front()) == 2);
+        case kCmdProperties:
+            return walked.empty() || any([](MapShape* s) {
+                       return s->GetModel() == nullptr ||
+                              s->GetModel()->GetType() != WfComponent::kSplitter;
+                   });
+        case kCmdCollapseAll:
+            return anyShownGroup([](int32_t state) { return state == 0 || state == 2; });
+        case kCmdExpandAll:
+            return anyShownGroup([](int32_t state) { return state == 1; });
+        default:
+            return false;
+    }
+}
+
+// Each command's state, asked alone and in one update pass for all, is the
+// state by its rule; the steps' answers are counted by command (enabled,
+// disabled) to show that the table meets both.
+std::map<int, std::pair<int, int>> g_seen;
+
+void ExpectCommandStatesAsWalked(OpenMap& map, const std::vector<MapShape*>& walked) {
+    const uint64_t pass = pf::NewUpdatePass();
+    for (int id : kSelectionCommands) {
+        const bool expected = StateByWalk(map.view, id, walked);
+        pf::CmdUI alone(id);
+        EXPECT_TRUE(map.view.OnCmdMsg(id, &alone)) << id;
+        pf::CmdUI inPass(id, pass);
+        EXPECT_TRUE(map.view.OnCmdMsg(id, &inPass)) << id;
+        EXPECT_EQ(alone.IsEnabled(), expected) << id;
+        EXPECT_EQ(inPass.IsEnabled(), expected) << id;
+        EXPECT_EQ(inPass.GetCheck(), alone.GetCheck()) << id;
+        (expected ? g_seen[id].first : g_seen[id].second) += 1;
+    }
+}
+
 void ExpectSelectionAsWalked(OpenMap& map, const std::string& step, size_t expectedCount) {
     SCOPED_TRACE(step);
     const std::vector<MapShape*> walked = WalkedSelection(map.view, true);
     EXPECT_EQ(walked.size(), expectedCount);
+    // Asked first: the selection asked for below tidies what the view keeps.
+    ExpectCommandStatesAsWalked(map, walked);
     std::vector<MapShape*> selection{nullptr};  // the answer replaces what it is handed
     EXPECT_EQ(map.view.GetSelection(selection), walked.empty() ? 0 : 1);
     EXPECT_EQ(selection, walked);
@@ -84,8 +180,18 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
     WfFreeText* d = AddText(map, "Four", 100, 400);
     auto* w1 = map.Place(new WfWorkflow("Ship", &map.process), 300, 300);
     auto* w2 = map.Place(new WfWorkflow("Store", &map.process), 520, 380);
+    auto* splitter = map.Place(new WfSplitter("Split"), 300, 470);
     map.Open();
-    ASSERT_NE(map.Join(w1, w2), nullptr);
+    WfLink* link = map.Join(w1, w2);
+    ASSERT_NE(link, nullptr);
+    const WfComponent* primary = nullptr;
+    for (int32_t i = 0; i < map.process.GetComponentCount(); ++i)
+        if (auto* w = dynamic_cast<WfWorkflow*>(map.process.GetComponentAt(i));
+            w != nullptr && w->IsPrimary() != 0)
+            primary = w;
+    ASSERT_NE(primary, nullptr);
+    ASSERT_NE(map.ShapeOf(splitter), nullptr);
+    g_seen.clear();
     auto shape = [&](const WfComponent* model) {
         MapShape* found = map.ShapeOf(model);
         EXPECT_NE(found, nullptr);
@@ -124,6 +230,37 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
          },
          0},
         {"Select All", [&] { map.Command(kCmdSelectAll); }, all},
+        {"all but the primary workflow, by a Shift click",
+         [&] { Click(map, CentreOf(shape(primary)), pf::mk::kShift); }, all - 1},
+        {"a link alone", [&] { map.Select({link}); }, 1},
+        {"a label alone",
+         [&] {
+             auto* loop = dynamic_cast<MapLoop*>(shape(w1));
+             ASSERT_NE(loop, nullptr);
+             map.view.SetAllSelected(false);
+             for (int32_t i = 0; i < 5; ++i)
+                 if (MapLoopLabel* l = loop->GetLabel(i); l != nullptr && l->IsVisible() != 0) {
+                     l->SetSelected(true, true);
+                     break;
+                 }
+         },
+         1},
+        {"the splitter alone", [&] { map.Select({splitter}); }, 1},
+        {"the splitter and a text",
+         [&] {
+             map.Select({splitter, b});
+         },
+         2},
+        {"the primary workflow and a text",
+         [&] {
+             map.Select({primary, b});
+         },
+         2},
+        {"a workflow, its link and a text",
+         [&] {
+             map.Select({w1, link, d});
+         },
+         3},
         {"all deselected by code", [&] { map.view.SetAllSelected(false); }, 0},
         {"selected and deselected many times over",
          [&] {
@@ -144,8 +281,24 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
          },
          3},
         {"collapsed: the members leave the view", [&] { map.Command(kCmdCollapse); }, 1},
+        {"the collapsed group alone, told of twice",
+         [&] {
+             map.view.SetAllSelected(false);
+             group->SetSelected(true, true);
+             shape(b)->SetSelected(true, true);
+             shape(b)->SetSelected(false, true);
+             group->SetSelected(true, true);
+         },
+         1},
         {"expanded: the members come back selected with their group",
          [&] { map.Command(kCmdExpand); }, 3},
+        {"the expanded group, then a text",
+         [&] {
+             map.view.SetAllSelected(false);
+             group->SetSelected(true, true);
+             shape(d)->SetSelected(true, true);
+         },
+         4},
         {"a member clicked selects its group",
          [&] {
              map.view.SetAllSelected(false);
@@ -214,6 +367,11 @@ TEST(MapViewSelection, EveryChangeOfTheSelectionIsAnsweredAsAWalkOverTheListWoul
             EXPECT_GE(expected, 1u) << step.name;
         }
         ExpectSelectionAsWalked(map, step.name, expected);
+    }
+    // The table gives every command both states.
+    for (int id : kSelectionCommands) {
+        EXPECT_GT(g_seen[id].first, 0) << "never enabled: " << id;
+        EXPECT_GT(g_seen[id].second, 0) << "never disabled: " << id;
     }
 }
 
