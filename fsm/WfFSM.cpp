@@ -872,8 +872,8 @@ void WfFSM::GetWalkSequence(uint8_t act, CodeList& codes, FlagList& isState, uin
 }
 
 void WfFSM::GetSystemActs(CodeList& codes, FlagList& isState, uint16_t& count) {
-    const uint8_t acts[4] = {m_def.GetStartAct(), m_def.GetSystemAct(1),
-                             m_def.GetCompletionAct(), m_def.GetSatisfactionAct()};
+    const uint8_t acts[4] = {m_def.GetStartAct(), m_def.GetSystemAct(1), m_def.GetCompletionAct(),
+                             m_def.GetSatisfactionAct()};
     count = 4;
     codes.reset(new uint8_t[4]);
     isState.reset(new int32_t[4]);

@@ -250,7 +250,8 @@ public:
     // reached, in table order (flag 1), followed by the acts into it that
     // can still happen (flag 0). What IsStateReachable and IsActPossible
     // answer of each, found with one search.
-    void GetWalkList(uint8_t from, std::vector<uint8_t>& codes, std::vector<int32_t>& isState) const;
+    void GetWalkList(uint8_t from, std::vector<uint8_t>& codes,
+                     std::vector<int32_t>& isState) const;
 
     // Conversion: the code here of the element that has the code in the
     // protocol of the other type and protocol byte; 0 when there is none.
