@@ -105,9 +105,7 @@ WfFSM::WfFSM(const WfFSM& other)
     // answers what the original answers.
     m_def.SetVariant(other.m_def.GetVariant());
     m_def.SwitchOptionOff(0xFFFFFFFF);
-    for (const wfpn::OptionPair& pair : other.m_def.GetOptionPairs()) {
-        m_def.AddOptionPair(pair.key, pair.value);
-    }
+    m_def.AddOptionPairsOf(other.m_def);
     m_def.EndOptionPairs();
     Reset();
 }
@@ -115,10 +113,11 @@ WfFSM::WfFSM(const WfFSM& other)
 WfFSM::~WfFSM() = default;
 
 void WfFSM::CopyFrom(const WfFSM& other) {
-    std::vector<wfpn::OptionPair> pairs = other.m_def.GetOptionPairs();
+    // Taken before anything changes here: the other may be this machine.
+    const wfpn::WfpnDefinition source = other.m_def;
     m_def.SwitchOptionOff(0xFFFFFFFF);
     m_def.SetActGroupEnabled(ReportCompletionGroup(m_def), 0);
-    for (const wfpn::OptionPair& pair : pairs) m_def.AddOptionPair(pair.key, pair.value);
+    m_def.AddOptionPairsOf(source);
     m_def.SetType(other.m_def.GetType());
     m_def.SetProtocol(other.m_def.GetProtocol());
     SetVariant(other.m_def.GetVariant());

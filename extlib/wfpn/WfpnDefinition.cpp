@@ -163,6 +163,21 @@ void WfpnDefinition::AddOptionPair(int32_t key, int32_t value) {
     MarkChanged();
 }
 
+void WfpnDefinition::AddOptionPairsOf(const WfpnDefinition& other) {
+    // Read first: the other may be this definition.
+    const uint32_t options = other.m_options;
+    const uint32_t groupsOn = other.m_groupsOn;
+    for (const OptionInfo& info : kOptionTable) {
+        if (options & info.mask) m_options |= info.mask;
+    }
+    for (int i = 0; i < kActCount; ++i) {
+        const bool on = (groupsOn >> i) & 1u;
+        if (!on) m_groupsOn &= ~(1u << i);
+        if (on && i == kReportCompletionGroup) m_groupsOn |= 1u << i;
+    }
+    MarkChanged();
+}
+
 // The transitions are rebuilt when next asked for, not here: a machine
 // copied from its template and then read from a file takes its settings
 // twice before anyone asks.

@@ -128,6 +128,10 @@ public:
     // value are ignored.
     std::vector<OptionPair> GetOptionPairs() const;
     void AddOptionPair(int32_t key, int32_t value);
+    // Adds every pair of the other's GetOptionPairs, as AddOptionPair would
+    // one by one, without making the list (a map's open copies machines by
+    // the thousand). The other may be this definition.
+    void AddOptionPairsOf(const WfpnDefinition& other);
     void EndOptionPairs();
 
     // Options. An unknown option code is ignored; -1 means every option.

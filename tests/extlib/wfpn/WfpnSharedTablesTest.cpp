@@ -125,3 +125,58 @@ TEST(WfpnSharedTables, EverySettingAnswersAsADefinitionAloneWhateverOthersTookBe
         EXPECT_EQ(Answers(fresh), expected[i]) << "after its copy changed " << Name(all[i]);
     }
 }
+
+// The pairs taken at once are the pairs taken one by one: over definitions
+// of any options and act-group switches, into definitions of any other, and
+// into the definition itself.
+TEST(WfpnOptionPairs, TakenAtOnceLeaveWhatTakingThemOneByOneLeaves) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    auto random = [&](int32_t type, uint8_t protocol) {
+        WfpnDefinition def(type, protocol);
+        def.SwitchOptionOff(0xFFFFFFFF);
+        def.SwitchOptionOn(next() & option::kAll);
+        const uint32_t groups = next();
+        for (int i = 0; i < 32; ++i) {
+            if (def.ActGroupAt(i) == 0) break;
+            def.SetActGroupEnabled(def.ActGroupAt(i), (groups >> i) & 1u);
+        }
+        def.EndOptionSwitches();
+        return def;
+    };
+    auto state = [](const WfpnDefinition& def) {
+        std::vector<int> s;
+        for (const OptionPair& pair : def.GetOptionPairs()) {
+            s.push_back(pair.key);
+            s.push_back(pair.value);
+        }
+        std::vector<int> answers = Answers(def);
+        s.insert(s.end(), answers.begin(), answers.end());
+        return s;
+    };
+    for (int round = 0; round < 200; ++round) {
+        const int32_t type = round % 2 == 0 ? kRequest : kOffer;
+        const uint8_t protocol = round % 4 < 2 ? kStandard : kClassic;
+        const WfpnDefinition source = random(round % 3 == 0 ? kOffer : kRequest, kStandard);
+        WfpnDefinition oneByOne = random(type, protocol);
+        WfpnDefinition atOnce = oneByOne;
+        oneByOne.SwitchOptionOff(0xFFFFFFFF);
+        atOnce.SwitchOptionOff(0xFFFFFFFF);
+        for (const OptionPair& pair : source.GetOptionPairs())
+            oneByOne.AddOptionPair(pair.key, pair.value);
+        oneByOne.EndOptionPairs();
+        atOnce.AddOptionPairsOf(source);
+        atOnce.EndOptionPairs();
+        EXPECT_EQ(state(atOnce), state(oneByOne)) << "round " << round;
+
+        WfpnDefinition self = random(type, protocol);
+        WfpnDefinition selfOneByOne = self;
+        for (const OptionPair& pair : selfOneByOne.GetOptionPairs())
+            selfOneByOne.AddOptionPair(pair.key, pair.value);
+        self.AddOptionPairsOf(self);
+        EXPECT_EQ(state(self), state(selfOneByOne)) << "itself, round " << round;
+    }
+}
