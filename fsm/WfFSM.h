@@ -16,13 +16,9 @@
 // tables' indexes and the library's codes.
 
 #include <cstdint>
-#include <memory>
 
 #include "fsm/FSM.h"
-
-namespace wfpn {
-class WfpnDefinition;
-}
+#include "wfpn/WfpnDefinition.h"
 
 class WfFSM : public FSM {
     QUARVIN_DECLARE_CLASS(WfFSM)
@@ -58,7 +54,7 @@ public:
     int32_t Differs(const WfFSM& other) const { return Equals(other) ? 0 : 1; }
 
     // The library object (for tests and for the library's own tables).
-    const wfpn::WfpnDefinition& Definition() const { return *m_def; }
+    const wfpn::WfpnDefinition& Definition() const { return m_def; }
 
     StorageSeq* Store(StorageSeq* seq) override;
     int32_t Load(StorageSeq* seq) override;
@@ -248,14 +244,17 @@ public:
     static constexpr uint16_t kScheduleNames = 4;
 
 private:
-    void MakeDefinition(int32_t type, uint8_t protocol);
+    // Every act group on, every option off, as the library's set-up says.
+    void ResetDefinition();
     void StatusMoment(uint8_t status, int32_t end, uint16_t& byName, uint8_t& code,
                       int32_t& isState);
     uint8_t StatusElement(size_t index);
     // The act-group name at an index: the act's name with "ACTGRP_".
     const char* ActGroupName(uint16_t index);
 
-    std::unique_ptr<wfpn::WfpnDefinition> m_def;  // owned, never null
+    // Held in the machine itself: a map has a few machines per workflow,
+    // and the definition is a few words (its tables are shared).
+    wfpn::WfpnDefinition m_def;
     uint16_t m_groupCursor = 0;
     uint16_t m_scheduleCursor = 0;
     uint16_t m_protocolCursor = 0;

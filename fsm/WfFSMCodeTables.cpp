@@ -123,48 +123,48 @@ const char* WfFSM::ActGroupName(uint16_t index) {
 
 uint8_t WfFSM::GetActId(uint16_t index) {
     if (index >= kActNames) return 0;
-    return m_def->FindAct(ActName(GetType(), index), 1);
+    return m_def.FindAct(ActName(GetType(), index), 1);
 }
 
 uint16_t WfFSM::GetActIndex(uint8_t act) {
     for (uint16_t i = 0; i < kActNames; ++i) {
-        if (m_def->FindAct(ActName(GetType(), i), 1) == act) return i;
+        if (m_def.FindAct(ActName(GetType(), i), 1) == act) return i;
     }
     return 0;
 }
 
 uint8_t WfFSM::GetActGroupId(uint16_t index) {
     if (index >= kActNames) return 0;
-    return m_def->FindActGroup(ActGroupName(index), 1);
+    return m_def.FindActGroup(ActGroupName(index), 1);
 }
 
 uint16_t WfFSM::GetActGroupIndex(uint8_t group) {
     for (uint16_t i = 0; i < kActNames; ++i) {
-        if (m_def->FindActGroup(ActGroupName(i), 1) == group) return i;
+        if (m_def.FindActGroup(ActGroupName(i), 1) == group) return i;
     }
     return 0;
 }
 
 uint8_t WfFSM::GetStateId(uint16_t index) {
     if (index >= kStateNames) return 0;
-    return m_def->FindState(StateName(GetType(), index), 1);
+    return m_def.FindState(StateName(GetType(), index), 1);
 }
 
 uint16_t WfFSM::GetStateIndex(uint8_t state) {
     for (uint16_t i = 0; i < kStateNames; ++i) {
-        if (m_def->FindState(StateName(GetType(), i), 1) == state) return i;
+        if (m_def.FindState(StateName(GetType(), i), 1) == state) return i;
     }
     return 0;
 }
 
 uint8_t WfFSM::GetScheduleId(uint16_t index) {
     if (index >= kScheduleNames) return 0;
-    return m_def->FindSchedule(ScheduleName(index), 1);
+    return m_def.FindSchedule(ScheduleName(index), 1);
 }
 
 uint16_t WfFSM::GetScheduleIndex(uint8_t schedule) {
     for (uint16_t i = 0; i < kScheduleNames; ++i) {
-        if (m_def->FindSchedule(ScheduleName(i), 1) == schedule) return i;
+        if (m_def.FindSchedule(ScheduleName(i), 1) == schedule) return i;
     }
     return 0;
 }
@@ -219,7 +219,7 @@ uint8_t WfFSM::GetStatusAt(int32_t index) {
 }
 
 uint8_t WfFSM::GetStatusIndex(uint8_t status) {
-    std::vector<uint8_t> statuses = m_def->GetStatuses();
+    std::vector<uint8_t> statuses = m_def.GetStatuses();
     for (size_t i = 0; i < statuses.size() && i < 5; ++i) {
         if (statuses[i] == status) return static_cast<uint8_t>(i);
     }

@@ -163,6 +163,21 @@ void WfpnDefinition::AddOptionPair(int32_t key, int32_t value) {
     MarkChanged();
 }
 
+void WfpnDefinition::AddOptionPairsOf(const WfpnDefinition& other) {
+    // Read first: the other may be this definition.
+    const uint32_t options = other.m_options;
+    const uint32_t groupsOn = other.m_groupsOn;
+    for (const OptionInfo& info : kOptionTable) {
+        if (options & info.mask) m_options |= info.mask;
+    }
+    for (int i = 0; i < kActCount; ++i) {
+        const bool on = (groupsOn >> i) & 1u;
+        if (!on) m_groupsOn &= ~(1u << i);
+        if (on && i == kReportCompletionGroup) m_groupsOn |= 1u << i;
+    }
+    MarkChanged();
+}
+
 // The transitions are rebuilt when next asked for, not here: a machine
 // copied from its template and then read from a file takes its settings
 // twice before anyone asks.
@@ -285,14 +300,48 @@ uint32_t WfpnDefinition::EffectiveOptions() const {
     return m_options;
 }
 
+namespace {
+
+// The settings a set of tables is made of.
+struct TablesKey {
+    bool offer;
+    uint8_t protocol;
+    uint32_t options;  // the effective options
+    bool groupOn;      // the report-completion switch
+    bool operator==(const TablesKey&) const = default;
+};
+
+}  // namespace
+
 void WfpnDefinition::Rebuild() const {
-    m_transitions.clear();
     const bool offer = IsOffer();
     const uint32_t options = EffectiveOptions();
-    const uint8_t protocolBit = m_protocol == kClassic ? kCls : kStd;
     const bool groupOn = (m_groupsOn >> kReportCompletionGroup) & 1u;
+    const TablesKey key{offer, m_protocol, options, groupOn};
+
+    // The sets made last, per thread (a set, once made, is only read, so a
+    // set handed to another thread's definition stays sound). A few entries
+    // hold every setting a map's workflows use; an entry pushed out lives on
+    // in the definitions that hold it.
+    struct Entry {
+        TablesKey key;
+        std::shared_ptr<const Tables> tables;
+    };
+    thread_local std::array<Entry, 16> made{};
+    thread_local size_t next = 0;
+    for (const Entry& entry : made) {
+        if (entry.tables != nullptr && entry.key == key) {
+            m_tables = entry.tables;
+            m_dirty = false;
+            return;
+        }
+    }
+
+    auto tables = std::make_shared<Tables>();
+    const uint8_t protocolBit = m_protocol == kClassic ? kCls : kStd;
     const bool renegotiate = (options & option::kPerformerEarlyCompletion) &&
                              (options & option::kNegotiation) && !groupOn;
+    tables->transitions.reserve(kRules.size());
     for (const Rule& rule : kRules) {
         if (!(rule.protocols & protocolBit)) continue;
         uint32_t anyOf = offer ? OptionMirror(rule.anyOf) : rule.anyOf;
@@ -303,21 +352,21 @@ void WfpnDefinition::Rebuild() const {
         t.from = rule.from == kStart ? 0 : StateAt(rule.from);
         t.act = ActAt(offer ? ActMirror(rule.act) : rule.act);
         t.to = rule.to == kStay ? 0 : StateAt(rule.to);
-        m_transitions.push_back(t);
+        tables->transitions.push_back(t);
     }
-    m_actTaken.fill(false);
-    m_actTarget.fill(0);
-    for (const Transition& t : m_transitions) {
-        if (m_actTaken[t.act]) continue;
-        m_actTaken[t.act] = true;
-        m_actTarget[t.act] = t.to;
+    for (const Transition& t : tables->transitions) {
+        if (tables->actTaken[t.act]) continue;
+        tables->actTaken[t.act] = true;
+        tables->actTarget[t.act] = t.to;
     }
+    made[next] = Entry{key, tables};
+    next = (next + 1) % made.size();
+    m_tables = std::move(tables);
     m_dirty = false;
 }
 
 const std::vector<Transition>& WfpnDefinition::GetTransitions() const {
-    if (m_dirty) Rebuild();
-    return m_transitions;
+    return Current().transitions;
 }
 
 // ---------------------------------------------------------------- acts
@@ -348,8 +397,7 @@ std::vector<uint8_t> WfpnDefinition::GetActs() const {
 }
 
 uint8_t WfpnDefinition::GetTargetState(uint8_t act) const {
-    if (m_dirty) Rebuild();
-    return m_actTarget[act];
+    return Current().actTarget[act];
 }
 
 int32_t WfpnDefinition::GetActCategory(uint8_t act) const {
@@ -364,8 +412,7 @@ uint8_t WfpnDefinition::GetGroupOfAct(uint8_t act) const {
 
 bool WfpnDefinition::IsAct(uint8_t code) const {
     if (code == 0) return false;
-    if (m_dirty) Rebuild();
-    return m_actTaken[code];
+    return Current().actTaken[code];
 }
 
 bool WfpnDefinition::IsActAllowed(uint8_t act, uint8_t state) const {

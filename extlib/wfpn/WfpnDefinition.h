@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace wfpn {
@@ -127,6 +128,10 @@ public:
     // value are ignored.
     std::vector<OptionPair> GetOptionPairs() const;
     void AddOptionPair(int32_t key, int32_t value);
+    // Adds every pair of the other's GetOptionPairs, as AddOptionPair would
+    // one by one, without making the list (a map's open copies machines by
+    // the thousand). The other may be this definition.
+    void AddOptionPairsOf(const WfpnDefinition& other);
     void EndOptionPairs();
 
     // Options. An unknown option code is ignored; -1 means every option.
@@ -249,7 +254,8 @@ public:
     // reached, in table order (flag 1), followed by the acts into it that
     // can still happen (flag 0). What IsStateReachable and IsActPossible
     // answer of each, found with one search.
-    void GetWalkList(uint8_t from, std::vector<uint8_t>& codes, std::vector<int32_t>& isState) const;
+    void GetWalkList(uint8_t from, std::vector<uint8_t>& codes,
+                     std::vector<int32_t>& isState) const;
 
     // Conversion: the code here of the element that has the code in the
     // protocol of the other type and protocol byte; 0 when there is none.
@@ -290,13 +296,26 @@ private:
     uint32_t m_options = 0;   // the options that are on, of either type
     uint32_t m_groupsOn = 0;  // bit i: the act group of table index i is on
 
-    // The transitions of the current settings, rebuilt after a change.
+    // What the current settings make of the tables: the transitions and, of
+    // each act code, whether a transition takes it and the target of its
+    // first one. They depend on the type, the protocol byte, the effective
+    // options and the report-completion switch alone, and a map's workflows
+    // share a few such settings among thousands, so each set is built once
+    // and shared, never changed: a copy of a definition shares its tables,
+    // and a change of settings looks up (or builds) another set.
+    struct Tables {
+        std::vector<Transition> transitions;
+        std::array<bool, 256> actTaken{};
+        std::array<uint8_t, 256> actTarget{};
+    };
+    const Tables& Current() const {
+        if (m_dirty) Rebuild();
+        return *m_tables;
+    }
+
+    // Set after a change; the tables are looked up when next asked for.
     mutable bool m_dirty = true;
-    mutable std::vector<Transition> m_transitions;
-    // Of each act code, rebuilt with the transitions: whether a transition
-    // takes it, and the target of its first one.
-    mutable std::array<bool, 256> m_actTaken{};
-    mutable std::array<uint8_t, 256> m_actTarget{};
+    mutable std::shared_ptr<const Tables> m_tables;
 };
 
 }  // namespace wfpn

@@ -12,12 +12,12 @@
 #include "MODEL/BDFieldAttrib.h"
 #include "MODEL/BPRole.h"
 #include "MODEL/BoundData.h"
+#include "MODEL/LinkError.h"
 #include "MODEL/RoleTable.h"
 #include "MODEL/TemplateObject.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfWorkflow.h"
 #include "MODEL/WfWorkflowRecord.h"
-#include "MODEL/LinkError.h"
 #include "foundation/SeqItem.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/VOrdCollect.h"
@@ -412,3 +412,98 @@ TEST(WfWorkflowRecord, AbsentItemsTakeTheirDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a machine answers of its protocol: its acts, each act's target and
+// the acts each state allows.
+std::vector<int> ProtocolAnswers(FSM& machine) {
+    std::vector<int> answers{machine.GetType(), machine.GetProtocol()};
+    uint16_t count = 0;
+    CodeList acts = machine.GetActs(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        answers.push_back(acts[i]);
+        answers.push_back(machine.GetTargetState(acts[i]));
+    }
+    uint16_t states = 0;
+    CodeList stateList = machine.GetStates(states);
+    for (uint16_t s = 0; s < states; ++s) {
+        for (uint16_t i = 0; i < count; ++i)
+            answers.push_back(machine.IsActAllowed(stateList[s], acts[i]));
+    }
+    return answers;
+}
+
+}  // namespace
+
+// Workflows read from the records of many stored machines, in one map: each
+// answers as a machine given the same settings by hand, and a change to one
+// workflow's machine after the open, or to its template's, leaves every
+// other machine of the map answering as it did.
+TEST(WfWorkflowRecord, MachinesReadFromAMapAnswerAsStoredAndChangeOneAtATime) {
+    struct Stored {
+        int32_t type;
+        uint8_t protocol;
+        int32_t options;
+        bool repCompOn;
+    };
+    const Stored kStored[] = {
+        {1, 0x80, 0, false},       {1, 0x80, -1, true},        {1, 0x80, -1, false},
+        {2, 0x80, -1, true},       {2, 0x80, 0x20, false},     {2, 0x80, 0x800020, false},
+        {1, 0x80, 0x800020, true}, {1, 0x80, 0x800020, false}, {1, 0x40, 0, false},
+        {2, 0x40, -1, true},       {1, 0x80, 0x1008, false},   {2, 0x80, 0x1008, true}};
+    Map map;
+    std::vector<WfWorkflow*> read;
+    std::vector<std::vector<int>> expected;
+    for (const Stored& stored : kStored) {
+        WfWorkflow& source = *map.NewWorkflow();
+        FSM& machine = *source.GetMachine();
+        machine.SetType(stored.type);
+        machine.SetProtocol(stored.protocol);
+        machine.SetOption(-1, 0);
+        if (stored.options != 0) machine.SetOption(stored.options, 1);
+        machine.SetActGroupEnabled(machine.FindActGroup("P_Rep_Comp", 0), stored.repCompOn);
+        machine.Reset();
+        StorageSeq seq;
+        WfWorkflowRecord::Store(source, &seq);
+        WfWorkflow* workflow = map.Read(seq, kCurrent);
+        read.push_back(workflow);
+
+        WfFSM byHand(stored.type, stored.protocol);
+        byHand.SetOption(-1, 0);
+        if (stored.options != 0) byHand.SetOption(stored.options, 1);
+        byHand.SetActGroupEnabled(byHand.FindActGroup("P_Rep_Comp", 0), stored.repCompOn);
+        expected.push_back(ProtocolAnswers(byHand));
+        EXPECT_EQ(ProtocolAnswers(*workflow->GetMachine()), expected.back())
+            << "stored machine " << read.size();
+        EXPECT_EQ(ProtocolAnswers(workflow->GetTemplate().GetStateMachine()), expected.back())
+            << "template of stored machine " << read.size();
+    }
+
+    auto othersAsRead = [&](size_t changed, const char* what) {
+        for (size_t i = 0; i < read.size(); ++i) {
+            if (i == changed) continue;
+            EXPECT_EQ(ProtocolAnswers(*read[i]->GetMachine()), expected[i])
+                << what << " of " << changed << ", machine " << i;
+            EXPECT_EQ(ProtocolAnswers(read[i]->GetTemplate().GetStateMachine()), expected[i])
+                << what << " of " << changed << ", template " << i;
+        }
+    };
+    for (size_t i = 0; i < read.size(); ++i) {
+        FSM& machine = *read[i]->GetMachine();
+        // Every option on and the group switched over: a setting another
+        // workflow of the map may hold.
+        machine.SetOption(-1, 1);
+        const uint8_t group = machine.FindActGroup("P_Rep_Comp", 0);
+        machine.SetActGroupEnabled(group, machine.IsActGroupEnabled(group) ? 0 : 1);
+        machine.Reset();
+        othersAsRead(i, "a change");
+        EXPECT_EQ(ProtocolAnswers(read[i]->GetTemplate().GetStateMachine()), expected[i])
+            << "the changed machine's own template " << i;
+        read[i]->GetTemplate().GetStateMachine().CopyFrom(*static_cast<WfFSM*>(&machine));
+        othersAsRead(i, "a template's copy");
+        EXPECT_EQ(ProtocolAnswers(read[i]->GetTemplate().GetStateMachine()),
+                  ProtocolAnswers(machine));
+        expected[i] = ProtocolAnswers(machine);
+    }
+}
