@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -54,9 +55,24 @@ public:
 
     // Until what the first window needs is ready.
     void WaitForFirstNeeds() { m_ready.wait(); }
+    // Once the application object is there: on a display whose
+    // accessibility bridge opens the session bus when the first control is
+    // given its text, that connection (an answer from the bus, or, where
+    // there is none, the bus library's failed try to start one) is made on
+    // a thread of its own meanwhile. The bridge then finds it made, the same
+    // connection it would have made itself.
+    void OpenSessionBus() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        try {
+            m_bus = std::thread([] { (void)QDBusConnection::sessionBus(); });
+        } catch (const std::system_error&) {
+            // No thread: the bridge connects where it first needs to.
+        }
+    }
     void Finish() {
         std::lock_guard<std::mutex> lock(m_joining);
         if (m_thread.joinable()) m_thread.join();
+        if (m_bus.joinable()) m_bus.join();
     }
 
 private:
@@ -85,6 +101,7 @@ private:
     std::future<void> m_ready;
     std::mutex m_joining;
     std::thread m_thread;
+    std::thread m_bus;
 };
 
 std::unique_ptr<StartAside> g_aside;
@@ -103,7 +120,10 @@ void InitApplication(int& argc, char** argv) {
         g_aside.reset();  // no second thread: each is done where first needed
     }
     g_app = new QApplication(g_argc, g_argv.data());
-    if (g_aside) g_aside->WaitForFirstNeeds();
+    if (g_aside) {
+        g_aside->OpenSessionBus();
+        g_aside->WaitForFirstNeeds();
+    }
 }
 
 void FinishStartWork() {
