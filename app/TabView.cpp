@@ -87,7 +87,11 @@ pf::View* CTabView::CreatePage(const PageMaker& page, pf::Document* document, bo
 
 void CTabView::CreateTabFonts() {
     DeleteTabFonts();
-    std::unique_ptr<pf::DC> dc = GetDC();
+    // The points are the screen's, whose resolution any picture but a
+    // printer's has: the window's own picture is not made for the asking
+    // (it would be made at the size the view has before its frame is laid
+    // out, and made again at its own).
+    std::unique_ptr<pf::DC> dc = pf::DC::CreateMemory();
     const int dpi = dc ? dc->GetDeviceCaps(pf::caps::kLogPixelsY) : 96;
     pf::LogFont record;
     record.height = -pf::MulDiv(8, dpi, 72);

@@ -5,6 +5,10 @@
 #include <locale.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QImageReader>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -37,6 +41,15 @@ std::vector<std::string> g_args;
 std::vector<char*> g_argv;
 QApplication* g_app = nullptr;
 
+// A picture of one white pixel.
+constexpr char kOnePixelPng[] = {
+    '\x89', '\x50', '\x4e', '\x47', '\x0d', '\x0a', '\x1a', '\x0a', '\x00', '\x00', '\x00', '\x0d',
+    '\x49', '\x48', '\x44', '\x52', '\x00', '\x00', '\x00', '\x01', '\x00', '\x00', '\x00', '\x01',
+    '\x08', '\x02', '\x00', '\x00', '\x00', '\x90', '\x77', '\x53', '\xde', '\x00', '\x00', '\x00',
+    '\x0c', '\x49', '\x44', '\x41', '\x54', '\x78', '\x9c', '\x63', '\xf8', '\xff', '\xff', '\x3f',
+    '\x00', '\x05', '\xfe', '\x02', '\xfe', '\x0d', '\xef', '\x46', '\xb8', '\x00', '\x00', '\x00',
+    '\x00', '\x49', '\x45', '\x4e', '\x44', '\xae', '\x42', '\x60', '\x82'};
+
 // The start's work that needs neither the display nor the application
 // object is done on a second thread while the application object connects
 // to the display (most of that is waiting for the display's answers): the
@@ -54,9 +67,38 @@ public:
 
     // Until what the first window needs is ready.
     void WaitForFirstNeeds() { m_ready.wait(); }
+    // Once the application object is there, a thread of its own makes
+    // meanwhile what the first windows would wait for, each the same as
+    // when it is made where first needed:
+    // - on a display whose accessibility bridge opens the session bus when
+    //   the first control is given its text, that connection (an answer
+    //   from the bus, or, where there is none, the bus library's failed try
+    //   to start one, a fork of the program);
+    // - the image format plugins, which the first picture read (a style's
+    //   icon of the menu bar) lists and loads to ask each whether it reads
+    //   the picture (the toolkit gives their objects to the main thread).
+    void PrepareFirstWindows() {
+        const bool bus = QGuiApplication::platformName() == QLatin1String("xcb");
+        try {
+            m_forFirstWindows = std::thread([bus] {
+                if (bus) (void)QDBusConnection::sessionBus();
+#if !defined(QUARVIN_ADDRESS_SANITIZER)
+                // (Not in the sanitizer build: the plugins' libraries are
+                // loaded by that look, see above.)
+                QByteArray png = QByteArray::fromRawData(kOnePixelPng, sizeof kOnePixelPng);
+                QBuffer buffer(&png);
+                QImageReader reader(&buffer, "png");
+                (void)reader.canRead();
+#endif
+            });
+        } catch (const std::system_error&) {
+            // No thread: each is made where first needed.
+        }
+    }
     void Finish() {
         std::lock_guard<std::mutex> lock(m_joining);
         if (m_thread.joinable()) m_thread.join();
+        if (m_forFirstWindows.joinable()) m_forFirstWindows.join();
     }
 
 private:
@@ -85,6 +127,7 @@ private:
     std::future<void> m_ready;
     std::mutex m_joining;
     std::thread m_thread;
+    std::thread m_forFirstWindows;
 };
 
 std::unique_ptr<StartAside> g_aside;
@@ -103,19 +146,30 @@ void InitApplication(int& argc, char** argv) {
         g_aside.reset();  // no second thread: each is done where first needed
     }
     g_app = new QApplication(g_argc, g_argv.data());
-    if (g_aside) g_aside->WaitForFirstNeeds();
+    if (g_aside) {
+        g_aside->PrepareFirstWindows();
+        g_aside->WaitForFirstNeeds();
+    }
 }
 
 void FinishStartWork() {
     if (g_aside) g_aside->Finish();
 }
 
-bool ApplicationExists() { return QCoreApplication::instance() != nullptr; }
+bool ApplicationExists() {
+    return QCoreApplication::instance() != nullptr;
+}
 
-int RunEventLoop() { return QApplication::exec(); }
+int RunEventLoop() {
+    return QApplication::exec();
+}
 
-void PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void PumpEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void DeleteClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace pf

@@ -570,11 +570,70 @@ void Rop3Rect(DCImpl& d, const QRect& rect, uint32_t rop, const QImage* source,
     uint8_t table = static_cast<uint8_t>((rop >> 16) & 0xFF);
     QRegion area(rect.intersected(img->rect()));
     if (d.st.hasClip) area &= d.st.clip;
+    // A source or pattern the size of the rectangle, of 32-bit pixels that
+    // read back as they are stored, is read a line at a time, and the
+    // common codes are their own bit operations: the same bits as the
+    // truth table's, without a call per pixel.
+    const auto direct = [&rect](const QImage* image) {
+        return image != nullptr && image->size() == rect.size() &&
+               (image->format() == QImage::Format_RGB32 ||
+                image->format() == QImage::Format_ARGB32);
+    };
+    const bool fast =
+        (source == nullptr || direct(source)) && (pattern == nullptr || direct(pattern));
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
+            const int sy = y - rect.top();
+            if (fast) {
+                const QRgb* sl =
+                    source ? reinterpret_cast<const QRgb*>(source->constScanLine(sy)) : nullptr;
+                const QRgb* pl =
+                    pattern ? reinterpret_cast<const QRgb*>(pattern->constScanLine(sy)) : nullptr;
+                const int from = r.left(), to = r.right(), shift = rect.left();
+                const auto each = [&](auto op) {
+                    for (int x = from; x <= to; ++x) {
+                        const uint32_t s = sl ? sl[x - shift] : 0;
+                        const uint32_t p = pl ? pl[x - shift] : 0;
+                        line[x] =
+                            0xFF000000u | (op(p, s, static_cast<uint32_t>(line[x])) & 0x00FFFFFF);
+                    }
+                };
+                switch (table) {
+                    case 0xCC:
+                        each([](uint32_t, uint32_t s, uint32_t) { return s; });
+                        break;
+                    case 0x88:
+                        each([](uint32_t, uint32_t s, uint32_t dd) { return s & dd; });
+                        break;
+                    case 0xEE:
+                        each([](uint32_t, uint32_t s, uint32_t dd) { return s | dd; });
+                        break;
+                    case 0x66:
+                        each([](uint32_t, uint32_t s, uint32_t dd) { return s ^ dd; });
+                        break;
+                    case 0x33:
+                        each([](uint32_t, uint32_t s, uint32_t) { return ~s; });
+                        break;
+                    case 0x22:
+                        each([](uint32_t, uint32_t s, uint32_t dd) { return ~s & dd; });
+                        break;
+                    case 0xBB:
+                        each([](uint32_t, uint32_t s, uint32_t dd) { return ~s | dd; });
+                        break;
+                    case 0xF0:
+                        each([](uint32_t p, uint32_t, uint32_t) { return p; });
+                        break;
+                    default:
+                        each([table](uint32_t p, uint32_t s, uint32_t dd) {
+                            return Rop3Apply(table, p, s, dd);
+                        });
+                        break;
+                }
+                continue;
+            }
             for (int x = r.left(); x <= r.right(); ++x) {
-                int sx = x - rect.left(), sy = y - rect.top();
+                int sx = x - rect.left();
                 uint32_t s = source ? source->pixel(sx, sy) : 0;
                 uint32_t p = pattern ? pattern->pixel(sx, sy) : 0;
                 line[x] = 0xFF000000u | (Rop3Apply(table, p, s, line[x]) & 0x00FFFFFF);

@@ -43,7 +43,11 @@ int WinApp::ExitInstance() {
 }
 
 int WinApp::Run() {
-    if (!InitInstance()) return ExitInstance();
+    if (!InitInstance()) {
+        // Nothing the start began on the side outlives the program's code.
+        FinishStartWork();
+        return ExitInstance();
+    }
     if (m_idleConnection == nullptr) {
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
             // The idle pass runs whenever the loop is about to wait.
@@ -57,6 +61,7 @@ int WinApp::Run() {
             [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); }));
     }
     if (m_mainFrame != nullptr && m_mainFrame->IsWindow()) RunEventLoop();
+    FinishStartWork();
     return ExitInstance();
 }
 

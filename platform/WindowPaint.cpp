@@ -38,7 +38,11 @@ void PlainWidget::paintEvent(QPaintEvent* e) {
 }
 
 void PlainWidget::resizeEvent(QResizeEvent*) {
-    EnsureSurfaceSize();
+    // A window not on the screen gets its picture at the size it has when
+    // it is first drawn or drawn into: a frame laid out before its main
+    // window is shown would otherwise make one at the toolkit's default
+    // size and make it again at its own.
+    if (isVisible()) EnsureSurfaceSize();
     m_paintPending = true;
 }
 

@@ -569,6 +569,66 @@ TEST(DCBlit, Rop3CodesCombineSourceAndDestination) {
     EXPECT_EQ(dst->GetPixel(4, 4), kWhite);
 }
 
+// Every one of the 256 codes, on pixels of every bit pattern, gives each
+// bit of the result from its truth table over pattern, source and
+// destination; the blit lands where it was asked, inside the clip only.
+TEST(DCBlit, EveryRop3CodeGivesItsTruthTableOnEveryBit) {
+    constexpr int kW = 10, kH = 6;
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    const auto colour = [&next] { return Rgb(next(), next(), next()); };
+    pf::Bitmap src(kW, kH, false);
+    std::vector<pf::ColorRef> before(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            src.SetPixel(x, y, colour());
+            before[y * kW + x] = colour();
+        }
+    auto mem = pf::DC::CreateMemory();
+    mem->SelectBitmap(&src);
+    const pf::ColorRef brushColour = colour();
+    pf::Brush brush(brushColour);
+    struct Place {
+        int x, y, w, h, sx, sy;
+        bool clipped;
+    } places[] = {
+        {0, 0, kW, kH, 0, 0, false}, {1, 2, 5, 3, 3, 1, false}, {0, 0, kW, kH, 0, 0, true}};
+    for (const Place& at : places) {
+        for (uint32_t table = 0; table < 256; ++table) {
+            auto dst = pf::DC::CreateImage(kW, kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) dst->SetPixel(x, y, before[y * kW + x]);
+            dst->SelectBrush(&brush);
+            if (at.clipped) dst->IntersectClipRect(2, 1, 7, 4);
+            dst->BitBlt(at.x, at.y, at.w, at.h, mem.get(), at.sx, at.sy, table << 16);
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    const bool inside = x >= at.x && x < at.x + at.w && y >= at.y &&
+                                        y < at.y + at.h &&
+                                        (!at.clipped || (x >= 2 && x < 7 && y >= 1 && y < 4));
+                    const pf::ColorRef d = before[y * kW + x];
+                    pf::ColorRef expected = d;
+                    if (inside) {
+                        const pf::ColorRef s = src.GetPixel(x - at.x + at.sx, y - at.y + at.sy);
+                        expected = 0;
+                        for (int bit = 0; bit < 24; ++bit) {
+                            const int k = (((brushColour >> bit) & 1) << 2) |
+                                          (((s >> bit) & 1) << 1) | ((d >> bit) & 1);
+                            expected |= ((table >> k) & 1u) << bit;
+                        }
+                    }
+                    ASSERT_EQ(dst->GetPixel(x, y), expected)
+                        << "code " << std::hex << table << " at " << std::dec << x << "," << y
+                        << " place " << (&at - places);
+                }
+            }
+        }
+    }
+}
+
 TEST(DCText, ExtentsMetricsAndFormattedText) {
     auto dc = pf::DC::CreateImage(200, 100);
     pf::LogFont lf;
