@@ -15,6 +15,7 @@
 #include "shapes/MapAnchor.h"
 #include "shapes/MapLink.h"
 #include "shapes/MapPort.h"
+#include "shapes/ShapeCast.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fi
         const VString& name = origin ? link->GetFromEndName() : link->GetToEndName();
         text = LookupProtocolName(anchor->GetMachine(), name.GetText(), 1, 3);
         WfBusProcess* process = link->GetProcess();
-        auto* workflow = dynamic_cast<WfWorkflow*>(anchor);
+        auto* workflow = ShapeCast<WfWorkflow>(anchor);
         VString custom;
         if (workflow != nullptr && process != nullptr &&
             process->GetDisplayOptions().ShowLinkLabels == 2 &&
