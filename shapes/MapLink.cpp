@@ -93,7 +93,7 @@ MapLink::MapLink(ShapeView* view, WfComponent* model, bool reroute) : MapShape(v
     } else if (view != nullptr && view->GetDefaultFont(ShapeView::kLinkLabelFont) != nullptr) {
         UseFont(view->GetDefaultFont(ShapeView::kLinkLabelFont));
     }
-    SetPreviousFont(new MapFont("Arial", 8));
+    NotePreviousFont("Arial", 8);
 
     int32_t newLabels = 0;
     m_originLabel = MakeLabel(true, newLabels);
