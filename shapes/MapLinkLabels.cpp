@@ -149,8 +149,7 @@ void MapLink::PlaceLabel(MapAnchor* anchor, MapLinkLabel* label, pf::Point point
     // The side is what the anchor reports for the point, also when it
     // answers that no link may end there (a group, or a loop's status
     // without states): the label still goes beside the end, outside.
-    int32_t d = -1;
-    anchor->FindConnectionPoint(point.x, point.y, origin, nullptr, nullptr, nullptr, nullptr, &d);
+    const int32_t d = anchor->SideNearest(point.x, point.y, origin);
     WfComponent* model = label->GetModel();
     const int32_t hw = model->GetWidth() / 2, hh = model->GetHeight() / 2;
     const int32_t count = m_curve.GetPointCount();
