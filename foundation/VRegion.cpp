@@ -12,7 +12,7 @@ QUARVIN_IMPLEMENT_CLASS(VPolygon, VRegion)
 VRegion::VRegion() = default;
 
 VRegion::VRegion(std::unique_ptr<pf::Region> handle) : m_handle(std::move(handle)) {
-    m_mark = m_handle.get();
+    m_marked = true;
 }
 
 VRegion::~VRegion() = default;
@@ -23,8 +23,8 @@ int32_t VRegion::Free() {
 }
 
 pf::Region* VRegion::GetHandle() {
-    m_mark = m_handle.get();
-    return m_handle.get();
+    m_marked = true;
+    return Handle();
 }
 
 void VRegion::Update() {}
@@ -38,9 +38,17 @@ bool VRegion::Contains(int32_t, int32_t) const {
 }
 
 void VRegion::Rebuild(std::unique_ptr<pf::Region> region) {
-    bool hadOld = m_handle != nullptr;
+    const bool hadOld = m_later || m_handle != nullptr;
+    m_later = false;
     m_handle = std::move(region);
-    m_mark = hadOld ? m_handle.get() : nullptr;
+    m_marked = hadOld;
+}
+
+void VRegion::RebuildLater() {
+    const bool hadOld = m_later || m_handle != nullptr;
+    m_later = true;
+    m_handle.reset();
+    m_marked = hadOld;
 }
 
 // ------------------------------------------------------------ VRectangle
@@ -84,7 +92,7 @@ std::unique_ptr<pf::Region> VRectangle::MakeRegion() const {
 
 void VRectangle::Set(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t d) {
     SetEdges(mode, a, b, c, d);
-    Rebuild(MakeRegion());
+    RebuildLater();
 }
 
 void VRectangle::SetRect(const pf::Rect& rect) {
@@ -128,7 +136,7 @@ void VRectangle::Inset(int32_t dx, int32_t dy) {
     m_right -= dx;
     m_top += dy;
     m_bottom -= dy;
-    Rebuild(MakeRegion());
+    RebuildLater();
 }
 
 int32_t VRectangle::Offset(int32_t dx, int32_t dy) {
@@ -136,7 +144,7 @@ int32_t VRectangle::Offset(int32_t dx, int32_t dy) {
     m_right += dx;
     m_top += dy;
     m_bottom += dy;
-    Rebuild(MakeRegion());
+    RebuildLater();
     return 1;
 }
 

@@ -4,11 +4,16 @@
 // tests and bounds need not ask the platform. Coordinates are the port's
 // logical units.
 //
-// The handle mark is a second copy of the region pointer: empty after a
-// shape's first build, set by GetHandle and by every later rebuild. The port
-// draws a rectangle or ellipse whose mark is empty with the plain rectangle
-// and ellipse calls (pen outline, brush fill), and any region whose mark is
-// set as a region.
+// The handle mark is empty after a shape's first build, set by GetHandle and
+// by every later rebuild. The port draws a rectangle or ellipse whose mark is
+// empty with the plain rectangle and ellipse calls (pen outline, brush fill),
+// and any region whose mark is set as a region.
+//
+// A rectangle's or ellipse's platform region is made from its edges only when
+// something asks for it: a map's shapes set their bounds many times while
+// they are made and laid out, and most are never drawn as a region, hit
+// tested through one or clipped to. The region made then is the one the last
+// setting would have made, and the mark is what it would have been.
 #include <cstdint>
 #include <memory>
 
@@ -42,17 +47,29 @@ public:
     virtual bool Contains(int32_t x, int32_t y) const;
 
     // The region without setting the mark.
-    const pf::Region* PeekHandle() const { return m_handle.get(); }
-    bool IsMarked() const { return m_mark != nullptr; }
+    const pf::Region* PeekHandle() const { return Handle(); }
+    bool IsMarked() const { return m_marked && (m_later || m_handle != nullptr); }
 
 protected:
     // Replaces the platform region by a new one (null: none).
     void Rebuild(std::unique_ptr<pf::Region> region);
-    pf::Region* Handle() const { return m_handle.get(); }
+    // Replaces it by what MakeRegion answers, made when it is first asked for.
+    void RebuildLater();
+    // The platform region of the current state, for RebuildLater; a region
+    // made later counts as there for the mark, so it answers one.
+    virtual std::unique_ptr<pf::Region> MakeRegion() const { return nullptr; }
+    pf::Region* Handle() const {
+        if (m_later) {
+            m_later = false;
+            m_handle = MakeRegion();
+        }
+        return m_handle.get();
+    }
 
 private:
-    std::unique_ptr<pf::Region> m_handle;
-    pf::Region* m_mark = nullptr;
+    mutable std::unique_ptr<pf::Region> m_handle;
+    mutable bool m_later = false;  // m_handle is to be made by MakeRegion
+    bool m_marked = false;
 };
 
 class VRectangle : public VRegion {
@@ -75,7 +92,9 @@ public:
     void SetRect(const pf::Rect& rect);
     // Sets the four edges and leaves the region as it is: a port converting
     // the rectangle between its coordinate systems changes only the numbers.
+    // A region still to be made is made first, of the edges it was set to.
     void SetCorners(const pf::Point& topLeft, const pf::Point& bottomRight) {
+        Handle();
         SetEdges(0, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
     }
     // The inverse of Set in the same modes; null outputs are skipped.
@@ -98,7 +117,7 @@ protected:
     // Sets the edges without rebuilding.
     void SetEdges(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t d);
     // The platform region of the current edges.
-    virtual std::unique_ptr<pf::Region> MakeRegion() const;
+    std::unique_ptr<pf::Region> MakeRegion() const override;
 
     int32_t m_left = 0;
     int32_t m_top = 0;

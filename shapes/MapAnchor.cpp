@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "shapes/MapLabel.h"
 #include "shapes/MapPort.h"
+#include "shapes/ShapeCast.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapAnchor, MapShape)
 
@@ -81,7 +82,7 @@ const MapShape::MaskBitmaps* MapAnchor::GetMark(int32_t index) {
 }
 
 WfAnchor* MapAnchor::GetAnchor() const {
-    return dynamic_cast<WfAnchor*>(m_model);
+    return ShapeCast<WfAnchor>(m_model);
 }
 
 int32_t MapAnchor::ComputeBounds(VRectangle* rect) {

@@ -52,6 +52,13 @@ public:
                                         int32_t* direction) = 0;
     virtual int32_t GetConnectionPoint(const WfPosition* end, pf::Point* point, pf::Point* second,
                                        int32_t* direction) = 0;
+    // The direction FindConnectionPoint reports for the point (-1 where it
+    // reports none), whether or not a link may end there.
+    virtual int32_t SideNearest(int32_t x, int32_t y, bool isOrigin) {
+        int32_t direction = -1;
+        FindConnectionPoint(x, y, isOrigin, nullptr, nullptr, nullptr, nullptr, &direction);
+        return direction;
+    }
     virtual const pf::Cursor* GetPhaseCursor(uint8_t code);
     virtual uint8_t GetPhaseOfCode(uint8_t code);
     virtual uint8_t GetCodeOfPhase(int32_t index);

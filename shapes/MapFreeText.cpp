@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Pen.h"
 #include "shapes/MapPort.h"
+#include "shapes/ShapeCast.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapFreeText, MapShape)
 
@@ -33,7 +34,7 @@ MapFreeText::MapFreeText(ShapeView* view, WfComponent* model) : MapShape(view, m
 MapFreeText::~MapFreeText() = default;
 
 WfFreeText* MapFreeText::GetText() const {
-    return dynamic_cast<WfFreeText*>(m_model);
+    return ShapeCast<WfFreeText>(m_model);
 }
 
 int32_t MapFreeText::ComputeBounds(VRectangle* rect) {

@@ -9,6 +9,7 @@
 #include "foundation/UndoMgr.h"
 #include "platform/DC.h"
 #include "shapes/MapPort.h"
+#include "shapes/ShapeCast.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapLabel, MapFreeText)
 
@@ -121,7 +122,7 @@ MapLabel::MapLabel(ShapeView* view, WfComponent* model) : MapFreeText(view, mode
 MapLabel::~MapLabel() = default;
 
 WfLabel* MapLabel::GetLabel() const {
-    return dynamic_cast<WfLabel*>(m_model);
+    return ShapeCast<WfLabel>(m_model);
 }
 
 // ------------------------------------------------------------ visibility

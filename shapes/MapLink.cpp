@@ -14,6 +14,7 @@
 #include "platform/DC.h"
 #include "shapes/MapAnchor.h"
 #include "shapes/MapPort.h"
+#include "shapes/ShapeCast.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapLink, MapShape)
 
@@ -92,7 +93,7 @@ MapLink::MapLink(ShapeView* view, WfComponent* model, bool reroute) : MapShape(v
     } else if (view != nullptr && view->GetDefaultFont(ShapeView::kLinkLabelFont) != nullptr) {
         UseFont(view->GetDefaultFont(ShapeView::kLinkLabelFont));
     }
-    SetPreviousFont(new MapFont("Arial", 8));
+    NotePreviousFont("Arial", 8);
 
     int32_t newLabels = 0;
     m_originLabel = MakeLabel(true, newLabels);
@@ -150,7 +151,7 @@ void MapLink::ReleaseLabels() {
 }
 
 WfLink* MapLink::GetLinkModel() const {
-    return dynamic_cast<WfLink*>(m_model);
+    return ShapeCast<WfLink>(m_model);
 }
 
 MapLinkLabel* MapLink::MakeLabel(bool origin, int32_t& newBits) {
@@ -201,7 +202,7 @@ MapAnchor* MapLink::EndShape(bool origin, bool real) {
         WfAnchor* itself = origin ? link->GetFromAnchor(1) : link->GetToAnchor(1);
         shape = itself != nullptr ? m_registry->Find(itself) : nullptr;
     }
-    return dynamic_cast<MapAnchor*>(shape);
+    return ShapeCast<MapAnchor>(shape);
 }
 
 MapAnchor* MapLink::GetSourceShape(bool real) {
@@ -218,7 +219,7 @@ bool MapLink::GetEndPoint(bool origin, pf::Point* point) {
     WfPosition* position = origin ? link->GetFromPosition() : link->GetToPosition();
     WfAnchor* anchor = origin ? link->GetFromAnchor(1) : link->GetToAnchor(1);
     if (position == nullptr || anchor == nullptr) return false;
-    auto* shape = dynamic_cast<MapAnchor*>(m_registry->Find(anchor));
+    auto* shape = ShapeCast<MapAnchor>(m_registry->Find(anchor));
     if (shape == nullptr) return false;
     pf::Point first{}, second{};
     int32_t direction = -1;

@@ -15,6 +15,7 @@
 #include "shapes/MapAnchor.h"
 #include "shapes/MapLink.h"
 #include "shapes/MapPort.h"
+#include "shapes/ShapeCast.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fi
         const VString& name = origin ? link->GetFromEndName() : link->GetToEndName();
         text = LookupProtocolName(anchor->GetMachine(), name.GetText(), 1, 3);
         WfBusProcess* process = link->GetProcess();
-        auto* workflow = dynamic_cast<WfWorkflow*>(anchor);
+        auto* workflow = ShapeCast<WfWorkflow>(anchor);
         VString custom;
         if (workflow != nullptr && process != nullptr &&
             process->GetDisplayOptions().ShowLinkLabels == 2 &&
@@ -148,8 +149,7 @@ void MapLink::PlaceLabel(MapAnchor* anchor, MapLinkLabel* label, pf::Point point
     // The side is what the anchor reports for the point, also when it
     // answers that no link may end there (a group, or a loop's status
     // without states): the label still goes beside the end, outside.
-    int32_t d = -1;
-    anchor->FindConnectionPoint(point.x, point.y, origin, nullptr, nullptr, nullptr, nullptr, &d);
+    const int32_t d = anchor->SideNearest(point.x, point.y, origin);
     WfComponent* model = label->GetModel();
     const int32_t hw = model->GetWidth() / 2, hh = model->GetHeight() / 2;
     const int32_t count = m_curve.GetPointCount();

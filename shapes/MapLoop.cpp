@@ -522,10 +522,7 @@ int32_t MapLoop::HitPart(int32_t x, int32_t y) {
 
 // ---------------------------------------------------- connection points
 
-int32_t MapLoop::FindConnectionPoint(int32_t x, int32_t y, bool isOrigin, pf::Point* point,
-                                     pf::Point* second, uint8_t* code, uint8_t* index,
-                                     int32_t* direction) {
-    if (m_workflow == nullptr) return 0;
+MapLoop::NearestPoint MapLoop::NearestConnection(int32_t x, int32_t y) {
     int32_t cx = 0, cy = 0;
     Centre(&cx, &cy);
     const int32_t w = m_workflow->GetWidth(), h = m_workflow->GetHeight();
@@ -552,6 +549,20 @@ int32_t MapLoop::FindConnectionPoint(int32_t x, int32_t y, bool isOrigin, pf::Po
         }
         if (d == 0) break;
     }
+    return NearestPoint{chosen->index, chosen->side};
+}
+
+int32_t MapLoop::SideNearest(int32_t x, int32_t y, bool) {
+    if (m_workflow == nullptr) return -1;
+    return NearestConnection(x, y).side;
+}
+
+int32_t MapLoop::FindConnectionPoint(int32_t x, int32_t y, bool isOrigin, pf::Point* point,
+                                     pf::Point* second, uint8_t* code, uint8_t* index,
+                                     int32_t* direction) {
+    if (m_workflow == nullptr) return 0;
+    const NearestPoint nearest = NearestConnection(x, y);
+    const NearestPoint* chosen = &nearest;
 
     FSM* machine = Machine();
     uint8_t status = 0;

@@ -79,6 +79,10 @@ public:
     int32_t DragTo(int32_t x, int32_t y, MapPort* port, bool keepOutline) override;
     int32_t EndDrag(int32_t x, int32_t y, MapPort* port) override;
     void InvalidateSize() override;
+    // Without the machine's statuses, which only decide whether a link may
+    // end there: a link's label asks for the side alone, for every link an
+    // open makes.
+    int32_t SideNearest(int32_t x, int32_t y, bool isOrigin) override;
     int32_t FindConnectionPoint(int32_t x, int32_t y, bool isOrigin, pf::Point* point,
                                 pf::Point* second, uint8_t* code, uint8_t* index,
                                 int32_t* direction) override;
@@ -168,6 +172,12 @@ public:
     static CPicture* GetPhasePicture(int32_t phase);
 
 private:
+    // The connection point nearest a point: its index (0..4) and side.
+    struct NearestPoint {
+        uint8_t index;
+        int32_t side;
+    };
+    NearestPoint NearestConnection(int32_t x, int32_t y);
     void FindOrCreateLabels();
     // UpdateLinkLabelPositions for the links RefillLinks found.
     void MoveLinkLabels(MapPort* port, int32_t resetEnds);

@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "shapes/MapLabel.h"
 #include "shapes/MapPort.h"
 
 QUARVIN_IMPLEMENT_CLASS(MapShape, VObject)
@@ -483,12 +484,23 @@ int32_t MapShape::UseFont(const MapFont* font) {
 }
 
 std::shared_ptr<MapFont> MapShape::CopyOfFont(const MapFont& font) {
+    // The shapes made in one pass share equal fonts as their labels do
+    // (GetFont makes a shared one the shape's own before handing it out).
+    if (LabelMakingPass* pass = LabelMakingPass::Current()) return pass->FontLike(font);
     return CopyOf(font);
 }
 
 MapFont* MapShape::GetFont() {
     if (m_font != nullptr && m_font.use_count() > 1) m_font = CopyOf(*m_font);
     return m_font.get();
+}
+
+void MapShape::NotePreviousFont(const char* face, int32_t size) {
+    m_previousFont.reset();
+    FontRecord record;
+    record.face = face;
+    record.size = size;
+    m_previousRecord = std::move(record);
 }
 
 void MapShape::NotePreviousFont(const VFont* font) {

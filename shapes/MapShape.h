@@ -194,6 +194,9 @@ public:
     const VLocation& GetStartPosition() const { return m_startPosition; }
 
 protected:
+    // The font before is MapFont(face, size) in the plain style, made when
+    // first asked for.
+    void NotePreviousFont(const char* face, int32_t size);
     // The model's centre and its move, cached.
     void MoveModelTo(int32_t x, int32_t y);
     // The shape's font made for the platform; null when it has none.

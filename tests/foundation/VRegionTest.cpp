@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "foundation/VLocation.h"
 #include "foundation/VPointArray.h"
@@ -191,3 +192,97 @@ TEST(VPointArray, StorageAndCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a rectangle or ellipse held when each setting made its region at
+// once: the region of the edges of the last Set, Offset or Inset (a port's
+// SetCorners changes only the numbers), and the mark (set by GetHandle and
+// by every rebuild after the first).
+struct EagerModel {
+    bool ellipse = false;
+    bool built = false;
+    bool marked = false;
+    pf::Rect regionEdges{};
+    pf::Region Region() const {
+        const pf::Rect& e = regionEdges;
+        return ellipse ? pf::Region::FromEllipse(e.left, e.top, e.right, e.bottom)
+                       : pf::Region::FromRect(e.left, e.top, e.right, e.bottom);
+    }
+    void Rebuilt(const pf::Rect& edges) {
+        marked = built;
+        built = true;
+        regionEdges = edges;
+    }
+};
+
+}  // namespace
+
+TEST(VRegion, ARegionMadeWhenFirstAskedForIsTheOneEachSettingWouldHaveMade) {
+    enum Step { kSet, kSetRect, kOffset, kInset, kCorners, kGetHandle, kPeek, kContains };
+    const std::vector<std::vector<Step>> runs = {
+        {kSet, kPeek},
+        {kSet, kSet, kPeek},
+        {kSet, kGetHandle, kSet, kPeek},
+        {kSet, kCorners, kPeek},  // the region stays that of the Set
+        {kSet, kPeek, kCorners, kPeek, kOffset, kPeek},
+        {kSet, kOffset, kInset, kContains, kCorners, kSetRect, kPeek},
+        {kSetRect, kCorners, kCorners, kOffset, kContains},
+        {kSet, kGetHandle, kCorners, kInset, kPeek, kGetHandle},
+        {kGetHandle, kSet, kOffset, kPeek},
+    };
+    for (const bool ellipse : {false, true}) {
+        for (size_t r = 0; r < runs.size(); ++r) {
+            std::unique_ptr<VRectangle> shape =
+                ellipse ? std::make_unique<VEllipse>() : std::make_unique<VRectangle>();
+            EagerModel model;
+            model.ellipse = ellipse;
+            int32_t n = 3;
+            for (const Step step : runs[r]) {
+                n += 7;
+                switch (step) {
+                    case kSet:
+                        shape->Set(1, 10 * n, 5 * n, 2 * n + 1, n + 3);
+                        model.Rebuilt(shape->GetRect());
+                        break;
+                    case kSetRect:
+                        shape->SetRect(pf::Rect{n, -n, 3 * n, 2 * n});
+                        model.Rebuilt(shape->GetRect());
+                        break;
+                    case kOffset:
+                        EXPECT_EQ(shape->Offset(n, -2 * n), 1);
+                        model.Rebuilt(shape->GetRect());
+                        break;
+                    case kInset:
+                        shape->Inset(2, 1);
+                        model.Rebuilt(shape->GetRect());
+                        break;
+                    case kCorners:
+                        shape->SetCorners(pf::Point{-n, -n}, pf::Point{n, 2 * n});
+                        break;
+                    case kGetHandle:
+                        if (model.built) model.marked = true;
+                        if (model.built)
+                            EXPECT_TRUE(*shape->GetHandle() == model.Region()) << r;
+                        else
+                            EXPECT_EQ(shape->GetHandle(), nullptr) << r;
+                        break;
+                    case kPeek:
+                        ASSERT_NE(shape->PeekHandle(), nullptr) << r;
+                        EXPECT_TRUE(*shape->PeekHandle() == model.Region()) << ellipse << " " << r;
+                        break;
+                    case kContains: {
+                        const pf::Rect e = model.regionEdges;
+                        const int32_t x = (e.left + e.right) / 2, y = (e.top + e.bottom) / 2;
+                        const bool inside = ellipse ? model.Region().Contains(x, y)
+                                                    : shape->GetRect().Contains(x, y);
+                        EXPECT_EQ(shape->Contains(x, y), inside) << r;
+                        break;
+                    }
+                }
+                EXPECT_EQ(shape->IsMarked(), model.built && model.marked)
+                    << ellipse << " run " << r << " step " << step;
+            }
+        }
+    }
+}

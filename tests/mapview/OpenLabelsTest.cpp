@@ -13,6 +13,8 @@
 #include "EditingDoubles.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfWorkflow.h"
+#include "shapes/MapLink.h"
+#include "shapes/MapLinkLabel.h"
 #include "shapes/MapLoop.h"
 #include "shapes/MapLoopLabel.h"
 
@@ -209,6 +211,80 @@ TEST(OpenLabels, AFontChangedOnOneLabelAfterTheOpenLeavesTheOthersAlone) {
     const int16_t before = titles[0]->GetModel()->GetHeight();
     titles[0]->FitText(MapLabel::kNoLimit, MapLabel::kNoLimit, nullptr);
     EXPECT_GT(titles[0]->GetModel()->GetHeight(), before);
+}
+
+TEST(OpenLinks, AFontChangedOnOneLinkAfterTheOpenLeavesTheOtherLinksAndTheirLabelsAlone) {
+    // The links an open makes take equal fonts (the view's link font), as
+    // their labels do.
+    // The ends the link tool makes between the same workflows on a map
+    // already open, given to links that are there before the open.
+    OpenMap drawn("Drawn");
+    const std::vector<WfWorkflow*> onDrawn = Place(drawn);
+    drawn.Open();
+    OpenMap map("Opened");
+    SetFonts(map.process);
+    const std::vector<WfWorkflow*> workflows = Place(map);
+    std::vector<WfLink*> models;
+    for (size_t i = 0; i + 1 < workflows.size(); ++i) {
+        auto* from = dynamic_cast<MapAnchor*>(drawn.ShapeOf(onDrawn[i]));
+        auto* to = dynamic_cast<MapAnchor*>(drawn.ShapeOf(onDrawn[i + 1]));
+        ASSERT_TRUE(from != nullptr && to != nullptr) << i;
+        VRectangle a, b;
+        from->GetBounds(&a, false);
+        to->GetBounds(&b, false);
+        const pf::Rect ra = a.GetRect(), rb = b.GetRect();
+        std::unique_ptr<WfPosition> start =
+            from->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
+        std::unique_ptr<WfPosition> end =
+            to->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
+        ASSERT_TRUE(start != nullptr && end != nullptr) << i;
+        auto* link = new WfLink(&map.process);
+        map.process.AddNewComponent(link);
+        link->Connect(workflows[i], start.release(), workflows[i + 1], end.release(), -1, 1);
+        link->SetShown(1);
+        models.push_back(link);
+    }
+    map.Open();
+    std::vector<MapLink*> links;
+    for (WfLink* model : models) {
+        links.push_back(dynamic_cast<MapLink*>(map.ShapeOf(model)));
+        ASSERT_NE(links.back(), nullptr);
+        ASSERT_NE(links.back()->GetFont(), nullptr);
+    }
+    const std::string face = links[0]->GetFont()->GetFaceName();
+    const int32_t size = links[0]->GetFont()->GetSize();
+    // The font before, for an undo of a font change, is the plain small
+    // one every link starts from.
+    for (MapLink* link : links) {
+        MapFont* previous = link->GetPreviousFont();
+        ASSERT_NE(previous, nullptr);
+        EXPECT_EQ(previous->GetFaceName(), "Arial");
+        EXPECT_EQ(previous->GetSize(), 8);
+        EXPECT_FALSE(previous->IsBold() || previous->IsItalic() || previous->IsUnderline() ||
+                     previous->IsStrikeOut());
+    }
+    // A change through the font the first link hands out, one through
+    // SetFont on the second.
+    MapFont* first = links[0]->GetFont();
+    first->SetSize(size + 17);
+    first->SetBold(true);
+    const MapFont other("DejaVu Serif", size + 9);
+    links[1]->SetFont(&other);
+    EXPECT_EQ(links[0]->GetFont()->GetSize(), size + 17);
+    EXPECT_EQ(links[1]->GetFont()->GetSize(), size + 9);
+    for (size_t i = 2; i < links.size(); ++i) {
+        EXPECT_EQ(links[i]->GetFont()->GetFaceName(), face) << i;
+        EXPECT_EQ(links[i]->GetFont()->GetSize(), size) << i;
+        EXPECT_FALSE(links[i]->GetFont()->IsBold()) << i;
+        EXPECT_NE(links[i]->GetFont(), links[0]->GetFont()) << i;
+    }
+    for (MapLink* link : links)
+        for (MapLinkLabel* label : {link->GetOriginLabel(), link->GetTargetLabel()}) {
+            if (label == nullptr) continue;
+            ASSERT_NE(label->GetFont(), nullptr);
+            EXPECT_EQ(label->GetFont()->GetSize(), size);
+            EXPECT_FALSE(label->GetFont()->IsBold());
+        }
 }
 
 }  // namespace

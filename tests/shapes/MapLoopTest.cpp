@@ -126,6 +126,34 @@ TEST_F(MapLoopTest, TiesGoToTheCandidateTheOrderOfTheSearchFavours) {
     }
 }
 
+TEST_F(MapLoopTest, TheSideNearAPointIsTheDirectionTheConnectionSearchReports) {
+    // A link's label asks for the side alone; it must be the direction the
+    // whole search reports for the same point, in either form and for
+    // either end, ties and far points included.
+    MapLoop& loop = Make();
+    for (const int32_t mode : {WfWorkflow::kPhased, WfWorkflow::kIcon}) {
+        workflow->SetDisplayMode(mode);
+        for (const bool origin : {false, true}) {
+            for (int32_t y = 100; y <= 300; y += 7) {
+                for (int32_t x = 150; x <= 450; x += 9) {
+                    int32_t direction = -1;
+                    loop.FindConnectionPoint(x, y, origin, nullptr, nullptr, nullptr, nullptr,
+                                             &direction);
+                    ASSERT_EQ(loop.SideNearest(x, y, origin), direction)
+                        << "mode " << mode << " origin " << origin << " at " << x << "," << y;
+                }
+            }
+            for (const pf::Point at : {pf::Point{190, 200}, pf::Point{350, 175},
+                                       pf::Point{350, 225}, pf::Point{-30000, 30000}}) {
+                int32_t direction = -1;
+                loop.FindConnectionPoint(at.x, at.y, origin, nullptr, nullptr, nullptr, nullptr,
+                                         &direction);
+                EXPECT_EQ(loop.SideNearest(at.x, at.y, origin), direction) << at.x << "," << at.y;
+            }
+        }
+    }
+}
+
 TEST_F(MapLoopTest, AnIconicLoopTakesItsSizeFromTheIconAndOffersTheEndStatuses) {
     workflow->SetDisplayMode(WfWorkflow::kIcon);
     MapLoop& loop = Make();
