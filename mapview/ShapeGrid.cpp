@@ -2,17 +2,34 @@
 
 #include <algorithm>
 
+#include "shapes/MapShape.h"
+
 ShapeGrid::ShapeGrid() : m_cells(static_cast<size_t>(kCellsAcross * kCellsAcross)) {}
 
 void ShapeGrid::Reserve(size_t shapes) {
-    m_slotOf.reserve(shapes);
     m_entries.reserve(shapes);
 }
 
+bool ShapeGrid::SlotOf(const MapShape* shape, uint32_t* slot) const {
+    if (shape == nullptr) return false;
+    const MapShape::TablePlace& own = shape->GridPlace();
+    uint32_t at = own.place;
+    if (own.table != this) {
+        if (m_otherSlots.empty()) return false;
+        const uint32_t* other = m_otherSlots.find(shape);
+        if (other == nullptr) return false;
+        at = *other;
+    }
+    // A slot is looked at before it is trusted: one kept from before a
+    // Clear may be free or another shape's.
+    if (at >= m_entries.size() || m_entries[at].shape != shape) return false;
+    *slot = at;
+    return true;
+}
+
 uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
-    const auto [at, added] = m_slotOf.emplace(shape, 0);
-    if (!added) return *at;
     uint32_t slot = 0;
+    if (SlotOf(shape, &slot)) return slot;
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
@@ -24,7 +41,15 @@ uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
     entry = Entry{};
     entry.shape = shape;
     entry.order = order;  // its stamp 0 is never a query's
-    *at = slot;
+    MapShape::TablePlace& own = shape->GridPlace();
+    // A place that names this grid and is not true any more is free.
+    if (own.table == nullptr || own.table == this) {
+        own.table = this;
+        own.place = slot;
+    } else {
+        m_otherSlots[shape] = slot;
+    }
+    ++m_count;
     return slot;
 }
 
@@ -100,16 +125,23 @@ void ShapeGrid::Unplace(uint32_t slot) {
 
 void ShapeGrid::Erase(MapShape* shape) {
     uint32_t slot = 0;
-    if (m_slotOf.erase(shape, &slot) == 0) return;
+    if (!SlotOf(shape, &slot)) return;
+    MapShape::TablePlace& own = shape->GridPlace();
+    if (own.table == this) {
+        own = MapShape::TablePlace{};
+    } else {
+        m_otherSlots.erase(shape);
+    }
+    --m_count;
     Unplace(slot);
     m_entries[slot] = Entry{};
     m_freeSlots.push_back(slot);
 }
 
 bool ShapeGrid::OrderOf(const MapShape* shape, uint64_t* order) const {
-    const uint32_t* at = m_slotOf.find(shape);
-    if (at == nullptr) return false;
-    if (order != nullptr) *order = m_entries[*at].order;
+    uint32_t slot = 0;
+    if (!SlotOf(shape, &slot)) return false;
+    if (order != nullptr) *order = m_entries[slot].order;
     return true;
 }
 
@@ -149,7 +181,8 @@ void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
 }
 
 void ShapeGrid::Clear() {
-    m_slotOf.clear();
+    m_otherSlots.clear();
+    m_count = 0;
     m_entries.clear();
     m_freeSlots.clear();
     m_found.clear();

@@ -30,7 +30,10 @@ public:
     // A shape already entered keeps its place and order.
     void Enter(MapShape* shape, uint64_t order);
     void Erase(MapShape* shape);
-    bool Contains(const MapShape* shape) const { return m_slotOf.count(shape) != 0; }
+    bool Contains(const MapShape* shape) const {
+        uint32_t slot = 0;
+        return SlotOf(shape, &slot);
+    }
     // The order the shape was entered under; false for a shape not entered.
     bool OrderOf(const MapShape* shape, uint64_t* order) const;
     // Appends every shape whose bounds may meet the area, each once, in
@@ -50,7 +53,7 @@ public:
         return x0 <= x1 && y0 <= y1;
     }
     void Clear();
-    size_t GetCount() const { return m_slotOf.size(); }
+    size_t GetCount() const { return m_count; }
 
 private:
     // One entered shape. Cells list shapes by their slot here, so that a
@@ -92,10 +95,16 @@ private:
     }
     // Enters the shape if new; its slot.
     uint32_t SlotFor(MapShape* shape, uint64_t order);
+    // The slot of an entered shape; false for one not entered.
+    bool SlotOf(const MapShape* shape, uint32_t* slot) const;
     // Takes the entry out of every cell it lies in; it keeps its slot.
     void Unplace(uint32_t slot);
 
-    FlatMap<const MapShape*, uint32_t> m_slotOf;
+    // Each entered shape keeps its slot (MapShape::GridPlace), so that a
+    // query of it or its removal reads no table of slots; these are the
+    // slots of the shapes whose own names another grid.
+    FlatMap<const MapShape*, uint32_t> m_otherSlots;
+    size_t m_count = 0;
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_freeSlots;
     std::vector<std::vector<uint32_t>> m_cells;
