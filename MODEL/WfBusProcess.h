@@ -143,6 +143,9 @@ public:
     // what stays kept, when the outermost run ends or the list is next
     // asked for (GetComponents, GetComponentCount, GetComponentAt). The
     // registry answers as usual all along. Every Begin needs its End.
+    // Starts reading what a removal of the component reads in the
+    // process's tables (changes nothing): see FlatMap::prefetch.
+    void PrefetchRemoval(const WfComponent* component) const;
     void BeginRemovals();
     void EndRemovals();
     // With a collection: its first element of that identifier (elements

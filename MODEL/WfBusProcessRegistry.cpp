@@ -338,6 +338,13 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     return 1;
 }
 
+void WfBusProcess::PrefetchRemoval(const WfComponent* component) const {
+    if (component == nullptr) return;
+    m_idMap.prefetch(component->GetId());
+    if (m_linkIndex.valid) m_linkIndex.filed.prefetch(component);
+    if (m_nameIndex.valid) m_nameIndex.members.prefetch(component);
+}
+
 void WfBusProcess::BeginRemovals() {
     ++m_removalRuns;
 }

@@ -91,6 +91,10 @@ void MapShapeRegistry::DetachView(MapView* view) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
 }
 
+void MapShapeRegistry::PrefetchRemoval(const MapShape* shape) const {
+    if (shape != nullptr && shape->GetModel() != nullptr) m_map.prefetch(shape->GetModel());
+}
+
 void MapShapeRegistry::Remove(MapShape* shape) {
     if (shape == nullptr) return;
     uint32_t place = 0;

@@ -32,6 +32,8 @@ public:
     // Takes the shape out (by identity) without deleting it; the caller owns
     // it from then on. A shape that is not registered changes nothing.
     void Remove(MapShape* shape) override;
+    // Starts reading what Remove of the shape reads (changes nothing).
+    void PrefetchRemoval(const MapShape* shape) const;
     MapShape* Find(const WfComponent* model) override;
     // Through the process's component of that identifier; null when either
     // is missing.

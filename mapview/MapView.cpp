@@ -577,6 +577,15 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     // The shapes last pressed never outlive their place in the view.
     if (m_lastPressed == shape) m_lastPressed = nullptr;
     if (m_lastRightPressed == shape) m_lastRightPressed = nullptr;
+    // On a large map the tables the shape leaves are far larger than the
+    // cache, and each waits for memory: their places are asked for
+    // together, so that the waits overlap, before they are used one by one.
+    if (const WfComponent* model = shape->GetModel()) {
+        m_objectMap.prefetch(model);
+        if (fromRegistry && m_registry != nullptr) m_registry->PrefetchRemoval(shape);
+        if (m_process != nullptr) m_process->PrefetchRemoval(model);
+    }
+    m_grid.Prefetch(shape);
     const auto at = ListedAt(shape);
     if (at != m_shapes.end()) {
         m_shapes.erase(at);

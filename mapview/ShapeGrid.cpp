@@ -138,6 +138,12 @@ void ShapeGrid::Erase(MapShape* shape) {
     m_freeSlots.push_back(slot);
 }
 
+void ShapeGrid::Prefetch(const MapShape* shape) const {
+    if (shape == nullptr) return;
+    const MapShape::TablePlace& own = shape->GridPlace();
+    if (own.table == this && own.place < m_entries.size()) __builtin_prefetch(&m_entries[own.place]);
+}
+
 bool ShapeGrid::OrderOf(const MapShape* shape, uint64_t* order) const {
     uint32_t slot = 0;
     if (!SlotOf(shape, &slot)) return false;

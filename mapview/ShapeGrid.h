@@ -30,6 +30,9 @@ public:
     // A shape already entered keeps its place and order.
     void Enter(MapShape* shape, uint64_t order);
     void Erase(MapShape* shape);
+    // Starts reading the shape's entry, for an Erase soon after (changes
+    // nothing).
+    void Prefetch(const MapShape* shape) const;
     bool Contains(const MapShape* shape) const {
         uint32_t slot = 0;
         return SlotOf(shape, &slot);
