@@ -158,6 +158,10 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             // selection of thousands is not shifted down one by one.
             auto pass = [&](auto pick) {
                 for (size_t i = work.size(); i-- > 0;) {
+                    // What the removals a few steps on wait for is read
+                    // ahead (nothing changes): see PrefetchRemoval.
+                    if (i >= 8) PrefetchShape(work[i - 8]);
+                    if (i >= 4 && pick(work[i - 4])) PrefetchRemoval(work[i - 4]);
                     if (!pick(work[i])) continue;
                     MapShape* shape = work[i];
                     work[i] = nullptr;

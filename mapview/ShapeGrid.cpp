@@ -70,19 +70,20 @@ void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) 
         entry.order == order)
         return;
     Unplace(slot);
-    entry.x0 = x0;
-    entry.y0 = y0;
-    entry.x1 = x1;
-    entry.y1 = y1;
+    // Cells are numbered 0 to 63: they fit the entry's 16 bits.
+    entry.x0 = static_cast<int16_t>(x0);
+    entry.y0 = static_cast<int16_t>(y0);
+    entry.x1 = static_cast<int16_t>(x1);
+    entry.y1 = static_cast<int16_t>(y1);
     entry.order = order;
     const size_t count = entry.CellCount();
-    entry.morePlaces.clear();
+    entry.morePlaces.reset();
     if (IsWide(entry)) {
         entry.widePlace = static_cast<uint32_t>(m_wide.size());
         m_wide.push_back(slot);
         return;
     }
-    if (count > Entry::kInlinePlaces) entry.morePlaces.resize(count);
+    if (count > Entry::kInlinePlaces) entry.morePlaces = std::make_unique<uint32_t[]>(count);
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
             std::vector<uint32_t>& cell = Cell(x, y);
@@ -106,6 +107,12 @@ void ShapeGrid::Unplace(uint32_t slot) {
         entry.x1 = entry.y1 = -1;
         return;
     }
+    // The entries that take the freed places are read together first: on a
+    // large map each is a wait for memory, and waits started together
+    // overlap.
+    for (int32_t y = entry.y0; y <= entry.y1; ++y)
+        for (int32_t x = entry.x0; x <= entry.x1; ++x)
+            if (!Cell(x, y).empty()) __builtin_prefetch(&m_entries[Cell(x, y).back()]);
     for (int32_t y = entry.y0; y <= entry.y1; ++y) {
         for (int32_t x = entry.x0; x <= entry.x1; ++x) {
             std::vector<uint32_t>& cell = Cell(x, y);
@@ -174,8 +181,8 @@ void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
     for (const uint32_t slot : m_wide) {
         Entry& entry = m_entries[slot];
         if (entry.stamp == m_stamp) continue;
-        if (std::max(entry.x0, x0) > std::min(entry.x1, x1) ||
-            std::max(entry.y0, y0) > std::min(entry.y1, y1))
+        if (std::max<int32_t>(entry.x0, x0) > std::min<int32_t>(entry.x1, x1) ||
+            std::max<int32_t>(entry.y0, y0) > std::min<int32_t>(entry.y1, y1))
             continue;
         entry.stamp = m_stamp;
         m_found.emplace_back(entry.order, entry.shape);

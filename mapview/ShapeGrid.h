@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/FlatHash.h"
@@ -60,21 +61,23 @@ public:
 
 private:
     // One entered shape. Cells list shapes by their slot here, so that a
-    // query and a removal read the entries directly.
-    struct Entry {
-        MapShape* shape = nullptr;                 // null: a free slot
-        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive; none yet
+    // query and a removal read the entries directly. An entry fills one
+    // line of the processor's cache: on a large map each entry a removal
+    // or a query reads is a wait for memory.
+    struct alignas(64) Entry {
+        MapShape* shape = nullptr;  // null: a free slot
         uint64_t order = 0;
+        int16_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive; none yet
         uint32_t stamp = 0;
+        // An entry over more than kWideCells cells is listed once among the
+        // wide ones (here its place there) instead of in each cell.
+        uint32_t widePlace = 0;
         // The shape's place in each of its cells, row by row, so that taking
         // it out never searches a cell (a cell may hold thousands). Most
         // shapes lie in a few cells: those places need no allocation.
         static constexpr size_t kInlinePlaces = 4;
         std::array<uint32_t, kInlinePlaces> inlinePlaces{};
-        std::vector<uint32_t> morePlaces;
-        // An entry over more than kWideCells cells is listed once among the
-        // wide ones (here its place there) instead of in each cell.
-        uint32_t widePlace = 0;
+        std::unique_ptr<uint32_t[]> morePlaces;  // CellCount() of them, when more
         size_t CellCount() const {
             return x1 < x0 ? 0 : static_cast<size_t>((y1 - y0 + 1) * (x1 - x0 + 1));
         }
@@ -83,6 +86,7 @@ private:
             return CellCount() <= kInlinePlaces ? inlinePlaces[at] : morePlaces[at];
         }
     };
+    static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
     // The frames of deeply nested groups span most of the map: listed in
     // each cell, every one taken out or moved visited thousands of cells
     // (the undo of a paste of a nested chain grew with the square of its
