@@ -180,8 +180,8 @@ void UndoMgr::End(int32_t operation) {
         Commit(std::move(snapshot), operation, recording, std::move(shapes));
 }
 
-void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
-                     uint64_t recording, FlatSet<const VObject*> shapes) {
+void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation, uint64_t recording,
+                     FlatSet<const VObject*> shapes) {
     DiscardHistory();
     m_history->PutSeq(snapshot.release(), operation);
     // The shapes marked as the pending operation's are the entry's now.

@@ -191,7 +191,8 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             m_gathering = true;
             pass([](MapShape* s) { return s->IsLinkShape(); },
                  [](MapShape* s) { return s->IsLinkShape(); });
-            pass([](MapShape* s) { return AsGroup(s) != nullptr; }, [](MapShape*) { return false; });
+            pass([](MapShape* s) { return AsGroup(s) != nullptr; },
+                 [](MapShape*) { return false; });
             // What the groups took with them is gone from the view already.
             pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; },
                  [](MapShape*) { return true; });

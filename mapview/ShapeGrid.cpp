@@ -148,7 +148,8 @@ void ShapeGrid::Erase(MapShape* shape) {
 void ShapeGrid::Prefetch(const MapShape* shape) const {
     if (shape == nullptr) return;
     const MapShape::TablePlace& own = shape->GridPlace();
-    if (own.table == this && own.place < m_entries.size()) __builtin_prefetch(&m_entries[own.place]);
+    if (own.table == this && own.place < m_entries.size())
+        __builtin_prefetch(&m_entries[own.place]);
 }
 
 bool ShapeGrid::OrderOf(const MapShape* shape, uint64_t* order) const {
