@@ -311,10 +311,20 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
             if (IsListed(s) || (m_registry != nullptr && m_registry->Find(s->GetModel()) == s))
                 DeleteShape(s, false);
     };
+    // The labels that go with the shape are read together before they
+    // leave one by one (nothing changes: see PrefetchRemoval).
+    auto readAhead = [this](MapShape* const* labels, size_t count) {
+        for (size_t i = 0; i < count; ++i) PrefetchShape(labels[i]);
+        for (size_t i = 0; i < count; ++i) PrefetchRemoval(labels[i]);
+    };
     switch (type) {
         case WfComponent::kWorkflow:
-            if (auto* loop = dynamic_cast<MapLoop*>(shape))
+            if (auto* loop = dynamic_cast<MapLoop*>(shape)) {
+                MapShape* labels[MapLoop::kLabelCount];
+                for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) labels[i] = loop->GetLabel(i);
+                readAhead(labels, MapLoop::kLabelCount);
                 for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) removeOne(loop->GetLabel(i));
+            }
             deleteLinks();
             removeOne(shape);
             break;
@@ -336,6 +346,8 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
             break;
         case WfComponent::kLink:
             if (link != nullptr) {
+                MapShape* const labels[] = {link->GetOriginLabel(), link->GetTargetLabel()};
+                readAhead(labels, 2);
                 removeOne(link->GetOriginLabel());
                 removeOne(link->GetTargetLabel());
             }
