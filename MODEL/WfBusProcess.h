@@ -144,8 +144,11 @@ public:
     // asked for (GetComponents, GetComponentCount, GetComponentAt). The
     // registry answers as usual all along. Every Begin needs its End.
     // Starts reading what a removal of the component reads in the
-    // process's tables (changes nothing): see FlatMap::prefetch.
+    // process's tables (changes nothing): see FlatMap::prefetch. Those
+    // found by the component's address, without reading the component; and
+    // those found by its identifier, read from the component.
     void PrefetchRemoval(const WfComponent* component) const;
+    void PrefetchById(const WfComponent* component) const;
     void BeginRemovals();
     void EndRemovals();
     // With a collection: its first element of that identifier (elements

@@ -340,9 +340,13 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
 
 void WfBusProcess::PrefetchRemoval(const WfComponent* component) const {
     if (component == nullptr) return;
-    m_idMap.prefetch(component->GetId());
     if (m_linkIndex.valid) m_linkIndex.filed.prefetch(component);
     if (m_nameIndex.valid) m_nameIndex.members.prefetch(component);
+}
+
+void WfBusProcess::PrefetchById(const WfComponent* component) const {
+    if (component == nullptr) return;
+    m_idMap.prefetch(component->GetId());
 }
 
 void WfBusProcess::BeginRemovals() {

@@ -175,8 +175,9 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             // the pass may take (a cheaper question than its own).
             auto pass = [&](auto pick, auto mayPick) {
                 for (size_t i = work.size(); i-- > 0;) {
-                    if (i >= 8) PrefetchShape(work[i - 8]);
-                    if (i >= 4 && mayPick(work[i - 4])) PrefetchRemoval(work[i - 4]);
+                    if (i >= 12) PrefetchShape(work[i - 12]);
+                    if (i >= 8 && mayPick(work[i - 8])) PrefetchRemoval(work[i - 8]);
+                    if (i >= 4 && mayPick(work[i - 4])) PrefetchByModel(work[i - 4]);
                     if (!pick(work[i])) continue;
                     MapShape* shape = work[i];
                     work[i] = nullptr;
@@ -316,6 +317,7 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
     auto readAhead = [this](MapShape* const* labels, size_t count) {
         for (size_t i = 0; i < count; ++i) PrefetchShape(labels[i]);
         for (size_t i = 0; i < count; ++i) PrefetchRemoval(labels[i]);
+        for (size_t i = 0; i < count; ++i) PrefetchByModel(labels[i]);
     };
     switch (type) {
         case WfComponent::kWorkflow:

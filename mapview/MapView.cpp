@@ -583,6 +583,7 @@ void MapView::PrefetchRemoval(const MapShape* shape) {
     // On a large map the tables a shape leaves are far larger than the
     // cache, and each waits for memory: their places are asked for
     // together, so that the waits overlap, before they are used one by one.
+    // Only the shape is read here: the model is asked for, not read.
     if (shape == nullptr) return;
     if (const WfComponent* model = shape->GetModel()) {
         __builtin_prefetch(model);
@@ -591,6 +592,11 @@ void MapView::PrefetchRemoval(const MapShape* shape) {
         if (m_process != nullptr) m_process->PrefetchRemoval(model);
     }
     m_grid.Prefetch(shape);
+}
+
+void MapView::PrefetchByModel(const MapShape* shape) {
+    if (shape != nullptr && shape->GetModel() != nullptr && m_process != nullptr)
+        m_process->PrefetchById(shape->GetModel());
 }
 
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
