@@ -143,6 +143,12 @@ public:
     // what stays kept, when the outermost run ends or the list is next
     // asked for (GetComponents, GetComponentCount, GetComponentAt). The
     // registry answers as usual all along. Every Begin needs its End.
+    // Starts reading what a removal of the component reads in the
+    // process's tables (changes nothing): see FlatMap::prefetch. Those
+    // found by the component's address, without reading the component; and
+    // those found by its identifier, read from the component.
+    void PrefetchRemoval(const WfComponent* component) const;
+    void PrefetchById(const WfComponent* component) const;
     void BeginRemovals();
     void EndRemovals();
     // With a collection: its first element of that identifier (elements
@@ -464,6 +470,9 @@ private:
     // A run of removals (BeginRemovals): the component's place becomes a
     // hole; false when it is not listed.
     bool LeaveHole(WfComponent* component);
+    // The place the component was given in the list, when it still stands
+    // there; else -1.
+    int32_t ListedPlace(const WfComponent* component) const;
     void NotePlace(const WfComponent* component, int32_t at);
     void CloseHoles() {
         if (!m_holes.empty()) CloseHolesNow();
@@ -481,7 +490,8 @@ private:
     // queries walk it then.
     bool EnsureLinkIndex() const;
     void FileLink(WfLink* link, uint64_t order) const;
-    void UnfileLink(const WfLink* link) const;
+    // Takes the component out of the index if it is a link filed there.
+    void UnfileLink(const WfComponent* link) const;
     void NoteLinkAdded(WfComponent* component, bool inSync);
     void NoteLinkRemoved(const WfComponent* component, bool inSync);
     void DeleteCheckRun();
@@ -539,7 +549,9 @@ private:
         using Entries = std::vector<std::pair<uint64_t, WfLink*>>;
         FlatMap<uint16_t, Entries> outgoing;
         FlatMap<uint16_t, Entries> incoming;
-        FlatMap<const WfLink*, Filed> filed;
+        // Filed by the link as a component, so that a component taken out
+        // is looked for here without asking whether it is a link.
+        FlatMap<const WfComponent*, Filed> filed;
         uint64_t nextOrder = 0;
         uint32_t listChanges = 0;
         uint64_t endChanges = 0;

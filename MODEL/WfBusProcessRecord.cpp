@@ -852,7 +852,10 @@ void WfBusProcess::LoadComponents(VOrdCollect& collection, StorageSeq* seq) {
     if (own) m_idMap.reserve(m_idMap.size() + static_cast<size_t>(seq->GetCount()));
     auto add = [&](WfComponent* component) {
         collection.Add(component);
-        if (own) m_idMap.emplace(component->GetId(), component);
+        if (own) {
+            m_idMap.emplace(component->GetId(), component);
+            component->SetListPlace(collection.GetCount() - 1);
+        }
     };
     for (StorageSeq* record : Records(seq, WfComponent::kLabelSeqId)) {
         auto* label = LoadNew(new WfLabel, record);

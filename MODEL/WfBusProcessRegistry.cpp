@@ -272,6 +272,7 @@ int32_t WfBusProcess::AddComponent(WfComponent* component, uint16_t id) {
     m_idMap.assign(id, component);
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
+    component->SetListPlace(m_components.GetCount() - 1);
     if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
     NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
@@ -301,6 +302,7 @@ int32_t WfBusProcess::ReinsertComponent(WfComponent* component) {
     m_idMap.assign(component->GetId(), component);
     const bool linksInSync = LinkIndexInSync();
     m_components.Add(component);
+    component->SetListPlace(m_components.GetCount() - 1);
     if (m_positionsKnown) NotePlace(component, m_components.GetCount() - 1);
     NoteLinkAdded(component, linksInSync);
     NoteListChanged(component, 1);
@@ -322,7 +324,8 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
         // The last component first: what is taken out again, last made
         // first, lies there (a component is listed once).
         int32_t at = m_components.GetCount() - 1;
-        if (at < 0 || m_components.At(at) != component) at = m_components.IndexOf(component);
+        if (at < 0 || m_components.At(at) != component) at = ListedPlace(component);
+        if (at < 0) at = m_components.IndexOf(component);
         if (at < 0 || m_components.RemoveAt(at) == nullptr) return 0;
     }
     NoteLinkRemoved(component, linksInSync);
@@ -333,6 +336,17 @@ int32_t WfBusProcess::RemoveComponent(WfComponent* component) {
     RemoveErrorsOf(m_errors.get(), component);
     RemoveErrorsOf(m_scriptErrors.get(), component);
     return 1;
+}
+
+void WfBusProcess::PrefetchRemoval(const WfComponent* component) const {
+    if (component == nullptr) return;
+    if (m_linkIndex.valid) m_linkIndex.filed.prefetch(component);
+    if (m_nameIndex.valid) m_nameIndex.members.prefetch(component);
+}
+
+void WfBusProcess::PrefetchById(const WfComponent* component) const {
+    if (component == nullptr) return;
+    m_idMap.prefetch(component->GetId());
 }
 
 void WfBusProcess::BeginRemovals() {
@@ -354,8 +368,17 @@ void WfBusProcess::NotePlace(const WfComponent* component, int32_t at) {
     if (!added && m_components.At(*entry) != component) *entry = at;
 }
 
+int32_t WfBusProcess::ListedPlace(const WfComponent* component) const {
+    const int32_t given = component->GetListPlace();
+    return given >= 0 && given < m_components.GetCount() && m_components.At(given) == component
+               ? given
+               : -1;
+}
+
 bool WfBusProcess::LeaveHole(WfComponent* component) {
-    int32_t at = -1;
+    // Where it was listed, unless others have left before it since (a
+    // component is listed once, so the place where it stands is its place).
+    int32_t at = ListedPlace(component);
     // A selection goes mostly in list order, from its end, a few kinds
     // side by side (links, their labels): the component lies next to one of
     // the last holes, and is found there without the map of places (a
@@ -492,11 +515,13 @@ void Enter(Entries& entries, uint64_t order, WfLink* link) {
 }
 
 template <class Index>
-void TakeOut(Index& index, uint16_t id, const WfLink* link) {
+void TakeOut(Index& index, uint16_t id, const WfComponent* link) {
     auto* entries = index.find(id);
     if (entries == nullptr) return;
     entries->erase(std::remove_if(entries->begin(), entries->end(),
-                                  [link](const auto& e) { return e.second == link; }),
+                                  [link](const auto& e) {
+                                      return static_cast<const WfComponent*>(e.second) == link;
+                                  }),
                    entries->end());
     if (entries->empty()) index.erase(id);
 }
@@ -513,7 +538,7 @@ void WfBusProcess::FileLink(WfLink* link, uint64_t order) const {
     m_linkIndex.filed[link] = filed;
 }
 
-void WfBusProcess::UnfileLink(const WfLink* link) const {
+void WfBusProcess::UnfileLink(const WfComponent* link) const {
     LinkIndex::Filed filed;
     if (m_linkIndex.filed.erase(link, &filed) == 0) return;
     TakeOut(m_linkIndex.outgoing, filed.from, link);
@@ -538,7 +563,8 @@ void WfBusProcess::NoteLinkAdded(WfComponent* component, bool inSync) {
 // The list lost the component (it was there once, as the index was true).
 void WfBusProcess::NoteLinkRemoved(const WfComponent* component, bool inSync) {
     if (!inSync) return;
-    if (const auto* link = dynamic_cast<const WfLink*>(component)) UnfileLink(link);
+    // Only a link is filed: any other component is not found there.
+    UnfileLink(component);
     m_linkIndex.listChanges = m_components.GetChangeCount();
 }
 

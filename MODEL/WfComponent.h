@@ -157,6 +157,12 @@ public:
     int32_t GetUnderline() const { return m_underline; }
     int32_t GetStrikeOut() const { return m_strikeOut; }
 
+    // The place its process's list gave the component when it was listed:
+    // what a removal looks at first (a hint: places shift as others leave,
+    // so it is trusted only where the component stands; -1: none).
+    int32_t GetListPlace() const { return m_listPlace; }
+    void SetListPlace(int32_t place) { m_listPlace = place; }
+
     // The working-day length for the durations of this element: that of its
     // own process (the application-wide default when it has none).
     uint16_t GetHoursPerDay() const;
@@ -164,6 +170,7 @@ public:
 private:
     int32_t m_type;
     uint16_t m_id = 0;
+    int32_t m_listPlace = -1;
     WfBusProcess* m_process = nullptr;  // not owned
     VString m_name;
     VString m_displayText;  // cache of GetDisplayText

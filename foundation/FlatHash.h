@@ -54,6 +54,13 @@ public:
         }
     }
     const Value* find(Key key) const { return const_cast<FlatMap*>(this)->find(key); }
+    // Starts reading the place where the key would be found, for a find,
+    // insert or erase soon after: a table larger than the cache costs a
+    // wait for memory at each, and waits started together overlap. Changes
+    // nothing.
+    void prefetch(Key key) const {
+        if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(Code(key))]);
+    }
 
     // Enters the key with the value unless it is there; the value held, and
     // whether it was entered.
@@ -183,6 +190,7 @@ public:
     size_t size() const { return m_map.size(); }
     bool empty() const { return m_map.empty(); }
     size_t count(Key key) const { return m_map.count(key); }
+    void prefetch(Key key) const { m_map.prefetch(key); }
     // Whether the key was entered (false: it was there).
     bool insert(Key key) { return m_map.emplace(key).second; }
     size_t erase(Key key) { return m_map.erase(key); }
@@ -205,6 +213,9 @@ public:
     // The array grows to the highest identifier filed; nothing to make room for.
     void reserve(size_t) {}
     T* find(uint16_t id) const { return id < m_at.size() ? m_at[id] : nullptr; }
+    void prefetch(uint16_t id) const {
+        if (id < m_at.size()) __builtin_prefetch(&m_at[id]);
+    }
     // Files the pointer unless one is filed under the identifier; the one
     // filed, and whether it was this one.
     std::pair<T*, bool> emplace(uint16_t id, T* value) {

@@ -29,6 +29,13 @@ VObject* ObjectOf(UndoShape* shape) {
     return CastAcross<VObject>(shape);
 }
 
+// The numbers of recordings: unique across managers, never 0 (no shape's
+// mark before any recording).
+uint64_t NewRecording() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 UndoShape* ShapeOf(SeqItem* item) {
     auto* longItem = dynamic_cast<LongItem*>(item);
     if (longItem == nullptr || longItem->GetType() != SeqItem::kLong) return nullptr;
@@ -95,12 +102,28 @@ std::vector<UndoShape*> UndoMgr::GetRecordedShapes() const {
 void UndoMgr::Begin(int32_t operation) {
     if (m_pending != nullptr) return;
     m_pending.reset(m_history->NewSequence());
-    m_pendingShapes.clear();
+    ClearPendingShapes();
     m_pendingOperation = operation;
 }
 
-void UndoMgr::Reserve(size_t shapes) {
-    if (m_pending != nullptr) m_pendingShapes.reserve(shapes);
+void UndoMgr::Reserve(size_t) {
+    // The shapes keep their marks themselves: nothing grows with them.
+}
+
+bool UndoMgr::OwnsMarks(UndoShape* shape) {
+    UndoShape::UndoMarks& marks = shape->GetUndoMarks();
+    if (marks.manager == nullptr) marks.manager = this;
+    return marks.manager == this;
+}
+
+void UndoMgr::ClearPendingShapes() {
+    m_pendingShapes.clear();
+    m_pendingRecording = NewRecording();
+}
+
+void UndoMgr::ClearEntryShapes() {
+    m_entryShapes.clear();
+    m_entryRecording = NewRecording();
 }
 
 void UndoMgr::AddShape(UndoShape* shape) {
@@ -109,7 +132,15 @@ void UndoMgr::AddShape(UndoShape* shape) {
     // A shape recorded twice in one operation is kept once: its undo steps
     // swap, so a second entry would take the first one back, and an entry
     // that frees its shapes must free each of them once.
-    if (!m_pendingShapes.insert(object)) return;
+    if (OwnsMarks(shape)) {
+        UndoShape::UndoMarks& marks = shape->GetUndoMarks();
+        if (marks.pending == m_pendingRecording) return;
+        // Held by the entry through its pending mark: the entry keeps it.
+        if (marks.pending == m_entryRecording) marks.entry = marks.pending;
+        marks.pending = m_pendingRecording;
+    } else if (!m_pendingShapes.insert(object)) {
+        return;
+    }
     auto* item = new LongItem(SeqItem::kLong, undo::kSnapshotTag, 0, m_pending->GetContext());
     item->SetObject(object);
     m_pending->AppendItem(item);
@@ -141,16 +172,20 @@ void UndoMgr::Record(int32_t operation, UndoShape* shape) {
 void UndoMgr::End(int32_t operation) {
     if (m_pending == nullptr) return;
     std::unique_ptr<StorageSeq> snapshot = std::move(m_pending);
+    const uint64_t recording = m_pendingRecording;
     FlatSet<const VObject*> shapes = std::move(m_pendingShapes);
-    m_pendingShapes.clear();
+    ClearPendingShapes();
     m_pendingOperation = 0;
-    if (snapshot->GetCount() > 0) Commit(std::move(snapshot), operation, std::move(shapes));
+    if (snapshot->GetCount() > 0)
+        Commit(std::move(snapshot), operation, recording, std::move(shapes));
 }
 
-void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
+void UndoMgr::Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation, uint64_t recording,
                      FlatSet<const VObject*> shapes) {
     DiscardHistory();
     m_history->PutSeq(snapshot.release(), operation);
+    // The shapes marked as the pending operation's are the entry's now.
+    m_entryRecording = recording != 0 ? recording : NewRecording();
     m_entryShapes = std::move(shapes);
     m_canUndo = 1;
     m_undone = 0;
@@ -235,7 +270,7 @@ void UndoMgr::DiscardHistory() {
                     item->SetObject(nullptr);
                 }
             }
-            m_entryShapes.clear();
+            ClearEntryShapes();
             for (UndoShape* shape : outOfMap) {
                 WfStorableObject* component = shape->GetUndoComponent();
                 delete shape;
@@ -250,7 +285,7 @@ void UndoMgr::DiscardHistory() {
         }
         m_history->RemoveItemAt(0);
     }
-    m_entryShapes.clear();
+    ClearEntryShapes();
     m_undone = 0;
 }
 
@@ -259,7 +294,7 @@ void UndoMgr::Reset() {
     m_canUndo = 0;
     m_pendingOperation = 0;
     m_pending.reset();
-    m_pendingShapes.clear();
+    ClearPendingShapes();
 }
 
 void UndoMgr::ResetFormsUndo() {
@@ -277,13 +312,28 @@ void UndoMgr::ForgetShape(UndoShape* shape) {
     if (object == nullptr) return;
     // Only an operation that recorded the shape has items to look through:
     // the shapes a large map frees one by one mostly were never recorded.
-    if (m_pendingShapes.erase(object) > 0) RemoveItemsOf(m_pending.get(), object);
-    if (m_entryShapes.erase(object) == 0) return;
+    bool inEntry = false;
+    UndoShape::UndoMarks& marks = shape->GetUndoMarks();
+    // A shape no manager keeps marks for was never recorded.
+    if (marks.manager == nullptr) return;
+    if (marks.manager == this) {
+        if (marks.pending == m_pendingRecording) {
+            marks.pending = 0;
+            if (m_pending != nullptr) RemoveItemsOf(m_pending.get(), object);
+        }
+        inEntry = marks.pending == m_entryRecording || marks.entry == m_entryRecording;
+        if (marks.pending == m_entryRecording) marks.pending = 0;
+        if (marks.entry == m_entryRecording) marks.entry = 0;
+    } else {
+        if (m_pendingShapes.erase(object) > 0) RemoveItemsOf(m_pending.get(), object);
+        inEntry = m_entryShapes.erase(object) > 0;
+    }
+    if (!inEntry) return;
     StorageSeq* entry = Entry();
     if (RemoveItemsOf(entry, object) > 0 && entry->GetCount() == 0) {
         // Nothing is left for Undo to act on and nothing to free with it.
         m_history->RemoveItemAt(0);
-        m_entryShapes.clear();
+        ClearEntryShapes();
         m_undone = 0;
     }
 }

@@ -48,6 +48,19 @@ public:
     virtual void UndoRelink() = 0;
     // Links only: the saved line style back, the link routed again.
     virtual void RestoreLineStyle() = 0;
+
+    // Which recordings of an undo manager hold the shape (the manager's
+    // own: the shape only keeps them for it). Recordings are numbered
+    // uniquely across managers, so a number never matches one of another.
+    struct UndoMarks {
+        const void* manager = nullptr;  // the manager keeping the marks
+        uint64_t pending = 0;           // the last pending operation that recorded it
+        uint64_t entry = 0;             // an entry holding it that pending moved off
+    };
+    UndoMarks& GetUndoMarks() { return m_undoMarks; }
+
+private:
+    UndoMarks m_undoMarks;
 };
 
 // What the undo of a group and of an ungroup asks of the group shape.
@@ -175,7 +188,8 @@ public:
 private:
     StorageSeq* Entry() const;
     // The snapshot becomes the entry; shapes: the shapes its items point at.
-    void Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation,
+    // recording: the number the shapes were recorded under (0: none).
+    void Commit(std::unique_ptr<StorageSeq> snapshot, int32_t operation, uint64_t recording = 0,
                 FlatSet<const VObject*> shapes = {});
     void RecordMarker(int32_t operation, int32_t marker);
     void AddShape(UndoShape* shape);
@@ -189,9 +203,21 @@ private:
     std::unique_ptr<StorageSeq> m_pending;
     // The shapes the pending operation and the entry point at: a large
     // selection recorded shape by shape, or forgotten shape by shape as its
-    // shapes are freed, never searches the items.
+    // shapes are freed, never searches the items. Each shape keeps the
+    // numbers of the recordings that hold it (UndoShape::UndoMarks), so
+    // that no table as large as the selection is read for each; the sets
+    // hold the shapes whose marks another manager keeps.
+    // Before the first recording: a number no mark ever holds.
+    uint64_t m_pendingRecording = ~uint64_t(0);
+    uint64_t m_entryRecording = ~uint64_t(0);
     FlatSet<const VObject*> m_pendingShapes;
     FlatSet<const VObject*> m_entryShapes;
+    // Whether the marks of the shape are this manager's (they become so
+    // when no manager has them yet).
+    bool OwnsMarks(UndoShape* shape);
+    // The pending operation's shapes and the entry's become none.
+    void ClearPendingShapes();
+    void ClearEntryShapes();
     int32_t m_canUndo = 0;
     int32_t m_undone = 0;
     UndoViews* m_views = nullptr;

@@ -88,17 +88,31 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
     // labels.
     const size_t selected = work.size();
     pf::WaitCursor wait;
-    work.erase(
-        std::remove_if(work.begin(), work.end(),
-                       [this](MapShape* s) { return s->IsGroupedIn(this) != 0 || IsLabel(s); }),
-        work.end());
+    // Each shape and its model are read a few steps ahead (nothing changes:
+    // on a large map each is a wait for memory, and waits started together
+    // overlap).
+    auto readAhead = [](const std::vector<MapShape*>& shapes, size_t i) {
+        if (i + 8 < shapes.size()) PrefetchShape(shapes[i + 8]);
+        if (i + 4 < shapes.size() && shapes[i + 4]->GetModel() != nullptr)
+            __builtin_prefetch(shapes[i + 4]->GetModel());
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < work.size(); ++i) {
+        readAhead(work, i);
+        MapShape* s = work[i];
+        if (s->IsGroupedIn(this) != 0 || IsLabel(s)) continue;
+        work[kept++] = s;
+    }
+    work.resize(kept);
     std::vector<MapShape*> expanded = work;
     for (MapShape* shape : work)
         if (MapGroup* group = AsGroup(shape)) group->GetMemberShapes(expanded, 1);
     // Workflow data that forms or participants refer to is lost for good.
     std::vector<WfWorkflow*> workflows;
     bool dataInUse = false;
-    for (MapShape* shape : expanded) {
+    for (size_t i = 0; i < expanded.size(); ++i) {
+        readAhead(expanded, i);
+        MapShape* shape = expanded[i];
         auto* loop = dynamic_cast<MapLoop*>(shape);
         auto* workflow = loop != nullptr ? dynamic_cast<WfWorkflow*>(loop->GetModel()) : nullptr;
         if (workflow == nullptr || m_process == nullptr) continue;
@@ -162,8 +176,14 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             removeData();
             // Each pass takes what it deleted out of the list at its end: a
             // selection of thousands is not shifted down one by one.
-            auto pass = [&](auto pick) {
+            // What the removals a few steps on wait for is read ahead of
+            // them (nothing changes: see PrefetchRemoval), for the shapes
+            // the pass may take (a cheaper question than its own).
+            auto pass = [&](auto pick, auto mayPick) {
                 for (size_t i = work.size(); i-- > 0;) {
+                    if (i >= 12) PrefetchShape(work[i - 12]);
+                    if (i >= 8 && mayPick(work[i - 8])) PrefetchRemoval(work[i - 8]);
+                    if (i >= 4 && mayPick(work[i - 4])) PrefetchByModel(work[i - 4]);
                     if (!pick(work[i])) continue;
                     MapShape* shape = work[i];
                     work[i] = nullptr;
@@ -176,10 +196,13 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             if (m_process != nullptr) m_process->BeginRemovals();
             const bool gathering = m_gathering;
             m_gathering = true;
-            pass([](MapShape* s) { return s->IsLinkShape(); });
-            pass([](MapShape* s) { return AsGroup(s) != nullptr; });
+            pass([](MapShape* s) { return s->IsLinkShape(); },
+                 [](MapShape* s) { return s->IsLinkShape(); });
+            pass([](MapShape* s) { return AsGroup(s) != nullptr; },
+                 [](MapShape*) { return false; });
             // What the groups took with them is gone from the view already.
-            pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; });
+            pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; },
+                 [](MapShape*) { return true; });
             if (m_process != nullptr) m_process->EndRemovals();
             m_gathering = gathering;
             if (!m_gathering && m_gatheredAny) {
@@ -295,10 +318,21 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
             if (IsListed(s) || (m_registry != nullptr && m_registry->Find(s->GetModel()) == s))
                 DeleteShape(s, false);
     };
+    // The labels that go with the shape are read together before they
+    // leave one by one (nothing changes: see PrefetchRemoval).
+    auto readAhead = [this](MapShape* const* labels, size_t count) {
+        for (size_t i = 0; i < count; ++i) PrefetchShape(labels[i]);
+        for (size_t i = 0; i < count; ++i) PrefetchRemoval(labels[i]);
+        for (size_t i = 0; i < count; ++i) PrefetchByModel(labels[i]);
+    };
     switch (type) {
         case WfComponent::kWorkflow:
-            if (auto* loop = dynamic_cast<MapLoop*>(shape))
+            if (auto* loop = dynamic_cast<MapLoop*>(shape)) {
+                MapShape* labels[MapLoop::kLabelCount];
+                for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) labels[i] = loop->GetLabel(i);
+                readAhead(labels, MapLoop::kLabelCount);
                 for (int32_t i = 0; i < MapLoop::kLabelCount; ++i) removeOne(loop->GetLabel(i));
+            }
             deleteLinks();
             removeOne(shape);
             break;
@@ -320,6 +354,8 @@ int32_t MapView::DeleteShape(MapShape* shape, bool ask) {
             break;
         case WfComponent::kLink:
             if (link != nullptr) {
+                MapShape* const labels[] = {link->GetOriginLabel(), link->GetTargetLabel()};
+                readAhead(labels, 2);
                 removeOne(link->GetOriginLabel());
                 removeOne(link->GetTargetLabel());
             }

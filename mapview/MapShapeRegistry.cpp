@@ -13,41 +13,73 @@ MapShapeRegistry::~MapShapeRegistry() {
     // Each shape leaves the list before it is deleted, so its own goodbye
     // (Remove from its destructor) finds nothing to take out.
     std::vector<MapShape*> shapes;
-    shapes.swap(m_shapes);
+    shapes.swap(m_slots);
     m_map.clear();
-    m_places.clear();
-    m_placesKept = true;  // of no shape: none is listed any more
+    m_otherPlaces.clear();
+    m_listed.clear();
     m_holes = 0;
     m_mapView = nullptr;
     m_views.clear();
     for (MapShape* shape : shapes) delete shape;
 }
 
+bool MapShapeRegistry::PlaceOf(MapShape* shape, uint32_t* place) const {
+    const MapShape::TablePlace& own = shape->RegistryPlace();
+    uint32_t at = own.place;
+    if (own.table != this) {
+        if (m_otherPlaces.empty()) return false;
+        const uint32_t* other = m_otherPlaces.find(shape);
+        if (other == nullptr) return false;
+        at = *other;
+    }
+    // A place is looked at before it is trusted: a registry emptied by its
+    // destructor lists nothing whatever its shapes hold.
+    if (at >= m_slots.size() || m_slots[at] != shape) return false;
+    *place = at;
+    return true;
+}
+
+void MapShapeRegistry::SetPlace(MapShape* shape, uint32_t place) {
+    MapShape::TablePlace& own = shape->RegistryPlace();
+    if (own.table == nullptr || own.table == this) {
+        own.table = this;
+        own.place = place;
+    } else {
+        m_otherPlaces[shape] = place;
+    }
+}
+
 int32_t MapShapeRegistry::Add(MapShape* shape) {
     if (shape == nullptr || shape->GetModel() == nullptr) return 0;
     if (!m_map.emplace(shape->GetModel(), shape).second) return 0;
-    if (m_placesKept) m_places[shape] = m_shapes.size();
-    m_shapes.push_back(shape);
+    SetPlace(shape, static_cast<uint32_t>(m_slots.size()));
+    m_slots.push_back(shape);
+    if (m_holes > 0 && m_listedValid) m_listed.push_back(shape);
     return 1;
 }
 
 void MapShapeRegistry::Reserve(size_t shapes) {
     m_map.reserve(shapes);
-    if (m_placesKept) m_places.reserve(shapes);
-    m_shapes.reserve(shapes);
+    m_slots.reserve(shapes);
 }
 
 const std::vector<MapShape*>& MapShapeRegistry::GetShapes() const {
-    if (m_holes == 0) return m_shapes;
-    size_t kept = 0;
-    for (MapShape* shape : m_shapes) {
-        if (shape == nullptr) continue;
-        if (m_placesKept) m_places[shape] = kept;
-        m_shapes[kept++] = shape;
+    if (m_holes == 0) return m_slots;
+    // Once as many shapes have left as stay, the list is closed up and each
+    // shape that stays is given its new place (a cost the removals since
+    // the last closing have paid for); before, a copy without the holes.
+    if (m_holes * 2 >= m_slots.size()) {
+        CloseHoles();
+        return m_slots;
     }
-    m_shapes.resize(kept);
-    m_holes = 0;
-    return m_shapes;
+    if (!m_listedValid) {
+        m_listed.clear();
+        m_listed.reserve(m_slots.size() - m_holes);
+        for (MapShape* shape : m_slots)
+            if (shape != nullptr) m_listed.push_back(shape);
+        m_listedValid = true;
+    }
+    return m_listed;
 }
 
 void MapShapeRegistry::AttachView(MapView* view) {
@@ -59,39 +91,51 @@ void MapShapeRegistry::DetachView(MapView* view) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
 }
 
+void MapShapeRegistry::PrefetchRemoval(const MapShape* shape) const {
+    if (shape != nullptr && shape->GetModel() != nullptr) m_map.prefetch(shape->GetModel());
+}
+
 void MapShapeRegistry::Remove(MapShape* shape) {
     if (shape == nullptr) return;
-    if (!m_placesKept) {
-        // Shapes leave mostly in the order they came, from the end (a
-        // deleted selection, the undo of a paste): near the place the last
-        // one left, looked at before any table of places is made. A shape
-        // is listed once, so the place where it stands is its place.
-        const size_t count = m_shapes.size();
-        const size_t from = std::min(m_leftNear, count - 1);
-        for (size_t step = 0; step <= kNear && count > 0; ++step) {
-            for (const size_t near : {from - step, from + step}) {
-                if (near < count && m_shapes[near] == shape) {
-                    m_leftNear = near;
-                    LeaveAt(near, shape);
-                    return;
-                }
-            }
-        }
-        // Else the places of all are found once.
-        m_places.reserve(m_shapes.size());
-        for (size_t i = 0; i < m_shapes.size(); ++i)
-            if (m_shapes[i] != nullptr) m_places[m_shapes[i]] = i;
-        m_placesKept = true;
-    }
-    size_t place = 0;
-    if (m_places.erase(shape, &place) == 0) return;
+    uint32_t place = 0;
+    if (!PlaceOf(shape, &place)) return;
     LeaveAt(place, shape);
 }
 
-void MapShapeRegistry::LeaveAt(size_t place, MapShape* shape) {
-    m_shapes[place] = nullptr;
+void MapShapeRegistry::LeaveAt(uint32_t place, MapShape* shape) {
+    // The copy without holes is only kept while there are holes; the last
+    // shape of a copy leaves it as cheaply as it leaves the list.
+    if (m_holes == 0 || !m_listedValid || m_listed.empty() || m_listed.back() != shape) {
+        m_listedValid = false;
+    } else {
+        m_listed.pop_back();
+    }
+    m_slots[place] = nullptr;
     ++m_holes;
+    MapShape::TablePlace& own = shape->RegistryPlace();
+    if (own.table == this) {
+        own = MapShape::TablePlace{};
+    } else {
+        m_otherPlaces.erase(shape);
+    }
     m_map.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
+}
+
+void MapShapeRegistry::CloseHoles() const {
+    uint32_t kept = 0;
+    for (MapShape* shape : m_slots) {
+        if (shape == nullptr) continue;
+        if (shape->RegistryPlace().table == this) {
+            shape->RegistryPlace().place = kept;
+        } else {
+            m_otherPlaces[shape] = kept;
+        }
+        m_slots[kept++] = shape;
+    }
+    m_slots.resize(kept);
+    m_holes = 0;
+    m_listed.clear();
+    m_listedValid = false;
 }
 
 MapShape* MapShapeRegistry::Find(const WfComponent* model) {

@@ -32,6 +32,8 @@ public:
     // Takes the shape out (by identity) without deleting it; the caller owns
     // it from then on. A shape that is not registered changes nothing.
     void Remove(MapShape* shape) override;
+    // Starts reading what Remove of the shape reads (changes nothing).
+    void PrefetchRemoval(const MapShape* shape) const;
     MapShape* Find(const WfComponent* model) override;
     // Through the process's component of that identifier; null when either
     // is missing.
@@ -47,28 +49,32 @@ public:
     void AttachView(MapView* view);
     void DetachView(MapView* view);
     WfBusProcess* GetProcess() const { return m_process; }
-    int32_t GetCount() const { return static_cast<int32_t>(m_shapes.size() - m_holes); }
+    int32_t GetCount() const { return static_cast<int32_t>(m_slots.size() - m_holes); }
     // Every registered shape, in the order of registration.
     const std::vector<MapShape*>& GetShapes() const;
 
 private:
     FlatMap<const WfComponent*, MapShape*> m_map;
     // Owned: the destructor deletes them (a shape may leave through Remove).
-    // A shape that leaves leaves a hole (null) in its place, found through
-    // the places kept by shape, so that thousands of shapes deleted one by
-    // one are not each searched for and shifted down; the list closes up
-    // when it is next asked for.
-    mutable std::vector<MapShape*> m_shapes;
-    mutable FlatMap<const MapShape*, size_t> m_places;
-    // The places are found when the first shape leaves, not as each shape
-    // is entered: an open enters tens of thousands and takes none out.
-    // Until then a shape that leaves is looked for near where the last one
-    // left, the first near the end (a hint only; past the end: the end).
-    bool m_placesKept = false;
-    static constexpr size_t kNear = 16;
-    size_t m_leftNear = SIZE_MAX;
-    void LeaveAt(size_t place, MapShape* shape);
+    // Each shape keeps its place here (MapShape::RegistryPlace), so that
+    // one that leaves is found without a search and leaves a hole (null):
+    // thousands of shapes deleted one by one are neither searched for nor
+    // shifted down. GetShapes closes the holes up, writing the places again,
+    // once they are as many as the shapes; before that it answers a copy
+    // without them.
+    mutable std::vector<MapShape*> m_slots;
     mutable size_t m_holes = 0;
+    // The places of the shapes whose own place names another registry.
+    mutable FlatMap<const MapShape*, uint32_t> m_otherPlaces;
+    // What GetShapes answers: the list without its holes, made again when
+    // it is asked for after a shape left.
+    mutable std::vector<MapShape*> m_listed;
+    mutable bool m_listedValid = false;
+    // The shape's place in m_slots; false when it is not listed.
+    bool PlaceOf(MapShape* shape, uint32_t* place) const;
+    void SetPlace(MapShape* shape, uint32_t place);
+    void LeaveAt(uint32_t place, MapShape* shape);
+    void CloseHoles() const;
     std::vector<MapView*> m_views;
     WfBusProcess* m_process = nullptr;
     ShapeView* m_mapView = nullptr;

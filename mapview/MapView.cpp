@@ -580,18 +580,47 @@ std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
     return at;
 }
 
+void MapView::PrefetchShape(const MapShape* shape) {
+    if (shape == nullptr) return;
+    // The base's fields, which the removal reads first, lie at the start.
+    const char* at = reinterpret_cast<const char*>(shape);
+    for (size_t line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line);
+}
+
+void MapView::PrefetchRemoval(const MapShape* shape) {
+    // On a large map the tables a shape leaves are far larger than the
+    // cache, and each waits for memory: their places are asked for
+    // together, so that the waits overlap, before they are used one by one.
+    // Only the shape is read here: the model is asked for, not read.
+    if (shape == nullptr) return;
+    if (const WfComponent* model = shape->GetModel()) {
+        __builtin_prefetch(model);
+        m_objectMap.prefetch(model);
+        if (m_registry != nullptr) m_registry->PrefetchRemoval(shape);
+        if (m_process != nullptr) m_process->PrefetchRemoval(model);
+    }
+    m_grid.Prefetch(shape);
+}
+
+void MapView::PrefetchByModel(const MapShape* shape) {
+    if (shape != nullptr && shape->GetModel() != nullptr && m_process != nullptr)
+        m_process->PrefetchById(shape->GetModel());
+}
+
 void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (shape == nullptr) return;
     // The shapes last pressed never outlive their place in the view.
     if (m_lastPressed == shape) m_lastPressed = nullptr;
     if (m_lastRightPressed == shape) m_lastRightPressed = nullptr;
+    PrefetchRemoval(shape);
     const auto at = ListedAt(shape);
     if (at != m_shapes.end()) {
         m_shapes.erase(at);
         m_walkAnswer.valid = false;
-        m_objectMap.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
         ++m_removals;
         m_grid.Erase(shape);
+        // After the grid's work, by when the place asked for above is read.
+        m_objectMap.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
         // Only a group's shape is among the groups, once while it is listed
         // here. It is looked for from the end, where the groups a paste
         // added lie when its undo takes them out: a search of the whole

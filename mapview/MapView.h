@@ -506,6 +506,16 @@ private:
     // is in the order of the shapes' places, so it is found by its place;
     // the list's end when it is not listed here.
     std::vector<MapShape*>::iterator ListedAt(const MapShape* shape);
+    // Start reading, without changing anything, the shape itself, and what
+    // its removal reads in the view's, the registry's and the process's
+    // tables: a removal of thousands asks for those of the shapes a few
+    // steps ahead, so that their waits for memory overlap.
+    // Three steps, each reading only what the one before asked for: the
+    // shape; its model and the tables found by their addresses; the tables
+    // found by what the model holds.
+    static void PrefetchShape(const MapShape* shape);
+    void PrefetchRemoval(const MapShape* shape);
+    void PrefetchByModel(const MapShape* shape);
     bool IsListed(const MapShape* shape) { return ListedAt(shape) != m_shapes.end(); }
     void RefreshGrid();
     bool MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach);

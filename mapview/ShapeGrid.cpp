@@ -2,17 +2,34 @@
 
 #include <algorithm>
 
+#include "shapes/MapShape.h"
+
 ShapeGrid::ShapeGrid() : m_cells(static_cast<size_t>(kCellsAcross * kCellsAcross)) {}
 
 void ShapeGrid::Reserve(size_t shapes) {
-    m_slotOf.reserve(shapes);
     m_entries.reserve(shapes);
 }
 
+bool ShapeGrid::SlotOf(const MapShape* shape, uint32_t* slot) const {
+    if (shape == nullptr) return false;
+    const MapShape::TablePlace& own = shape->GridPlace();
+    uint32_t at = own.place;
+    if (own.table != this) {
+        if (m_otherSlots.empty()) return false;
+        const uint32_t* other = m_otherSlots.find(shape);
+        if (other == nullptr) return false;
+        at = *other;
+    }
+    // A slot is looked at before it is trusted: one kept from before a
+    // Clear may be free or another shape's.
+    if (at >= m_entries.size() || m_entries[at].shape != shape) return false;
+    *slot = at;
+    return true;
+}
+
 uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
-    const auto [at, added] = m_slotOf.emplace(shape, 0);
-    if (!added) return *at;
     uint32_t slot = 0;
+    if (SlotOf(shape, &slot)) return slot;
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
@@ -24,7 +41,15 @@ uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
     entry = Entry{};
     entry.shape = shape;
     entry.order = order;  // its stamp 0 is never a query's
-    *at = slot;
+    MapShape::TablePlace& own = shape->GridPlace();
+    // A place that names this grid and is not true any more is free.
+    if (own.table == nullptr || own.table == this) {
+        own.table = this;
+        own.place = slot;
+    } else {
+        m_otherSlots[shape] = slot;
+    }
+    ++m_count;
     return slot;
 }
 
@@ -45,19 +70,20 @@ void ShapeGrid::Insert(MapShape* shape, const pf::Rect& bounds, uint64_t order) 
         entry.order == order)
         return;
     Unplace(slot);
-    entry.x0 = x0;
-    entry.y0 = y0;
-    entry.x1 = x1;
-    entry.y1 = y1;
+    // Cells are numbered 0 to 63: they fit the entry's 16 bits.
+    entry.x0 = static_cast<int16_t>(x0);
+    entry.y0 = static_cast<int16_t>(y0);
+    entry.x1 = static_cast<int16_t>(x1);
+    entry.y1 = static_cast<int16_t>(y1);
     entry.order = order;
     const size_t count = entry.CellCount();
-    entry.morePlaces.clear();
+    entry.morePlaces.reset();
     if (IsWide(entry)) {
         entry.widePlace = static_cast<uint32_t>(m_wide.size());
         m_wide.push_back(slot);
         return;
     }
-    if (count > Entry::kInlinePlaces) entry.morePlaces.resize(count);
+    if (count > Entry::kInlinePlaces) entry.morePlaces = std::make_unique<uint32_t[]>(count);
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
             std::vector<uint32_t>& cell = Cell(x, y);
@@ -81,6 +107,12 @@ void ShapeGrid::Unplace(uint32_t slot) {
         entry.x1 = entry.y1 = -1;
         return;
     }
+    // The entries that take the freed places are read together first: on a
+    // large map each is a wait for memory, and waits started together
+    // overlap.
+    for (int32_t y = entry.y0; y <= entry.y1; ++y)
+        for (int32_t x = entry.x0; x <= entry.x1; ++x)
+            if (!Cell(x, y).empty()) __builtin_prefetch(&m_entries[Cell(x, y).back()]);
     for (int32_t y = entry.y0; y <= entry.y1; ++y) {
         for (int32_t x = entry.x0; x <= entry.x1; ++x) {
             std::vector<uint32_t>& cell = Cell(x, y);
@@ -100,16 +132,30 @@ void ShapeGrid::Unplace(uint32_t slot) {
 
 void ShapeGrid::Erase(MapShape* shape) {
     uint32_t slot = 0;
-    if (m_slotOf.erase(shape, &slot) == 0) return;
+    if (!SlotOf(shape, &slot)) return;
+    MapShape::TablePlace& own = shape->GridPlace();
+    if (own.table == this) {
+        own = MapShape::TablePlace{};
+    } else {
+        m_otherSlots.erase(shape);
+    }
+    --m_count;
     Unplace(slot);
     m_entries[slot] = Entry{};
     m_freeSlots.push_back(slot);
 }
 
+void ShapeGrid::Prefetch(const MapShape* shape) const {
+    if (shape == nullptr) return;
+    const MapShape::TablePlace& own = shape->GridPlace();
+    if (own.table == this && own.place < m_entries.size())
+        __builtin_prefetch(&m_entries[own.place]);
+}
+
 bool ShapeGrid::OrderOf(const MapShape* shape, uint64_t* order) const {
-    const uint32_t* at = m_slotOf.find(shape);
-    if (at == nullptr) return false;
-    if (order != nullptr) *order = m_entries[*at].order;
+    uint32_t slot = 0;
+    if (!SlotOf(shape, &slot)) return false;
+    if (order != nullptr) *order = m_entries[slot].order;
     return true;
 }
 
@@ -136,8 +182,8 @@ void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
     for (const uint32_t slot : m_wide) {
         Entry& entry = m_entries[slot];
         if (entry.stamp == m_stamp) continue;
-        if (std::max(entry.x0, x0) > std::min(entry.x1, x1) ||
-            std::max(entry.y0, y0) > std::min(entry.y1, y1))
+        if (std::max<int32_t>(entry.x0, x0) > std::min<int32_t>(entry.x1, x1) ||
+            std::max<int32_t>(entry.y0, y0) > std::min<int32_t>(entry.y1, y1))
             continue;
         entry.stamp = m_stamp;
         m_found.emplace_back(entry.order, entry.shape);
@@ -149,7 +195,8 @@ void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
 }
 
 void ShapeGrid::Clear() {
-    m_slotOf.clear();
+    m_otherSlots.clear();
+    m_count = 0;
     m_entries.clear();
     m_freeSlots.clear();
     m_found.clear();

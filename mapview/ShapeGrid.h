@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/FlatHash.h"
@@ -30,7 +31,13 @@ public:
     // A shape already entered keeps its place and order.
     void Enter(MapShape* shape, uint64_t order);
     void Erase(MapShape* shape);
-    bool Contains(const MapShape* shape) const { return m_slotOf.count(shape) != 0; }
+    // Starts reading the shape's entry, for an Erase soon after (changes
+    // nothing).
+    void Prefetch(const MapShape* shape) const;
+    bool Contains(const MapShape* shape) const {
+        uint32_t slot = 0;
+        return SlotOf(shape, &slot);
+    }
     // The order the shape was entered under; false for a shape not entered.
     bool OrderOf(const MapShape* shape, uint64_t* order) const;
     // Appends every shape whose bounds may meet the area, each once, in
@@ -50,25 +57,27 @@ public:
         return x0 <= x1 && y0 <= y1;
     }
     void Clear();
-    size_t GetCount() const { return m_slotOf.size(); }
+    size_t GetCount() const { return m_count; }
 
 private:
     // One entered shape. Cells list shapes by their slot here, so that a
-    // query and a removal read the entries directly.
-    struct Entry {
-        MapShape* shape = nullptr;                 // null: a free slot
-        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive; none yet
+    // query and a removal read the entries directly. An entry fills one
+    // line of the processor's cache: on a large map each entry a removal
+    // or a query reads is a wait for memory.
+    struct alignas(64) Entry {
+        MapShape* shape = nullptr;  // null: a free slot
         uint64_t order = 0;
+        int16_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells, inclusive; none yet
         uint32_t stamp = 0;
+        // An entry over more than kWideCells cells is listed once among the
+        // wide ones (here its place there) instead of in each cell.
+        uint32_t widePlace = 0;
         // The shape's place in each of its cells, row by row, so that taking
         // it out never searches a cell (a cell may hold thousands). Most
         // shapes lie in a few cells: those places need no allocation.
         static constexpr size_t kInlinePlaces = 4;
         std::array<uint32_t, kInlinePlaces> inlinePlaces{};
-        std::vector<uint32_t> morePlaces;
-        // An entry over more than kWideCells cells is listed once among the
-        // wide ones (here its place there) instead of in each cell.
-        uint32_t widePlace = 0;
+        std::unique_ptr<uint32_t[]> morePlaces;  // CellCount() of them, when more
         size_t CellCount() const {
             return x1 < x0 ? 0 : static_cast<size_t>((y1 - y0 + 1) * (x1 - x0 + 1));
         }
@@ -77,6 +86,7 @@ private:
             return CellCount() <= kInlinePlaces ? inlinePlaces[at] : morePlaces[at];
         }
     };
+    static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
     // The frames of deeply nested groups span most of the map: listed in
     // each cell, every one taken out or moved visited thousands of cells
     // (the undo of a paste of a nested chain grew with the square of its
@@ -92,10 +102,16 @@ private:
     }
     // Enters the shape if new; its slot.
     uint32_t SlotFor(MapShape* shape, uint64_t order);
+    // The slot of an entered shape; false for one not entered.
+    bool SlotOf(const MapShape* shape, uint32_t* slot) const;
     // Takes the entry out of every cell it lies in; it keeps its slot.
     void Unplace(uint32_t slot);
 
-    FlatMap<const MapShape*, uint32_t> m_slotOf;
+    // Each entered shape keeps its slot (MapShape::GridPlace), so that a
+    // query of it or its removal reads no table of slots; these are the
+    // slots of the shapes whose own names another grid.
+    FlatMap<const MapShape*, uint32_t> m_otherSlots;
+    size_t m_count = 0;
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_freeSlots;
     std::vector<std::vector<uint32_t>> m_cells;

@@ -189,6 +189,19 @@ public:
     // the view sorts what it keeps apart from its list by it.
     uint64_t GetListOrder() const { return m_listOrder; }
     void SetListOrder(uint64_t order) { m_listOrder = order; }
+    // Where a table that lists the shape (the document's registry, a view's
+    // grid of where shapes lie) keeps it, so that the table finds it without
+    // a search or a table of places: the table names itself with the place.
+    // Only the table named reads or writes the place; another table of the
+    // same kind listing the shape meanwhile keeps that shape's place itself.
+    struct TablePlace {
+        const void* table = nullptr;
+        uint32_t place = 0;
+    };
+    TablePlace& RegistryPlace() { return m_registryPlace; }
+    const TablePlace& RegistryPlace() const { return m_registryPlace; }
+    TablePlace& GridPlace() { return m_gridPlace; }
+    const TablePlace& GridPlace() const { return m_gridPlace; }
     bool IsDragging() const { return m_dragging != 0; }
     bool AcceptsLinks() const { return m_acceptsLinks != 0; }
     const VLocation& GetStartPosition() const { return m_startPosition; }
@@ -230,6 +243,8 @@ protected:
     int32_t m_selected = 0;
     int32_t m_dragging = 0;
     uint64_t m_listOrder = 0;
+    TablePlace m_registryPlace;
+    TablePlace m_gridPlace;
     ShapeView* m_view = nullptr;
     ShapeRegistry* m_registry = nullptr;
     WfComponent* m_model = nullptr;

@@ -798,6 +798,60 @@ TEST(UndoMgr, EachShapeIsKeptOnceThroughForgettingAndRecordingAgain) {
     for (FakeShape* s : {&a, &b, &c}) delete s->GetUndoComponent();
 }
 
+TEST(UndoMgr, AShapeOfTheEntryRecordedAgainAndOfTwoManagersIsForgottenByEachThatHoldsIt) {
+    Document doc;
+    FakeShape a("A", false, &doc.log, &doc.deaths);
+    FakeShape b("B", false, &doc.log, &doc.deaths);
+    auto recorded = [&](const UndoMgr& manager) {
+        std::string names;
+        for (UndoShape* s : manager.GetRecordedShapes())
+            names += static_cast<FakeShape*>(s) == &a ? "A" : "B";
+        return names;
+    };
+    UndoMgr first(&doc.views, &doc.process);
+    first.Begin(undo::kMove);
+    first.Record(undo::kMove, &a);
+    first.Record(undo::kMove, &b);
+    first.End(undo::kMove);
+    // The entry's shape recorded by the next operation, which is given up
+    // empty after the shape is forgotten: the entry lets it go as well.
+    first.Begin(undo::kMove);
+    first.Record(undo::kMove, &a);
+    first.ForgetShape(&a);
+    first.End(undo::kMove);
+    EXPECT_EQ(recorded(first), "B");
+    // The entry's shape in the next operation that replaces the entry.
+    first.Begin(undo::kMove);
+    first.Record(undo::kMove, &b);
+    first.Record(undo::kMove, &a);
+    first.Record(undo::kMove, &b);
+    first.End(undo::kMove);
+    EXPECT_EQ(recorded(first), "BA");
+
+    // A second manager recording the same shapes keeps each once and
+    // forgets only for itself.
+    UndoMgr second(&doc.views, &doc.process);
+    second.Begin(undo::kMove);
+    for (FakeShape* s : {&a, &b, &a, &a, &b}) second.Record(undo::kMove, s);
+    second.End(undo::kMove);
+    EXPECT_EQ(recorded(second), "AB");
+    first.Begin(undo::kMove);
+    first.Record(undo::kMove, &a);
+    first.End(undo::kMove);
+    EXPECT_EQ(recorded(first), "A");
+    EXPECT_EQ(recorded(second), "AB");
+    second.ForgetShape(&a);
+    EXPECT_EQ(recorded(second), "B");
+    EXPECT_EQ(recorded(first), "A");
+    first.ForgetShape(&b);
+    EXPECT_EQ(recorded(first), "A");
+    first.ForgetShape(&a);
+    EXPECT_FALSE(first.HasHistory());
+    second.ForgetShape(&b);
+    EXPECT_FALSE(second.HasHistory());
+    for (FakeShape* s : {&a, &b}) delete s->GetUndoComponent();
+}
+
 TEST(UndoMgr, FreeingADeleteDoesNotReenterThroughTheShapesThatTellOfTheirEnd) {
     Document doc;
     UndoMgr manager(&doc.views, &doc.process);

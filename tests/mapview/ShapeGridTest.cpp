@@ -160,6 +160,71 @@ TEST(ShapeGrid, AnEnteredShapeIsFoundOnlyOncePlacedAndFreedSlotsStartClean) {
     EXPECT_FALSE(grid.Contains(&a));
 }
 
+// The same shapes in two grids (a shape keeps its place in one; the other
+// keeps the shape's place itself), entered, erased and entered again in
+// different orders, and one grid cleared and filled again: each grid finds
+// exactly the shapes it holds, with their orders, whatever the other does.
+TEST(ShapeGrid, ShapesEnteredInTwoGridsAreFoundInEachOnlyWhileItHoldsThem) {
+    std::vector<std::unique_ptr<LoggingShape>> shapes;
+    for (int i = 0; i < 6; ++i)
+        shapes.push_back(std::make_unique<LoggingShape>(nullptr, nullptr, std::to_string(i),
+                                                        pf::Rect{}, nullptr));
+    auto grids = std::make_unique<ShapeGrid[]>(2);
+    // held[g][i]: the order shape i is held under in grid g (0: not held).
+    uint64_t held[2][6] = {};
+    auto check = [&](const char* when) {
+        for (int g = 0; g < 2; ++g) {
+            std::vector<MapShape*> expected;
+            for (uint64_t order = 1; order <= 20; ++order)
+                for (int i = 0; i < 6; ++i)
+                    if (held[g][i] == order) expected.push_back(shapes[i].get());
+            std::vector<MapShape*> found;
+            grids[g].Query(pf::Rect{0, 0, 16383, 16383}, found);
+            EXPECT_EQ(found, expected) << when << ", grid " << g;
+            EXPECT_EQ(grids[g].GetCount(), expected.size()) << when << ", grid " << g;
+            for (int i = 0; i < 6; ++i) {
+                uint64_t order = 0;
+                EXPECT_EQ(grids[g].OrderOf(shapes[i].get(), &order), held[g][i] != 0)
+                    << when << ", grid " << g << ", shape " << i;
+                if (held[g][i] != 0) {
+                    EXPECT_EQ(order, held[g][i]) << when;
+                }
+            }
+        }
+    };
+    auto insert = [&](int g, int i, uint64_t order) {
+        grids[g].Insert(shapes[i].get(), pf::Rect{100 * i, 100, 100 * i + 50, 150}, order);
+        held[g][i] = order;
+    };
+    auto erase = [&](int g, int i) {
+        grids[g].Erase(shapes[i].get());
+        held[g][i] = 0;
+    };
+    for (int i = 0; i < 6; ++i) insert(0, i, 1 + i);
+    for (int i = 5; i >= 0; --i) insert(1, i, 10 + (5 - i));
+    check("both full");
+    erase(0, 0);
+    erase(0, 3);
+    erase(1, 4);
+    check("some erased");
+    insert(1, 0, 18);  // the second grid holds it now, the first no more
+    insert(0, 4, 7);   // the first takes one the second let go
+    insert(0, 3, 8);
+    check("entered again");
+    grids[0].Clear();
+    for (int i = 0; i < 6; ++i) held[0][i] = 0;
+    check("first cleared");
+    insert(0, 2, 3);
+    insert(0, 5, 2);
+    erase(1, 2);
+    check("first filled again");
+    for (int i = 0; i < 6; ++i) {
+        erase(0, i);
+        erase(1, i);
+    }
+    check("all erased");
+}
+
 }  // namespace
 
 namespace {

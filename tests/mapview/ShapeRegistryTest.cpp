@@ -138,6 +138,63 @@ TEST(ShapeRegistry, DeletingItDeletesEveryShapeOnceAndNoneFindsItselfListed) {
 
 }  // namespace
 
+TEST(ShapeRegistry, ShapesOfTwoRegistriesLeaveEachOnItsOwnInTheOrderOfRegistration) {
+    // A shape keeps its place in one registry; another listing it keeps
+    // the shape's place itself. Either may take it out, close up its holes
+    // or take it back, and each lists and finds exactly what it holds.
+    WfBusProcess process(nullptr, "P", nullptr);
+    std::vector<std::unique_ptr<LoggingShape>> shapes;
+    for (int i = 0; i < 8; ++i) {
+        auto* text = new WfFreeText("t", WfComponent::kFreeText);
+        process.AddNewComponent(text);
+        shapes.push_back(std::make_unique<LoggingShape>(nullptr, text, std::to_string(i),
+                                                        pf::Rect{0, 0, 5, 5}, nullptr));
+    }
+    MapShapeRegistry first(&process), second(&process);
+    std::vector<MapShape*> inFirst, inSecond;
+    auto add = [&](MapShapeRegistry& registry, std::vector<MapShape*>& list, int i) {
+        ASSERT_EQ(registry.Add(shapes[i].get()), 1);
+        list.push_back(shapes[i].get());
+    };
+    auto remove = [&](MapShapeRegistry& registry, std::vector<MapShape*>& list, int i) {
+        registry.Remove(shapes[i].get());
+        list.erase(std::remove(list.begin(), list.end(), shapes[i].get()), list.end());
+    };
+    auto check = [&](const char* when) {
+        EXPECT_EQ(first.GetShapes(), inFirst) << when;
+        EXPECT_EQ(second.GetShapes(), inSecond) << when;
+        for (const auto& shape : shapes) {
+            const bool one = std::count(inFirst.begin(), inFirst.end(), shape.get()) > 0;
+            const bool two = std::count(inSecond.begin(), inSecond.end(), shape.get()) > 0;
+            EXPECT_EQ(first.Find(shape->GetModel()), one ? shape.get() : nullptr) << when;
+            EXPECT_EQ(second.Find(shape->GetModel()), two ? shape.get() : nullptr) << when;
+        }
+    };
+    for (int i = 0; i < 8; ++i) add(first, inFirst, i);
+    for (int i : {7, 2, 5, 0, 1}) add(second, inSecond, i);
+    check("both filled");
+    for (int i : {2, 7}) remove(first, inFirst, i);
+    remove(second, inSecond, 5);
+    check("a few taken out");
+    // More holes than shapes in the second: it closes up when asked.
+    for (int i : {0, 1}) remove(second, inSecond, i);
+    check("the second closed up");
+    add(second, inSecond, 6);
+    add(first, inFirst, 2);
+    for (int i : {3, 4, 5, 6}) remove(first, inFirst, i);
+    check("the first closed up");
+    add(first, inFirst, 7);
+    add(second, inSecond, 3);
+    check("added again");
+    for (int i = 0; i < 8; ++i) {
+        remove(first, inFirst, i);
+        remove(second, inSecond, i);
+    }
+    check("all taken out");
+    EXPECT_EQ(first.GetCount(), 0);
+    EXPECT_EQ(second.GetCount(), 0);
+}
+
 TEST(ShapeRegistry, ManyShapesTakenOutNearAndFarAndAddedAgainListAndFindAsTheyCame) {
     // Removals next to the last one (from the end, as a deleted selection
     // goes) and anywhere, shapes added again, the list asked for between:
