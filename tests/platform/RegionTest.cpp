@@ -168,7 +168,6 @@ TEST(RegionPolygon, AlternatePolygonContainsAnswersAsTheRegionForEveryPixelNearI
     }
     // The table reaches inside as well as around its polygons.
     EXPECT_GT(inside, pixels / 20);
-                static_cast<long long>(inside));
 }
 
 // Too few corners make no region, and nothing is in it.
