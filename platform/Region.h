@@ -25,6 +25,11 @@ public:
     // The ellipse inscribed in the rectangle.
     static Region FromEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
     static Region FromPolygon(const Point* points, int count, FillMode mode = kAlternate);
+    // Whether FromPolygon(points, count, kAlternate) holds the pixel, found
+    // from the polygon's edges on the pixel's row alone, without making the
+    // region: a test of one point costs the same however far the polygon
+    // reaches.
+    static bool AlternatePolygonContains(const Point* points, int count, int32_t x, int32_t y);
 
     // This region becomes a combined with b by the mode (rgn::kAnd .. kCopy;
     // for kCopy, b is ignored). Answers rgn::kNullRegion, kSimpleRegion,

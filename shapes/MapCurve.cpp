@@ -406,37 +406,6 @@ void MapCurve::BuildArrowHead(VPointArray& arrow, const pf::Point& base, const p
 
 // ------------------------------------------------------------- hits
 
-namespace {
-
-// Whether the point lies in the band, as the platform's region of the band
-// has it. The region is made only for a point within two units of the
-// band's sides, where its edge pixels decide; elsewhere the side of each
-// edge the pixel's centre lies on tells, which a pointer moving over a map
-// of long links asks many times a move.
-bool InBand(const pf::Point (&band)[4], int32_t x, int32_t y) {
-    const double px = x + 0.5, py = y + 0.5;
-    double twiceArea = 0;
-    for (int i = 0, j = 3; i < 4; j = i++)
-        twiceArea +=
-            static_cast<double>(band[j].x) * band[i].y - static_cast<double>(band[i].x) * band[j].y;
-    if (twiceArea != 0) {
-        const double inward = twiceArea > 0 ? 1 : -1;
-        bool surelyIn = true;
-        for (int i = 0, j = 3; i < 4; j = i++) {
-            const double ex = band[i].x - band[j].x, ey = band[i].y - band[j].y;
-            const double length = std::hypot(ex, ey);
-            if (length == 0) continue;
-            const double depth = inward * (ex * (py - band[j].y) - ey * (px - band[j].x)) / length;
-            if (depth <= -2) return false;
-            if (depth < 2) surelyIn = false;
-        }
-        if (surelyIn) return true;
-    }
-    return pf::Region::FromPolygon(band, 4, pf::Region::kAlternate).Contains(x, y);
-}
-
-}  // namespace
-
 bool MapCurve::HitLine(int32_t x, int32_t y) const {
     const int32_t n = m_polyline.GetCount();
     for (int32_t k = 0; k + 1 < n; ++k) {
@@ -449,7 +418,10 @@ bool MapCurve::HitLine(int32_t x, int32_t y) const {
                                    {p1.x - o.x, p1.y - o.y},
                                    {p2.x - o.x, p2.y - o.y},
                                    {p2.x + o.x, p2.y + o.y}};
-        if (InBand(band, x, y)) return true;
+        // Exactly the pixels the platform's region of the band holds, found
+        // from the band's edges on the point's row: making the region of a
+        // long link costs as much as its length.
+        if (pf::Region::AlternatePolygonContains(band, 4, x, y)) return true;
     }
     return false;
 }
