@@ -64,6 +64,7 @@
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "bench/BenchProgram.h"
+#include "bench/MapSteps.h"
 #include "foundation/VLocation.h"
 #include "foundation/VRegion.h"
 #include "mapview/MapEditingCommands.h"
@@ -122,41 +123,10 @@ bool SaveNestedMap(const std::string& path, int count) {
     return bench::SaveMap(process, path);
 }
 
-MapView* MapOf(CQuarvinDoc* doc, CQuarvinView** tabsOut) {
-    for (pf::View* view : doc->GetViews())
-        if (auto* tabs = dynamic_cast<CQuarvinView*>(view)) {
-            if (tabsOut != nullptr) *tabsOut = tabs;
-            return tabs->GetMapPage();
-        }
-    return nullptr;
-}
-
-pf::Point CentreOf(MapView& map, WfComponent* model) {
-    MapShape* shape = map.FindShapeForObject(model, false);
-    if (shape == nullptr) return pf::Point{};
-    VRectangle bounds;
-    shape->GetBounds(&bounds, true);
-    const pf::Rect r = bounds.GetRect();
-    return pf::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-int16_t YOf(WfComponent* model) {
-    VLocation at;
-    model->GetPosition(at);
-    return at.GetY();
-}
-
-void DumpCopy(const std::string& stem) {
-    const std::pair<unsigned, const char*> formats[] = {{MapView::ClipboardFormat(), ".block"},
-                                                        {pf::clipboard::kMetafilePicture, ".wmf"},
-                                                        {pf::clipboard::kText, ".txt"}};
-    for (const auto& [format, ending] : formats) {
-        std::string bytes;
-        if (!pf::clipboard::GetData(format, bytes)) continue;
-        std::ofstream out(stem + ending, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-}
+using bench::CentreOf;
+using bench::DumpCopy;
+using bench::MapOf;
+using bench::YOf;
 
 bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts, Run& run,
             const std::string& dump, const std::string& size) {

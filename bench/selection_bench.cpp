@@ -54,6 +54,7 @@
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "bench/BenchProgram.h"
+#include "bench/MapSteps.h"
 #include "bench/WorkflowMap.h"
 #include "foundation/VLocation.h"
 #include "foundation/VRegion.h"
@@ -91,41 +92,10 @@ struct Run {
     bool ok = true;
 };
 
-MapView* MapOf(CQuarvinDoc* doc) {
-    for (pf::View* view : doc->GetViews())
-        if (auto* tabs = dynamic_cast<CQuarvinView*>(view)) return tabs->GetMapPage();
-    return nullptr;
-}
-
-// The centre of the workflow's body in the view's client area (the map is
-// at its original size and not scrolled).
-pf::Point CentreOf(MapView& map, WfComponent* model) {
-    MapShape* shape = map.FindShapeForObject(model, false);
-    if (shape == nullptr) return pf::Point{};
-    VRectangle bounds;
-    shape->GetBounds(&bounds, true);
-    const pf::Rect r = bounds.GetRect();
-    return pf::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-int16_t YOf(WfComponent* model) {
-    VLocation at;
-    model->GetPosition(at);
-    return at.GetY();
-}
-
-// The clipboard's block, picture and text after the copy, each into a file.
-void DumpCopy(const std::string& stem) {
-    const std::pair<unsigned, const char*> formats[] = {{MapView::ClipboardFormat(), ".block"},
-                                                        {pf::clipboard::kMetafilePicture, ".wmf"},
-                                                        {pf::clipboard::kText, ".txt"}};
-    for (const auto& [format, ending] : formats) {
-        std::string bytes;
-        if (!pf::clipboard::GetData(format, bytes)) continue;
-        std::ofstream out(stem + ending, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-}
+using bench::CentreOf;
+using bench::DumpCopy;
+using bench::MapOf;
+using bench::YOf;
 
 bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts, Run& run,
             const std::string& dump) {
