@@ -125,3 +125,34 @@ TEST_F(Drag, ADragThatScrollsTheWindowLeavesNothingBehind) {
         << "the view did not scroll during the drag (see scrolled.png in " << s.Dir() << ")";
     EXPECT_TRUE(s.Running()) << s.Log();
 }
+
+// Delete pressed while the button holds a shape for its drag is refused (the
+// drag keeps the shape it took): no question is asked, the drag goes on to
+// its drop, and Delete after the release asks as always.
+TEST_F(Drag, ADeleteWhileTheButtonIsHeldIsRefusedAndTheDragGoesOn) {
+    Session& s = *session;
+    // The second workflow alone: the press selects it.
+    s.Click(kMapArea.x + kMapArea.w - 20, kMapArea.y + kMapArea.h - 20);
+    s.Settle();
+    s.Press(kSecond[0], kSecond[1]);
+    s.Move(kSecond[0] + 5, kSecond[1] + 10);
+    s.Settle(200);
+    s.Key("Delete");
+    EXPECT_FALSE(s.WaitForWindow("Warning", 1500)) << "asked while the button was held";
+    for (int dy = 15; dy <= 40; dy += 5) {
+        s.Move(kSecond[0] + dy / 2, kSecond[1] + dy);
+        s.Settle(60);
+    }
+    s.Release(kSecond[0] + 20, kSecond[1] + 40);
+    s.Settle();
+    const Image dropped = s.Screenshot("dropped");
+    const Image fresh = Repainted(s, "repainted");
+    EXPECT_EQ(journey::Differences(dropped, fresh, kMapArea), 0)
+        << "the drop left something behind (compare dropped.png and repainted.png in " << s.Dir()
+        << ")";
+    s.Key("Delete");
+    EXPECT_TRUE(s.WaitForWindow("Warning", 5000)) << "Delete after the drop asked nothing";
+    s.Key("Escape");
+    s.Settle();
+    EXPECT_TRUE(s.Running()) << s.Log();
+}
