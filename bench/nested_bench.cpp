@@ -65,6 +65,7 @@
 #include "app/QuarvinView.h"
 #include "bench/BenchProgram.h"
 #include "bench/MapSteps.h"
+#include "bench/PasteMaps.h"
 #include "foundation/VLocation.h"
 #include "foundation/VRegion.h"
 #include "mapview/MapEditingCommands.h"
@@ -102,25 +103,7 @@ struct Run {
 // paste_bench's nested map: group i holds group i-1 and workflow i; the
 // primary workflow is in no group.
 bool SaveNestedMap(const std::string& path, int count) {
-    WfBusProcess process(nullptr, "Bench", nullptr);
-    auto* primary = static_cast<WfWorkflow*>(process.GetComponentAt(0));
-    primary->SetPosition(100, 100);
-    WfGroup* inner = nullptr;
-    for (int g = 0; g < count; ++g) {
-        const int n = g + 1;
-        auto* workflow = new WfWorkflow(&process);
-        process.AddNewComponent(workflow);
-        workflow->SetPosition(static_cast<int16_t>(100 + (n % 100) * 150),
-                              static_cast<int16_t>(100 + (n / 100) * 120));
-        auto* group = new WfGroup("");
-        process.AddNewComponent(group);
-        VOrdCollect list;
-        if (inner != nullptr) list.Add(inner);
-        list.Add(workflow);
-        group->SetMembers(list);
-        inner = group;
-    }
-    return bench::SaveMap(process, path);
+    return bench::SavePasteMap(path, "nested", count);
 }
 
 using bench::CentreOf;

@@ -41,6 +41,7 @@
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
 #include "bench/BenchProgram.h"
+#include "bench/PasteMaps.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
 #include "platform/DC.h"
@@ -54,68 +55,6 @@ using bench::Milliseconds;
 
 void NoteBox(const std::string& problem) {
     std::fprintf(stderr, "paste_bench: %s\n", problem.c_str());
-}
-
-WfWorkflow* AddWorkflow(WfBusProcess& process, int n) {
-    auto* workflow = new WfWorkflow(&process);
-    process.AddNewComponent(workflow);
-    workflow->SetPosition(static_cast<int16_t>(100 + (n % 100) * 150),
-                          static_cast<int16_t>(100 + (n / 100) * 120));
-    return workflow;
-}
-
-void AddLink(WfBusProcess& process, WfWorkflow* from, WfWorkflow* to) {
-    auto* link = new WfLink(&process);
-    process.AddNewComponent(link);
-    link->Connect(from, new WfPosition(2, 1, 0), to, new WfPosition(0, 0, 0), -1, 1);
-}
-
-WfGroup* AddGroup(WfBusProcess& process, const std::vector<WfComponent*>& members) {
-    auto* group = new WfGroup("");
-    process.AddNewComponent(group);
-    VOrdCollect list;
-    for (WfComponent* member : members) list.Add(member);
-    group->SetMembers(list);
-    return group;
-}
-
-std::unique_ptr<WfBusProcess> Build(const std::string& kind, int count) {
-    auto process = std::make_unique<WfBusProcess>(nullptr, "Bench", nullptr);
-    std::vector<WfWorkflow*> workflows;
-    workflows.push_back(static_cast<WfWorkflow*>(process->GetComponentAt(0)));
-    workflows[0]->SetPosition(100, 100);
-    if (kind == "workflows") {
-        while (static_cast<int>(workflows.size()) < count)
-            workflows.push_back(AddWorkflow(*process, static_cast<int>(workflows.size())));
-        for (int i = 0; i < 2 * count; ++i) {
-            const int from = i / 2;
-            const int to = (from + (i % 2 == 0 ? 1 : 7)) % count;
-            AddLink(*process, workflows[static_cast<size_t>(from)],
-                    workflows[static_cast<size_t>(to)]);
-        }
-    } else if (kind == "groups") {
-        for (int g = 0; g < count; ++g) {
-            WfWorkflow* a = AddWorkflow(*process, 2 * g + 1);
-            WfWorkflow* b = AddWorkflow(*process, 2 * g + 2);
-            AddLink(*process, a, b);
-            auto* link = process->GetComponentAt(process->GetComponentCount() - 1);
-            AddGroup(*process, {a, b, link});
-        }
-    } else {
-        WfGroup* inner = nullptr;
-        for (int g = 0; g < count; ++g) {
-            WfWorkflow* workflow = AddWorkflow(*process, g + 1);
-            std::vector<WfComponent*> members{workflow};
-            if (inner != nullptr) members.insert(members.begin(), inner);
-            inner = AddGroup(*process, members);
-        }
-    }
-    return process;
-}
-
-bool Save(const std::string& path, const std::string& kind, int count) {
-    std::unique_ptr<WfBusProcess> process = Build(kind, count);
-    return bench::SaveMap(*process, path);
 }
 
 struct Times {
@@ -251,7 +190,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "paste_bench: KIND is workflows, groups or nested; N 1..5000\n");
             return 2;
         }
-        return Save(argv[2], kind, count) ? 0 : 1;
+        return bench::SavePasteMap(argv[2], kind, count) ? 0 : 1;
     }
     std::string checkDir;
     std::vector<std::pair<std::string, int>> runs;
@@ -276,11 +215,12 @@ int main(int argc, char** argv) {
         pf::PumpEvents();
         Times warm;
         const std::string warmPath = folder + "/warm.ztm";
-        if (!Save(warmPath, "groups", 10) || !Measure(app, warmPath, warm)) status = 1;
+        if (!bench::SavePasteMap(warmPath, "groups", 10) || !Measure(app, warmPath, warm))
+            status = 1;
         if (!checkDir.empty()) {
             const auto& [kind, n] = runs.front();
             const std::string path = folder + "/check.ztm";
-            if (status != 0 || n < 1 || n > 5000 || !Save(path, kind, n) ||
+            if (status != 0 || n < 1 || n > 5000 || !bench::SavePasteMap(path, kind, n) ||
                 !Check(app, path, checkDir))
                 status = 1;
             runs.clear();
@@ -296,7 +236,7 @@ int main(int argc, char** argv) {
             Times t[2];
             for (int k = 0; k < 2; ++k) {
                 const std::string path = folder + "/" + kind + std::to_string(k) + ".ztm";
-                if (!Save(path, kind, n << k) || !Measure(app, path, t[k])) {
+                if (!bench::SavePasteMap(path, kind, n << k) || !Measure(app, path, t[k])) {
                     status = 1;
                     break;
                 }

@@ -38,6 +38,16 @@ Image Repainted(Session& s, const std::string& name) {
     return s.Screenshot(name);
 }
 
+// After a drop the window shows what a fresh repaint of it shows. Returns
+// the repainted window.
+Image ExpectTheDropLeftNothing(Session& s, const Image& dropped) {
+    const Image fresh = Repainted(s, "repainted");
+    EXPECT_EQ(journey::Differences(dropped, fresh, kMapArea), 0)
+        << "the drop left something behind (compare dropped.png and repainted.png in " << s.Dir()
+        << ")";
+    return fresh;
+}
+
 class Drag : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,11 +92,7 @@ TEST_F(Drag, TheOutlinesFollowThePointerAndTheDropLeavesNothingBehind) {
         << "nothing moved (see during.png in " << s.Dir() << ")";
     s.Release(kSecond[0] + 20, kSecond[1] + 40);
     s.Settle();
-    const Image dropped = s.Screenshot("dropped");
-    const Image fresh = Repainted(s, "repainted");
-    EXPECT_EQ(journey::Differences(dropped, fresh, kMapArea), 0)
-        << "the drop left something behind (compare dropped.png and repainted.png in " << s.Dir()
-        << ")";
+    ExpectTheDropLeftNothing(s, s.Screenshot("dropped"));
     EXPECT_GT(s.Screenshot("after").Count(kMapArea.x, kMapArea.y, kMapArea.w, kMapArea.h, Dark),
               1000);
     EXPECT_TRUE(s.Running()) << s.Log();
@@ -114,10 +120,7 @@ TEST_F(Drag, ADragThatScrollsTheWindowLeavesNothingBehind) {
     s.Settle();
     const Image dropped = s.Screenshot("dropped");
     EXPECT_GT(journey::Differences(scrolled, back, kMapArea), 0);
-    const Image fresh = Repainted(s, "repainted");
-    EXPECT_EQ(journey::Differences(dropped, fresh, kMapArea), 0)
-        << "the drop left something behind (compare dropped.png and repainted.png in " << s.Dir()
-        << ")";
+    const Image fresh = ExpectTheDropLeftNothing(s, dropped);
     // The view stayed where the drag scrolled it.
     s.Key("ctrl+Home");
     s.Settle();
@@ -145,11 +148,7 @@ TEST_F(Drag, ADeleteWhileTheButtonIsHeldIsRefusedAndTheDragGoesOn) {
     }
     s.Release(kSecond[0] + 20, kSecond[1] + 40);
     s.Settle();
-    const Image dropped = s.Screenshot("dropped");
-    const Image fresh = Repainted(s, "repainted");
-    EXPECT_EQ(journey::Differences(dropped, fresh, kMapArea), 0)
-        << "the drop left something behind (compare dropped.png and repainted.png in " << s.Dir()
-        << ")";
+    ExpectTheDropLeftNothing(s, s.Screenshot("dropped"));
     s.Key("Delete");
     EXPECT_TRUE(s.WaitForWindow("Warning", 5000)) << "Delete after the drop asked nothing";
     s.Key("Escape");
