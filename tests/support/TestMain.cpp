@@ -16,5 +16,8 @@ int main(int argc, char** argv) {
     pf::InitApplication(argc, argv);
     pf::PromptScript::SetDefaultFailureReporter(
         [](const std::string& problem) { ADD_FAILURE() << problem; });
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Nothing the start began on the side outlives the tests.
+    pf::FinishStartWork();
+    return result;
 }
