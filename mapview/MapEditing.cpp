@@ -161,9 +161,12 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             removeData();
             // A group takes all it holds with it: the process closes the
             // places they leave in one step at the end, as for several.
+            // The view closes the places they leave in its list so too.
             const bool group = AsGroup(shape) != nullptr;
             if (group && m_process != nullptr) m_process->BeginRemovals();
+            BeginRemovals();
             answer = DeleteShape(shape, ask && !asked) != 0;
+            EndRemovals();
             if (group && m_process != nullptr) m_process->EndRemovals();
         }
     } else if (!work.empty()) {
@@ -191,9 +194,10 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
                 }
                 work.erase(std::remove(work.begin(), work.end(), nullptr), work.end());
             };
-            // The process takes what goes out of its list in one step at
-            // the end; the areas left are invalidated as one.
+            // The process and the view take what goes out of their lists in
+            // one step at the end; the areas left are invalidated as one.
             if (m_process != nullptr) m_process->BeginRemovals();
+            BeginRemovals();
             const bool gathering = m_gathering;
             m_gathering = true;
             pass([](MapShape* s) { return s->IsLinkShape(); },
@@ -203,6 +207,7 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             // What the groups took with them is gone from the view already.
             pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; },
                  [](MapShape*) { return true; });
+            EndRemovals();
             if (m_process != nullptr) m_process->EndRemovals();
             m_gathering = gathering;
             if (!m_gathering && m_gatheredAny) {
@@ -437,7 +442,7 @@ void MapView::OnSelectAll() {
     {
         // Each group of a nested chain would walk all those inside it.
         MapShape::SteadyPass pass;
-        for (MapShape* shape : m_shapes) shape->SetSelected(shape->IsVisible() != 0, true);
+        for (MapShape* shape : Shapes()) shape->SetSelected(shape->IsVisible() != 0, true);
     }
     InvalidateRect(nullptr, true);
     UpdateWindow();
@@ -583,12 +588,12 @@ void MapView::OnExpand() {
 }
 
 void MapView::OnCollapseAll() {
-    const std::vector<MapShape*> all = m_shapes;
+    const std::vector<MapShape*> all = Shapes();
     CollapseOrExpand(*this, all, true);
 }
 
 void MapView::OnExpandAll() {
-    const std::vector<MapShape*> all = m_shapes;
+    const std::vector<MapShape*> all = Shapes();
     CollapseOrExpand(*this, all, false);
 }
 
@@ -789,10 +794,10 @@ bool MapView::OnEditingCommand(int id, pf::CmdUI* ui) {
         case kCmdExpand:
             return run(selection().groupStates == 1, [&] { OnExpand(); });
         case kCmdCollapseAll:
-            return run(AnyShownGroup(m_groups, [](int32_t s) { return s == 0 || s == 2; }),
+            return run(AnyShownGroup(Groups(), [](int32_t s) { return s == 0 || s == 2; }),
                        [&] { OnCollapseAll(); });
         case kCmdExpandAll:
-            return run(AnyShownGroup(m_groups, [](int32_t s) { return s == 1; }),
+            return run(AnyShownGroup(Groups(), [](int32_t s) { return s == 1; }),
                        [&] { OnExpandAll(); });
         case kCmdExpandToWindow: {
             const int32_t state = selection().count == 1 ? StateOf(AsGroup(selection().first)) : -1;

@@ -79,7 +79,7 @@ bool UnionOf(const std::vector<MapShape*>& shapes, VRectangle* area) {
 std::unique_ptr<MapMetafile> MapView::ExportMetafile(const char* fileName, VRectangle* bounds,
                                                      bool toFile) {
     VRectangle area;
-    UnionOf(m_shapes, &area);
+    UnionOf(Shapes(), &area);
     if (bounds != nullptr)
         bounds->Set(0, area.GetRect().left, area.GetRect().top, area.GetRect().right,
                     area.GetRect().bottom);
@@ -88,10 +88,10 @@ std::unique_ptr<MapMetafile> MapView::ExportMetafile(const char* fileName, VRect
         metafile = std::make_unique<MapMetafile>(this, fileName != nullptr ? fileName : "",
                                                  bounds != nullptr ? bounds : &area, true);
         // The file form reads the area when the recording ends.
-        Record(*this, *metafile, area, m_shapes);
+        Record(*this, *metafile, area, Shapes());
     } else {
         metafile = std::make_unique<MapMetafile>(this);
-        Record(*this, *metafile, area, m_shapes);
+        Record(*this, *metafile, area, Shapes());
     }
     return metafile;
 }
@@ -122,7 +122,7 @@ void MapView::CopyPicture(const std::vector<MapShape*>& shapes) {
     // shapes, in the map's order).
     const std::unordered_set<const MapShape*> copied(shapes.begin(), shapes.end());
     CastByType<MapLink, MapShape> asLink;
-    for (MapShape* shape : m_shapes) {
+    for (MapShape* shape : Shapes()) {
         auto* link = asLink(shape);
         if (link == nullptr || copied.count(shape) != 0) continue;
         if (copied.count(link->GetSourceShape(true)) != 0 &&

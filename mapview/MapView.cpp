@@ -212,7 +212,8 @@ void MapView::ReleaseShapes() {
     // shape leaving a view takes itself out of the view's lists, which, one
     // shape at a time from the front, costs the square of the shape count.
     std::vector<MapShape*> shapes;
-    shapes.swap(m_shapes);
+    Shapes();
+    shapes.swap(m_list);
     m_objectMap.clear();
     m_grid.Clear();
     m_gridBuilt = false;
@@ -364,7 +365,9 @@ void MapView::AddShape(MapShape* shape) {
     } else if (IsListed(shape)) {
         return;
     }
-    m_shapes.push_back(shape);
+    // A shape comes only to a list without holes (see m_groupsGone).
+    Shapes();
+    m_list.push_back(shape);
     m_walkAnswer.valid = false;
     const uint64_t order = m_nextOrder++;
     shape->SetListOrder(order);
@@ -428,14 +431,14 @@ void MapView::RefreshGrid() {
         m_walkAnswer = WalkAnswer{};
         m_stale.clear();
         m_staleGone.clear();
-        const std::vector<MapShape*> shapes = m_shapes;
+        const std::vector<MapShape*> shapes = Shapes();
         m_grid.Reserve(shapes.size());
         const uint64_t removals = m_removals;
         for (size_t i = 0; i < shapes.size(); ++i) {
             // A shape that left the list while another was measured is not
             // looked at again.
             if (m_removals != removals &&
-                std::find(m_shapes.begin(), m_shapes.end(), shapes[i]) == m_shapes.end())
+                std::find(Shapes().begin(), Shapes().end(), shapes[i]) == Shapes().end())
                 continue;
             PlaceInGrid(shapes[i], i);
         }
@@ -460,14 +463,14 @@ void MapView::RefreshGrid() {
 void MapView::ShapesNear(const pf::Rect& area, bool withGroups, std::vector<MapShape*>& shapes) {
     shapes.clear();
     if (!UsesGrid()) {
-        shapes = m_shapes;
+        shapes = Shapes();
         return;
     }
     RefreshGrid();
     m_grid.Query(area, shapes);
-    if (!withGroups || m_groups.empty()) return;
+    if (!withGroups || Groups().empty()) return;
     const size_t found = shapes.size();
-    for (MapShape* group : m_groups)
+    for (MapShape* group : Groups())
         if (std::find(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(found), group) ==
             shapes.begin() + static_cast<std::ptrdiff_t>(found))
             shapes.push_back(group);
@@ -500,7 +503,7 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
     const uint64_t removals = m_removals;
     auto stillListed = [&](MapShape* shape) {
         return m_removals == removals ||
-               std::find(m_shapes.begin(), m_shapes.end(), shape) != m_shapes.end();
+               std::find(Shapes().begin(), Shapes().end(), shape) != Shapes().end();
     };
     auto decide = [&](size_t i) {
         MapShape* shape = kept.listed[i];
@@ -512,7 +515,7 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
     m_walking = true;
     if (!reuse) {
         kept.area = area;
-        kept.listed = m_shapes;
+        kept.listed = Shapes();
         kept.meets.assign(kept.listed.size(), 0);
         m_stale.clear();
         m_staleGone.clear();
@@ -548,35 +551,42 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
     kept.valid = m_nextOrder == nextOrder && m_removals == removals;
 }
 
+uint64_t MapView::OrderOfSlot(const MapShape* slot) {
+    return IsHole(slot) ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(slot) >> 1)
+                        : slot->GetListOrder();
+}
+
 std::vector<MapShape*>::iterator MapView::ListedAt(const MapShape* shape) {
     // The shape is asked for its place: only a shape known to be alive is
     // looked for this way.
-    if (shape == nullptr) return m_shapes.end();
+    // It reads the list as it is, holes and all: a hole is never the shape,
+    // and keeps the place of the shape that left it.
+    if (shape == nullptr) return m_list.end();
     // A selection is deleted from its end: mostly the last shape.
-    if (!m_shapes.empty() && m_shapes.back() == shape) return m_shapes.end() - 1;
+    if (!m_list.empty() && m_list.back() == shape) return m_list.end() - 1;
     // Else mostly near the one found before (a pass over the links from the
     // end takes them out one after the other, a node and its labels between
     // two of them staying). A shape is listed once, so the place where it
     // stands is the place the search below finds; the search reads a shape
     // at each of its steps, thousands of shapes apart, where these places
     // lie side by side.
-    const size_t count = m_shapes.size();
+    const size_t count = m_list.size();
     constexpr size_t kNear = 16;
     const size_t from = std::min(m_listedNear, count - 1);
     for (size_t step = 0; step <= kNear && count > 0; ++step) {
         for (const size_t near : {from - step, from + step}) {
-            if (near < count && m_shapes[near] == shape) {
+            if (near < count && m_list[near] == shape) {
                 m_listedNear = near;
-                return m_shapes.begin() + static_cast<std::ptrdiff_t>(near);
+                return m_list.begin() + static_cast<std::ptrdiff_t>(near);
             }
         }
     }
     const uint64_t order = shape->GetListOrder();
     const auto at = std::lower_bound(
-        m_shapes.begin(), m_shapes.end(), order,
-        [](const MapShape* listed, uint64_t place) { return listed->GetListOrder() < place; });
-    if (at == m_shapes.end() || *at != shape) return m_shapes.end();
-    m_listedNear = static_cast<size_t>(at - m_shapes.begin());
+        m_list.begin(), m_list.end(), order,
+        [](const MapShape* listed, uint64_t place) { return OrderOfSlot(listed) < place; });
+    if (at == m_list.end() || *at != shape) return m_list.end();
+    m_listedNear = static_cast<size_t>(at - m_list.begin());
     return at;
 }
 
@@ -614,8 +624,13 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
     if (m_lastRightPressed == shape) m_lastRightPressed = nullptr;
     PrefetchRemoval(shape);
     const auto at = ListedAt(shape);
-    if (at != m_shapes.end()) {
-        m_shapes.erase(at);
+    if (at != m_list.end()) {
+        if (m_removalRuns == 0 || at + 1 == m_list.end()) {
+            m_list.erase(at);
+        } else {
+            *at = HoleFor(shape->GetListOrder());
+            ++m_holes;
+        }
         m_walkAnswer.valid = false;
         ++m_removals;
         m_grid.Erase(shape);
@@ -627,9 +642,15 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
         // list for every shape that left made that undo grow with the
         // square of the groups.
         const WfComponent* model = shape->GetModel();
+        // In a run of removals it leaves with the holes (the innermost
+        // group of a chain, deleted first, stands at the front).
         if (model != nullptr && model->GetType() == WfComponent::kGroup) {
-            const auto group = std::find(m_groups.rbegin(), m_groups.rend(), shape);
-            if (group != m_groups.rend()) m_groups.erase(std::next(group).base());
+            if (m_holes != 0) {
+                m_groupsGone.push_back(shape);
+            } else {
+                const auto group = std::find(m_groups.rbegin(), m_groups.rend(), shape);
+                if (group != m_groups.rend()) m_groups.erase(std::next(group).base());
+            }
         }
         if (!m_primaries.empty())
             m_primaries.erase(std::remove(m_primaries.begin(), m_primaries.end(), shape),
@@ -652,6 +673,26 @@ void MapView::RemoveMapShape(MapShape* shape, bool fromRegistry) {
         m_stale.erase(std::remove(m_stale.begin(), m_stale.end(), shape), m_stale.end());
     }
     if (fromRegistry && m_registry != nullptr) m_registry->Remove(shape);
+}
+
+void MapView::EndRemovals() {
+    if (m_removalRuns > 0 && --m_removalRuns == 0) CloseHoles();
+}
+
+void MapView::CloseHoles() const {
+    // One stable pass: the shapes that stay keep their order, as if each
+    // that left had closed its place at once.
+    m_list.erase(std::remove_if(m_list.begin(), m_list.end(), IsHole), m_list.end());
+    m_holes = 0;
+    if (m_groupsGone.empty()) return;
+    std::sort(m_groupsGone.begin(), m_groupsGone.end());
+    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
+                                  [this](const MapShape* group) {
+                                      return std::binary_search(m_groupsGone.begin(),
+                                                                m_groupsGone.end(), group);
+                                  }),
+                   m_groups.end());
+    m_groupsGone.clear();
 }
 
 int32_t MapView::RemoveShape(UndoShape* shape, bool fromRegistry) {
@@ -740,7 +781,8 @@ bool MapView::CreateShapesForProcess() {
         coming += type == WfComponent::kWorkflow ? 6 : type == WfComponent::kLink ? 3 : 1;
     }
     coming = std::min(coming, kMostObjects);
-    m_shapes.reserve(m_shapes.size() + coming);
+    Shapes();
+    m_list.reserve(m_list.size() + coming);
     m_objectMap.reserve(m_objectMap.size() + coming);
     if (m_registry != nullptr) m_registry->Reserve(m_registry->GetShapes().size() + coming);
     // What the shapes ask to have redrawn while they are made (their labels,
@@ -777,7 +819,7 @@ void MapView::NoteSelected(MapShape* shape) {
     m_maySelect.push_back({model, shape});
     // Selected again and again between two asks (a click on and off, a
     // group's members), the list is tidied before it outgrows the level.
-    if (m_maySelect.size() > 2 * m_shapes.size() + 64) SelectedShapes();
+    if (m_maySelect.size() > 2 * (m_list.size() - m_holes) + 64) SelectedShapes();
 }
 
 void MapView::DropLeftShapes() {
@@ -787,12 +829,12 @@ void MapView::DropLeftShapes() {
     if (m_maySelectRemovals == m_removals) return;
     auto& kept = m_maySelect;
     m_maySelectRemovals = m_removals;
-    if (m_shapes.size() < kept.size() / 4) {
+    if (Shapes().size() < kept.size() / 4) {
         // Most of a large selection deleted: the few listed shapes that are
         // selected are found by the list instead of asking for every gone
         // one. Every listed shape that is selected is among those kept.
         kept.clear();
-        for (MapShape* shape : m_shapes)
+        for (MapShape* shape : Shapes())
             if (shape->IsSelected()) kept.push_back({shape->GetModel(), shape});
         return;
     }
@@ -815,14 +857,14 @@ const std::vector<MapShape*>& MapView::SelectedShapes() {
         return a.shape->GetListOrder() < b.shape->GetListOrder();
     };
     if (!std::is_sorted(kept.begin(), kept.end(), byOrder)) {
-        if (kept.size() > m_shapes.size() / 8) {
+        if (kept.size() > Shapes().size() / 8) {
             // Many told out of order (a drag, a copy or an undo reselecting
             // a large selection): the list is walked in its order instead
             // of sorting them, whose comparisons each reach two shapes far
             // apart. Every listed shape that is selected is among those
             // kept, and every one kept is listed: the same shapes.
             kept.clear();
-            for (MapShape* shape : m_shapes)
+            for (MapShape* shape : Shapes())
                 if (shape->IsSelected()) kept.push_back({shape->GetModel(), shape});
         } else {
             std::sort(kept.begin(), kept.end(), byOrder);
@@ -911,7 +953,7 @@ void MapView::SetAllSelected(bool select) {
             if (shape->IsSelected()) shape->SetSelected(false, false);
         return;
     }
-    for (MapShape* shape : m_shapes)
+    for (MapShape* shape : Shapes())
         if (!shape->IsSelected() && shape->IsVisible() != 0) shape->SetSelected(true, false);
 }
 
@@ -960,7 +1002,7 @@ MapShape* MapView::FindShapeAt(int32_t x, int32_t y, int32_t part, const MapShap
 
 bool MapView::GetShapesInRect(const VRectangle& rect, std::vector<MapShape*>& shapes) {
     shapes.clear();
-    for (MapShape* shape : m_shapes) {
+    for (MapShape* shape : Shapes()) {
         if (shape->IsVisible() == 0) continue;
         const pf::Rect b = BoundsOf(shape);
         const pf::Rect r = rect.GetRect();
@@ -974,7 +1016,7 @@ bool MapView::GetShapesExtent(VRectangle* extent) {
     pf::Point min{32767, 32767};
     pf::Point max{-32768, -32768};
     bool any = false;
-    for (MapShape* shape : m_shapes) {
+    for (MapShape* shape : Shapes()) {
         if (shape->IsVisible() == 0) continue;
         VRectangle bounds;
         shape->GetBounds(&bounds, true);

@@ -184,7 +184,15 @@ public:
     // Tells the user that a new object was refused: every identifier of the
     // map is handed out.
     void ReportNoIdentifier();
-    const std::vector<MapShape*>& GetShapes() const { return m_shapes; }
+    const std::vector<MapShape*>& GetShapes() const { return Shapes(); }
+    // A run of removals (a delete of several shapes, or of a group with all
+    // it holds): a shape that leaves the list leaves a hole in its place,
+    // and the holes are closed in one pass at the end of the run, keeping
+    // the order of the rest. Else each removal from near the front (a
+    // group's members go innermost first) shifts the whole list after it.
+    // Runs may nest; the list anyone reads is the list without holes.
+    void BeginRemovals() { ++m_removalRuns; }
+    void EndRemovals();
     // The registry passes on that a shape's bounds may have changed: it is
     // placed in the view's grid again before the next drawing or hit test.
     void NoteBoundsChanged(MapShape* shape);
@@ -266,7 +274,7 @@ public:
     void TrackMenu(const ShapeMenu& menu) override;
     ShapeSheets* GetSheets() override { return m_sheets; }
     // What loops, icons and groups ask of their view.
-    void GetShapes(std::vector<MapShape*>& shapes) override { shapes = m_shapes; }
+    void GetShapes(std::vector<MapShape*>& shapes) override { shapes = Shapes(); }
     GdiResourceCache* GetResourceCache() override { return m_resources; }
     void UpdateAllViews(int32_t hint) override;
     WfBusProcess* GetProcess() const { return m_process; }
@@ -516,7 +524,30 @@ private:
     static void PrefetchShape(const MapShape* shape);
     void PrefetchRemoval(const MapShape* shape);
     void PrefetchByModel(const MapShape* shape);
-    bool IsListed(const MapShape* shape) { return ListedAt(shape) != m_shapes.end(); }
+    bool IsListed(const MapShape* shape) { return ListedAt(shape) != m_list.end(); }
+    // The list of shapes, its holes closed first: every reader but ListedAt
+    // and RemoveMapShape reads it so, and sees the list as if each removal
+    // had closed its place at once.
+    const std::vector<MapShape*>& Shapes() const {
+        if (m_holes != 0) CloseHoles();
+        return m_list;
+    }
+    void CloseHoles() const;
+    // The groups of the level, those gone in a run of removals dropped.
+    const std::vector<MapShape*>& Groups() const {
+        if (m_holes != 0) CloseHoles();
+        return m_groups;
+    }
+    // A hole keeps the place of the shape that left, so that the list is
+    // still searched by places: it is the place, tagged in its lowest bit
+    // (never set in a shape's address), and is never read as a shape.
+    static MapShape* HoleFor(uint64_t order) {
+        return reinterpret_cast<MapShape*>(static_cast<uintptr_t>((order << 1) | 1));
+    }
+    static bool IsHole(const MapShape* slot) {
+        return (reinterpret_cast<uintptr_t>(slot) & 1) != 0;
+    }
+    static uint64_t OrderOfSlot(const MapShape* slot);
     void RefreshGrid();
     bool MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach);
     // The shape entered in the grid where its bounds (with the margin) lie.
@@ -574,7 +605,16 @@ private:
     GdiResourceCache* m_resources = nullptr;
     // The shapes of this level in creation order (not owned), and the model
     // object to shape map of this level, kept in step with the list.
-    std::vector<MapShape*> m_shapes;
+    // Inside a run of removals it holds holes where shapes left (see
+    // BeginRemovals); read through Shapes(), which closes them.
+    mutable std::vector<MapShape*> m_list;
+    mutable size_t m_holes = 0;
+    int m_removalRuns = 0;
+    // The groups that left in a run of removals: they leave m_groups when
+    // the holes are closed. Only compared as addresses: a shape is added
+    // only after the holes are closed, so none of them is listed again
+    // meanwhile.
+    mutable std::vector<const MapShape*> m_groupsGone;
     // Where ListedAt last found a shape (a hint only; past the end: the end).
     size_t m_listedNear = SIZE_MAX;
     FlatMap<const WfComponent*, MapShape*> m_objectMap;
@@ -613,7 +653,7 @@ private:
         uint64_t removals = 0;
     };
     WalkAnswer m_walkAnswer;
-    std::vector<MapShape*> m_groups;
+    mutable std::vector<MapShape*> m_groups;
     // The listed shapes of primary workflows (one on a sound map), kept as
     // shapes come and go: whether the selection may be deleted asks them.
     std::vector<MapShape*> m_primaries;

@@ -124,7 +124,7 @@ void MapView::ApplyDisplayOptions(GeneralSettings oldSet, bool applyToExisting) 
         if (now.ShowObservers != oldSet.ShowObservers || roles) bits |= 16;
     }
     // A copy: laying out labels may register shapes.
-    const std::vector<MapShape*> shapes = DocumentShapes(m_registry, m_shapes);
+    const std::vector<MapShape*> shapes = DocumentShapes(m_registry, Shapes());
     for (MapShape* shape : shapes) {
         if (dynamic_cast<MapLabel*>(shape) != nullptr) continue;
         if (auto* loop = dynamic_cast<MapLoop*>(shape)) {
@@ -175,7 +175,7 @@ void MapView::ApplyDisplayOptions(GeneralSettings oldSet, bool applyToExisting) 
 }
 
 void MapView::ApplyDefaultFonts() {
-    const std::vector<MapShape*> shapes = DocumentShapes(m_registry, m_shapes);
+    const std::vector<MapShape*> shapes = DocumentShapes(m_registry, Shapes());
     MapFont* names = m_fonts[kDefaultFont].get();
     MapFont* roles = m_fonts[kRoleFont].get();
     MapFont* conditions = m_fonts[kCosFont].get();
@@ -212,7 +212,7 @@ void MapView::ApplyDefaultFonts() {
 void MapView::ApplyWorkflowDefaults(bool applySize, bool applyStyle) {
     if (m_process == nullptr) return;
     const int32_t style = m_process->GetWfStyle();
-    const std::vector<MapShape*> shapes = DocumentShapes(m_registry, m_shapes);
+    const std::vector<MapShape*> shapes = DocumentShapes(m_registry, Shapes());
     for (MapShape* shape : shapes) {
         auto* loop = dynamic_cast<MapLoop*>(shape);
         if (loop == nullptr || loop->GetWorkflow() == nullptr) continue;
