@@ -21,14 +21,16 @@
 
 namespace edittest {
 
-struct OpenMap {
-    explicit OpenMap(const char* name, int x = 0, int width = 640, int height = 520)
+// The view is a map view, or one of its own a test puts in its place.
+template <class View>
+struct OpenMapOf {
+    explicit OpenMapOf(const char* name, int x = 0, int width = 640, int height = 520)
         : process(nullptr, name, nullptr) {
         frame.CreateTopLevel(name, pf::Rect{x, 0, x + width, height}, pf::ws::kVisible);
         views.view = &view;
         // Only what a test puts on the map; the primary workflow stays.
     }
-    ~OpenMap() {
+    ~OpenMapOf() {
         undo.Reset();
         view.ReleaseShapes();
     }
@@ -73,8 +75,9 @@ struct OpenMap {
     viewtest::ViewsOfDocument views;
     ProcessUndo processUndo{&process};
     UndoMgr undo{&views, &processUndo};
-    MapView view;
+    View view;
 };
+using OpenMap = OpenMapOf<MapView>;
 
 // A free text of 100 by 40 placed on the map.
 inline WfFreeText* AddText(OpenMap& map, const char* text, int16_t x, int16_t y) {
