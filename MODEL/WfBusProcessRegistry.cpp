@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "MODEL/BPRole.h"
 #include "MODEL/WfAnchor.h"
@@ -416,16 +417,18 @@ bool WfBusProcess::LeaveHole(WfComponent* component) {
 void WfBusProcess::CloseHolesNow() {
     // Nothing listed or taken out changes: an index true before stays true.
     const bool linksInSync = LinkIndexInSync();
-    std::sort(m_holes.begin(), m_holes.end());
+    // The places left are marked, not sorted: a run of thousands of
+    // removals is closed in one pass over the list behind its first hole.
     const int32_t count = m_components.GetCount();
-    int32_t kept = m_holes.front();
-    size_t hole = 0;
-    for (int32_t i = kept; i < count; ++i) {
-        bool isHole = false;
-        while (hole < m_holes.size() && m_holes[hole] <= i) isHole |= m_holes[hole++] == i;
+    const int32_t first = *std::min_element(m_holes.begin(), m_holes.end());
+    std::vector<uint8_t> isHole(first < count ? static_cast<size_t>(count - first) : 0, 0);
+    for (const int32_t at : m_holes)
+        if (at < count) isHole[static_cast<size_t>(at - first)] = 1;
+    int32_t kept = first;
+    for (int32_t i = first; i < count; ++i) {
         // A place filled again since it was left stays (only what a removal
         // emptied goes).
-        if (isHole && m_components.At(i) == nullptr) continue;
+        if (isHole[static_cast<size_t>(i - first)] != 0 && m_components.At(i) == nullptr) continue;
         if (kept != i) m_components.SetAt(kept, m_components.At(i));
         ++kept;
     }

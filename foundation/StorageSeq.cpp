@@ -164,8 +164,13 @@ void StorageSeq::DestroyItems() {
         if (!m_inRoom) m_image.reset();
     }
     const int32_t count = m_items.GetCount();
-    for (int32_t i = 0; i < count; ++i) delete NestedOf(At(i));
-    for (int32_t i = 0; i < count; ++i) delete At(i);
+    // Each item goes with what it holds, in one walk: an entry of a large
+    // undo history holds thousands, each read once.
+    for (int32_t i = 0; i < count; ++i) {
+        SeqItem* item = At(i);
+        delete NestedOf(item);
+        delete item;
+    }
     m_items.RemoveAll();
     m_cursor = 0;
     m_skippedItems = 0;

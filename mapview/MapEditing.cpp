@@ -96,26 +96,13 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
         if (i + 4 < shapes.size() && shapes[i + 4]->GetModel() != nullptr)
             __builtin_prefetch(shapes[i + 4]->GetModel());
     };
-    size_t kept = 0;
-    for (size_t i = 0; i < work.size(); ++i) {
-        readAhead(work, i);
-        MapShape* s = work[i];
-        if (s->IsGroupedIn(this) != 0 || IsLabel(s)) continue;
-        work[kept++] = s;
-    }
-    work.resize(kept);
-    std::vector<MapShape*> expanded = work;
-    for (MapShape* shape : work)
-        if (MapGroup* group = AsGroup(shape)) group->GetMemberShapes(expanded, 1);
     // Workflow data that forms or participants refer to is lost for good.
     std::vector<WfWorkflow*> workflows;
     bool dataInUse = false;
-    for (size_t i = 0; i < expanded.size(); ++i) {
-        readAhead(expanded, i);
-        MapShape* shape = expanded[i];
+    auto noteWorkflow = [&](MapShape* shape) {
         auto* loop = dynamic_cast<MapLoop*>(shape);
         auto* workflow = loop != nullptr ? dynamic_cast<WfWorkflow*>(loop->GetModel()) : nullptr;
-        if (workflow == nullptr || m_process == nullptr) continue;
+        if (workflow == nullptr || m_process == nullptr) return;
         workflows.push_back(workflow);
         BoundDataTable* items = workflow->GetSpecDataItems();
         for (int32_t k = 0; items != nullptr && k < items->GetCount(); ++k) {
@@ -124,6 +111,34 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
                 m_process->IsDataItemUsedAsSource(item, workflow) != 0)
                 dataInUse = true;
         }
+    };
+    // What each kept shape is, for the passes below: each pass then reads
+    // only the shapes it takes (on a large map every shape read is a wait
+    // for memory). Only what the shape's class decides is noted.
+    enum Kind : uint8_t { kLinkShape, kGroupShape, kOtherShape };
+    std::vector<uint8_t> kinds;
+    kinds.reserve(work.size());
+    // The selection's own shapes are looked at in one walk, in its order,
+    // then what its groups hold, as a walk over the selection and the
+    // members after it does.
+    size_t kept = 0;
+    for (size_t i = 0; i < work.size(); ++i) {
+        readAhead(work, i);
+        MapShape* s = work[i];
+        if (s->IsGroupedIn(this) != 0 || IsLabel(s)) continue;
+        work[kept++] = s;
+        noteWorkflow(s);
+        kinds.push_back(s->IsLinkShape()        ? kLinkShape
+                        : AsGroup(s) != nullptr ? kGroupShape
+                                                : kOtherShape);
+    }
+    work.resize(kept);
+    std::vector<MapShape*> members;
+    for (size_t i = 0; i < work.size(); ++i)
+        if (kinds[i] == kGroupShape) AsGroup(work[i])->GetMemberShapes(members, 1);
+    for (size_t i = 0; i < members.size(); ++i) {
+        readAhead(members, i);
+        noteWorkflow(members[i]);
     }
     auto removeData = [&] {
         if (!dataInUse) return;
@@ -178,21 +193,36 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
         if (answer) {
             removeData();
             // Each pass takes what it deleted out of the list at its end: a
-            // selection of thousands is not shifted down one by one.
+            // selection of thousands is not shifted down one by one. A pass
+            // goes from the end over the shapes of its kind, and takes
+            // those its question picks.
             // What the removals a few steps on wait for is read ahead of
-            // them (nothing changes: see PrefetchRemoval), for the shapes
-            // the pass may take (a cheaper question than its own).
-            auto pass = [&](auto pick, auto mayPick) {
-                for (size_t i = work.size(); i-- > 0;) {
-                    if (i >= 12) PrefetchShape(work[i - 12]);
-                    if (i >= 8 && mayPick(work[i - 8])) PrefetchRemoval(work[i - 8]);
-                    if (i >= 4 && mayPick(work[i - 4])) PrefetchByModel(work[i - 4]);
+            // them (nothing changes: see PrefetchRemoval); a group takes
+            // its members with it, and its own removal is read as it comes.
+            std::vector<size_t> places;
+            auto pass = [&](uint8_t kind, auto pick) {
+                const bool readRemovals = kind != kGroupShape;
+                places.clear();
+                for (size_t i = work.size(); i-- > 0;)
+                    if (kinds[i] == kind) places.push_back(i);
+                for (size_t p = 0; p < places.size(); ++p) {
+                    if (p + 12 < places.size()) PrefetchShape(work[places[p + 12]]);
+                    if (readRemovals && p + 8 < places.size()) PrefetchRemoval(work[places[p + 8]]);
+                    if (readRemovals && p + 4 < places.size()) PrefetchByModel(work[places[p + 4]]);
+                    const size_t i = places[p];
                     if (!pick(work[i])) continue;
                     MapShape* shape = work[i];
                     work[i] = nullptr;
                     DeleteShape(shape, false);
                 }
-                work.erase(std::remove(work.begin(), work.end(), nullptr), work.end());
+                size_t left = 0;
+                for (size_t i = 0; i < work.size(); ++i) {
+                    if (work[i] == nullptr) continue;
+                    work[left] = work[i];
+                    kinds[left++] = kinds[i];
+                }
+                work.resize(left);
+                kinds.resize(left);
             };
             // The process and the view take what goes out of their lists in
             // one step at the end; the areas left are invalidated as one.
@@ -200,13 +230,11 @@ bool MapView::DeleteSelection(bool ask, const std::vector<MapShape*>* list) {
             BeginRemovals();
             const bool gathering = m_gathering;
             m_gathering = true;
-            pass([](MapShape* s) { return s->IsLinkShape(); },
-                 [](MapShape* s) { return s->IsLinkShape(); });
-            pass([](MapShape* s) { return AsGroup(s) != nullptr; },
-                 [](MapShape*) { return false; });
+            pass(kLinkShape, [](MapShape*) { return true; });
+            pass(kGroupShape, [](MapShape*) { return true; });
             // What the groups took with them is gone from the view already.
-            pass([this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; },
-                 [](MapShape*) { return true; });
+            pass(kOtherShape,
+                 [this](MapShape* s) { return IsListed(s) && s->IsGroupedIn(nullptr) == 0; });
             EndRemovals();
             if (m_process != nullptr) m_process->EndRemovals();
             m_gathering = gathering;

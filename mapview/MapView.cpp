@@ -958,9 +958,11 @@ void MapView::SetAllSelected(bool select) {
 }
 
 int32_t MapView::CanDeleteSelection() {
-    std::vector<MapShape*> selection;
-    GetSelection(selection);
-    return CanDeleteShapes(selection);
+    // The answer CanDeleteShapes gives over the selection, from the short
+    // look the command states take: Delete asks it before it builds the
+    // selection itself, and a walk over every selected shape of a large
+    // map reads them all from memory once more.
+    return LookAtSelection().canDelete ? 1 : 0;
 }
 
 bool MapView::IsLabelType(int32_t type) {

@@ -2,7 +2,8 @@
 // outlines follow the pointer while the button is held (most of the
 // selection lies outside the window, where nothing is drawn for it), and
 // after the drop the window shows what a full repaint of it shows, also
-// when the window scrolled during the drag.
+// when the window scrolled during the drag. A delete of that selection and
+// its undo leave the window as a full repaint shows it too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -153,5 +154,40 @@ TEST_F(Drag, ADeleteWhileTheButtonIsHeldIsRefusedAndTheDragGoesOn) {
     EXPECT_TRUE(s.WaitForWindow("Warning", 5000)) << "Delete after the drop asked nothing";
     s.Key("Escape");
     s.Settle();
+    EXPECT_TRUE(s.Running()) << s.Log();
+}
+
+// Delete of a large selection and its Undo: each leaves the window as a
+// fresh repaint of it shows it (every area a deleted shape left is drawn
+// again, and every shape put back is drawn), and the Undo brings back the
+// window as it was before the delete.
+TEST_F(Drag, ADeleteOfTheSelectionAndItsUndoLeaveWhatARepaintShows) {
+    Session& s = *session;
+    // The primary workflow (map 100, 100) is never deleted: it leaves the
+    // selection first.
+    s.X("xdotool keydown shift");
+    s.Click(kOrigin[0] + 100, kOrigin[1] + 100);
+    s.X("xdotool keyup shift");
+    s.Settle();
+    const Image before = Repainted(s, "before");
+    s.Key("Delete");
+    ASSERT_TRUE(s.WaitForWindow("Warning", 5000)) << s.Log();
+    s.Key("Return");
+    s.Settle();
+    const Image deleted = s.Screenshot("deleted");
+    EXPECT_GT(journey::Differences(before, deleted, kMapArea), 1000)
+        << "nothing was deleted (see deleted.png in " << s.Dir() << ")";
+    EXPECT_EQ(journey::Differences(deleted, Repainted(s, "deleted-repainted"), kMapArea), 0)
+        << "the delete left something behind (compare deleted.png and deleted-repainted.png in "
+        << s.Dir() << ")";
+    s.Key("ctrl+z");
+    s.Settle();
+    const Image undone = s.Screenshot("undone");
+    EXPECT_EQ(journey::Differences(undone, Repainted(s, "undone-repainted"), kMapArea), 0)
+        << "the undo left something out (compare undone.png and undone-repainted.png in " << s.Dir()
+        << ")";
+    EXPECT_EQ(journey::Differences(before, undone, kMapArea), 0)
+        << "the undo did not bring the window back (compare before.png and undone.png in "
+        << s.Dir() << ")";
     EXPECT_TRUE(s.Running()) << s.Log();
 }

@@ -140,6 +140,8 @@ void ExpectSelectionAsWalked(OpenMap& map, const std::string& step, size_t expec
     EXPECT_EQ(walked.size(), expectedCount);
     // Asked first: the selection asked for below tidies what the view keeps.
     ExpectCommandStatesAsWalked(map, walked);
+    // What Delete asks before it deletes, from the same short look.
+    EXPECT_EQ(map.view.CanDeleteSelection() != 0, map.view.CanDeleteShapes(walked) != 0);
     std::vector<MapShape*> selection{nullptr};  // the answer replaces what it is handed
     EXPECT_EQ(map.view.GetSelection(selection), walked.empty() ? 0 : 1);
     EXPECT_EQ(selection, walked);
