@@ -406,8 +406,7 @@ void MapView::DropGoneFromStale() {
     m_staleGone.clear();
 }
 
-pf::Rect MapView::ReachOf(MapShape* shape) {
-    pf::Rect bounds = BoundsOf(shape);
+pf::Rect MapView::Widened(pf::Rect bounds) {
     // Near hits, connection points and selection marks reach past the
     // bounds.
     bounds.left -= kGridMargin;
@@ -415,6 +414,10 @@ pf::Rect MapView::ReachOf(MapShape* shape) {
     bounds.right += kGridMargin;
     bounds.bottom += kGridMargin;
     return bounds;
+}
+
+pf::Rect MapView::ReachOf(MapShape* shape) {
+    return Widened(BoundsOf(shape));
 }
 
 void MapView::PlaceInGrid(MapShape* shape, uint64_t order) {
@@ -507,10 +510,23 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
     };
     auto decide = [&](size_t i) {
         MapShape* shape = kept.listed[i];
-        const pf::Rect reach = ReachOf(shape);
+        const size_t noted = m_stale.size();
+        const pf::Rect bounds = BoundsOf(shape);
         const WfComponent* model = shape->GetModel();
         kept.meets[i] = (model != nullptr && model->GetType() == WfComponent::kGroup) ||
-                        ShapeGrid::Meets(reach, area);
+                        ShapeGrid::Meets(Widened(bounds), area);
+        // Most shapes note themselves as they are measured (a label's size
+        // waits for its first measuring). When the next measuring would
+        // answer the same from the cache and change nothing, looking at the
+        // shape again in the rounds below decides the same: its notes up to
+        // now are dropped. Any later change of its bounds notes it again.
+        pf::Rect again;
+        if (m_stale.size() > std::min(noted, m_stale.size()) && shape->SteadyBounds(&again) &&
+            again == bounds) {
+            const auto from =
+                m_stale.begin() + static_cast<std::ptrdiff_t>(std::min(noted, m_stale.size()));
+            m_stale.erase(std::remove(from, m_stale.end(), shape), m_stale.end());
+        }
     };
     m_walking = true;
     if (!reuse) {
@@ -519,8 +535,19 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
         kept.meets.assign(kept.listed.size(), 0);
         m_stale.clear();
         m_staleGone.clear();
-        for (size_t i = 0; i < kept.listed.size(); ++i)
+        // Each shape measured lies elsewhere in memory, and on a large map
+        // none is in the cache: the shapes a few places on, and then their
+        // models, are asked for ahead, so that the waits overlap. Nothing
+        // is read by it but the list and, while no shape has left, the
+        // shapes asked for already.
+        const size_t count = kept.listed.size();
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 2 * kAhead < count) PrefetchMeasured(kept.listed[i + 2 * kAhead]);
+            if (i + kAhead < count && m_removals == removals)
+                __builtin_prefetch(kept.listed[i + kAhead]->GetModel());
             if (stillListed(kept.listed[i])) decide(i);
+        }
     }
     // The list is in the order of the shapes' places: a shape's index is
     // found by its place.
@@ -595,6 +622,14 @@ void MapView::PrefetchShape(const MapShape* shape) {
     // The base's fields, which the removal reads first, lie at the start.
     const char* at = reinterpret_cast<const char*>(shape);
     for (size_t line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line);
+}
+
+void MapView::PrefetchMeasured(const MapShape* shape) {
+    // A measuring reads the shape's cache at its start, its model's pointer
+    // a little further, and a link's curve or a loop's workflow near its
+    // end.
+    const char* at = reinterpret_cast<const char*>(shape);
+    for (const size_t line : {0, 2, 6, 7}) __builtin_prefetch(at + 64 * line);
 }
 
 void MapView::PrefetchRemoval(const MapShape* shape) {

@@ -522,6 +522,8 @@ private:
     // shape; its model and the tables found by their addresses; the tables
     // found by what the model holds.
     static void PrefetchShape(const MapShape* shape);
+    // Starts reading what measuring the shape reads of it first.
+    static void PrefetchMeasured(const MapShape* shape);
     void PrefetchRemoval(const MapShape* shape);
     void PrefetchByModel(const MapShape* shape);
     bool IsListed(const MapShape* shape) { return ListedAt(shape) != m_list.end(); }
@@ -554,6 +556,8 @@ private:
     void PlaceInGrid(MapShape* shape, uint64_t order);
     // The shape's bounds with the margin, as the grid holds them.
     static pf::Rect ReachOf(MapShape* shape);
+    // The bounds with the reach of near hits and marks past them.
+    static pf::Rect Widened(pf::Rect bounds);
     // The shapes ShapesNear would answer for the area (with the groups)
     // before the grid is built, found by a walk over the list that leaves
     // the grid unbuilt (the drawings before the first hit test); a drawing

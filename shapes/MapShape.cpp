@@ -88,6 +88,16 @@ int32_t MapShape::GetBounds(VRectangle* rect, bool updateGroup) {
     return answer;
 }
 
+bool MapShape::SteadyBounds(pf::Rect* bounds) const {
+    // As GetBounds answers from the cache: a size and a place known, and no
+    // group to refit round the shape.
+    if (m_sizeValid == 0 || m_positionValid == 0 || m_groupBoundsDirty != 0) return false;
+    if (bounds != nullptr)
+        *bounds = pf::Rect{m_cachedX - (m_cachedWidth >> 1), m_cachedY - (m_cachedHeight >> 1),
+                           m_cachedX + (m_cachedWidth >> 1), m_cachedY + (m_cachedHeight >> 1)};
+    return true;
+}
+
 int32_t MapShape::GetBoundsV(VRectangle* rect, bool updateGroup) {
     return GetBounds(rect, updateGroup);
 }

@@ -107,6 +107,11 @@ public:
     void SetUndoView(UndoMapView* view) override;
     void Invalidate(bool updateNow, bool erase) override;
     int32_t GetBounds(VRectangle* rect, bool updateGroup) override;
+    // The bounds GetBounds would answer now, when that answer is its cache's
+    // and asking would measure, note and refit nothing; false otherwise.
+    // Only a change of the cache, which is told to the registry
+    // (ShapeRegistry::BoundsChanged), can make the next answer differ.
+    bool SteadyBounds(pf::Rect* bounds) const;
     void RestoreLineStyle() override {}
 
     // ------------------------------------------------ the rest

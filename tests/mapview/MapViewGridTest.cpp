@@ -452,6 +452,105 @@ TEST(MapViewGrid, AShapeAddedOrScrolledIntoSightAfterAWalkIsDrawnNext) {
     }
 }
 
+// A shape that can be moved by code: its new place is noted as every
+// move of a shape is.
+class MovableShape : public viewtest::LoggingShape {
+public:
+    MovableShape(ShapeView* view, WfComponent* model, std::string name, pf::Rect rect,
+                 std::vector<std::string>* log)
+        : LoggingShape(view, model, std::move(name), rect, log), m_at(rect) {}
+    int32_t ComputeBounds(VRectangle* rect) override {
+        rect->Set(0, m_at.left, m_at.top, m_at.right, m_at.bottom);
+        return 1;
+    }
+    int32_t HitTest(int32_t x, int32_t y, int32_t) override { return m_at.Contains(x, y); }
+    void MoveTo(const pf::Rect& rect) {
+        m_at = rect;
+        InvalidateSize();
+    }
+
+private:
+    pf::Rect m_at;
+};
+
+// A shape whose first measuring moves another (as a group's measuring
+// places its title).
+class MovingShape : public viewtest::LoggingShape {
+public:
+    MovingShape(ShapeView* view, WfComponent* model, std::string name, MovableShape* moved,
+                pf::Rect to)
+        : LoggingShape(view, model, std::move(name), pf::Rect{3000, 1800, 3040, 1840}, nullptr),
+          m_moved(moved),
+          m_to(to) {}
+    int32_t ComputeBounds(VRectangle* rect) override {
+        if (m_moved != nullptr) m_moved->MoveTo(m_to);
+        m_moved = nullptr;
+        return LoggingShape::ComputeBounds(rect);
+    }
+
+private:
+    MovableShape* m_moved;
+    pf::Rect m_to;
+};
+
+// The first drawing's walk looks again only at the shapes that may still
+// change: a shape it measured and found steady, then moved by the measuring
+// of another, must still be drawn where it went, as the grid draws it.
+TEST(MapViewGrid, AShapeMovedByAnotherShapesMeasuringIsDrawnWhereItWent) {
+    constexpr pf::Rect kFar{2600, 1500, 2640, 1540};
+    constexpr pf::Rect kFarther{2800, 1600, 2841, 1641};
+    constexpr pf::Rect kInSight{200, 200, 261, 241};
+    const struct {
+        const char* name;
+        // The moves, in list order: the index of the shape moved, among
+        // the movable ones, and where to.
+        std::vector<std::pair<int, pf::Rect>> moves;
+        int movableFirst;  // how many movers come before the movable shapes
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {"moved in by a later shape", {{0, kInSight}}, 0, {"moved"}},
+        {"moved in by an earlier shape", {{0, kInSight}}, 1, {"moved"}},
+        {"moved away, then in again", {{0, kFarther}, {0, kInSight}}, 0, {"moved"}},
+        {"moved in, then away again", {{0, kInSight}, {0, kFarther}}, 0, {}},
+        {"the other one moved in", {{1, kInSight}}, 0, {"still"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::string>> logs;
+        for (const bool gridFirst : {false, true}) {
+            OpenMap map("Orders");
+            map.Open();
+            std::vector<std::string> log;
+            std::vector<MovableShape*> movable;
+            auto addMovers = [&](size_t from, size_t to) {
+                for (size_t i = from; i < to && i < c.moves.size(); ++i) {
+                    auto* model = AddText(map, "", 0, 0);
+                    MovableShape* moved = movable[static_cast<size_t>(c.moves[i].first)];
+                    map.view.AddShape(
+                        new MovingShape(&map.view, model, "mover", moved, c.moves[i].second));
+                }
+            };
+            for (const auto& [name, at] : {std::pair{"moved", kFar}, std::pair{"still", kFarther}})
+                movable.push_back(
+                    new MovableShape(&map.view, AddText(map, "", 0, 0), name, at, &log));
+            // The movers to come first are made after the shapes they move
+            // (they hold them), but listed before them.
+            addMovers(0, static_cast<size_t>(c.movableFirst));
+            for (MovableShape* shape : movable) map.view.AddShape(shape);
+            addMovers(static_cast<size_t>(c.movableFirst), c.moves.size());
+            if (gridFirst) map.view.FindShapeAt(-500, -500, hit::kNear, nullptr, false);
+            ASSERT_EQ(map.view.IsGridBuilt(), gridFirst);
+            Drawn(map, pf::Rect{});
+            std::vector<std::string> drawn;
+            for (const std::string& name : log)
+                if (name == "moved" || name == "still") drawn.push_back(name);
+            EXPECT_EQ(drawn, c.drawn) << (gridFirst ? "through the grid" : "by the walk");
+            logs.push_back(drawn);
+        }
+        EXPECT_EQ(logs[0], logs[1]);
+    }
+}
+
 // The page breaks and the border as lines through the whole map: the
 // drawing they replace.
 void DrawWholePageBreaks(MapView& view, pf::DC& dc, int32_t windowExtent, int32_t viewportExtent) {
