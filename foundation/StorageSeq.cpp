@@ -158,8 +158,15 @@ void StorageSeq::DestroyItems() {
         m_draft = nullptr;
     }
     if (m_kept.image != nullptr) {
-        StorageSeq** nested = m_kept.Nested();
-        for (uint32_t k = 0; k < m_kept.nestedCount; ++k) delete nested[k];
+        auto& image = const_cast<SeqImage&>(*m_kept.image);
+        // The root of a tree whose unheld sequences are all as read lets them
+        // go with the room (see SeqImage); any other takes down its nested
+        // sequences one by one.
+        if (m_inRoom || m_image.get() != m_kept.image || !image.AsRead()) {
+            if (m_inRoom && m_image == nullptr) image.changed = true;
+            StorageSeq** nested = m_kept.Nested();
+            for (uint32_t k = 0; k < m_kept.nestedCount; ++k) delete nested[k];
+        }
         m_kept = Kept();
         if (!m_inRoom) m_image.reset();
     }
@@ -277,7 +284,16 @@ void StorageSeq::Materialize() {
         m_items.SetAt(static_cast<int32_t>(i), items[i]);
         m_runningSize += items[i]->StoredSize();
     }
-    // The nested sequences belong to their items now.
+    // The nested sequences belong to their items now, which may be moved
+    // anywhere: each takes a share of the image (see SeqImage).
+    auto& self = const_cast<SeqImage&>(image);
+    if (m_inRoom && m_image == nullptr) self.changed = true;
+    for (uint32_t k = 0; k < m_kept.nestedCount; ++k) {
+        if (nested[k] != nullptr && nested[k]->m_image == nullptr) {
+            nested[k]->m_image = self.shared_from_this();
+            self.changed = true;
+        }
+    }
     m_kept = Kept();
     if (!m_inRoom) m_image.reset();
 }

@@ -271,7 +271,7 @@ private:
     // nestedCount nested sequences, and then the nested sequences (owned) of
     // the 1006 items.
     struct Kept {
-        const SeqImage* image = nullptr;  // held by m_image
+        const SeqImage* image = nullptr;  // held by m_image or the tree
         uint8_t* table = nullptr;         // in the image
         uint32_t count = 0;
         uint32_t nestedCount = 0;
@@ -347,7 +347,8 @@ private:
     VOwnedCollect<SeqItem> m_items;
     Kept m_kept;
     // The bytes, held while the sequence keeps its stored form or lives in
-    // their room (one hold for both).
+    // their room (one hold for both); a nested sequence of a kept one leaves
+    // the hold to its tree (see SeqImage in StorageSeqInternal.h).
     std::shared_ptr<const SeqImage> m_image;
     Draft* m_draft = nullptr;  // owned
     uint32_t m_runningSize = 0;

@@ -57,10 +57,28 @@ inline SeqItem* NewItemOfType(int16_t type, SeqReadCursor& cursor, KelFile* cont
 // objects since, and a nested sequence holds the image for as long as it
 // lives, wherever it is moved. This room is heap blocks (not page blocks
 // like the bytes): when the tree goes, what is made next takes their room.
-struct SeqImage {
+//
+// A nested sequence the reader makes for a sequence it keeps holds no share
+// of the image itself: its tree does (the root, or the nearest sequence up
+// the tree that holds one), since a kept sequence's nested sequences go
+// only with it. One that may go elsewhere, the nested sequences of a
+// sequence that makes its item objects, takes a share then. While every
+// unheld sequence is still as the reader left it (kept, holding nothing
+// else), the tree's root lets them go with the room at once, instead of
+// taking down hundreds of thousands of empty sequences one by one.
+struct SeqImage : std::enable_shared_from_this<SeqImage> {
     pf::PageBlock bytes;
     size_t size = 0;
     size_t base = 0;
+    // Nested sequences made without a share (see above), and how many of
+    // them the reader kept; `changed` once any of them left its kept form,
+    // took a share or was taken down.
+    uint32_t unheld = 0;
+    uint32_t keptUnheld = 0;
+    bool changed = false;
+    // The tree's unheld sequences are all as read: they hold nothing, and
+    // go with the room.
+    bool AsRead() const { return !changed && unheld == keptUnheld; }
 
     // At least `most` bytes of room for a table, aligned for pointers, from
     // the answer on; `free` says how many there are. Nothing is taken until

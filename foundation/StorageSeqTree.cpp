@@ -256,8 +256,9 @@ public:
           m_base(m_image->base),
           m_extension(extension) {}
 
-    // The absolute offset after the sequence's item block, or -1.
-    int64_t Read(StorageSeq& seq, uint64_t offset, int32_t depth) {
+    // The absolute offset after the sequence's item block, or -1. `made`:
+    // the sequence is one this reader made (NewNested) for it.
+    int64_t Read(StorageSeq& seq, uint64_t offset, int32_t depth, bool made = false) {
         if (depth > StorageSeq::kMaxNesting || offset < m_highWater || offset < m_base ||
             offset - m_base >= m_size) {
             return -1;
@@ -327,7 +328,7 @@ public:
         // A sequence that lives in the room of other bytes (one taken out of
         // a read tree, read again) holds those, not these: it takes its items
         // as objects, and its nested sequences hold these bytes themselves.
-        if (!plain || (seq.m_inRoom && seq.m_image != m_image)) {
+        if (!plain || (seq.m_inRoom && !made)) {
             return ReadObjects(seq, itemsStart, count, itemsEnd, depth);
         }
 
@@ -357,6 +358,7 @@ public:
         std::fill(nested, nested + kept.nestedCount, nullptr);
         kept.image = m_image.get();
         if (!seq.m_inRoom) seq.m_image = m_image;
+        if (seq.m_inRoom && seq.m_image == nullptr) ++m_image->keptUnheld;
 
         // The nested sequences in item order, each at the offset its item
         // holds; the scratch lists are free again from here on.
@@ -364,17 +366,22 @@ public:
             const uint32_t at = headers[headers[2 * kept.count + k]];
             const uint32_t length = pf::GetU32(m_data + at + 6);
             const uint32_t child = Fixed32(m_data + at + SeqItem::kHeaderSize, length);
-            nested[k] = NewNested(seq.m_context);
-            if (Read(*nested[k], child, depth + 1) < 0) return -1;
+            nested[k] = NewNested(seq.m_context, false);
+            if (Read(*nested[k], child, depth + 1, true) < 0) return -1;
         }
         return static_cast<int64_t>(itemsEnd);
     }
 
 private:
-    // A nested sequence, made in the image's room.
-    StorageSeq* NewNested(KelFile* context) {
+    // A nested sequence, made in the image's room; `held`: with a share of
+    // the image (see SeqImage).
+    StorageSeq* NewNested(KelFile* context, bool held) {
         auto* nested = new (m_image->TakeRoom(sizeof(StorageSeq))) StorageSeq(context);
-        nested->m_image = m_image;
+        if (held) {
+            nested->m_image = m_image;
+        } else {
+            ++m_image->unheld;
+        }
         nested->m_inRoom = true;
         return nested;
     }
@@ -413,9 +420,9 @@ private:
             }
         }
         for (auto& [link, at] : nested) {
-            StorageSeq* child = NewNested(seq.m_context);
+            StorageSeq* child = NewNested(seq.m_context, true);
             link->SetObject(child);
-            if (Read(*child, at, depth + 1) < 0) return -1;
+            if (Read(*child, at, depth + 1, true) < 0) return -1;
         }
         return static_cast<int64_t>(itemsEnd);
     }

@@ -962,6 +962,83 @@ TEST(StorageSeq, ANestedSequenceTakenOutOfAReadTreeLivesOnAlone) {
     }
 }
 
+TEST(StorageSeq, AReadTreeGoesWholeWhateverWasDoneToItsNestedSequences) {
+    // A read tree whose nested sequences are all as read lets them go with
+    // its room at once; one changed anywhere in the tree, or taken out of
+    // it, must still be taken down (or live on) as before. Under the
+    // sanitizer a tree let go whole too soon leaks the item objects made
+    // inside it, or frees the room of a sequence still in use.
+    auto tree = std::unique_ptr<StorageSeq>(seqtest::BuildEveryTypeTree());
+    std::string bytes;
+    ASSERT_GT(tree->WriteBytes(bytes), 0);
+    StorageSeq& expectedDeep = *tree->GetSeq(4100)->GetSeq(4200);
+    struct Case {
+        const char* what;
+        // Answers a sequence taken out of the tree, to outlive it, or null.
+        StorageSeq* (*act)(StorageSeq& read);
+    };
+    const Case cases[] = {
+        {"as read", [](StorageSeq&) -> StorageSeq* { return nullptr; }},
+        {"an item object asked for two deep",
+         [](StorageSeq& read) -> StorageSeq* {
+             EXPECT_NE(read.GetSeq(4100)->GetSeq(4200)->FindItem(11), nullptr);
+             return nullptr;
+         }},
+        {"a value added three deep",
+         [](StorageSeq& read) -> StorageSeq* {
+             EXPECT_EQ(read.GetSeq(4100)->GetSeq(4200)->GetSeq(4300)->PutLong(9, 999), 1);
+             return nullptr;
+         }},
+        {"an item removed one deep",
+         [](StorageSeq& read) -> StorageSeq* {
+             EXPECT_EQ(read.GetSeq(4100)->RemoveItemAt(0), 1);
+             return nullptr;
+         }},
+        {"a nested sequence read again from other bytes",
+         [](StorageSeq& read) -> StorageSeq* {
+             StorageSeq inner;
+             inner.SetId(9);
+             StorageSeq* deeper = inner.NewSequence();
+             deeper->PutText("in the other bytes", 1);
+             inner.PutSeq(deeper, 2);
+             std::string other;
+             EXPECT_GT(inner.WriteBytes(other), 0);
+             EXPECT_GT(ReadStored(*read.GetSeq(4101), other), 0);
+             return nullptr;
+         }},
+        {"the root's own item objects made",
+         [](StorageSeq& read) -> StorageSeq* {
+             EXPECT_NE(read.FindItem(70), nullptr);
+             return nullptr;
+         }},
+        {"a nested sequence taken out of one that is still as read",
+         [](StorageSeq& read) -> StorageSeq* {
+             StorageSeq* parent = read.GetSeq(4100);
+             auto* item = static_cast<LongItem*>(parent->FindItem(4200));
+             if (item == nullptr) return nullptr;
+             StorageSeq* taken = item->GetSequence();
+             item->SetObject(nullptr);
+             EXPECT_EQ(parent->RemoveItem(item), 1);
+             return taken;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto read = std::make_unique<StorageSeq>();
+        ASSERT_GT(ReadStored(*read, bytes), 0);
+        StorageSeq* taken = c.act(*read);
+        read.reset();
+        if (taken == nullptr) continue;
+        seqtest::ExpectSameTree(expectedDeep, *taken, "taken out");
+        std::string again;
+        ASSERT_GT(taken->WriteBytes(again), 0);
+        std::string expected;
+        ASSERT_GT(expectedDeep.WriteBytes(expected), 0);
+        EXPECT_TRUE(again == expected);
+        delete taken;
+    }
+}
+
 TEST(StorageSeq, ItemsPassedOverLeaveTheTagsAndNestedSequencesRight) {
     // An unknown item first, so that every later item's place moves up by
     // one in the table; then a value, a nested sequence and a value.
