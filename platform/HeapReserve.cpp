@@ -45,7 +45,8 @@ constexpr std::size_t kPerFileByte = 4;
 
 struct Reserve {
     std::mutex mutex;
-    void* fence = nullptr;  // the block that holds the room below it; never freed
+    void* fence = nullptr;  // the block that holds the room below it
+    bool ended = false;
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;  // page-aligned runs
 };
 
@@ -60,7 +61,7 @@ void ReserveHeapFor(const std::string& path) {
     if (!kReserve || path.empty()) return;
     Reserve& reserve = TheReserve();
     const std::lock_guard<std::mutex> lock(reserve.mutex);
-    if (reserve.fence != nullptr) return;
+    if (reserve.fence != nullptr || reserve.ended) return;
     const std::string native = ToNativePath(path);
     struct stat st {};
     if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -112,6 +113,16 @@ void MakeReservedPages() {
     // Only faults them in: what the main thread wrote there meanwhile stays.
     for (const auto& [first, last] : pages)
         (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+void EndHeapReserve() {
+    if (!kReserve) return;
+    Reserve& reserve = TheReserve();
+    const std::lock_guard<std::mutex> lock(reserve.mutex);
+    reserve.pages.clear();
+    std::free(reserve.fence);
+    reserve.fence = nullptr;
+    reserve.ended = true;
 }
 
 }  // namespace pf
