@@ -39,6 +39,8 @@ constexpr bool kReserve = true;
 constexpr std::size_t kPiece = 120 * 1024;
 constexpr std::size_t kLeastFile = 1024 * 1024;
 constexpr std::size_t kMost = 512u * 1024 * 1024;
+// Pages made per call (64 pages of 4 KiB).
+constexpr std::uintptr_t kPopulateStep = 256 * 1024;
 // The open of a map holds about this many heap bytes per byte of its file
 // when the map is first painted.
 constexpr std::size_t kPerFileByte = 4;
@@ -111,8 +113,17 @@ void MakeReservedPages() {
         pages.swap(reserve.pages);
     }
     // Only faults them in: what the main thread wrote there meanwhile stays.
-    for (const auto& [first, last] : pages)
-        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    // A step at a time: the kernel holds the process's map of its memory
+    // for the whole of each call, and the main thread's own changes of that
+    // map (the heap's growth, a mapped picture, a library loaded) wait for
+    // it.
+    for (const auto& [first, last] : pages) {
+        for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
+            const std::uintptr_t end = std::min(last, at + kPopulateStep);
+            if (::madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE) != 0)
+                return;  // a kernel without it, or the room is gone
+        }
+    }
 }
 
 void EndHeapReserve() {
