@@ -38,7 +38,9 @@ constexpr bool kReserve = true;
 // mapping of its own, so that every piece comes from the heap.
 constexpr std::size_t kPiece = 120 * 1024;
 constexpr std::size_t kLeastFile = 1024 * 1024;
-constexpr std::size_t kMost = 512u * 1024 * 1024;
+// The most set aside (the room of a 64 MB map): a larger file is seldom a
+// map, and memory made for a file that is none would be made for nothing.
+constexpr std::size_t kMost = 256u * 1024 * 1024;
 // Pages made per call (64 pages of 4 KiB).
 constexpr std::uintptr_t kPopulateStep = 256 * 1024;
 // The open of a map holds about this many heap bytes per byte of its file
