@@ -16,6 +16,7 @@
 #include "platform/Cursor.h"
 #include "platform/FilePreload.h"
 #include "platform/FileSystem.h"
+#include "platform/HeapReserve.h"
 #include "platform/PrintSetupDialog.h"
 #include "platform/Printer.h"
 #include "platform/Profile.h"
@@ -124,6 +125,8 @@ bool CQuarvinApp::InitInstance() {
     GetMainWnd()->DragAcceptFiles(true);
     GetMainWnd()->ShowWindow(pf::sw::kShowMaximized);
     GetMainWnd()->UpdateWindow();
+    // The room on the heap set aside for the map named is no longer held.
+    if (!GetCommandLine().empty()) pf::EndHeapReserve();
     CloseSplash();
     return true;
 }

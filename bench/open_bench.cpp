@@ -12,7 +12,9 @@
 //     open_bench --resave IN OUT  opens IN as the timed opens do (shapes and
 //                                 labels made, the map painted), saves it
 //                                 as OUT and exits: what an open stores, to
-//                                 compare byte for byte across changes
+//                                 compare byte for byte across changes (the
+//                                 heap's room reserved for IN as the
+//                                 program's start reserves it)
 //
 // A map numbers its objects in 16 bits (65,535): a workflow with its two
 // links is three objects and makes nine labels when first shown, so from
@@ -45,6 +47,7 @@
 #include "bench/WorkflowMap.h"
 #include "mapview/MapView.h"
 #include "platform/Application.h"
+#include "platform/HeapReserve.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -139,6 +142,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--resave") == 0) {
         resaveFrom = argv[2];
         resaveTo = argv[3];
+        // As the program's start does for the map it is given, so that what
+        // is stored is compared with the heap laid out as there.
+        pf::ReserveHeapFor(resaveFrom);
     }
     for (int i = 1; resaveFrom.empty() && i < argc; ++i)
         if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);

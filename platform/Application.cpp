@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/HeapReserve.h"
 #include "platform/Resources.h"
 
 // Not in the sanitizer build: its leak check at the exit crashes reading the
@@ -76,7 +77,9 @@ public:
     //   to start one, a fork of the program);
     // - the image format plugins, which the first picture read (a style's
     //   icon of the menu bar) lists and loads to ask each whether it reads
-    //   the picture (the toolkit gives their objects to the main thread).
+    //   the picture (the toolkit gives their objects to the main thread);
+    // - the pages of the heap's room for a large map named at the start
+    //   (HeapReserve.h).
     void PrepareFirstWindows() {
         const bool bus = QGuiApplication::platformName() == QLatin1String("xcb");
         try {
@@ -90,6 +93,8 @@ public:
                 QImageReader reader(&buffer, "png");
                 (void)reader.canRead();
 #endif
+                // After the bus's try, which may fork the program.
+                MakeReservedPages();
             });
         } catch (const std::system_error&) {
             // No thread: each is made where first needed.

@@ -1,12 +1,19 @@
+#include <string>
+
 #include "app/QuarvinApp.h"
 #include "platform/Application.h"
 #include "platform/FilePreload.h"
+#include "platform/HeapReserve.h"
 
 int main(int argc, char** argv) {
     // The map named on the command line is read from the disk while the
     // program connects to the display and makes its windows; the open takes
-    // the bytes when it comes to them.
-    pf::PreloadFile(pf::WinApp::CommandLineOf(argc, argv));
+    // the bytes when it comes to them. A large map's heap room is set aside
+    // first, before the toolkit allocates, and its pages are made meanwhile
+    // too.
+    const std::string named = pf::WinApp::CommandLineOf(argc, argv);
+    pf::ReserveHeapFor(named);
+    pf::PreloadFile(named);
     pf::InitApplication(argc, argv);
     CQuarvinApp app;
     app.SetCommandLine(argc, argv);

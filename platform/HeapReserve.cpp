@@ -1,0 +1,141 @@
+#include "platform/HeapReserve.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/Text_qt.h"
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it and fault as before
+#endif
+
+namespace pf {
+
+namespace {
+
+// The address sanitizer's allocator keeps a heap of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReserve = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kReserve = false;
+#else
+constexpr bool kReserve = true;
+#endif
+#else
+constexpr bool kReserve = true;
+#endif
+
+// Each piece is below the allocator's least size for serving a request by a
+// mapping of its own, so that every piece comes from the heap.
+constexpr std::size_t kPiece = 120 * 1024;
+constexpr std::size_t kLeastFile = 1024 * 1024;
+// The most set aside (the room of a 64 MB map): a larger file is seldom a
+// map, and memory made for a file that is none would be made for nothing.
+constexpr std::size_t kMost = 256u * 1024 * 1024;
+// Pages made per call (64 pages of 4 KiB).
+constexpr std::uintptr_t kPopulateStep = 256 * 1024;
+// The open of a map holds about this many heap bytes per byte of its file
+// when the map is first painted.
+constexpr std::size_t kPerFileByte = 4;
+
+struct Reserve {
+    std::mutex mutex;
+    void* fence = nullptr;  // the block that holds the room below it
+    bool ended = false;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;  // page-aligned runs
+};
+
+Reserve& TheReserve() {
+    static Reserve* reserve = new Reserve;  // alive for the side thread at exit
+    return *reserve;
+}
+
+}  // namespace
+
+void ReserveHeapFor(const std::string& path) {
+    if (!kReserve || path.empty()) return;
+    Reserve& reserve = TheReserve();
+    const std::lock_guard<std::mutex> lock(reserve.mutex);
+    if (reserve.fence != nullptr || reserve.ended) return;
+    const std::string native = ToNativePath(path);
+    struct stat st {};
+    if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < static_cast<off_t>(kLeastFile))
+        return;
+    const std::size_t want = std::min(kMost, static_cast<std::size_t>(st.st_size) * kPerFileByte);
+    std::vector<void*> pieces;
+    pieces.reserve(want / kPiece + 1);
+    for (std::size_t have = 0; have < want; have += kPiece) {
+        void* piece = std::malloc(kPiece);
+        if (piece == nullptr) break;
+        pieces.push_back(piece);
+    }
+    reserve.fence = std::malloc(kPiece);
+    // The pieces below the break lie on the heap (a piece the allocator
+    // mapped on its own goes back to the system when freed); those that lie
+    // together make one run of pages.
+    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<std::uintptr_t> starts;
+    starts.reserve(pieces.size());
+    for (void* p : pieces) starts.push_back(reinterpret_cast<std::uintptr_t>(p));
+    std::sort(starts.begin(), starts.end());
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
+    for (const std::uintptr_t b : starts) {
+        if (b + kPiece > end) continue;
+        if (!runs.empty() && b - runs.back().second < 64) {
+            runs.back().second = b + kPiece;
+        } else {
+            runs.emplace_back(b, b + kPiece);
+        }
+    }
+    for (void* p : pieces) std::free(p);
+    for (const auto& [b, e] : runs) {
+        const std::uintptr_t first = (b + page - 1) / page * page;
+        const std::uintptr_t last = e / page * page;
+        if (last > first) reserve.pages.emplace_back(first, last);
+    }
+}
+
+void MakeReservedPages() {
+    if (!kReserve) return;
+    Reserve& reserve = TheReserve();
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;
+    {
+        const std::lock_guard<std::mutex> lock(reserve.mutex);
+        pages.swap(reserve.pages);
+    }
+    // Only faults them in: what the main thread wrote there meanwhile stays.
+    // A step at a time: the kernel holds the process's map of its memory
+    // for the whole of each call, and the main thread's own changes of that
+    // map (the heap's growth, a mapped picture, a library loaded) wait for
+    // it.
+    for (const auto& [first, last] : pages) {
+        for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
+            const std::uintptr_t end = std::min(last, at + kPopulateStep);
+            if (::madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE) != 0)
+                return;  // a kernel without it, or the room is gone
+        }
+    }
+}
+
+void EndHeapReserve() {
+    if (!kReserve) return;
+    Reserve& reserve = TheReserve();
+    const std::lock_guard<std::mutex> lock(reserve.mutex);
+    reserve.pages.clear();
+    std::free(reserve.fence);
+    reserve.fence = nullptr;
+    reserve.ended = true;
+}
+
+}  // namespace pf

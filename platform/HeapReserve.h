@@ -1,0 +1,29 @@
+#pragma once
+// Room on the heap for the open of a large map named when the program
+// starts, with its pages made on a side thread while the windows are made,
+// so that the open does not stop at a page fault for each new page.
+
+#include <string>
+
+namespace pf {
+
+// For a regular file of at least a megabyte: takes room on the heap in
+// proportion to the file's size and frees it at once, below a small block
+// that stays until EndHeapReserve, so that the allocator keeps the room for what is allocated
+// next instead of giving it back to the system. Its pages are not made yet.
+// Does nothing a second time or under the address sanitizer.
+void ReserveHeapFor(const std::string& path);
+
+// Makes the pages of the room reserved (a call on a side thread; the main
+// thread may allocate in the room meanwhile: a page made already is left as
+// it is). Call it after anything that forks the process, such as the bus
+// library's try to start a session bus: after a fork each page written
+// before it faults again when next written. Does nothing a second time.
+void MakeReservedPages();
+
+// The open the room was for is over (its map painted, or the open failed):
+// frees the block that held the room, so that the allocator may give what
+// is left of it back to the system as it would have.
+void EndHeapReserve();
+
+}  // namespace pf
