@@ -185,7 +185,8 @@ void TellMovedAside(const std::string& native, const std::string& why, const std
 // an empty model when it does not exist (and `missingIsEmpty`).
 // `seen`, when given, receives the state of the file read.
 std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty,
-                                struct stat* seen = nullptr) {
+                                struct stat* seen = nullptr,
+                                std::optional<std::string>* bytesRead = nullptr) {
     ProfileFile file;
     const std::string native = ToNativePath(path);
     // Not blocking: a pipe in the file's place must not hold the program
@@ -219,6 +220,7 @@ std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty,
     }
     ::close(fd);
     if (seen != nullptr) *seen = st;
+    if (bytesRead != nullptr) *bytesRead = bytes;
 
     std::size_t pos = 0;
     bool first = true;
@@ -286,15 +288,20 @@ std::string WriteTarget(const std::string& path) {
     return native;
 }
 
-// Writes the model to a new file beside the target and renames it over the
-// target, so a reader sees either the old or the new file.
-bool Store(const std::string& native, const ProfileFile& file) {
+// The bytes of the file the model stands for.
+std::string Serialize(const ProfileFile& file) {
     const char* eol = file.crlf ? "\r\n" : "\n";
     std::string bytes;
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
         bytes += file.lines[i].text;
         if (i + 1 < file.lines.size() || file.endsInBreak) bytes += eol;
     }
+    return bytes;
+}
+
+// Writes the bytes to a new file beside the target and renames it over the
+// target, so a reader sees either the old or the new file.
+bool Store(const std::string& native, const std::string& bytes) {
     if (bytes.size() > kMaxProfileFileSize) return false;
 
     const std::string temp = native + ".new" + std::to_string(::getpid());
@@ -409,7 +416,8 @@ bool Modify(std::string_view fileName, Change change) {
     if (target.empty()) return false;
     WriteLock lock(target);
     if (!lock.Held()) return false;
-    auto file = Load(target, true);
+    std::optional<std::string> before;  // none while there is no file
+    auto file = Load(target, true, nullptr, &before);
     if (!file) {
         // Something that can never be read as settings stands in the file's
         // place: without this, no setting of the session would be kept, and
@@ -421,13 +429,19 @@ bool Modify(std::string_view fileName, Change change) {
         ForgetCached(path);
         ForgetCached(target);
         TellMovedAside(target, why, aside);
-        file = Load(target, true);
+        before.reset();
+        file = Load(target, true, nullptr, &before);
         if (!file) return false;
     }
     bool write = true;
     if (!change(*file, write)) return false;
     if (!write) return true;
-    const bool stored = Store(target, *file);
+    const std::string bytes = Serialize(*file);
+    // A change that leaves every byte as it is (a value written again, as
+    // each open writes the recent files) is not written: the file already
+    // holds them, and each write waits for the disk.
+    if (before && *before == bytes) return true;
+    const bool stored = Store(target, bytes);
     ForgetCached(path);
     ForgetCached(target);
     return stored;

@@ -1,3 +1,4 @@
+#include "MODEL/DllModule.h"
 #include "app/QuarvinApp.h"
 #include "platform/Application.h"
 #include "platform/FilePreload.h"
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     // the bytes when it comes to them.
     pf::PreloadFile(pf::WinApp::CommandLineOf(argc, argv));
     pf::InitApplication(argc, argv);
+    // The protocol walker is loaded with the model and kept to the end.
+    pf::MapProgramLibraryAside(WalkerDll::kFileName);
     CQuarvinApp app;
     app.SetCommandLine(argc, argv);
     return app.Run();

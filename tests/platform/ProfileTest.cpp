@@ -145,6 +145,52 @@ TEST(Profile, CrLfFilesStayCrLfAndALastLineWithoutBreakIsKept) {
     EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\r\nA=1\r\nB=2\r\nC=3\r\n");
 }
 
+// A write that leaves every byte of the file as it was leaves the file
+// itself alone (no new file renamed over it); any other write replaces it
+// with exactly the bytes a full rewrite gives.
+TEST(Profile, AWriteThatChangesNoByteLeavesTheFileAlone) {
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* value;
+        const char* after;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"[S]\nA=1\nB=2\n", "B", "2", "[S]\nA=1\nB=2\n", false},
+        {"[S]\r\nA=1\r\nB=2\r\n", "A", "1", "[S]\r\nA=1\r\nB=2\r\n", false},
+        // The key keeps its spelling, so another case of it changes nothing.
+        {"[S]\nLastFiles=1\n", "lastfiles", "1", "[S]\nLastFiles=1\n", false},
+        // Blanks round the equals sign go, so the line changes.
+        {"[S]\nA = 1\n", "A", "1", "[S]\nA=1\n", true},
+        // The last line gets its line end.
+        {"[S]\nA=1", "A", "1", "[S]\nA=1\n", true},
+        // The first line's end is the file's: the others are made like it.
+        {"[S]\r\nA=1\nB=2\n", "A", "1", "[S]\r\nA=1\r\nB=2\r\n", true},
+        {"[S]\nA=1\n", "A", "2", "[S]\nA=2\n", true},
+        {"[S]\nA=1\n", "B", "1", "[S]\nA=1\nB=1\n", true},
+        {"", "A", "1", "[S]\nA=1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pftest::TempFolder dir;
+        const std::string path = dir.Write("ZTS.INI", c.file);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(pf::WriteProfileString("S", c.key, c.value, path));
+        EXPECT_EQ(pftest::TempFolder::Read(path), c.after);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+        EXPECT_EQ(pf::GetProfileString("S", c.key, "", path), c.value);
+    }
+    // A file not there yet is made, though the write adds nothing to none.
+    pftest::TempFolder dir;
+    const std::string path = dir.File("new.ini");
+    ASSERT_TRUE(pf::WriteProfileString("S", "A", "", path));
+    EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\nA=\n");
+}
+
 TEST(Profile, BareNameLivesInTheSettingsFolderCreatedOnWrite) {
     SettingsHome home;
     EXPECT_EQ(pf::ResolveProfilePath("ZTS.INI"), home.Dir().Path() + "/quarvin/ZTS.INI");
