@@ -549,55 +549,90 @@ int GetProfileInt(std::string_view section, std::string_view key, int defaultVal
     return static_cast<int>(n);
 }
 
+namespace {
+
+// True for a write that would not read back as written.
+bool RefusedWrite(std::string_view section, std::string_view key, std::string_view value) {
+    return section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
+           HasLineBreak(value) || section.find(']') != std::string_view::npos ||
+           key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';';
+}
+
+// Sets the key's value in the model of the file (section and key trimmed).
+void PutValue(ProfileFile& model, std::string_view section, std::string_view key,
+              std::string_view value) {
+    ProfileFile* file = &model;
+    Line line;
+    long header = FindSection(*file, section);
+    if (header < 0) {
+        // A new section goes to the end, after a blank line when the file
+        // already holds something.
+        if (!file->lines.empty() && !Trim(file->lines.back().text).empty()) {
+            file->lines.push_back(Line{});
+        }
+        Line head;
+        head.text = "[" + std::string(section) + "]";
+        Classify(head);
+        file->lines.push_back(std::move(head));
+        header = static_cast<long>(file->lines.size()) - 1;
+    }
+    const long found = FindKey(*file, static_cast<std::size_t>(header), key);
+    if (found >= 0) {
+        // The key keeps the spelling it has in the file.
+        Line& old = file->lines[static_cast<std::size_t>(found)];
+        old.text = std::string(old.Name()) + "=" + std::string(value);
+        Classify(old);
+    } else {
+        // After the section's last non-blank line, so that the blank line
+        // before the next section stays where it is.
+        std::size_t at = static_cast<std::size_t>(header) + 1;
+        const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
+        for (std::size_t i = at; i < end; ++i) {
+            if (!Trim(file->lines[i].text).empty()) at = i + 1;
+        }
+        line.text = std::string(key) + "=" + std::string(value);
+        Classify(line);
+        file->lines.insert(file->lines.begin() + static_cast<long>(at), std::move(line));
+    }
+    file->endsInBreak = true;
+}
+
+}  // namespace
+
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName) {
     section = Trim(section);
     key = Trim(key);
-    if (IsSystemProfile(fileName) || fileName.empty() || section.empty() || key.empty()) {
-        return false;
-    }
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        key.front() == '[' || key.front() == ';') {
+    if (IsSystemProfile(fileName) || fileName.empty() || RefusedWrite(section, key, value)) {
         return false;
     }
     return Modify(fileName, [&](ProfileFile& model, bool&) {
-        ProfileFile* file = &model;
-        Line line;
-        long header = FindSection(*file, section);
-        if (header < 0) {
-            // A new section goes to the end, after a blank line when the file
-            // already holds something.
-            if (!file->lines.empty() && !Trim(file->lines.back().text).empty()) {
-                file->lines.push_back(Line{});
-            }
-            Line head;
-            head.text = "[" + std::string(section) + "]";
-            Classify(head);
-            file->lines.push_back(std::move(head));
-            header = static_cast<long>(file->lines.size()) - 1;
-        }
-        const long found = FindKey(*file, static_cast<std::size_t>(header), key);
-        if (found >= 0) {
-            // The key keeps the spelling it has in the file.
-            Line& old = file->lines[static_cast<std::size_t>(found)];
-            old.text = std::string(old.Name()) + "=" + std::string(value);
-            Classify(old);
-        } else {
-            // After the section's last non-blank line, so that the blank line
-            // before the next section stays where it is.
-            std::size_t at = static_cast<std::size_t>(header) + 1;
-            const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
-            for (std::size_t i = at; i < end; ++i) {
-                if (!Trim(file->lines[i].text).empty()) at = i + 1;
-            }
-            line.text = std::string(key) + "=" + std::string(value);
-            Classify(line);
-            file->lines.insert(file->lines.begin() + static_cast<long>(at), std::move(line));
-        }
-        file->endsInBreak = true;
+        PutValue(model, section, key, value);
         return true;
     });
+}
+
+bool WriteProfileStrings(std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& values,
+                         std::string_view fileName) {
+    section = Trim(section);
+    if (IsSystemProfile(fileName) || fileName.empty()) return false;
+    bool refused = false;
+    std::vector<std::pair<std::string_view, std::string_view>> kept;
+    for (const auto& [key, value] : values) {
+        const std::string_view k = Trim(key);
+        if (RefusedWrite(section, k, value)) {
+            refused = true;
+        } else {
+            kept.emplace_back(k, value);
+        }
+    }
+    if (kept.empty()) return !refused;
+    const bool written = Modify(fileName, [&](ProfileFile& model, bool&) {
+        for (const auto& [key, value] : kept) PutValue(model, section, key, value);
+        return true;
+    });
+    return written && !refused;
 }
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, std::string_view fileName) {

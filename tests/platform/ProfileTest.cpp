@@ -191,6 +191,46 @@ TEST(Profile, AWriteThatChangesNoByteLeavesTheFileAlone) {
     EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\nA=\n");
 }
 
+// Several keys written at once leave the file as the same writes one by one
+// would, each refused pair left out as it would be refused alone, and the
+// file is replaced at most once.
+TEST(Profile, KeysWrittenAtOnceLeaveWhatWritingThemOneByOneLeaves) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* file;
+        Pairs values;
+    };
+    const Case cases[] = {
+        {"[S]\nLastFiles=1\nLastFile1=/a\n",
+         {{"LastFiles", "2"}, {"LastFile1", "/b"}, {"LastFile2", "/a"}}},
+        {"[S]\r\nA=1\r\n\r\n[T]\r\nB=2", {{"C", "3"}, {"a", "4"}, {"C", "5"}}},
+        {"", {{"A", "1"}, {"B", ""}}},
+        {"; only a note", {{" A ", "  padded  "}}},
+        {"[S]\nA=1\n", {{"A", "1"}}},
+        {"[S]\nA=1\n", {{"B", "line\nbreak"}, {"C", "3"}, {"=D", "4"}, {"", "5"}, {"[E", "6"}}},
+        {"[S]\nA=1\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pftest::TempFolder dir;
+        const std::string alone = dir.Write("alone.ini", c.file);
+        const std::string together = dir.Write("together.ini", c.file);
+        bool all = true;
+        for (const auto& [key, value] : c.values)
+            all &= pf::WriteProfileString("S", key, value, alone);
+        struct stat before {};
+        ASSERT_EQ(::stat(together.c_str(), &before), 0);
+        EXPECT_EQ(pf::WriteProfileStrings("S", c.values, together), all);
+        EXPECT_EQ(pftest::TempFolder::Read(together), pftest::TempFolder::Read(alone));
+        struct stat after {};
+        ASSERT_EQ(::stat(together.c_str(), &after), 0);
+        const bool changed = pftest::TempFolder::Read(together) != c.file;
+        EXPECT_EQ(after.st_ino != before.st_ino, changed);
+    }
+    EXPECT_FALSE(pf::WriteProfileStrings("Bad]", {{"A", "1"}}, "x.ini"));
+    EXPECT_FALSE(pf::WriteProfileStrings("S", {{"A", "1"}}, "WIN.INI"));
+}
+
 TEST(Profile, BareNameLivesInTheSettingsFolderCreatedOnWrite) {
     SettingsHome home;
     EXPECT_EQ(pf::ResolveProfilePath("ZTS.INI"), home.Dir().Path() + "/quarvin/ZTS.INI");
