@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MODEL/DllModule.h"
 #include "foundation/IniFile.h"
@@ -218,6 +220,10 @@ public:
         Put(key, WriteWord(table, value));
     }
     bool PutNumber(const char* key, long long value) { return Put(key, Decimal(value)); }
+    // Each key's value in order, with one write of the file.
+    bool PutAll(const std::vector<std::pair<std::string, std::string>>& values) {
+        return m_file.WriteStrings(m_section, values);
+    }
 
 private:
     IniFile m_file;
@@ -646,12 +652,15 @@ int32_t WfAppModel::LoadRecentFiles() {
 int32_t WfAppModel::SaveRecentFiles() {
     Settings settings;
     int32_t count = recentFiles.GetSize();
-    bool written = settings.PutNumber("LastFiles", count);
+    // The count and the names in one write of the file: each write waits
+    // for the disk, and every open saves the list.
+    std::vector<std::pair<std::string, std::string>> values;
+    values.emplace_back("LastFiles", Decimal(count));
     for (int n = 1; n <= count; ++n) {
         const auto* path = recentFiles.At(n - 1);
-        written &= settings.Put(RecentFileKey(n).c_str(), path != nullptr ? path->GetText() : "");
+        values.emplace_back(RecentFileKey(n), path != nullptr ? path->GetText() : "");
     }
-    return written ? 1 : -1;
+    return settings.PutAll(values) ? 1 : -1;
 }
 
 namespace {

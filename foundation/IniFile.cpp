@@ -42,3 +42,9 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
     if (section == nullptr || key == nullptr) return false;
     return pf::WriteProfileString(section, key, value != nullptr ? value : "", m_path.Str());
 }
+
+bool IniFile::WriteStrings(const char* section,
+                           const std::vector<std::pair<std::string, std::string>>& values) const {
+    if (section == nullptr) return false;
+    return pf::WriteProfileStrings(section, values, m_path.Str());
+}

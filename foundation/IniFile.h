@@ -4,6 +4,9 @@
 // builds its own IniFile, reads or writes, and lets it go.
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/VObject.h"
 #include "foundation/VString.h"
@@ -29,6 +32,11 @@ public:
     // the file as needed. False when it could not be written.
     bool WriteString(const char* section, const char* key, const VString& value) const;
     bool WriteString(const char* section, const char* key, const char* value) const;
+    // Writes each key's value in order, with one write of the file: as
+    // many WriteString calls would leave it. False when any could not be
+    // written.
+    bool WriteStrings(const char* section,
+                      const std::vector<std::pair<std::string, std::string>>& values) const;
 
     const VString& GetFileName() const { return m_fileName; }
     // The text handed to the settings layer as the file.

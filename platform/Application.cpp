@@ -13,12 +13,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/HeapReserve.h"
 #include "platform/Resources.h"
+#include "platform/Text_qt.h"
 
 // Not in the sanitizer build: its leak check at the exit crashes reading the
 // thread-local blocks of a library loaded on the start's second thread (the
@@ -51,23 +54,59 @@ constexpr char kOnePixelPng[] = {
     '\x00', '\x05', '\xfe', '\x02', '\xfe', '\x0d', '\xef', '\x46', '\xb8', '\x00', '\x00', '\x00',
     '\x00', '\x49', '\x45', '\x4e', '\x44', '\xae', '\x42', '\x60', '\x82'};
 
+// The thread's own locale, "C", while it lives: the application object sets
+// the process's locale meanwhile, and the start's work on the side reads
+// none of it (the scripts and the names in them are ASCII, and the font
+// configuration reads its numbers in any locale).
+class PlainLocale {
+public:
+    PlainLocale() : m_plain(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {
+        if (m_plain != static_cast<locale_t>(0)) uselocale(m_plain);
+    }
+    ~PlainLocale() {
+        if (m_plain != static_cast<locale_t>(0)) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(m_plain);
+        }
+    }
+    PlainLocale(const PlainLocale&) = delete;
+    PlainLocale& operator=(const PlainLocale&) = delete;
+
+private:
+    locale_t m_plain;
+};
+
 // The start's work that needs neither the display nor the application
-// object is done on a second thread while the application object connects
-// to the display (most of that is waiting for the display's answers): the
-// resource scripts are parsed and the font configuration the first text
-// needs is loaded, then the application goes on; last the printing
-// system's library, which the look-up of the default printer loads, is
-// mapped. Each is found done where it is first needed, with the same result
-// as when it is done there.
+// object is done on two more threads while the application object connects
+// to the display (most of that is waiting for the display's answers): one
+// parses the resource scripts, the other loads the font configuration the
+// first text needs; the application goes on once both are done. Each takes
+// about as long as the other, so neither waits for the other's. Last the
+// second maps the printing system's library, which the look-up of the
+// default printer loads. Each is found done where it is first needed, with
+// the same result as when it is done there.
 class StartAside {
 public:
-    StartAside() : m_ready(m_firstNeeds.get_future()), m_thread([this] { Run(); }) {}
+    StartAside()
+        : m_resourcesReady(m_resourcesDone.get_future()),
+          m_fontsReady(m_fontsDone.get_future()),
+          m_fonts([this] { RunFonts(); }) {
+        try {
+            m_resources = std::thread([this] { RunResources(); });
+        } catch (const std::system_error&) {
+            // No second thread: the scripts are parsed where first needed.
+            m_resourcesDone.set_value();
+        }
+    }
     ~StartAside() { Finish(); }
     StartAside(const StartAside&) = delete;
     StartAside& operator=(const StartAside&) = delete;
 
     // Until what the first window needs is ready.
-    void WaitForFirstNeeds() { m_ready.wait(); }
+    void WaitForFirstNeeds() {
+        m_resourcesReady.wait();
+        m_fontsReady.wait();
+    }
     // Once the application object is there, a thread of its own makes
     // meanwhile what the first windows would wait for, each the same as
     // when it is made where first needed:
@@ -100,39 +139,56 @@ public:
             // No thread: each is made where first needed.
         }
     }
+    // A library of the program that the program loads for its whole run
+    // (kept mapped once loaded), mapped on a thread of its own meanwhile:
+    // the load where it is first needed then finds it there.
+    void MapLibrary(std::string native) {
+        std::lock_guard<std::mutex> lock(m_joining);
+        if (m_library.joinable()) return;
+        try {
+            m_library = std::thread([native = std::move(native)] {
+                PlainLocale plain;
+                if (void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+                    dlclose(handle);
+            });
+        } catch (const std::system_error&) {
+            // No thread: it is loaded where first needed.
+        }
+    }
     void Finish() {
         std::lock_guard<std::mutex> lock(m_joining);
-        if (m_thread.joinable()) m_thread.join();
+        if (m_library.joinable()) m_library.join();
+        if (m_resources.joinable()) m_resources.join();
+        if (m_fonts.joinable()) m_fonts.join();
         if (m_forFirstWindows.joinable()) m_forFirstWindows.join();
     }
 
 private:
-    void Run() {
-        // The application object sets the process's locale meanwhile; this
-        // thread reads none of it (the scripts and the names in them are
-        // ASCII, and the font configuration reads its numbers in any
-        // locale).
-        locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        if (plain != static_cast<locale_t>(0)) uselocale(plain);
+    void RunResources() {
+        PlainLocale plain;
         (void)ProgramResources();
+        m_resourcesDone.set_value();
+    }
+    void RunFonts() {
+        PlainLocale plain;
         FcInit();
-        m_firstNeeds.set_value();
+        m_fontsDone.set_value();
 #if !defined(QUARVIN_ADDRESS_SANITIZER)
         // Kept loaded, as the printer look-up keeps it; where it is missing
         // the look-up goes on without it as before.
         (void)dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
 #endif
-        if (plain != static_cast<locale_t>(0)) {
-            uselocale(LC_GLOBAL_LOCALE);
-            freelocale(plain);
-        }
     }
 
-    std::promise<void> m_firstNeeds;
-    std::future<void> m_ready;
+    std::promise<void> m_resourcesDone;
+    std::promise<void> m_fontsDone;
+    std::future<void> m_resourcesReady;
+    std::future<void> m_fontsReady;
     std::mutex m_joining;
-    std::thread m_thread;
+    std::thread m_fonts;
+    std::thread m_resources;
     std::thread m_forFirstWindows;
+    std::thread m_library;
 };
 
 std::unique_ptr<StartAside> g_aside;
@@ -155,6 +211,18 @@ void InitApplication(int& argc, char** argv) {
         g_aside->PrepareFirstWindows();
         g_aside->WaitForFirstNeeds();
     }
+}
+
+void MapProgramLibraryAside(std::string_view fileName) {
+#if !defined(QUARVIN_ADDRESS_SANITIZER)
+    // (Not in the sanitizer build: see above.)
+    if (!g_aside || fileName.empty()) return;
+    const std::string native = ToNativePath(ProgramFolder() + std::string(fileName));
+    if (native.empty() || native[0] != '/') return;
+    g_aside->MapLibrary(native);
+#else
+    (void)fileName;
+#endif
 }
 
 void FinishStartWork() {

@@ -3,11 +3,20 @@
 // draws text or runs a timer needs it; the program and the test main create it
 // first thing.
 
+#include <string_view>
+
 namespace pf {
 
 // Creates the application object once; later calls do nothing. Under test the
 // caller sets QT_QPA_PLATFORM=offscreen so no display is needed.
 void InitApplication(int& argc, char** argv);
+
+// Maps the program's library of that file name (in the program's folder) on
+// a thread of its own, for a library the program loads later and keeps
+// loaded until it ends (pf::LibraryLifetime::kProgram): its load then finds
+// it mapped. Does nothing before InitApplication or where no thread can be
+// started; the load where it is needed stays as it is.
+void MapProgramLibraryAside(std::string_view fileName);
 
 // Waits until the work InitApplication started on the side is over (the
 // printing library's loading, which the printer look-up would otherwise

@@ -185,7 +185,8 @@ void TellMovedAside(const std::string& native, const std::string& why, const std
 // an empty model when it does not exist (and `missingIsEmpty`).
 // `seen`, when given, receives the state of the file read.
 std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty,
-                                struct stat* seen = nullptr) {
+                                struct stat* seen = nullptr,
+                                std::optional<std::string>* bytesRead = nullptr) {
     ProfileFile file;
     const std::string native = ToNativePath(path);
     // Not blocking: a pipe in the file's place must not hold the program
@@ -219,6 +220,7 @@ std::optional<ProfileFile> Load(const std::string& path, bool missingIsEmpty,
     }
     ::close(fd);
     if (seen != nullptr) *seen = st;
+    if (bytesRead != nullptr) *bytesRead = bytes;
 
     std::size_t pos = 0;
     bool first = true;
@@ -286,15 +288,20 @@ std::string WriteTarget(const std::string& path) {
     return native;
 }
 
-// Writes the model to a new file beside the target and renames it over the
-// target, so a reader sees either the old or the new file.
-bool Store(const std::string& native, const ProfileFile& file) {
+// The bytes of the file the model stands for.
+std::string Serialize(const ProfileFile& file) {
     const char* eol = file.crlf ? "\r\n" : "\n";
     std::string bytes;
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
         bytes += file.lines[i].text;
         if (i + 1 < file.lines.size() || file.endsInBreak) bytes += eol;
     }
+    return bytes;
+}
+
+// Writes the bytes to a new file beside the target and renames it over the
+// target, so a reader sees either the old or the new file.
+bool Store(const std::string& native, const std::string& bytes) {
     if (bytes.size() > kMaxProfileFileSize) return false;
 
     const std::string temp = native + ".new" + std::to_string(::getpid());
@@ -409,7 +416,8 @@ bool Modify(std::string_view fileName, Change change) {
     if (target.empty()) return false;
     WriteLock lock(target);
     if (!lock.Held()) return false;
-    auto file = Load(target, true);
+    std::optional<std::string> before;  // none while there is no file
+    auto file = Load(target, true, nullptr, &before);
     if (!file) {
         // Something that can never be read as settings stands in the file's
         // place: without this, no setting of the session would be kept, and
@@ -421,13 +429,19 @@ bool Modify(std::string_view fileName, Change change) {
         ForgetCached(path);
         ForgetCached(target);
         TellMovedAside(target, why, aside);
-        file = Load(target, true);
+        before.reset();
+        file = Load(target, true, nullptr, &before);
         if (!file) return false;
     }
     bool write = true;
     if (!change(*file, write)) return false;
     if (!write) return true;
-    const bool stored = Store(target, *file);
+    const std::string bytes = Serialize(*file);
+    // A change that leaves every byte as it is (a value written again, as
+    // each open writes the recent files) is not written: the file already
+    // holds them, and each write waits for the disk.
+    if (before && *before == bytes) return true;
+    const bool stored = Store(target, bytes);
     ForgetCached(path);
     ForgetCached(target);
     return stored;
@@ -535,55 +549,90 @@ int GetProfileInt(std::string_view section, std::string_view key, int defaultVal
     return static_cast<int>(n);
 }
 
+namespace {
+
+// True for a write that would not read back as written.
+bool RefusedWrite(std::string_view section, std::string_view key, std::string_view value) {
+    return section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
+           HasLineBreak(value) || section.find(']') != std::string_view::npos ||
+           key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';';
+}
+
+// Sets the key's value in the model of the file (section and key trimmed).
+void PutValue(ProfileFile& model, std::string_view section, std::string_view key,
+              std::string_view value) {
+    ProfileFile* file = &model;
+    Line line;
+    long header = FindSection(*file, section);
+    if (header < 0) {
+        // A new section goes to the end, after a blank line when the file
+        // already holds something.
+        if (!file->lines.empty() && !Trim(file->lines.back().text).empty()) {
+            file->lines.push_back(Line{});
+        }
+        Line head;
+        head.text = "[" + std::string(section) + "]";
+        Classify(head);
+        file->lines.push_back(std::move(head));
+        header = static_cast<long>(file->lines.size()) - 1;
+    }
+    const long found = FindKey(*file, static_cast<std::size_t>(header), key);
+    if (found >= 0) {
+        // The key keeps the spelling it has in the file.
+        Line& old = file->lines[static_cast<std::size_t>(found)];
+        old.text = std::string(old.Name()) + "=" + std::string(value);
+        Classify(old);
+    } else {
+        // After the section's last non-blank line, so that the blank line
+        // before the next section stays where it is.
+        std::size_t at = static_cast<std::size_t>(header) + 1;
+        const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
+        for (std::size_t i = at; i < end; ++i) {
+            if (!Trim(file->lines[i].text).empty()) at = i + 1;
+        }
+        line.text = std::string(key) + "=" + std::string(value);
+        Classify(line);
+        file->lines.insert(file->lines.begin() + static_cast<long>(at), std::move(line));
+    }
+    file->endsInBreak = true;
+}
+
+}  // namespace
+
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName) {
     section = Trim(section);
     key = Trim(key);
-    if (IsSystemProfile(fileName) || fileName.empty() || section.empty() || key.empty()) {
-        return false;
-    }
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        key.front() == '[' || key.front() == ';') {
+    if (IsSystemProfile(fileName) || fileName.empty() || RefusedWrite(section, key, value)) {
         return false;
     }
     return Modify(fileName, [&](ProfileFile& model, bool&) {
-        ProfileFile* file = &model;
-        Line line;
-        long header = FindSection(*file, section);
-        if (header < 0) {
-            // A new section goes to the end, after a blank line when the file
-            // already holds something.
-            if (!file->lines.empty() && !Trim(file->lines.back().text).empty()) {
-                file->lines.push_back(Line{});
-            }
-            Line head;
-            head.text = "[" + std::string(section) + "]";
-            Classify(head);
-            file->lines.push_back(std::move(head));
-            header = static_cast<long>(file->lines.size()) - 1;
-        }
-        const long found = FindKey(*file, static_cast<std::size_t>(header), key);
-        if (found >= 0) {
-            // The key keeps the spelling it has in the file.
-            Line& old = file->lines[static_cast<std::size_t>(found)];
-            old.text = std::string(old.Name()) + "=" + std::string(value);
-            Classify(old);
-        } else {
-            // After the section's last non-blank line, so that the blank line
-            // before the next section stays where it is.
-            std::size_t at = static_cast<std::size_t>(header) + 1;
-            const std::size_t end = SectionEnd(*file, static_cast<std::size_t>(header));
-            for (std::size_t i = at; i < end; ++i) {
-                if (!Trim(file->lines[i].text).empty()) at = i + 1;
-            }
-            line.text = std::string(key) + "=" + std::string(value);
-            Classify(line);
-            file->lines.insert(file->lines.begin() + static_cast<long>(at), std::move(line));
-        }
-        file->endsInBreak = true;
+        PutValue(model, section, key, value);
         return true;
     });
+}
+
+bool WriteProfileStrings(std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& values,
+                         std::string_view fileName) {
+    section = Trim(section);
+    if (IsSystemProfile(fileName) || fileName.empty()) return false;
+    bool refused = false;
+    std::vector<std::pair<std::string_view, std::string_view>> kept;
+    for (const auto& [key, value] : values) {
+        const std::string_view k = Trim(key);
+        if (RefusedWrite(section, k, value)) {
+            refused = true;
+        } else {
+            kept.emplace_back(k, value);
+        }
+    }
+    if (kept.empty()) return !refused;
+    const bool written = Modify(fileName, [&](ProfileFile& model, bool&) {
+        for (const auto& [key, value] : kept) PutValue(model, section, key, value);
+        return true;
+    });
+    return written && !refused;
 }
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, std::string_view fileName) {

@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pf {
 
@@ -48,6 +50,14 @@ int GetProfileInt(std::string_view section, std::string_view key, int defaultVal
 // failed write leaves the old file as it was.
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view file);
+
+// Sets each key of `section` to its value, in order, leaving the file as as
+// many calls of WriteProfileString would, but written once (each write waits
+// for the disk). A pair WriteProfileString would refuse is left out; the
+// answer is then false, as it is when the file cannot be written.
+bool WriteProfileStrings(std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& values,
+                         std::string_view file);
 
 // Removes one key, or a whole section with its keys. True when the file no
 // longer holds it (also when it never did).

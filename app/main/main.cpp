@@ -1,5 +1,6 @@
 #include <string>
 
+#include "MODEL/DllModule.h"
 #include "app/QuarvinApp.h"
 #include "platform/Application.h"
 #include "platform/FilePreload.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     pf::ReserveHeapFor(named);
     pf::PreloadFile(named);
     pf::InitApplication(argc, argv);
+    // The protocol walker is loaded with the model and kept to the end.
+    pf::MapProgramLibraryAside(WalkerDll::kFileName);
     CQuarvinApp app;
     app.SetCommandLine(argc, argv);
     return app.Run();

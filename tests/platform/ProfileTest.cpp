@@ -145,6 +145,92 @@ TEST(Profile, CrLfFilesStayCrLfAndALastLineWithoutBreakIsKept) {
     EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\r\nA=1\r\nB=2\r\nC=3\r\n");
 }
 
+// A write that leaves every byte of the file as it was leaves the file
+// itself alone (no new file renamed over it); any other write replaces it
+// with exactly the bytes a full rewrite gives.
+TEST(Profile, AWriteThatChangesNoByteLeavesTheFileAlone) {
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* value;
+        const char* after;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"[S]\nA=1\nB=2\n", "B", "2", "[S]\nA=1\nB=2\n", false},
+        {"[S]\r\nA=1\r\nB=2\r\n", "A", "1", "[S]\r\nA=1\r\nB=2\r\n", false},
+        // The key keeps its spelling, so another case of it changes nothing.
+        {"[S]\nLastFiles=1\n", "lastfiles", "1", "[S]\nLastFiles=1\n", false},
+        // Blanks round the equals sign go, so the line changes.
+        {"[S]\nA = 1\n", "A", "1", "[S]\nA=1\n", true},
+        // The last line gets its line end.
+        {"[S]\nA=1", "A", "1", "[S]\nA=1\n", true},
+        // The first line's end is the file's: the others are made like it.
+        {"[S]\r\nA=1\nB=2\n", "A", "1", "[S]\r\nA=1\r\nB=2\r\n", true},
+        {"[S]\nA=1\n", "A", "2", "[S]\nA=2\n", true},
+        {"[S]\nA=1\n", "B", "1", "[S]\nA=1\nB=1\n", true},
+        {"", "A", "1", "[S]\nA=1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pftest::TempFolder dir;
+        const std::string path = dir.Write("ZTS.INI", c.file);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(pf::WriteProfileString("S", c.key, c.value, path));
+        EXPECT_EQ(pftest::TempFolder::Read(path), c.after);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+        EXPECT_EQ(pf::GetProfileString("S", c.key, "", path), c.value);
+    }
+    // A file not there yet is made, though the write adds nothing to none.
+    pftest::TempFolder dir;
+    const std::string path = dir.File("new.ini");
+    ASSERT_TRUE(pf::WriteProfileString("S", "A", "", path));
+    EXPECT_EQ(pftest::TempFolder::Read(path), "[S]\nA=\n");
+}
+
+// Several keys written at once leave the file as the same writes one by one
+// would, each refused pair left out as it would be refused alone, and the
+// file is replaced at most once.
+TEST(Profile, KeysWrittenAtOnceLeaveWhatWritingThemOneByOneLeaves) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* file;
+        Pairs values;
+    };
+    const Case cases[] = {
+        {"[S]\nLastFiles=1\nLastFile1=/a\n",
+         {{"LastFiles", "2"}, {"LastFile1", "/b"}, {"LastFile2", "/a"}}},
+        {"[S]\r\nA=1\r\n\r\n[T]\r\nB=2", {{"C", "3"}, {"a", "4"}, {"C", "5"}}},
+        {"", {{"A", "1"}, {"B", ""}}},
+        {"; only a note", {{" A ", "  padded  "}}},
+        {"[S]\nA=1\n", {{"A", "1"}}},
+        {"[S]\nA=1\n", {{"B", "line\nbreak"}, {"C", "3"}, {"=D", "4"}, {"", "5"}, {"[E", "6"}}},
+        {"[S]\nA=1\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pftest::TempFolder dir;
+        const std::string alone = dir.Write("alone.ini", c.file);
+        const std::string together = dir.Write("together.ini", c.file);
+        bool all = true;
+        for (const auto& [key, value] : c.values)
+            all &= pf::WriteProfileString("S", key, value, alone);
+        struct stat before {};
+        ASSERT_EQ(::stat(together.c_str(), &before), 0);
+        EXPECT_EQ(pf::WriteProfileStrings("S", c.values, together), all);
+        EXPECT_EQ(pftest::TempFolder::Read(together), pftest::TempFolder::Read(alone));
+        struct stat after {};
+        ASSERT_EQ(::stat(together.c_str(), &after), 0);
+        const bool changed = pftest::TempFolder::Read(together) != c.file;
+        EXPECT_EQ(after.st_ino != before.st_ino, changed);
+    }
+    EXPECT_FALSE(pf::WriteProfileStrings("Bad]", {{"A", "1"}}, "x.ini"));
+    EXPECT_FALSE(pf::WriteProfileStrings("S", {{"A", "1"}}, "WIN.INI"));
+}
+
 TEST(Profile, BareNameLivesInTheSettingsFolderCreatedOnWrite) {
     SettingsHome home;
     EXPECT_EQ(pf::ResolveProfilePath("ZTS.INI"), home.Dir().Path() + "/quarvin/ZTS.INI");
