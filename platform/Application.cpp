@@ -21,18 +21,13 @@
 #include "platform/FileSystem.h"
 #include "platform/HeapReserve.h"
 #include "platform/Resources.h"
+#include "platform/Sanitizer.h"
 #include "platform/Text_qt.h"
 
-// Not in the sanitizer build: its leak check at the exit crashes reading the
-// thread-local blocks of a library loaded on the start's second thread (the
-// printer look-up then loads the printing library itself, as it always could).
-#if defined(__SANITIZE_ADDRESS__)
-#define QUARVIN_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUARVIN_ADDRESS_SANITIZER 1
-#endif
-#endif
+// Not in the sanitizer build (QUARVIN_ADDRESS_SANITIZER): its leak check at
+// the exit crashes reading the thread-local blocks of a library loaded on the
+// start's second thread (the printer look-up then loads the printing library
+// itself, as it always could).
 
 namespace pf {
 namespace {

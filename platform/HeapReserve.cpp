@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Sanitizer.h"
 #include "platform/Text_qt.h"
 
 #ifndef MADV_POPULATE_WRITE
@@ -22,17 +23,7 @@ namespace pf {
 namespace {
 
 // The address sanitizer's allocator keeps a heap of its own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReserve = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kReserve = false;
-#else
-constexpr bool kReserve = true;
-#endif
-#else
-constexpr bool kReserve = true;
-#endif
+constexpr bool kReserve = !kAddressSanitizer;
 
 // Each piece is below the allocator's least size for serving a request by a
 // mapping of its own, so that every piece comes from the heap.

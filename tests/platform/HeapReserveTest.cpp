@@ -10,20 +10,11 @@
 
 #include "TempFolder.h"
 #include "platform/HeapReserve.h"
+#include "platform/Sanitizer.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = pf::kAddressSanitizer;
 
 long ThreadFaults() {
     struct rusage usage {};
