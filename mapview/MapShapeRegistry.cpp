@@ -15,7 +15,7 @@ MapShapeRegistry::~MapShapeRegistry() {
     std::vector<MapShape*> shapes;
     shapes.swap(m_slots);
     m_map.clear();
-    m_otherPlaces.clear();
+    m_places.Clear();
     m_listed.clear();
     m_holes = 0;
     m_mapView = nullptr;
@@ -24,14 +24,8 @@ MapShapeRegistry::~MapShapeRegistry() {
 }
 
 bool MapShapeRegistry::PlaceOf(MapShape* shape, uint32_t* place) const {
-    const MapShape::TablePlace& own = shape->RegistryPlace();
-    uint32_t at = own.place;
-    if (own.table != this) {
-        if (m_otherPlaces.empty()) return false;
-        const uint32_t* other = m_otherPlaces.find(shape);
-        if (other == nullptr) return false;
-        at = *other;
-    }
+    uint32_t at = 0;
+    if (!m_places.Find(shape, shape->RegistryPlace(), this, &at)) return false;
     // A place is looked at before it is trusted: a registry emptied by its
     // destructor lists nothing whatever its shapes hold.
     if (at >= m_slots.size() || m_slots[at] != shape) return false;
@@ -40,13 +34,7 @@ bool MapShapeRegistry::PlaceOf(MapShape* shape, uint32_t* place) const {
 }
 
 void MapShapeRegistry::SetPlace(MapShape* shape, uint32_t place) {
-    MapShape::TablePlace& own = shape->RegistryPlace();
-    if (own.table == nullptr || own.table == this) {
-        own.table = this;
-        own.place = place;
-    } else {
-        m_otherPlaces[shape] = place;
-    }
+    m_places.Set(shape, shape->RegistryPlace(), this, place);
 }
 
 int32_t MapShapeRegistry::Add(MapShape* shape) {
@@ -112,12 +100,7 @@ void MapShapeRegistry::LeaveAt(uint32_t place, MapShape* shape) {
     }
     m_slots[place] = nullptr;
     ++m_holes;
-    MapShape::TablePlace& own = shape->RegistryPlace();
-    if (own.table == this) {
-        own = MapShape::TablePlace{};
-    } else {
-        m_otherPlaces.erase(shape);
-    }
+    m_places.Forget(shape, shape->RegistryPlace(), this);
     m_map.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
 }
 
@@ -125,11 +108,7 @@ void MapShapeRegistry::CloseHoles() const {
     uint32_t kept = 0;
     for (MapShape* shape : m_slots) {
         if (shape == nullptr) continue;
-        if (shape->RegistryPlace().table == this) {
-            shape->RegistryPlace().place = kept;
-        } else {
-            m_otherPlaces[shape] = kept;
-        }
+        m_places.Set(shape, shape->RegistryPlace(), this, kept);
         m_slots[kept++] = shape;
     }
     m_slots.resize(kept);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/FlatHash.h"
+#include "mapview/ShapePlaces.h"
 #include "shapes/ShapeHost.h"
 
 class MapShape;
@@ -65,7 +66,7 @@ private:
     mutable std::vector<MapShape*> m_slots;
     mutable size_t m_holes = 0;
     // The places of the shapes whose own place names another registry.
-    mutable FlatMap<const MapShape*, uint32_t> m_otherPlaces;
+    mutable ShapePlaces m_places;
     // What GetShapes answers: the list without its holes, made again when
     // it is asked for after a shape left.
     mutable std::vector<MapShape*> m_listed;

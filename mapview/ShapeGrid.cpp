@@ -12,14 +12,8 @@ void ShapeGrid::Reserve(size_t shapes) {
 
 bool ShapeGrid::SlotOf(const MapShape* shape, uint32_t* slot) const {
     if (shape == nullptr) return false;
-    const MapShape::TablePlace& own = shape->GridPlace();
-    uint32_t at = own.place;
-    if (own.table != this) {
-        if (m_otherSlots.empty()) return false;
-        const uint32_t* other = m_otherSlots.find(shape);
-        if (other == nullptr) return false;
-        at = *other;
-    }
+    uint32_t at = 0;
+    if (!m_places.Find(shape, shape->GridPlace(), this, &at)) return false;
     // A slot is looked at before it is trusted: one kept from before a
     // Clear may be free or another shape's.
     if (at >= m_entries.size() || m_entries[at].shape != shape) return false;
@@ -41,14 +35,7 @@ uint32_t ShapeGrid::SlotFor(MapShape* shape, uint64_t order) {
     entry = Entry{};
     entry.shape = shape;
     entry.order = order;  // its stamp 0 is never a query's
-    MapShape::TablePlace& own = shape->GridPlace();
-    // A place that names this grid and is not true any more is free.
-    if (own.table == nullptr || own.table == this) {
-        own.table = this;
-        own.place = slot;
-    } else {
-        m_otherSlots[shape] = slot;
-    }
+    m_places.Set(shape, shape->GridPlace(), this, slot);
     ++m_count;
     return slot;
 }
@@ -133,12 +120,7 @@ void ShapeGrid::Unplace(uint32_t slot) {
 void ShapeGrid::Erase(MapShape* shape) {
     uint32_t slot = 0;
     if (!SlotOf(shape, &slot)) return;
-    MapShape::TablePlace& own = shape->GridPlace();
-    if (own.table == this) {
-        own = MapShape::TablePlace{};
-    } else {
-        m_otherSlots.erase(shape);
-    }
+    m_places.Forget(shape, shape->GridPlace(), this);
     --m_count;
     Unplace(slot);
     m_entries[slot] = Entry{};
@@ -195,7 +177,7 @@ void ShapeGrid::Query(const pf::Rect& area, std::vector<MapShape*>& shapes) {
 }
 
 void ShapeGrid::Clear() {
-    m_otherSlots.clear();
+    m_places.Clear();
     m_count = 0;
     m_entries.clear();
     m_freeSlots.clear();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/FlatHash.h"
+#include "mapview/ShapePlaces.h"
 #include "platform/Gdi.h"
 
 class MapShape;
@@ -110,7 +110,7 @@ private:
     // Each entered shape keeps its slot (MapShape::GridPlace), so that a
     // query of it or its removal reads no table of slots; these are the
     // slots of the shapes whose own names another grid.
-    FlatMap<const MapShape*, uint32_t> m_otherSlots;
+    ShapePlaces m_places;
     size_t m_count = 0;
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_freeSlots;
