@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EditingDoubles.h"
+#include "JoinAnchors.h"
 #include "MODEL/WfLabel.h"
 #include "MODEL/WfWorkflow.h"
 #include "shapes/MapLink.h"
@@ -229,18 +230,12 @@ TEST(OpenLinks, AFontChangedOnOneLinkAfterTheOpenLeavesTheOtherLinksAndTheirLabe
         auto* from = dynamic_cast<MapAnchor*>(drawn.ShapeOf(onDrawn[i]));
         auto* to = dynamic_cast<MapAnchor*>(drawn.ShapeOf(onDrawn[i + 1]));
         ASSERT_TRUE(from != nullptr && to != nullptr) << i;
-        VRectangle a, b;
-        from->GetBounds(&a, false);
-        to->GetBounds(&b, false);
-        const pf::Rect ra = a.GetRect(), rb = b.GetRect();
-        std::unique_ptr<WfPosition> start =
-            from->MakeLinkEnd(ra.right - 2, (ra.top + ra.bottom) / 2, true);
-        std::unique_ptr<WfPosition> end =
-            to->MakeLinkEnd(rb.left + 2, (rb.top + rb.bottom) / 2, false);
-        ASSERT_TRUE(start != nullptr && end != nullptr) << i;
+        LinkEnds ends = EndsBetween(*from, *to);
+        ASSERT_TRUE(ends.start != nullptr && ends.end != nullptr) << i;
         auto* link = new WfLink(&map.process);
         map.process.AddNewComponent(link);
-        link->Connect(workflows[i], start.release(), workflows[i + 1], end.release(), -1, 1);
+        link->Connect(workflows[i], ends.start.release(), workflows[i + 1], ends.end.release(), -1,
+                      1);
         link->SetShown(1);
         models.push_back(link);
     }
