@@ -23,10 +23,21 @@
 //                                 also writes what the copy of each size put
 //                                 on the clipboard (DIR/copy-N.block, .wmf,
 //                                 .txt), to compare the bytes of two builds
+//     selection_bench --one-process N...
+//                                 every size in this one process
 //
 // With QUARVIN_BENCH_SAVE naming a folder, the map is also written there
 // after the delete and after its undo (untimed, in the first run of each
 // size), as File Save writes it: two builds' results compare byte for byte.
+//
+// Each run of each size is measured in a process of its own, as a user meets
+// a map: a program started for it. In one process the maps opened and closed before
+// leave the heap scattered, and a later, larger map's shapes and models are
+// spread over that freed memory: each step then reads memory the slower the
+// more maps came before, and the ratio of a doubling measured the
+// history of the process as much as the step (Delete of 4,000 after the
+// maps of 1,000 and 2,000 took up to a fifth longer than in a fresh
+// process). --one-process measures every size in the one process as before.
 //
 // Each size is done three times over (a fresh open each time) and the best
 // time of each step is printed. From 5,462 workflows on, the labels of the
@@ -35,9 +46,11 @@
 // count stops at 65,535, so the doubling to 8,000 is less than a doubling
 // of the shapes.
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,90 +199,183 @@ bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<int> sizes;
-    std::string dumpFolder;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--dump" && i + 1 < argc) {
-            dumpFolder = argv[++i];
-            continue;
-        }
-        if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);
+// Takes the better time of each step into the best run so far (all of the
+// run's when it is the first).
+void KeepBest(Run& best, const Run& run, bool first) {
+    if (!run.ok) best.ok = false;
+    best.shapes = run.shapes;
+    for (size_t i = 0; i < kStepCount; ++i) {
+        Step& b = best.steps[i];
+        const Step& s = run.steps[i];
+        if (first || s.done < b.done) b.done = s.done;
+        if (first || s.idle < b.idle) b.idle = s.idle;
     }
-    if (sizes.empty()) sizes = {2000, 4000, 8000};
+}
 
+// Starts the program, makes the map of each size in turn and measures it:
+// the best run of each size, in the order given. False when a map could not
+// be written or opened, or a step did not do what it should.
+bool MeasureSizes(const std::vector<int>& sizes, int runs, const std::string& dumpFolder, int argc,
+                  char** argv, const std::function<void(int, const Run&)>& measured) {
     const std::string folder = bench::UseOwnSettings("selection_bench", argc, argv);
-    if (folder.empty()) return 1;
-
-    int status = 0;
+    if (folder.empty()) return false;
+    bool good = true;
     {
         pf::PromptScript prompts(&NoteBox);
         CQuarvinApp app;
         app.SetCommandLine("");
-        if (!app.InitInstance()) {
+        const bool started = app.InitInstance();
+        if (!started) {
             std::fprintf(stderr, "selection_bench: the program did not start\n");
-            return 1;
+            good = false;
         }
         pf::PumpEvents();
-        std::printf("%-12s", "workflows");
-        for (const char* step : kSteps) std::printf(" | %-17s", step);
-        std::printf("\n%-12s", "");
-        for (size_t i = 0; i < kStepCount; ++i) std::printf(" | %8s %8s", "done", "idle");
-        std::printf("\n");
-        Run previous;
-        int previousSize = 0;
-        for (const int n : sizes) {
+        for (size_t k = 0; good && k < sizes.size(); ++k) {
+            const int n = sizes[k];
             const std::string path = folder + "/map" + std::to_string(n) + ".ztm";
             if (!bench::SaveWorkflowMap(path, n)) {
                 std::fprintf(stderr, "selection_bench: cannot write the map of %d\n", n);
-                status = 1;
+                good = false;
                 break;
             }
             Run best;
-            for (int r = 0; r < kRuns; ++r) {
+            for (int r = 0; r < runs; ++r) {
                 Run run;
                 const std::string dump = dumpFolder.empty() || r != 0
                                              ? std::string()
                                              : dumpFolder + "/copy-" + std::to_string(n);
                 if (!OneRun(app, path, prompts, run, dump)) {
                     std::fprintf(stderr, "selection_bench: the map of %d did not open\n", n);
-                    status = 1;
+                    good = false;
                     break;
                 }
-                if (!run.ok) status = 1;
-                best.shapes = run.shapes;
-                for (size_t i = 0; i < kStepCount; ++i) {
-                    Step& b = best.steps[i];
-                    const Step& s = run.steps[i];
-                    if (r == 0 || s.done < b.done) b.done = s.done;
-                    if (r == 0 || s.idle < b.idle) b.idle = s.idle;
-                }
+                KeepBest(best, run, r == 0);
             }
-            if (status != 0) break;
-            std::printf("%6d (%5d)", n, best.shapes);
-            for (const Step& s : best.steps) std::printf(" | %8.1f %8.1f", s.done, s.idle);
-            std::printf("\n");
-            if (previousSize > 0 && n == 2 * previousSize) {
-                std::printf("%-12s", "  x doubling");
-                for (size_t i = 0; i < kStepCount; ++i) {
-                    const Step& s = best.steps[i];
-                    const Step& p = previous.steps[i];
-                    std::printf(" | %8.2f %8.2f", p.done > 0 ? s.done / p.done : 0.0,
-                                p.idle > 0 ? s.idle / p.idle : 0.0);
-                }
-                std::printf("   (aim 2.2)\n");
-            }
-            std::fflush(stdout);
-            previous = best;
-            previousSize = n;
+            if (!good) break;
+            measured(n, best);
             std::filesystem::remove(path);
         }
-        app.ExitInstance();
+        if (started) app.ExitInstance();
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    return good;
+}
+
+// Measures one run of one size in a child process, forked before this
+// process starts the toolkit (so it has no threads to lose), and answers it
+// through a pipe.
+bool MeasureAlone(int n, const std::string& dumpFolder, int argc, char** argv, Run& best) {
+    int ends[2];
+    if (::pipe(ends) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        Run run;
+        bool got = false;
+        const bool good = MeasureSizes({n}, 1, dumpFolder, argc, argv, [&](int, const Run& r) {
+            run = r;
+            got = true;
+        });
+        bool sent = false;
+        if (got) {
+            const auto* bytes = reinterpret_cast<const char*>(&run);
+            size_t done = 0;
+            while (done < sizeof run) {
+                const ssize_t w = ::write(ends[1], bytes + done, sizeof run - done);
+                if (w <= 0) break;
+                done += static_cast<size_t>(w);
+            }
+            sent = done == sizeof run;
+        }
+        std::fflush(nullptr);
+        ::_exit(good && sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    auto* bytes = reinterpret_cast<char*>(&best);
+    size_t done = 0;
+    while (done < sizeof best) {
+        const ssize_t r = ::read(ends[0], bytes + done, sizeof best - done);
+        if (r <= 0) break;
+        done += static_cast<size_t>(r);
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return done == sizeof best && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<int> sizes;
+    std::string dumpFolder;
+    bool oneProcess = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--dump" && i + 1 < argc) {
+            dumpFolder = argv[++i];
+            continue;
+        }
+        if (std::string(argv[i]) == "--one-process") {
+            oneProcess = true;
+            continue;
+        }
+        if (const int n = std::atoi(argv[i]); n > 0 && n <= 20000) sizes.push_back(n);
+    }
+    if (sizes.empty()) sizes = {2000, 4000, 8000};
+
+    std::printf("%-12s", "workflows");
+    for (const char* step : kSteps) std::printf(" | %-17s", step);
+    std::printf("\n%-12s", "");
+    for (size_t i = 0; i < kStepCount; ++i) std::printf(" | %8s %8s", "done", "idle");
+    std::printf("\n");
+    std::fflush(stdout);
+
+    int status = 0;
+    Run previous;
+    int previousSize = 0;
+    const auto print = [&](int n, const Run& best) {
+        if (!best.ok) status = 1;
+        std::printf("%6d (%5d)", n, best.shapes);
+        for (const Step& s : best.steps) std::printf(" | %8.1f %8.1f", s.done, s.idle);
+        std::printf("\n");
+        if (previousSize > 0 && n == 2 * previousSize) {
+            std::printf("%-12s", "  x doubling");
+            for (size_t i = 0; i < kStepCount; ++i) {
+                const Step& s = best.steps[i];
+                const Step& p = previous.steps[i];
+                std::printf(" | %8.2f %8.2f", p.done > 0 ? s.done / p.done : 0.0,
+                            p.idle > 0 ? s.idle / p.idle : 0.0);
+            }
+            std::printf("   (aim 2.2)\n");
+        }
+        std::fflush(stdout);
+        previous = best;
+        previousSize = n;
+    };
+    if (oneProcess) {
+        if (!MeasureSizes(sizes, kRuns, dumpFolder, argc, argv, print)) status = 1;
+        return status;
+    }
+    for (const int n : sizes) {
+        Run best;
+        for (int r = 0; r < kRuns; ++r) {
+            Run run;
+            if (!MeasureAlone(n, r == 0 ? dumpFolder : std::string(), argc, argv, run)) {
+                std::fprintf(stderr, "selection_bench: the size %d was not measured\n", n);
+                return 1;
+            }
+            KeepBest(best, run, r == 0);
+        }
+        print(n, best);
+    }
     return status;
 }
