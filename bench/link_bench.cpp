@@ -32,10 +32,14 @@ public:
         m_model->GetPosition(at);
         const int32_t w = m_model->GetWidth() / 2, h = m_model->GetHeight() / 2;
         switch (side) {
-            case 0: return {at.GetX(), at.GetY() - h};
-            case 1: return {at.GetX(), at.GetY() + h};
-            case 2: return {at.GetX() + w, at.GetY()};
-            default: return {at.GetX() - w, at.GetY()};
+            case 0:
+                return {at.GetX(), at.GetY() - h};
+            case 1:
+                return {at.GetX(), at.GetY() + h};
+            case 2:
+                return {at.GetX() + w, at.GetY()};
+            default:
+                return {at.GetX() - w, at.GetY()};
         }
     }
     int32_t FindConnectionPoint(int32_t x, int32_t y, bool, pf::Point* point, pf::Point* second,

@@ -24,11 +24,15 @@
 // idle pass of the main window after it is not timed). Each size is done
 // three times over (a fresh open each time); the best time of each step is
 // printed for N and 2 N side by side with the ratio (aim: at most 2.2).
-// Paste and its undo of this map are timed by paste_bench.
+// Paste and its undo of this map are timed by paste_bench. Each run of each
+// size is made in a process of its own (see bench::InChildProcess);
+// --one-process makes them all in this one.
 //
 //     nested_bench                sizes 300 and 600, then 600 and 1,200
 //     nested_bench N              N and 2 N
 //     nested_bench --save FILE N  writes the map of N and exits
+//     nested_bench --one-process N...
+//                                 every run in this one process
 //     nested_bench --dump DIR N...
 //                  also writes, from the first run of each size, what the
 //                  copy put on the clipboard (DIR/copy-N.block, .wmf, .txt),
@@ -92,6 +96,8 @@ const char* const kSteps[] = {"open",   "select all",  "drag", "undo drag", "shi
                               "delete", "undo delete", "copy", "check"};
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 constexpr int kRuns = 3;
+// The size of the map a process of its own warms up on.
+constexpr int kWarmUp = 30;
 
 struct Run {
     double steps[kStepCount] = {};
@@ -224,15 +230,24 @@ bool OneRun(CQuarvinApp& app, const std::string& path, pf::PromptScript& prompts
     return true;
 }
 
+// Takes the better time of each step into the best run so far (all of the
+// run's when it is the first).
+void KeepBest(Run& best, const Run& run, bool first) {
+    best.shapes = run.shapes;
+    best.findings = run.findings;
+    for (size_t i = 0; i < kStepCount; ++i)
+        if (first || run.steps[i] < best.steps[i]) best.steps[i] = run.steps[i];
+}
+
 bool Measure(CQuarvinApp& app, pf::PromptScript& prompts, const std::string& folder, int n,
-             const std::string& dumpFolder, Run& best) {
+             int runs, const std::string& dumpFolder, Run& best) {
     const std::string path = folder + "/nested" + std::to_string(n) + ".ztm";
     if (!SaveNestedMap(path, n)) {
         std::fprintf(stderr, "nested_bench: cannot write the map of %d\n", n);
         return false;
     }
     bool ok = true;
-    for (int r = 0; r < kRuns && ok; ++r) {
+    for (int r = 0; r < runs && ok; ++r) {
         Run run;
         const std::string dump = r == 0 ? dumpFolder : std::string();
         if (!OneRun(app, path, prompts, run, dump, std::to_string(n))) {
@@ -240,13 +255,51 @@ bool Measure(CQuarvinApp& app, pf::PromptScript& prompts, const std::string& fol
             return false;
         }
         ok = run.ok;
-        best.shapes = run.shapes;
-        best.findings = run.findings;
-        for (size_t i = 0; i < kStepCount; ++i)
-            if (r == 0 || run.steps[i] < best.steps[i]) best.steps[i] = run.steps[i];
+        KeepBest(best, run, r == 0);
     }
     std::filesystem::remove(path);
     return ok;
+}
+
+// Starts the program and measures each size in turn, the given number of
+// runs each; the best of each size goes to measured, in the order given.
+bool MeasureSizes(const std::vector<int>& sizes, int runs, int warmUp,
+                  const std::string& dumpFolder, int argc, char** argv,
+                  const std::function<void(size_t, const Run&)>& measured) {
+    const std::string folder = bench::UseOwnSettings("nested_bench", argc, argv);
+    if (folder.empty()) return false;
+    bool good = true;
+    {
+        pf::PromptScript prompts(&NoteBox);
+        CQuarvinApp app;
+        app.SetCommandLine("");
+        const bool started = app.InitInstance();
+        if (!started) {
+            std::fprintf(stderr, "nested_bench: the program did not start\n");
+            good = false;
+        }
+        pf::PumpEvents();
+        if (good && warmUp > 0) {
+            // Every step once on a small map, untimed and unsaved.
+            const std::string warmPath = folder + "/warm-up.ztm";
+            bench::WarmingUp() = true;
+            Run ignored;
+            good = SaveNestedMap(warmPath, warmUp) &&
+                   OneRun(app, warmPath, prompts, ignored, std::string(), "warm-up");
+            bench::WarmingUp() = false;
+            std::filesystem::remove(warmPath);
+            if (!good) std::fprintf(stderr, "nested_bench: the warm-up did not run\n");
+        }
+        for (size_t k = 0; good && k < sizes.size(); ++k) {
+            Run best;
+            good = Measure(app, prompts, folder, sizes[k], runs, dumpFolder, best);
+            if (good) measured(k, best);
+        }
+        if (started) app.ExitInstance();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return good;
 }
 
 }  // namespace
@@ -265,7 +318,12 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     std::string dumpFolder;
     bool paired = true;
+    bool oneProcess = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--one-process") {
+            oneProcess = true;
+            continue;
+        }
         if (std::string(argv[i]) == "--dump" && i + 1 < argc) {
             dumpFolder = argv[++i];
             paired = false;
@@ -285,45 +343,45 @@ int main(int argc, char** argv) {
         sizes = pairs;
         if (argc == 1) sizes = {300, 600, 600, 1200};
     }
-    const std::string folder = bench::UseOwnSettings("nested_bench", argc, argv);
-    if (folder.empty()) return 1;
     int status = 0;
-    {
-        pf::PromptScript prompts(&NoteBox);
-        CQuarvinApp app;
-        app.SetCommandLine("");
-        if (!app.InitInstance()) {
-            std::fprintf(stderr, "nested_bench: the program did not start\n");
-            return 1;
+    Run previous;
+    const auto print = [&](size_t k, const Run& best) {
+        const int n = sizes[k];
+        if (!best.ok) status = 1;
+        if (!paired) {
+            std::printf("%d nested (%d shapes, %d findings):", n, best.shapes, best.findings);
+            for (size_t i = 0; i < kStepCount; ++i)
+                std::printf(" %s %.1f ms%s", kSteps[i], best.steps[i],
+                            i + 1 < kStepCount ? "," : "\n");
+        } else if (k % 2 == 1) {
+            std::printf("nested: %d and %d (%d and %d shapes, %d and %d findings)\n", sizes[k - 1],
+                        n, previous.shapes, best.shapes, previous.findings, best.findings);
+            for (size_t i = 0; i < kStepCount; ++i)
+                std::printf("  %-12s %9.1f ms %9.1f ms   x%.2f\n", kSteps[i], previous.steps[i],
+                            best.steps[i], best.steps[i] / std::max(previous.steps[i], 0.001));
         }
-        pf::PumpEvents();
-        Run previous;
-        for (size_t k = 0; k < sizes.size(); ++k) {
-            const int n = sizes[k];
-            Run best;
-            if (!Measure(app, prompts, folder, n, dumpFolder, best)) {
-                status = 1;
-                break;
+        std::fflush(stdout);
+        previous = best;
+    };
+    if (oneProcess)
+        return MeasureSizes(sizes, kRuns, 0, dumpFolder, argc, argv, print) ? status : 1;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        Run best;
+        for (int r = 0; r < kRuns; ++r) {
+            Run run;
+            const std::string dump = r == 0 ? dumpFolder : std::string();
+            const bool measured = bench::InChildProcess<Run>(run, [&](Run& made) {
+                return MeasureSizes({sizes[k]}, 1, kWarmUp, dump, argc, argv,
+                                    [&](size_t, const Run& one) { made = one; });
+            });
+            if (!measured) {
+                std::fprintf(stderr, "nested_bench: the size %d was not measured\n", sizes[k]);
+                return 1;
             }
-            if (!paired) {
-                std::printf("%d nested (%d shapes, %d findings):", n, best.shapes, best.findings);
-                for (size_t i = 0; i < kStepCount; ++i)
-                    std::printf(" %s %.1f ms%s", kSteps[i], best.steps[i],
-                                i + 1 < kStepCount ? "," : "\n");
-            } else if (k % 2 == 1) {
-                std::printf("nested: %d and %d (%d and %d shapes, %d and %d findings)\n",
-                            sizes[k - 1], n, previous.shapes, best.shapes, previous.findings,
-                            best.findings);
-                for (size_t i = 0; i < kStepCount; ++i)
-                    std::printf("  %-12s %9.1f ms %9.1f ms   x%.2f\n", kSteps[i], previous.steps[i],
-                                best.steps[i], best.steps[i] / std::max(previous.steps[i], 0.001));
-            }
-            std::fflush(stdout);
-            previous = best;
+            if (!run.ok) best.ok = false;
+            KeepBest(best, run, r == 0);
         }
-        app.ExitInstance();
+        print(k, best);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return status;
 }

@@ -31,10 +31,10 @@
 // size), as File Save writes it: two builds' results compare byte for byte.
 //
 // Each run of each size is measured in a process of its own, as a user meets
-// a map: a program started for it. In one process the maps opened and closed before
+// a map: a program started for it, warmed up on a small map first (see
+// bench::InChildProcess). In one process the maps opened and closed before
 // leave the heap scattered, and a later, larger map's shapes and models are
-// spread over that freed memory: each step then reads memory the slower the
-// more maps came before, and the ratio of a doubling measured the
+// spread over that freed memory: the ratio of a doubling then measured the
 // history of the process as much as the step (Delete of 4,000 after the
 // maps of 1,000 and 2,000 took up to a fifth longer than in a fresh
 // process). --one-process measures every size in the one process as before.
@@ -46,11 +46,9 @@
 // count stops at 65,535, so the doubling to 8,000 is less than a doubling
 // of the shapes.
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +91,8 @@ const char* const kSteps[] = {"select all", "drag",        "undo drag", "shift-c
                               "delete",     "undo delete", "copy"};
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 constexpr int kRuns = 3;
+// The size of the map a process of its own warms up on.
+constexpr int kWarmUp = 50;
 
 struct Step {
     double done = 0;  // the step and its repaint
@@ -215,8 +215,9 @@ void KeepBest(Run& best, const Run& run, bool first) {
 // Starts the program, makes the map of each size in turn and measures it:
 // the best run of each size, in the order given. False when a map could not
 // be written or opened, or a step did not do what it should.
-bool MeasureSizes(const std::vector<int>& sizes, int runs, const std::string& dumpFolder, int argc,
-                  char** argv, const std::function<void(int, const Run&)>& measured) {
+bool MeasureSizes(const std::vector<int>& sizes, int runs, int warmUp,
+                  const std::string& dumpFolder, int argc, char** argv,
+                  const std::function<void(int, const Run&)>& measured) {
     const std::string folder = bench::UseOwnSettings("selection_bench", argc, argv);
     if (folder.empty()) return false;
     bool good = true;
@@ -230,6 +231,17 @@ bool MeasureSizes(const std::vector<int>& sizes, int runs, const std::string& du
             good = false;
         }
         pf::PumpEvents();
+        if (good && warmUp > 0) {
+            // Every step once on a small map, untimed and unsaved.
+            const std::string warmPath = folder + "/warm-up.ztm";
+            bench::WarmingUp() = true;
+            Run ignored;
+            good = bench::SaveWorkflowMap(warmPath, warmUp) &&
+                   OneRun(app, warmPath, prompts, ignored, std::string());
+            bench::WarmingUp() = false;
+            std::filesystem::remove(warmPath);
+            if (!good) std::fprintf(stderr, "selection_bench: the warm-up did not run\n");
+        }
         for (size_t k = 0; good && k < sizes.size(); ++k) {
             const int n = sizes[k];
             const std::string path = folder + "/map" + std::to_string(n) + ".ztm";
@@ -262,54 +274,17 @@ bool MeasureSizes(const std::vector<int>& sizes, int runs, const std::string& du
     return good;
 }
 
-// Measures one run of one size in a child process, forked before this
-// process starts the toolkit (so it has no threads to lose), and answers it
-// through a pipe.
-bool MeasureAlone(int n, const std::string& dumpFolder, int argc, char** argv, Run& best) {
-    int ends[2];
-    if (::pipe(ends) != 0) return false;
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return false;
-    }
-    if (child == 0) {
-        ::close(ends[0]);
-        Run run;
+// Measures one run of one size in a process of its own.
+bool MeasureAlone(int n, const std::string& dumpFolder, int argc, char** argv, Run& run) {
+    return bench::InChildProcess<Run>(run, [&](Run& made) {
         bool got = false;
-        const bool good = MeasureSizes({n}, 1, dumpFolder, argc, argv, [&](int, const Run& r) {
-            run = r;
-            got = true;
-        });
-        bool sent = false;
-        if (got) {
-            const auto* bytes = reinterpret_cast<const char*>(&run);
-            size_t done = 0;
-            while (done < sizeof run) {
-                const ssize_t w = ::write(ends[1], bytes + done, sizeof run - done);
-                if (w <= 0) break;
-                done += static_cast<size_t>(w);
-            }
-            sent = done == sizeof run;
-        }
-        std::fflush(nullptr);
-        ::_exit(good && sent ? 0 : 1);
-    }
-    ::close(ends[1]);
-    auto* bytes = reinterpret_cast<char*>(&best);
-    size_t done = 0;
-    while (done < sizeof best) {
-        const ssize_t r = ::read(ends[0], bytes + done, sizeof best - done);
-        if (r <= 0) break;
-        done += static_cast<size_t>(r);
-    }
-    ::close(ends[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return done == sizeof best && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool good =
+            MeasureSizes({n}, 1, kWarmUp, dumpFolder, argc, argv, [&](int, const Run& r) {
+                made = r;
+                got = true;
+            });
+        return good && got;
+    });
 }
 
 }  // namespace
@@ -362,7 +337,7 @@ int main(int argc, char** argv) {
         previousSize = n;
     };
     if (oneProcess) {
-        if (!MeasureSizes(sizes, kRuns, dumpFolder, argc, argv, print)) status = 1;
+        if (!MeasureSizes(sizes, kRuns, 0, dumpFolder, argc, argv, print)) status = 1;
         return status;
     }
     for (const int n : sizes) {
