@@ -4,20 +4,68 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "MODEL/WfComponent.h"
+#include "app/QuarvinApp.h"
 #include "app/QuarvinDoc.h"
 #include "app/QuarvinView.h"
+#include "bench/BenchProgram.h"
 #include "foundation/VLocation.h"
 #include "foundation/VRegion.h"
 #include "mapview/MapView.h"
 #include "platform/Clipboard.h"
+#include "platform/Message.h"
+#include "platform/Prompt.h"
 #include "shapes/MapShape.h"
 
 namespace bench {
+
+// Starts the program with settings of the benchmark's own and hands it to the
+// work, with the script that answers its boxes and the settings folder (the
+// work's maps go there too); ends the program and takes the folder away
+// after. False when the program did not start or the work failed.
+inline bool InProgram(
+    const char* benchName, int argc, char** argv, pf::PromptScript::FailureReporter noteBox,
+    const std::function<bool(CQuarvinApp&, pf::PromptScript&, const std::string&)>& work) {
+    const std::string folder = UseOwnSettings(benchName, argc, argv);
+    if (folder.empty()) return false;
+    bool good = false;
+    {
+        pf::PromptScript prompts(noteBox);
+        CQuarvinApp app;
+        app.SetCommandLine("");
+        if (app.InitInstance()) {
+            pf::PumpEvents();
+            good = work(app, prompts, folder);
+            app.ExitInstance();
+        } else {
+            std::fprintf(stderr, "%s: the program did not start\n", benchName);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return good;
+}
+
+// Runs every step once on a small map the make writes to the path, untimed
+// and unsaved, and takes the map away after.
+inline bool WarmUp(const char* benchName, const std::string& path,
+                   const std::function<bool(const std::string&)>& make,
+                   const std::function<bool(const std::string&)>& run) {
+    WarmingUp() = true;
+    const bool good = make(path) && run(path);
+    WarmingUp() = false;
+    std::filesystem::remove(path);
+    if (!good) std::fprintf(stderr, "%s: the warm-up did not run\n", benchName);
+    return good;
+}
 
 // The map page of the document's tabbed view (and that view, if asked).
 inline MapView* MapOf(CQuarvinDoc* doc, CQuarvinView** tabsOut = nullptr) {

@@ -266,40 +266,24 @@ bool Measure(CQuarvinApp& app, pf::PromptScript& prompts, const std::string& fol
 bool MeasureSizes(const std::vector<int>& sizes, int runs, int warmUp,
                   const std::string& dumpFolder, int argc, char** argv,
                   const std::function<void(size_t, const Run&)>& measured) {
-    const std::string folder = bench::UseOwnSettings("nested_bench", argc, argv);
-    if (folder.empty()) return false;
-    bool good = true;
-    {
-        pf::PromptScript prompts(&NoteBox);
-        CQuarvinApp app;
-        app.SetCommandLine("");
-        const bool started = app.InitInstance();
-        if (!started) {
-            std::fprintf(stderr, "nested_bench: the program did not start\n");
-            good = false;
-        }
-        pf::PumpEvents();
-        if (good && warmUp > 0) {
-            // Every step once on a small map, untimed and unsaved.
-            const std::string warmPath = folder + "/warm-up.ztm";
-            bench::WarmingUp() = true;
-            Run ignored;
-            good = SaveNestedMap(warmPath, warmUp) &&
-                   OneRun(app, warmPath, prompts, ignored, std::string(), "warm-up");
-            bench::WarmingUp() = false;
-            std::filesystem::remove(warmPath);
-            if (!good) std::fprintf(stderr, "nested_bench: the warm-up did not run\n");
-        }
-        for (size_t k = 0; good && k < sizes.size(); ++k) {
-            Run best;
-            good = Measure(app, prompts, folder, sizes[k], runs, dumpFolder, best);
-            if (good) measured(k, best);
-        }
-        if (started) app.ExitInstance();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return good;
+    return bench::InProgram(
+        "nested_bench", argc, argv, &NoteBox,
+        [&](CQuarvinApp& app, pf::PromptScript& prompts, const std::string& folder) {
+            const auto runOnce = [&](const std::string& path) {
+                Run ignored;
+                return OneRun(app, path, prompts, ignored, std::string(), "warm-up");
+            };
+            const auto make = [&](const std::string& path) { return SaveNestedMap(path, warmUp); };
+            if (warmUp > 0 &&
+                !bench::WarmUp("nested_bench", folder + "/warm-up.ztm", make, runOnce))
+                return false;
+            for (size_t k = 0; k < sizes.size(); ++k) {
+                Run best;
+                if (!Measure(app, prompts, folder, sizes[k], runs, dumpFolder, best)) return false;
+                measured(k, best);
+            }
+            return true;
+        });
 }
 
 }  // namespace

@@ -218,60 +218,42 @@ void KeepBest(Run& best, const Run& run, bool first) {
 bool MeasureSizes(const std::vector<int>& sizes, int runs, int warmUp,
                   const std::string& dumpFolder, int argc, char** argv,
                   const std::function<void(int, const Run&)>& measured) {
-    const std::string folder = bench::UseOwnSettings("selection_bench", argc, argv);
-    if (folder.empty()) return false;
-    bool good = true;
-    {
-        pf::PromptScript prompts(&NoteBox);
-        CQuarvinApp app;
-        app.SetCommandLine("");
-        const bool started = app.InitInstance();
-        if (!started) {
-            std::fprintf(stderr, "selection_bench: the program did not start\n");
-            good = false;
-        }
-        pf::PumpEvents();
-        if (good && warmUp > 0) {
-            // Every step once on a small map, untimed and unsaved.
-            const std::string warmPath = folder + "/warm-up.ztm";
-            bench::WarmingUp() = true;
-            Run ignored;
-            good = bench::SaveWorkflowMap(warmPath, warmUp) &&
-                   OneRun(app, warmPath, prompts, ignored, std::string());
-            bench::WarmingUp() = false;
-            std::filesystem::remove(warmPath);
-            if (!good) std::fprintf(stderr, "selection_bench: the warm-up did not run\n");
-        }
-        for (size_t k = 0; good && k < sizes.size(); ++k) {
-            const int n = sizes[k];
-            const std::string path = folder + "/map" + std::to_string(n) + ".ztm";
-            if (!bench::SaveWorkflowMap(path, n)) {
-                std::fprintf(stderr, "selection_bench: cannot write the map of %d\n", n);
-                good = false;
-                break;
-            }
-            Run best;
-            for (int r = 0; r < runs; ++r) {
-                Run run;
-                const std::string dump = dumpFolder.empty() || r != 0
-                                             ? std::string()
-                                             : dumpFolder + "/copy-" + std::to_string(n);
-                if (!OneRun(app, path, prompts, run, dump)) {
-                    std::fprintf(stderr, "selection_bench: the map of %d did not open\n", n);
-                    good = false;
-                    break;
+    return bench::InProgram(
+        "selection_bench", argc, argv, &NoteBox,
+        [&](CQuarvinApp& app, pf::PromptScript& prompts, const std::string& folder) {
+            const auto runOnce = [&](const std::string& path) {
+                Run ignored;
+                return OneRun(app, path, prompts, ignored, std::string());
+            };
+            const auto make = [&](const std::string& path) {
+                return bench::SaveWorkflowMap(path, warmUp);
+            };
+            if (warmUp > 0 &&
+                !bench::WarmUp("selection_bench", folder + "/warm-up.ztm", make, runOnce))
+                return false;
+            for (const int n : sizes) {
+                const std::string path = folder + "/map" + std::to_string(n) + ".ztm";
+                if (!bench::SaveWorkflowMap(path, n)) {
+                    std::fprintf(stderr, "selection_bench: cannot write the map of %d\n", n);
+                    return false;
                 }
-                KeepBest(best, run, r == 0);
+                Run best;
+                for (int r = 0; r < runs; ++r) {
+                    Run run;
+                    const std::string dump = dumpFolder.empty() || r != 0
+                                                 ? std::string()
+                                                 : dumpFolder + "/copy-" + std::to_string(n);
+                    if (!OneRun(app, path, prompts, run, dump)) {
+                        std::fprintf(stderr, "selection_bench: the map of %d did not open\n", n);
+                        return false;
+                    }
+                    KeepBest(best, run, r == 0);
+                }
+                measured(n, best);
+                std::filesystem::remove(path);
             }
-            if (!good) break;
-            measured(n, best);
-            std::filesystem::remove(path);
-        }
-        if (started) app.ExitInstance();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return good;
+            return true;
+        });
 }
 
 // Measures one run of one size in a process of its own.
