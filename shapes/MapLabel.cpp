@@ -54,8 +54,8 @@ std::shared_ptr<MapFont> LabelMakingPass::FontLike(const MapFont& font) {
     return copy;
 }
 
-bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, const std::string& text,
-                              uint32_t flags, int32_t maxWidth, int32_t maxHeight) {
+bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, uint32_t flags, int32_t maxWidth,
+                              int32_t maxHeight) {
     m_pending = false;
     if (port != m_port || m_dc == nullptr || font == nullptr || !port->IsOpen() ||
         port->GetDC() != m_dc)
@@ -74,23 +74,27 @@ bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, const std::st
     m_key.flags = flags;
     m_key.maxWidth = maxWidth;
     m_key.maxHeight = maxHeight;
-    m_key.text = text;
-    m_pending = true;
     return true;
 }
 
 bool LabelMakingPass::Recall(MapPort* port, const pf::Font* font, const std::string& text,
                              uint32_t flags, int32_t maxWidth, int32_t maxHeight,
                              Measure& measure) {
-    if (!MakeKey(port, font, text, flags, maxWidth, maxHeight)) return false;
+    if (!MakeKey(port, font, flags, maxWidth, maxHeight)) return false;
+    // The text is compared where it stands; it is copied into the key only
+    // for a measure to be remembered.
     for (Entry& entry : m_measures) {
-        if (entry.key == m_key) {
+        const Key& key = entry.key;
+        if (key.setting == m_key.setting && key.flags == m_key.flags &&
+            key.maxWidth == m_key.maxWidth && key.maxHeight == m_key.maxHeight &&
+            key.text == text) {
             entry.used = ++m_clock;
             measure = entry.measure;
-            m_pending = false;
             return true;
         }
     }
+    m_key.text = text;
+    m_pending = true;
     return false;
 }
 
