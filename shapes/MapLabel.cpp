@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLabel.h"
@@ -44,10 +45,18 @@ LabelMakingPass::~LabelMakingPass() {
 std::shared_ptr<MapFont> LabelMakingPass::FontLike(const MapFont& font) {
     // The copy each label would make is made of the face, size and styles
     // alone: a label given a font with the same ones takes the same copy.
-    FontInputs inputs{font.GetFaceName(), font.GetSize(),     font.IsBold(),
-                      font.IsItalic(),    font.IsUnderline(), font.IsStrikeOut()};
+    // The face is compared where the font keeps it, as its name reads it.
+    const pf::LogFont& record = font.GetLogFont();
+    const std::string_view face(record.faceName,
+                                strnlen(record.faceName, sizeof record.faceName - 1));
+    const int32_t size = font.GetSize();
+    const bool bold = font.IsBold(), italic = font.IsItalic(), underline = font.IsUnderline(),
+               strikeOut = font.IsStrikeOut();
     for (const auto& [made, copy] : m_fonts)
-        if (made == inputs) return copy;
+        if (made.size == size && made.bold == bold && made.italic == italic &&
+            made.underline == underline && made.strikeOut == strikeOut && made.face == face)
+            return copy;
+    FontInputs inputs{std::string(face), size, bold, italic, underline, strikeOut};
     auto copy = std::make_shared<MapFont>(inputs.face.c_str(), inputs.size, inputs.bold,
                                           inputs.italic, inputs.underline, inputs.strikeOut);
     m_fonts.emplace_back(std::move(inputs), copy);
