@@ -6,6 +6,7 @@
 // shared port and the next one measures with would show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -437,6 +438,74 @@ TEST(OpenLinks, ALinkMadeAtTheOpenIsRoutedAndLabelledAsItsEndsFoundAnewPlaceIt) 
         EXPECT_EQ(moved.labels, fresh.labels) << c.what << ", moved";
         EXPECT_NE(moved.line.back(), made.line.back()) << c.what << ", moved";
     }
+}
+
+// The link shapes the registry holds that leave (or, outgoing false, end at)
+// the node: what a node's look-up must find, by a walk over every shape.
+std::vector<AttachedLink*> LinksByWalk(OpenMap& map, const WfComponent* node, bool outgoing) {
+    std::vector<AttachedLink*> found;
+    for (MapShape* shape : map.registry.GetShapes()) {
+        auto* link = dynamic_cast<AttachedLink*>(shape);
+        auto* model = dynamic_cast<WfLink*>(shape->GetModel());
+        if (link == nullptr || model == nullptr) continue;
+        if ((outgoing ? model->GetFromId() : model->GetToId()) == node->GetId())
+            found.push_back(link);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(OpenLinks, ANodeFindsTheLinkShapesThereAreWhateverCameAndWentBefore) {
+    // A node looks for its links' shapes only while there are link shapes: a
+    // map's nodes are made before its links. Links made, taken out of the
+    // view and the registry and put back, one by one and all of them; after
+    // each step every node must find what a walk over the shapes finds.
+    OpenMap map("Links");
+    std::vector<WfWorkflow*> nodes;
+    for (int16_t i = 0; i < 3; ++i)
+        nodes.push_back(
+            map.Place(new WfWorkflow("N", &map.process), static_cast<int16_t>(60 + 300 * i), 120));
+    map.Open();
+    const auto check = [&](const char* step) {
+        for (WfWorkflow* node : nodes) {
+            auto* shape = dynamic_cast<MapAnchor*>(map.ShapeOf(node));
+            ASSERT_NE(shape, nullptr) << step;
+            for (const bool outgoing : {true, false}) {
+                std::vector<AttachedLink*> links;
+                if (outgoing)
+                    map.view.GetLinksFrom(shape, links);
+                else
+                    map.view.GetLinksTo(shape, links);
+                std::sort(links.begin(), links.end());
+                EXPECT_EQ(links, LinksByWalk(map, node, outgoing))
+                    << step << (outgoing ? ", leaving " : ", ending at ") << node->GetId();
+            }
+        }
+    };
+    check("no links");
+    WfLink* ab = map.Join(nodes[0], nodes[1]);
+    WfLink* bc = map.Join(nodes[1], nodes[2]);
+    ASSERT_TRUE(ab != nullptr && bc != nullptr);
+    MapShape* abShape = map.ShapeOf(ab);
+    MapShape* bcShape = map.ShapeOf(bc);
+    ASSERT_TRUE(abShape != nullptr && bcShape != nullptr);
+    check("two links");
+    EXPECT_FALSE(LinksByWalk(map, nodes[1], true).empty());
+
+    // A second shape of a model that has one is not kept, and takes nothing
+    // with it.
+    map.view.CreateShapesFor({ab});
+    check("a second shape of a link");
+
+    map.view.RemoveMapShape(abShape, true);
+    check("one taken out");
+    map.view.RemoveMapShape(bcShape, true);
+    check("both taken out");
+    map.view.AddShape(bcShape);
+    check("one back");
+    map.view.AddShape(abShape);
+    check("both back");
+    EXPECT_EQ(LinksByWalk(map, nodes[0], true).size(), 1u);
 }
 
 }  // namespace
