@@ -6,6 +6,7 @@
 #include "MODEL/WfComponent.h"
 #include "mapview/MapView.h"
 #include "shapes/MapShape.h"
+#include "shapes/ShapeCast.h"
 
 MapShapeRegistry::MapShapeRegistry(WfBusProcess* process) : m_process(process) {}
 
@@ -15,6 +16,7 @@ MapShapeRegistry::~MapShapeRegistry() {
     std::vector<MapShape*> shapes;
     shapes.swap(m_slots);
     m_map.clear();
+    m_linkShapes = 0;
     m_places.Clear();
     m_listed.clear();
     m_holes = 0;
@@ -42,6 +44,7 @@ int32_t MapShapeRegistry::Add(MapShape* shape) {
     if (!m_map.emplace(shape->GetModel(), shape).second) return 0;
     SetPlace(shape, static_cast<uint32_t>(m_slots.size()));
     m_slots.push_back(shape);
+    if (ShapeCast<AttachedLink>(shape) != nullptr) ++m_linkShapes;
     if (m_holes > 0 && m_listedValid) m_listed.push_back(shape);
     return 1;
 }
@@ -101,7 +104,9 @@ void MapShapeRegistry::LeaveAt(uint32_t place, MapShape* shape) {
     m_slots[place] = nullptr;
     ++m_holes;
     m_places.Forget(shape, shape->RegistryPlace(), this);
-    m_map.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; });
+    if (m_map.erase_if(shape->GetModel(), [shape](MapShape* held) { return held == shape; }) != 0 &&
+        ShapeCast<AttachedLink>(shape) != nullptr)
+        --m_linkShapes;
 }
 
 void MapShapeRegistry::CloseHoles() const {

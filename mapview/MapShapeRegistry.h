@@ -35,6 +35,8 @@ public:
     void Remove(MapShape* shape) override;
     // Starts reading what Remove of the shape reads (changes nothing).
     void PrefetchRemoval(const MapShape* shape) const;
+    // Starts reading what Add or Find of a shape of the model reads.
+    void PrefetchEntry(const WfComponent* model) const { m_map.prefetch(model); }
     MapShape* Find(const WfComponent* model) override;
     // Through the process's component of that identifier; null when either
     // is missing.
@@ -51,6 +53,10 @@ public:
     void DetachView(MapView* view);
     WfBusProcess* GetProcess() const { return m_process; }
     int32_t GetCount() const { return static_cast<int32_t>(m_slots.size() - m_holes); }
+    // Whether any shape registered is a link shape: while none is, a node's
+    // links have no shapes to be found (a map's nodes are made before its
+    // links), and nothing need be looked up for them.
+    bool HoldsLinks() const { return m_linkShapes > 0; }
     // Every registered shape, in the order of registration.
     const std::vector<MapShape*>& GetShapes() const;
 
@@ -77,6 +83,8 @@ private:
     void LeaveAt(uint32_t place, MapShape* shape);
     void CloseHoles() const;
     std::vector<MapView*> m_views;
+    // How many registered shapes are link shapes (AttachedLink).
+    size_t m_linkShapes = 0;
     WfBusProcess* m_process = nullptr;
     ShapeView* m_mapView = nullptr;
 };

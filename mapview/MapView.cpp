@@ -381,6 +381,14 @@ void MapView::AddShape(MapShape* shape) {
     if (IsPrimaryWorkflow(model)) m_primaries.push_back(shape);
 }
 
+void MapView::ExpectShapeFor(const WfComponent* model) {
+    // Both tables are far larger than the cache while a large map is made,
+    // and each entry of a shape lands at a place of its own in them.
+    if (model == nullptr) return;
+    if (m_registry != nullptr) m_registry->PrefetchEntry(model);
+    m_objectMap.prefetch(model);
+}
+
 void MapView::NoteBoundsChanged(MapShape* shape) {
     // Before the grid is built there is nothing to place again: its build
     // measures every shape (a walk standing in for it notes what moves
@@ -754,7 +762,10 @@ bool MapView::MakeShapes(const std::vector<WfComponent*>& models, bool invalidat
     // without one no shape could be kept.
     if (m_registry == nullptr) return false;
     bool made = false;
-    for (WfComponent* model : models) {
+    for (size_t i = 0; i < models.size(); ++i) {
+        WfComponent* model = models[i];
+        // The next model's entries are read while this one's shape is made.
+        if (i + 1 < models.size()) ExpectShapeFor(models[i + 1]);
         // A label made by its owner (a loop, link, icon or group finds or
         // makes its labels) already has its shape.
         if (m_registry != nullptr && m_registry->Find(model) != nullptr) continue;
@@ -1074,7 +1085,11 @@ bool MapView::GetLinksOf(MapShape* shape, bool outgoing, std::vector<AttachedLin
     links.clear();
     if (shape == nullptr || m_process == nullptr || m_registry == nullptr) return false;
     WfComponent* model = shape->GetModel();
+    // Without a link shape registered every look-up below finds nothing: the
+    // nodes of a map being made ask before its links are made.
+    const bool none = !m_registry->HoldsLinks();
     auto linksOfAnchor = [&](WfAnchor* anchor, MapShape* enclosing) {
+        if (none) return;
         VOrdCollect found;
         if (outgoing) {
             m_process->GetOutgoingLinks(anchor, found);
@@ -1097,6 +1112,7 @@ bool MapView::GetLinksOf(MapShape* shape, bool outgoing, std::vector<AttachedLin
                       ? dynamic_cast<WfGroup*>(model)
                       : nullptr;
     if (group != nullptr && (group->GetState() == 1 || group->GetState() == 2)) {
+        if (none) return false;
         VOrdCollect members;
         group->CollectMembers(&members, 1);
         for (int32_t i = 0; i < members.GetCount(); ++i) {

@@ -167,6 +167,7 @@ public:
 
     // ------------------------------------------------ shapes
     void AddShape(MapShape* shape) override;
+    void ExpectShapeFor(const WfComponent* model) override;
     void RemoveMapShape(MapShape* shape, bool fromRegistry) override;
     int32_t RemoveShape(UndoShape* shape, bool fromRegistry) override;
     // With the flag through the registry, else this level's shapes only.

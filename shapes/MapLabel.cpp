@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfLabel.h"
@@ -44,18 +45,26 @@ LabelMakingPass::~LabelMakingPass() {
 std::shared_ptr<MapFont> LabelMakingPass::FontLike(const MapFont& font) {
     // The copy each label would make is made of the face, size and styles
     // alone: a label given a font with the same ones takes the same copy.
-    FontInputs inputs{font.GetFaceName(), font.GetSize(),     font.IsBold(),
-                      font.IsItalic(),    font.IsUnderline(), font.IsStrikeOut()};
+    // The face is compared where the font keeps it, as its name reads it.
+    const pf::LogFont& record = font.GetLogFont();
+    const std::string_view face(record.faceName,
+                                strnlen(record.faceName, sizeof record.faceName - 1));
+    const int32_t size = font.GetSize();
+    const bool bold = font.IsBold(), italic = font.IsItalic(), underline = font.IsUnderline(),
+               strikeOut = font.IsStrikeOut();
     for (const auto& [made, copy] : m_fonts)
-        if (made == inputs) return copy;
+        if (made.size == size && made.bold == bold && made.italic == italic &&
+            made.underline == underline && made.strikeOut == strikeOut && made.face == face)
+            return copy;
+    FontInputs inputs{std::string(face), size, bold, italic, underline, strikeOut};
     auto copy = std::make_shared<MapFont>(inputs.face.c_str(), inputs.size, inputs.bold,
                                           inputs.italic, inputs.underline, inputs.strikeOut);
     m_fonts.emplace_back(std::move(inputs), copy);
     return copy;
 }
 
-bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, const std::string& text,
-                              uint32_t flags, int32_t maxWidth, int32_t maxHeight) {
+bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, uint32_t flags, int32_t maxWidth,
+                              int32_t maxHeight) {
     m_pending = false;
     if (port != m_port || m_dc == nullptr || font == nullptr || !port->IsOpen() ||
         port->GetDC() != m_dc)
@@ -74,23 +83,27 @@ bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, const std::st
     m_key.flags = flags;
     m_key.maxWidth = maxWidth;
     m_key.maxHeight = maxHeight;
-    m_key.text = text;
-    m_pending = true;
     return true;
 }
 
 bool LabelMakingPass::Recall(MapPort* port, const pf::Font* font, const std::string& text,
                              uint32_t flags, int32_t maxWidth, int32_t maxHeight,
                              Measure& measure) {
-    if (!MakeKey(port, font, text, flags, maxWidth, maxHeight)) return false;
+    if (!MakeKey(port, font, flags, maxWidth, maxHeight)) return false;
+    // The text is compared where it stands; it is copied into the key only
+    // for a measure to be remembered.
     for (Entry& entry : m_measures) {
-        if (entry.key == m_key) {
+        const Key& key = entry.key;
+        if (key.setting == m_key.setting && key.flags == m_key.flags &&
+            key.maxWidth == m_key.maxWidth && key.maxHeight == m_key.maxHeight &&
+            key.text == text) {
             entry.used = ++m_clock;
             measure = entry.measure;
-            m_pending = false;
             return true;
         }
     }
+    m_key.text = text;
+    m_pending = true;
     return false;
 }
 

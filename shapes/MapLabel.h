@@ -54,11 +54,11 @@ public:
     void Remember(Measure measure);
 
 private:
-    // Makes the key of a measure (the font's record and the mapping, by
-    // number, the flags, limits and the text) for Remember; false when none
-    // can be kept.
-    bool MakeKey(MapPort* port, const pf::Font* font, const std::string& text, uint32_t flags,
-                 int32_t maxWidth, int32_t maxHeight);
+    // Makes the key of a measure but for its text (the font's record and
+    // the mapping, by number, the flags and limits); false when none can be
+    // kept.
+    bool MakeKey(MapPort* port, const pf::Font* font, uint32_t flags, int32_t maxWidth,
+                 int32_t maxHeight);
 
     struct FontInputs {
         std::string face;

@@ -124,8 +124,11 @@ MapLink::MapLink(ShapeView* view, WfComponent* model, bool reroute) : MapShape(v
             }
         }
     }
+    // The route and the labels' places ask for the same two end points.
+    m_knownEnds.keeping = true;
     if (reroute) ResetRoute(0, 3);
     UpdateLabels(nullptr, kBothLabels, newLabels, newLabels, kBothLabels, newLabels);
+    m_knownEnds = KnownEnds{};
 }
 
 MapLink::~MapLink() {
@@ -163,6 +166,7 @@ MapLinkLabel* MapLink::MakeLabel(bool origin, int32_t& newBits) {
     if (found == nullptr) {
         if (process == nullptr) return nullptr;
         auto* model = new WfLabel("", WfComponent::kLinkLabel);
+        if (m_view != nullptr) m_view->ExpectShapeFor(model);
         model->SetOwnerId(link->GetId());
         if (process->AddNewComponent(model) == 0) {
             // No identifier left: the link goes without this label (the
@@ -193,13 +197,29 @@ MapLinkLabel* MapLink::MakeLabel(bool origin, int32_t& newBits) {
 
 // ------------------------------------------------------------ the ends
 
+WfAnchor* MapLink::RealAnchor(bool origin) {
+    const int k = origin ? 0 : 1;
+    if (m_knownEnds.anchorKnown[k]) return m_knownEnds.anchor[k];
+    WfLink* link = GetLinkModel();
+    WfAnchor* anchor = link == nullptr ? nullptr
+                       : origin        ? link->GetFromAnchor(1)
+                                       : link->GetToAnchor(1);
+    if (m_knownEnds.keeping) {
+        m_knownEnds.anchorKnown[k] = true;
+        m_knownEnds.anchor[k] = anchor;
+    }
+    return anchor;
+}
+
 MapAnchor* MapLink::EndShape(bool origin, bool real) {
     WfLink* link = GetLinkModel();
     if (link == nullptr || m_registry == nullptr) return nullptr;
-    WfAnchor* anchor = origin ? link->GetFromAnchor(real ? 1 : 0) : link->GetToAnchor(real ? 1 : 0);
+    WfAnchor* anchor = real     ? RealAnchor(origin)
+                       : origin ? link->GetFromAnchor(0)
+                                : link->GetToAnchor(0);
     MapShape* shape = anchor != nullptr ? m_registry->Find(anchor) : nullptr;
     if (shape == nullptr) {
-        WfAnchor* itself = origin ? link->GetFromAnchor(1) : link->GetToAnchor(1);
+        WfAnchor* itself = RealAnchor(origin);
         shape = itself != nullptr ? m_registry->Find(itself) : nullptr;
     }
     return ShapeCast<MapAnchor>(shape);
@@ -214,10 +234,24 @@ MapAnchor* MapLink::GetTargetShape(bool real) {
 }
 
 bool MapLink::GetEndPoint(bool origin, pf::Point* point) {
+    const int k = origin ? 0 : 1;
+    if (m_knownEnds.known[k]) {
+        *point = m_knownEnds.at[k];
+        return true;
+    }
+    if (!FindEndPoint(origin, point)) return false;
+    if (m_knownEnds.keeping) {
+        m_knownEnds.known[k] = true;
+        m_knownEnds.at[k] = *point;
+    }
+    return true;
+}
+
+bool MapLink::FindEndPoint(bool origin, pf::Point* point) {
     WfLink* link = GetLinkModel();
     if (link == nullptr || m_registry == nullptr) return false;
     WfPosition* position = origin ? link->GetFromPosition() : link->GetToPosition();
-    WfAnchor* anchor = origin ? link->GetFromAnchor(1) : link->GetToAnchor(1);
+    WfAnchor* anchor = RealAnchor(origin);
     if (position == nullptr || anchor == nullptr) return false;
     auto* shape = ShapeCast<MapAnchor>(m_registry->Find(anchor));
     if (shape == nullptr) return false;

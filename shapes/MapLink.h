@@ -159,6 +159,10 @@ public:
 
 private:
     bool GetEndPoint(bool origin, pf::Point* point);
+    bool FindEndPoint(bool origin, pf::Point* point);
+    // The node the link's end is attached to itself (not the group showing
+    // it); null when there is none.
+    WfAnchor* RealAnchor(bool origin);
     bool GetGroupFramePoint(WfAnchor* anchor, bool origin, int32_t direction, pf::Point* point);
     MapAnchor* EndShape(bool origin, bool real);
     MapLinkLabel* MakeLabel(bool origin, int32_t& newBits);
@@ -185,4 +189,15 @@ private:
     const pf::Cursor* m_savedCursor = nullptr;
     std::unique_ptr<VPen> m_linePen;
     bool m_counted = false;
+    // While the constructor routes the link and places its labels, neither
+    // end moves: each end's node and point are found once and then answered
+    // from here.
+    struct KnownEnds {
+        bool keeping = false;
+        bool known[2] = {false, false};
+        pf::Point at[2]{};
+        bool anchorKnown[2] = {false, false};
+        WfAnchor* anchor[2] = {nullptr, nullptr};
+    };
+    KnownEnds m_knownEnds;
 };

@@ -72,7 +72,7 @@ bool MapLink::GetCustomName(WfWorkflow* workflow, const char* name, VString& tex
 
 void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fit) {
     WfLink* link = GetLinkModel();
-    WfAnchor* anchor = origin ? link->GetFromAnchor(1) : link->GetToAnchor(1);
+    WfAnchor* anchor = RealAnchor(origin);
     VString text;
     const int32_t type = anchor != nullptr ? anchor->GetType() : -1;
     if (type == WfComponent::kRendezvous || type == WfComponent::kSplitter) {

@@ -73,6 +73,7 @@ void MapLoop::FindOrCreateLabels() {
             continue;
         }
         auto* label = new WfLabel("", WfComponent::kLoopLabel);
+        m_view->ExpectShapeFor(label);
         label->SetOwnerId(m_workflow->GetId());
         if (i == kConditions) label->SetWordWrap(1);
         if (i == kCustomer) label->SetAlignment(WfFreeText::kRight);

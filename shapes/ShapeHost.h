@@ -128,6 +128,10 @@ public:
 
     // Registers the shape and adds it to the view's shapes (once).
     virtual void AddShape(MapShape* shape) = 0;
+    // A shape for the model is to be added soon: the view may start reading
+    // what adding it reads, so that the wait for memory overlaps the making
+    // of the shape. Changes nothing.
+    virtual void ExpectShapeFor(const WfComponent* /*model*/) {}
     // Takes the shape out of the view, and out of the registry when asked.
     virtual void RemoveMapShape(MapShape* shape, bool fromRegistry) = 0;
     // The selected and visible shapes; non-zero when there are any.
@@ -311,8 +315,8 @@ public:
         return nullptr;
     }
     // The protocol changes dialog over the main window: true for OK.
-    virtual bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type,
-                                    uint8_t protocol, int32_t translated, int32_t removed) {
+    virtual bool RunProtocolChanges(ShapeView* view, MapLoop* loop, int32_t type, uint8_t protocol,
+                                    int32_t translated, int32_t removed) {
         return false;
     }
 

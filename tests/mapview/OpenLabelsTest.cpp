@@ -6,6 +6,7 @@
 // shared port and the next one measures with would show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "EditingDoubles.h"
 #include "JoinAnchors.h"
 #include "MODEL/WfLabel.h"
+#include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
+#include "shapes/MapCurve.h"
 #include "shapes/MapLink.h"
 #include "shapes/MapLinkLabel.h"
 #include "shapes/MapLoop.h"
@@ -280,6 +283,229 @@ TEST(OpenLinks, AFontChangedOnOneLinkAfterTheOpenLeavesTheOtherLinksAndTheirLabe
             EXPECT_EQ(label->GetFont()->GetSize(), size);
             EXPECT_FALSE(label->GetFont()->IsBold());
         }
+}
+
+// What a link shape holds once made: its line's points and its labels' texts,
+// sizes and places.
+struct LinkState {
+    std::vector<std::pair<int, int>> line;
+    std::vector<LabelFit> labels;
+    bool operator==(const LinkState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LinkState& state) {
+    for (const auto& [x, y] : state.line) out << '(' << x << ',' << y << ')';
+    for (const LabelFit& fit : state.labels) out << ' ' << fit;
+    return out;
+}
+
+LinkState StateOf(MapLink& link) {
+    LinkState state;
+    const MapCurve& curve = link.GetCurve();
+    for (int32_t k = 0; k < curve.GetPointCount(); ++k) {
+        VLocation p;
+        curve.GetPoint(k, &p);
+        state.line.emplace_back(p.GetX(), p.GetY());
+    }
+    for (MapLinkLabel* label : {link.GetOriginLabel(), link.GetTargetLabel()}) {
+        if (label == nullptr) continue;
+        WfComponent* model = label->GetModel();
+        VLocation at;
+        model->GetPosition(at);
+        state.labels.push_back({model->GetName().GetText(), at.GetX(), at.GetY(), model->GetWidth(),
+                                model->GetHeight()});
+    }
+    return state;
+}
+
+// A link between two workflows as the cases below give it: its line style,
+// the bends it was saved with and the names of its ends.
+struct LinkCase {
+    const char* what;
+    int16_t curve;
+    enum Points { kNone, kAbsolute, kOffsets } points;
+    bool endNames;  // the ends keep the names the link tool gives (else none known)
+};
+
+// Two workflows side by side, the second a little lower, joined by the case's
+// link; `lower` moves the second further down before the view is made.
+struct LinkedMap {
+    LinkedMap(const LinkCase& c, int16_t lower) : map("Opened"), drawn("Drawn") {
+        SetFonts(map.process);
+        from = map.Place(new WfWorkflow("Orders received", &map.process), 80, 120);
+        to = map.Place(new WfWorkflow("gjpqy", &map.process), 420,
+                       static_cast<int16_t>(200 + lower));
+        // The ends the link tool makes between the same workflows.
+        WfWorkflow* a = drawn.Place(new WfWorkflow("Orders received", &drawn.process), 80, 120);
+        WfWorkflow* b = drawn.Place(new WfWorkflow("gjpqy", &drawn.process), 420,
+                                    static_cast<int16_t>(200 + lower));
+        drawn.Open();
+        auto* start = dynamic_cast<MapAnchor*>(drawn.ShapeOf(a));
+        auto* end = dynamic_cast<MapAnchor*>(drawn.ShapeOf(b));
+        EXPECT_TRUE(start != nullptr && end != nullptr);
+        if (start == nullptr || end == nullptr) return;
+        LinkEnds ends = EndsBetween(*start, *end);
+        link = new WfLink(&map.process);
+        map.process.AddNewComponent(link);
+        link->Connect(from, ends.start.release(), to, ends.end.release(), -1, 1);
+        link->SetShown(1);
+        link->SetCurve(c.curve);
+        if (!c.endNames) {
+            link->SetFromEndName("no such step");
+            link->SetToEndName("");
+        }
+        VOwnedCollect<VLocation>& points = link->GetPoints();
+        if (c.points == LinkCase::kAbsolute) {
+            points.Add(new VLocation(-32768, -32768));
+            // Square with the ends of the workflows where they first stand.
+            points.Add(new VLocation(250, 120));
+            points.Add(new VLocation(250, 200));
+        } else if (c.points == LinkCase::kOffsets) {
+            // From the origin end, as maps of before the absolute form keep them.
+            points.Add(new VLocation(120, 0));
+            points.Add(new VLocation(120, 90));
+        }
+        map.Open();
+    }
+    MapLink* Shape() { return dynamic_cast<MapLink*>(map.ShapeOf(link)); }
+
+    OpenMap map;
+    OpenMap drawn;
+    WfWorkflow* from = nullptr;
+    WfWorkflow* to = nullptr;
+    WfLink* link = nullptr;
+};
+
+TEST(OpenLinks, ALinkMadeAtTheOpenIsRoutedAndLabelledAsItsEndsFoundAnewPlaceIt) {
+    // A link being made routes itself and places its labels at its two ends;
+    // it finds each end once. Routed and labelled again afterwards, each end
+    // found anew, it must come out the same; and once a workflow has moved,
+    // the same as a link opened with the workflow already there.
+    const LinkCase cases[] = {
+        {"square, no bends", linestyle::kSquare, LinkCase::kNone, true},
+        {"straight, no bends", linestyle::kStraight, LinkCase::kNone, true},
+        {"curved, no bends", linestyle::kCurve, LinkCase::kNone, true},
+        {"square, saved bends", linestyle::kSquare, LinkCase::kAbsolute, true},
+        {"straight, saved bends", linestyle::kStraight, LinkCase::kAbsolute, true},
+        {"curved, saved bends", linestyle::kCurve, LinkCase::kAbsolute, true},
+        {"square, bends as offsets", linestyle::kSquare, LinkCase::kOffsets, true},
+        {"straight, bends as offsets", linestyle::kStraight, LinkCase::kOffsets, true},
+        {"curved, bends as offsets", linestyle::kCurve, LinkCase::kOffsets, true},
+        {"square, ends without a text", linestyle::kSquare, LinkCase::kNone, false},
+        {"curved, bends, ends without a text", linestyle::kCurve, LinkCase::kAbsolute, false},
+    };
+    for (const LinkCase& c : cases) {
+        LinkedMap opened(c, 0);
+        MapLink* link = opened.Shape();
+        ASSERT_NE(link, nullptr) << c.what;
+        ASSERT_NE(link->GetOriginLabel(), nullptr) << c.what;
+        ASSERT_NE(link->GetTargetLabel(), nullptr) << c.what;
+        const LinkState made = StateOf(*link);
+        ASSERT_GE(made.line.size(), 2u) << c.what;
+        EXPECT_EQ(made.labels.size(), 2u) << c.what;
+        if (c.endNames) {
+            EXPECT_NE(made.labels[0].text, "") << c.what;
+            EXPECT_NE(made.labels[1].text, "") << c.what;
+        } else {
+            EXPECT_EQ(made.labels[0].text, "") << c.what;
+            EXPECT_EQ(made.labels[1].text, "") << c.what;
+        }
+        // The ends are not where the other is: a swap of the two would show.
+        EXPECT_NE(made.line.front(), made.line.back()) << c.what;
+
+        link->ResetRoute(0, 3);
+        link->UpdateLabels(nullptr, MapLink::kBothLabels, MapLink::kBothLabels,
+                           MapLink::kBothLabels, MapLink::kBothLabels);
+        EXPECT_EQ(StateOf(*link), made) << c.what;
+
+        // The target workflow moved after the open: the link, routed and
+        // labelled again, follows it.
+        constexpr int16_t kLower = 60;
+        VLocation at;
+        opened.to->GetPosition(at);
+        opened.to->SetPosition(at.GetX(), static_cast<int16_t>(at.GetY() + kLower));
+        if (MapShape* node = opened.map.ShapeOf(opened.to)) node->InvalidateSize();
+        link->ResetRoute(0, 3);
+        link->UpdateLabels(nullptr, MapLink::kBothLabels, MapLink::kBothLabels,
+                           MapLink::kBothLabels, MapLink::kBothLabels);
+        // Where the bends go after a move is the router's; the ends and
+        // the labels beside them are where a link opened so would have them.
+        LinkedMap there(c, kLower);
+        ASSERT_NE(there.Shape(), nullptr) << c.what;
+        const LinkState moved = StateOf(*link), fresh = StateOf(*there.Shape());
+        EXPECT_EQ(moved.line.front(), fresh.line.front()) << c.what << ", moved";
+        EXPECT_EQ(moved.line.back(), fresh.line.back()) << c.what << ", moved";
+        EXPECT_EQ(moved.labels, fresh.labels) << c.what << ", moved";
+        EXPECT_NE(moved.line.back(), made.line.back()) << c.what << ", moved";
+    }
+}
+
+// The link shapes the registry holds that leave (or, outgoing false, end at)
+// the node: what a node's look-up must find, by a walk over every shape.
+std::vector<AttachedLink*> LinksByWalk(OpenMap& map, const WfComponent* node, bool outgoing) {
+    std::vector<AttachedLink*> found;
+    for (MapShape* shape : map.registry.GetShapes()) {
+        auto* link = dynamic_cast<AttachedLink*>(shape);
+        auto* model = dynamic_cast<WfLink*>(shape->GetModel());
+        if (link == nullptr || model == nullptr) continue;
+        if ((outgoing ? model->GetFromId() : model->GetToId()) == node->GetId())
+            found.push_back(link);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(OpenLinks, ANodeFindsTheLinkShapesThereAreWhateverCameAndWentBefore) {
+    // A node looks for its links' shapes only while there are link shapes: a
+    // map's nodes are made before its links. Links made, taken out of the
+    // view and the registry and put back, one by one and all of them; after
+    // each step every node must find what a walk over the shapes finds.
+    OpenMap map("Links");
+    std::vector<WfWorkflow*> nodes;
+    for (int16_t i = 0; i < 3; ++i)
+        nodes.push_back(
+            map.Place(new WfWorkflow("N", &map.process), static_cast<int16_t>(60 + 300 * i), 120));
+    map.Open();
+    const auto check = [&](const char* step) {
+        for (WfWorkflow* node : nodes) {
+            auto* shape = dynamic_cast<MapAnchor*>(map.ShapeOf(node));
+            ASSERT_NE(shape, nullptr) << step;
+            for (const bool outgoing : {true, false}) {
+                std::vector<AttachedLink*> links;
+                if (outgoing)
+                    map.view.GetLinksFrom(shape, links);
+                else
+                    map.view.GetLinksTo(shape, links);
+                std::sort(links.begin(), links.end());
+                EXPECT_EQ(links, LinksByWalk(map, node, outgoing))
+                    << step << (outgoing ? ", leaving " : ", ending at ") << node->GetId();
+            }
+        }
+    };
+    check("no links");
+    WfLink* ab = map.Join(nodes[0], nodes[1]);
+    WfLink* bc = map.Join(nodes[1], nodes[2]);
+    ASSERT_TRUE(ab != nullptr && bc != nullptr);
+    MapShape* abShape = map.ShapeOf(ab);
+    MapShape* bcShape = map.ShapeOf(bc);
+    ASSERT_TRUE(abShape != nullptr && bcShape != nullptr);
+    check("two links");
+    EXPECT_FALSE(LinksByWalk(map, nodes[1], true).empty());
+
+    // A second shape of a model that has one is not kept, and takes nothing
+    // with it.
+    map.view.CreateShapesFor({ab});
+    check("a second shape of a link");
+
+    map.view.RemoveMapShape(abShape, true);
+    check("one taken out");
+    map.view.RemoveMapShape(bcShape, true);
+    check("both taken out");
+    map.view.AddShape(bcShape);
+    check("one back");
+    map.view.AddShape(abShape);
+    check("both back");
+    EXPECT_EQ(LinksByWalk(map, nodes[0], true).size(), 1u);
 }
 
 }  // namespace
