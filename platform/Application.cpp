@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <future>
 #include <memory>
@@ -84,7 +85,7 @@ class StartAside {
 public:
     StartAside()
         : m_resourcesReady(m_resourcesDone.get_future()),
-          m_fontsReady(m_fontsDone.get_future()),
+          m_fontsReady(m_fontsDone.get_future().share()),
           m_fonts([this] { RunFonts(); }) {
         try {
             m_resources = std::thread([this] { RunResources(); });
@@ -116,6 +117,18 @@ public:
     //   (HeapReserve.h).
     void PrepareFirstWindows() {
         const bool bus = QGuiApplication::platformName() == QLatin1String("xcb");
+        try {
+            // The toolkit's list of the fonts on the system, which the first
+            // text measured (the splash's) would otherwise make: the list is
+            // shared by every thread. It reads the font configuration, once
+            // that is loaded.
+            m_fontList = std::thread([ready = m_fontsReady] {
+                ready.wait();
+                (void)QFontDatabase::families();
+            });
+        } catch (const std::system_error&) {
+            // No thread: the list is made where first needed.
+        }
         try {
             m_forFirstWindows = std::thread([bus] {
                 if (bus) (void)QDBusConnection::sessionBus();
@@ -156,6 +169,7 @@ public:
         if (m_resources.joinable()) m_resources.join();
         if (m_fonts.joinable()) m_fonts.join();
         if (m_forFirstWindows.joinable()) m_forFirstWindows.join();
+        if (m_fontList.joinable()) m_fontList.join();
     }
 
 private:
@@ -178,11 +192,12 @@ private:
     std::promise<void> m_resourcesDone;
     std::promise<void> m_fontsDone;
     std::future<void> m_resourcesReady;
-    std::future<void> m_fontsReady;
+    std::shared_future<void> m_fontsReady;
     std::mutex m_joining;
     std::thread m_fonts;
     std::thread m_resources;
     std::thread m_forFirstWindows;
+    std::thread m_fontList;
     std::thread m_library;
 };
 
