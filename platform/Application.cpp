@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QFontDatabase>
+#include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -72,6 +74,18 @@ private:
     locale_t m_plain;
 };
 
+// The toolkit splits a fill of many rows among the threads of a pool it
+// keeps, and starts those threads at the first such fill: otherwise in the
+// first window's paint, on the main thread. A fill of that many rows here
+// starts them on this thread instead; the pool keeps them, idle, for half a
+// minute, well past the first paint. What is drawn is the same either way.
+void StartPaintingThreads() {
+    QImage picture(16, 1024, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(0, 0, 0, 128));
+}
+
 // The start's work that needs neither the display nor the application
 // object is done on two more threads while the application object connects
 // to the display (most of that is waiting for the display's answers): one
@@ -125,6 +139,7 @@ public:
             m_fontList = std::thread([ready = m_fontsReady] {
                 ready.wait();
                 (void)QFontDatabase::families();
+                StartPaintingThreads();
             });
         } catch (const std::system_error&) {
             // No thread: the list is made where first needed.
