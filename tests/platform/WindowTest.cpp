@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
