@@ -124,7 +124,8 @@ bool CQuarvinApp::InitInstance() {
     }
     GetMainWnd()->DragAcceptFiles(true);
     GetMainWnd()->ShowWindow(pf::sw::kShowMaximized);
-    GetMainWnd()->UpdateWindow();
+    // On the screen before the splash goes and the heap's room is let go.
+    GetMainWnd()->ShowOnScreenNow();
     // The room on the heap set aside for the map named is no longer held.
     if (!GetCommandLine().empty()) pf::EndHeapReserve();
     CloseSplash();

@@ -8,7 +8,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QFontDatabase>
+#include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -71,6 +74,18 @@ private:
     locale_t m_plain;
 };
 
+// The toolkit splits a fill of many rows among the threads of a pool it
+// keeps, and starts those threads at the first such fill: otherwise in the
+// first window's paint, on the main thread. A fill of that many rows here
+// starts them on this thread instead; the pool keeps them, idle, for half a
+// minute, well past the first paint. What is drawn is the same either way.
+void StartPaintingThreads() {
+    QImage picture(16, 1024, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(0, 0, 0, 128));
+}
+
 // The start's work that needs neither the display nor the application
 // object is done on two more threads while the application object connects
 // to the display (most of that is waiting for the display's answers): one
@@ -84,7 +99,7 @@ class StartAside {
 public:
     StartAside()
         : m_resourcesReady(m_resourcesDone.get_future()),
-          m_fontsReady(m_fontsDone.get_future()),
+          m_fontsReady(m_fontsDone.get_future().share()),
           m_fonts([this] { RunFonts(); }) {
         try {
             m_resources = std::thread([this] { RunResources(); });
@@ -116,6 +131,19 @@ public:
     //   (HeapReserve.h).
     void PrepareFirstWindows() {
         const bool bus = QGuiApplication::platformName() == QLatin1String("xcb");
+        try {
+            // The toolkit's list of the fonts on the system, which the first
+            // text measured (the splash's) would otherwise make: the list is
+            // shared by every thread. It reads the font configuration, once
+            // that is loaded.
+            m_fontList = std::thread([ready = m_fontsReady] {
+                ready.wait();
+                (void)QFontDatabase::families();
+                StartPaintingThreads();
+            });
+        } catch (const std::system_error&) {
+            // No thread: the list is made where first needed.
+        }
         try {
             m_forFirstWindows = std::thread([bus] {
                 if (bus) (void)QDBusConnection::sessionBus();
@@ -156,6 +184,7 @@ public:
         if (m_resources.joinable()) m_resources.join();
         if (m_fonts.joinable()) m_fonts.join();
         if (m_forFirstWindows.joinable()) m_forFirstWindows.join();
+        if (m_fontList.joinable()) m_fontList.join();
     }
 
 private:
@@ -178,11 +207,12 @@ private:
     std::promise<void> m_resourcesDone;
     std::promise<void> m_fontsDone;
     std::future<void> m_resourcesReady;
-    std::future<void> m_fontsReady;
+    std::shared_future<void> m_fontsReady;
     std::mutex m_joining;
     std::thread m_fonts;
     std::thread m_resources;
     std::thread m_forFirstWindows;
+    std::thread m_fontList;
     std::thread m_library;
 };
 

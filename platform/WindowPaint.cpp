@@ -74,14 +74,21 @@ void Window::ShowOnScreenNow(int wait_ms) {
     QWindow* native = top->windowHandle();
     if (native == nullptr) return;
     // The window system shows a new window a round trip after it was asked
-    // to; until then a paint reaches nothing.
+    // to; until then a paint reaches nothing. The exposure, once it comes,
+    // is painted as it is handled: the window is painted again here only
+    // where it was exposed before this wait or the wait ran out.
     QElapsedTimer waited;
     waited.start();
+    bool paintedByExposure = false;
     while (!native->isExposed() && waited.elapsed() < wait_ms) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!native->isExposed()) QThread::usleep(500);
+        if (native->isExposed()) {
+            paintedByExposure = true;
+            break;
+        }
+        QThread::usleep(500);
     }
-    if (native->isExposed()) top->repaint();
+    if (native->isExposed() && !paintedByExposure) top->repaint();
 }
 
 void Window::UpdateWindow() {

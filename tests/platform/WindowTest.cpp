@@ -3,6 +3,11 @@
 // messages, focus messages and the window tree.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -110,6 +115,33 @@ TEST(Window, PaintsIntoItsSurfaceOnInvalidation) {
     EXPECT_EQ(c.GetSurface().Width(), 50);
     EXPECT_EQ(c.GetSurface().GetPixel(5, 5), Rgb(255, 0, 0));
     c.UpdateWindow();  // nothing invalid: no second paint
+    EXPECT_EQ(c.paints, 1);
+}
+
+// What the window system shows of a top-level window: its picture as last
+// put on the screen, read back at a point of its client area.
+QRgb OnScreenAt(const char* title, int x, int y) {
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->title() != QLatin1String(title) || !w->isExposed()) continue;
+        const QImage shown = w->screen()->grabWindow(w->winId()).toImage();
+        if (x >= shown.width() || y >= shown.height()) return 0;
+        return shown.pixel(x, y) & 0xFFFFFF;
+    }
+    return 0;
+}
+
+// The start shows its splash and then its main window this way, before any
+// event loop runs: each must be on the screen, painted, when the call
+// returns, a child's picture included, and painted once.
+TEST(Window, ShownOnTheScreenNowAWindowIsThereWithItsChildrensPictures) {
+    Window frame;
+    ASSERT_TRUE(frame.CreateTopLevel("Shown now", Rect{40, 30, 240, 180}, 0));
+    Canvas c;
+    ASSERT_TRUE(c.Create(&frame, 1, Rect{0, 0, 50, 40}, ws::kVisible));
+    EXPECT_EQ(OnScreenAt("Shown now", 5, 5), 0u) << "not shown yet";
+    frame.ShowWindow(sw::kShow);
+    frame.ShowOnScreenNow();
+    EXPECT_EQ(OnScreenAt("Shown now", 5, 5), 0xFF0000u);
     EXPECT_EQ(c.paints, 1);
 }
 
