@@ -52,6 +52,14 @@ bool CQuarvinApp::InitInstance() {
     const IniFile settings(WfAppModel::kSettingsFile, WfAppModel::kSettingsVariable);
     SetProfileName(pf::ResolveProfilePath(settings.GetPath().Str()));
 
+    // The model reads its options, scans the program folder for component
+    // libraries and loads the forms generator. It is made first, so that
+    // the map named on the command line is read into its process while the
+    // splash and the main window are made; the open takes it from there.
+    m_model = std::make_unique<WfAppModel>();
+    m_exports = std::make_unique<InterfaceExports>(m_model.get());
+    if (!GetCommandLine().empty()) m_model->ReadMapAhead(GetCommandLine());
+
     m_splash = std::make_unique<CAboutDlg>(true);
     if (m_splash->CreateSplash()) {
         m_splash->SetWindowPos(
@@ -71,10 +79,6 @@ bool CQuarvinApp::InitInstance() {
         [] { return std::make_unique<CChildFrame>(); },
         [] { return std::make_unique<CQuarvinView>(); }));
 
-    // The model reads its options, scans the program folder for component
-    // libraries and loads the forms generator.
-    m_model = std::make_unique<WfAppModel>();
-    m_exports = std::make_unique<InterfaceExports>(m_model.get());
     // Every map prints with the page setup's margins until a map has its
     // own.
     const AppOptions& options = m_model->Options();
@@ -117,6 +121,7 @@ bool CQuarvinApp::InitInstance() {
     if (!GetCommandLine().empty()) {
         OpenDocumentFile(GetCommandLine());
         // What was read ahead for that open and not taken is not kept.
+        m_model->DropMapReadAhead();
         pf::DropPreloadedFile();
     } else {
         pf::WaitCursor wait;
