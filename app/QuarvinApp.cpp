@@ -31,6 +31,8 @@ constexpr int kMapsName = 1202, kMapsExt = 1203;
 constexpr int kPelloryName = 1200, kPelloryExt = 1201;
 constexpr int kObjectName = 1204, kObjectExt = 1205;
 constexpr int kNoHelp = 30402;
+// The least size of a map named at the start that is read ahead.
+constexpr off_t kLeastReadAhead = 1024 * 1024;
 }  // namespace
 
 CQuarvinApp::CQuarvinApp() : m_icons(*this) {}
@@ -54,11 +56,15 @@ bool CQuarvinApp::InitInstance() {
 
     // The model reads its options, scans the program folder for component
     // libraries and loads the forms generator. It is made first, so that
-    // the map named on the command line is read into its process while the
-    // splash and the main window are made; the open takes it from there.
+    // a large map named on the command line is read into its process while
+    // the splash and the main window are made; the open takes it from
+    // there. A small one is read at the open, in about a millisecond.
     m_model = std::make_unique<WfAppModel>();
     m_exports = std::make_unique<InterfaceExports>(m_model.get());
-    if (!GetCommandLine().empty()) m_model->ReadMapAhead(GetCommandLine());
+    pf::FileIdentity named;
+    if (!GetCommandLine().empty() && pf::IdentityOfPath(GetCommandLine(), named) &&
+        named.size >= kLeastReadAhead)
+        m_model->ReadMapAhead(GetCommandLine());
 
     m_splash = std::make_unique<CAboutDlg>(true);
     if (m_splash->CreateSplash()) {
