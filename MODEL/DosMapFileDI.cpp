@@ -1,11 +1,14 @@
 #include "MODEL/DosMapFileDI.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
+#include "MODEL/WfComponent.h"
 #include "MODEL/WfEmbedded.h"
+#include "MODEL/WfExtFunction.h"
 #include "foundation/KelFile.h"
 #include "foundation/StorageSeq.h"
 #include "foundation/TextCase.h"
@@ -53,7 +56,6 @@ bool IsReadable(const char* path) {
     return true;
 }
 
-
 // The message of a save that failed: a missing folder or one that does not
 // allow writing is named as the cause; anything else is the disk or the
 // drive.
@@ -72,7 +74,8 @@ void ReportWriteFailure(pf::Window* parent, const KelFile& container) {
     }
     VString text;
     text.Format(LoadedString(cause).GetText(), folder.GetText());
-    VReport::ReportTextWithCaption(LoadedString(kStrErrorCaption).GetText(), parent, text.GetText());
+    VReport::ReportTextWithCaption(LoadedString(kStrErrorCaption).GetText(), parent,
+                                   text.GetText());
 }
 
 // Puts the map's path at the top of the recent files. The settings file
@@ -82,7 +85,75 @@ void AddRecent(WfAppModel* model, pf::Window* parent, const char* path) {
     if (!WfAppModel::TellNotRecent(parent, path)) model->AddRecentFile(path);
 }
 
+// Whether the process record holds what is read only on the program's own
+// thread: components of outside libraries (their code runs as they load),
+// stored pictures (made for the screen's depth), and workflows with
+// participants of the older form (a role that does not fit is told in a
+// message). Only the tags are looked at: nothing of the read tree is made
+// and no cursor moves.
+bool NeedsProgramThread(StorageSeq* record) {
+    constexpr int32_t kStoredPictures = 5705;
+    constexpr int32_t kOldParticipants[] = {3702, 3705, 4770};
+    int16_t type = 0;
+    int32_t tag = 0;
+    for (int32_t i = 0; record->GetTypeAndTag(i, type, tag); ++i) {
+        if (tag == WfEmbedded::kSeqId || tag == WfExtFunction::kSeqId) return true;
+    }
+    // Every map holds the list of its pictures, most of them empty.
+    VOrdCollect pictures;
+    record->GetAll(pictures, kStoredPictures);
+    for (int32_t p = 0; p < pictures.GetCount(); ++p) {
+        auto* list = dynamic_cast<StorageSeq*>(pictures.At(p));
+        if (list != nullptr && list->GetCount() > 0) return true;
+    }
+    VOrdCollect workflows;
+    record->GetAll(workflows, WfComponent::kWorkflowSeqId);
+    for (int32_t w = 0; w < workflows.GetCount(); ++w) {
+        auto* workflow = dynamic_cast<StorageSeq*>(workflows.At(w));
+        if (workflow == nullptr) continue;
+        for (int32_t i = 0; workflow->GetTypeAndTag(i, type, tag); ++i) {
+            for (int32_t old : kOldParticipants)
+                if (tag == old) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+DosMapFileDI::RecordRead DosMapFileDI::ReadRecordUnder(WfBusProcess* process, const char* path,
+                                                       int32_t mode, bool aside,
+                                                       std::optional<pf::WaitCursor>* wait) {
+    RecordRead read;
+    if (process == nullptr || path == nullptr) return read;
+    KelFile container(path, mode);
+    container.Open(0);
+    if (container.GetError() != 0 || (!container.IsBinaryFile() && !container.IsTextFile())) {
+        container.Close();
+        return read;
+    }
+    if (wait != nullptr) wait->emplace();
+    read.state = RecordRead::kNoRecord;
+    StorageSeq* root = container.GetSequence();
+    VOrdCollect records;
+    if (root != nullptr) root->GetAll(records, kTagProcess);
+    if (records.GetCount() > 0) {
+        auto* record = dynamic_cast<StorageSeq*>(records.At(0));
+        if (aside && (StorageSeq::LoadVersion < StorageSeq::kConversionVersion ||
+                      (record != nullptr && NeedsProgramThread(record)))) {
+            read.state = RecordRead::kLeftToOpen;
+        } else {
+            process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+            UntakenItemsScope untaken;
+            process->Load(record);
+            process->EndLoadSave();
+            read.state = RecordRead::kLoaded;
+            read.skipped = root->GetSkippedItemCount() + untaken.Count();
+        }
+    }
+    container.Close();
+    return read;
+}
 
 DosMapFileDI::~DosMapFileDI() = default;
 
@@ -94,7 +165,7 @@ int32_t DosMapFileDI::Free() {
 // ------------------------------------------------------------------- open
 
 int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
-                           const char* path, int32_t updateRecent) {
+                           const char* path, int32_t updateRecent, const RecordRead* early) {
     if (process == nullptr) return kFailed;
     std::unique_ptr<VPathString> asked;
     if (path == nullptr) {
@@ -120,7 +191,14 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
         pf::MessageBox(parent, message.Str(), "", pf::kMbOk | pf::kMbIconInformation);
         return kFailed;
     }
-    const int32_t answer = Read(parent, process, path, KelFile::kRead);
+    int32_t answer = kFailed;
+    if (early != nullptr) {
+        std::optional<pf::WaitCursor> wait;
+        if (early->state != RecordRead::kNotRecognised) wait.emplace();
+        answer = FinishRead(parent, process, path, *early);
+    } else {
+        answer = Read(parent, process, path, KelFile::kRead);
+    }
     if (update) {
         if (answer == kRead) AddRecent(model, parent, path);
         if (answer == kFailed) model->RemoveRecentFile(path);
@@ -131,56 +209,46 @@ int32_t DosMapFileDI::Open(WfAppModel* model, pf::Window* parent, WfBusProcess* 
 int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char* path,
                            int32_t mode) {
     if (process == nullptr || path == nullptr) return kFailed;
-    KelFile container(path, mode);
-    container.Open(0);
-    if (container.GetError() != 0 || (!container.IsBinaryFile() && !container.IsTextFile())) {
-        container.Close();
+    // A container of ours is read under the wait cursor, and its
+    // questions and messages are asked under it too.
+    std::optional<pf::WaitCursor> wait;
+    const RecordRead read = ReadRecordUnder(process, path, mode, false, &wait);
+    return FinishRead(parent, process, path, read);
+}
+
+DosMapFileDI::RecordRead DosMapFileDI::ReadRecord(WfBusProcess* process, const char* path,
+                                                  int32_t mode, bool aside) {
+    return ReadRecordUnder(process, path, mode, aside, nullptr);
+}
+
+int32_t DosMapFileDI::FinishRead(pf::Window* parent, WfBusProcess* process, const char* path,
+                                 const RecordRead& read) {
+    if (read.state != RecordRead::kLoaded) return kFailed;
+    const uint16_t magic = process->GetMagic();
+    if (magic != WfBusProcess::kMagicMap && magic != WfBusProcess::kMagicPellory) {
+        // A file of another family is not taken for a map: restamping it on
+        // the next save would pass it off as one of ours.
         return kFailed;
     }
-    pf::WaitCursor wait;
-    int32_t answer = kFailed;
-    StorageSeq* root = container.GetSequence();
-    VOrdCollect records;
-    if (root != nullptr) root->GetAll(records, kTagProcess);
-    if (records.GetCount() > 0) {
-        auto* record = dynamic_cast<StorageSeq*>(records.At(0));
-        process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
-        UntakenItemsScope untaken;
-        process->Load(record);
-        process->EndLoadSave();
-        const uint16_t magic = process->GetMagic();
-        if (magic != WfBusProcess::kMagicMap && magic != WfBusProcess::kMagicPellory) {
-            // A file of another family is not taken for a map: restamping
-            // it on the next save would pass it off as one of ours.
-            answer = kFailed;
-        } else if (CheckVersion(parent, process) == 0) {
-            answer = kDeclined;
-        } else {
-            answer = kRead;
-            const uint16_t fileVersion = process->GetVersion();
-            process->GetPath().Assign(path);
-            process->SetMagic(WfBusProcess::kMagicMap);
-            process->SetVersion(WfBusProcess::kEditorVersion);
-            if (!VPathString(path).CheckAccess(2)) process->SetReadOnly(1);
-            // A file of this version holds only items this version writes:
-            // any it could not read, and any of the process record under a
-            // tag no reader takes (a record whose tag was damaged), at the
-            // top or in a list further down, is damage. The map opens
-            // read-only, so the user decides before a save makes the loss
-            // permanent.
-            const uint32_t skipped =
-                root->GetSkippedItemCount() + process->GetUntakenItemCount() + untaken.Count();
-            if (skipped > 0 && fileVersion <= WfBusProcess::kEditorVersion) {
-                process->SetReadOnly(1);
-                VString text;
-                text.Format(LoadedString(kStrDamagedMap).GetText(), static_cast<int>(skipped));
-                VReport::ReportTextWithCaption(LoadedString(kStrWarning).GetText(), parent,
-                                               text.GetText());
-            }
-        }
+    if (CheckVersion(parent, process) == 0) return kDeclined;
+    const uint16_t fileVersion = process->GetVersion();
+    process->GetPath().Assign(path);
+    process->SetMagic(WfBusProcess::kMagicMap);
+    process->SetVersion(WfBusProcess::kEditorVersion);
+    if (!VPathString(path).CheckAccess(2)) process->SetReadOnly(1);
+    // A file of this version holds only items this version writes: any it
+    // could not read, and any of the process record under a tag no reader
+    // takes (a record whose tag was damaged), at the top or in a list
+    // further down, is damage. The map opens read-only, so the user decides
+    // before a save makes the loss permanent.
+    const uint32_t skipped = read.skipped + process->GetUntakenItemCount();
+    if (skipped > 0 && fileVersion <= WfBusProcess::kEditorVersion) {
+        process->SetReadOnly(1);
+        VString text;
+        text.Format(LoadedString(kStrDamagedMap).GetText(), static_cast<int>(skipped));
+        VReport::ReportTextWithCaption(LoadedString(kStrWarning).GetText(), parent, text.GetText());
     }
-    container.Close();
-    return answer;
+    return kRead;
 }
 
 int32_t DosMapFileDI::CheckVersion(pf::Window* parent, WfBusProcess* process) {
@@ -227,8 +295,8 @@ int32_t DosMapFileDI::Save(WfAppModel* model, pf::Window* parent, WfBusProcess* 
             // question is not asked again for it.
             const VString filter = LoadedString(kStrMapFilter);
             const VString extension = LoadedString(kStrMapExtension);
-            std::unique_ptr<VPathString> chosen = AskSavePath(
-                parent, path, filter.GetText(), caption.GetText(), extension.GetText());
+            std::unique_ptr<VPathString> chosen =
+                AskSavePath(parent, path, filter.GetText(), caption.GetText(), extension.GetText());
             if (chosen == nullptr) return 0;
             path.Assign(chosen->GetText());
             askedSaveAs = true;
@@ -268,8 +336,8 @@ int32_t DosMapFileDI::WriteFile(WfAppModel* model, pf::Window* parent, WfBusProc
             process->SetMagic(WfBusProcess::kMagicMap);
             process->SetVersion(WfBusProcess::kEditorVersion);
             root->PutShort(generating ? kObjectFileKind : kMapFileKind, kTagFileKind);
-            const int32_t saveKind = generating ? WfBusProcess::kOperationObjectFile
-                                                : WfBusProcess::kOperationMapFile;
+            const int32_t saveKind =
+                generating ? WfBusProcess::kOperationObjectFile : WfBusProcess::kOperationMapFile;
             for (int32_t i = 0; i < process->GetComponentCount(); ++i) {
                 if (auto* node = dynamic_cast<WfEmbedded*>(process->GetComponentAt(i)))
                     node->SetSaveKind(saveKind);
@@ -323,7 +391,8 @@ int32_t DosMapFileDI::ClassifyPath(const VPathString& path) const {
     return kOtherPath;
 }
 
-std::unique_ptr<VPathString> DosMapFileDI::AskOpenPath(pf::Window* parent, const char* filter, const char* title) {
+std::unique_ptr<VPathString> DosMapFileDI::AskOpenPath(pf::Window* parent, const char* filter,
+                                                       const char* title) {
     pf::FileDialogRequest request;
     request.owner = parent;
     request.save = false;
@@ -340,8 +409,8 @@ std::unique_ptr<VPathString> DosMapFileDI::AskOpenPath(pf::Window* parent, const
 }
 
 std::unique_ptr<VPathString> DosMapFileDI::AskSavePath(pf::Window* parent, const VPathString& path,
-                                       const char* filter, const char* title,
-                                       const char* defaultExtension) {
+                                                       const char* filter, const char* title,
+                                                       const char* defaultExtension) {
     pf::FileDialogRequest request;
     request.owner = parent;
     request.save = true;

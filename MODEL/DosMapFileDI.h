@@ -16,9 +16,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "foundation/VObject.h"
 #include "foundation/VPathString.h"
+#include "platform/Cursor.h"
 
 class WfAppModel;
 class WfBusProcess;
@@ -58,16 +60,41 @@ public:
 
     int32_t Free() override;
 
+    // What the first half of a read found: the container and the process
+    // record, loaded into the empty process with nothing shown, asked or
+    // changed outside the process, so that it may run on another thread.
+    struct RecordRead {
+        static constexpr int32_t kNotRecognised = 0;  // no container of ours
+        static constexpr int32_t kNoRecord = 1;       // no process record in it
+        static constexpr int32_t kLoaded = 2;
+        // Only on another thread: the record holds what is read only where
+        // the program's windows are (outside libraries' components, stored
+        // pictures, an older format, participants of the older form, each
+        // of which may show a message or reach the screen); nothing was
+        // loaded.
+        static constexpr int32_t kLeftToOpen = 3;
+        int32_t state = kNotRecognised;
+        // Items of the file no reader took (damage, in a file of a version
+        // that writes every item it reads).
+        uint32_t skipped = 0;
+    };
+
     // Reads the file (asked for with the open dialog when no path is given)
     // into the empty process: kRead, kFailed (after a message for a missing
     // or unreadable file; the caller says "Invalid File!" for the others)
-    // or kDeclined. With updateRecent the model's recent files follow.
+    // or kDeclined. With updateRecent the model's recent files follow. With
+    // `early`, the process was already loaded from this file by ReadRecord
+    // (as the map named at the start is, see MapReadAhead): the rest of the
+    // read follows as for a file read here.
     int32_t Open(WfAppModel* model, pf::Window* parent, WfBusProcess* process, const char* path,
-                 int32_t updateRecent);
+                 int32_t updateRecent, const RecordRead* early = nullptr);
     // Reads an existing file into the empty process. A file the container
     // does not recognise, without a process record, or of an unknown family
     // answers kFailed.
     int32_t Read(pf::Window* parent, WfBusProcess* process, const char* path, int32_t mode);
+    // The first half of Read. With `aside` (another thread) a record that
+    // holds what only the program's thread reads is left: kLeftToOpen.
+    static RecordRead ReadRecord(WfBusProcess* process, const char* path, int32_t mode, bool aside);
     // On the magic and version the process loaded: 1 to keep it, 0 when the
     // user declines a newer or a Pellory file, or the family is unknown.
     int32_t CheckVersion(pf::Window* parent, WfBusProcess* process);
@@ -84,8 +111,7 @@ public:
     // (reported).
     int32_t ExportMetafile(pf::Window* parent, MapPictureSource* view);
     // The same, proposing the map's folder and name (DefaultPath).
-    int32_t ExportMetafile(pf::Window* parent, MapPictureSource* view,
-                           const WfBusProcess* process);
+    int32_t ExportMetafile(pf::Window* parent, MapPictureSource* view, const WfBusProcess* process);
     // Whether a file name asks for the enhanced form.
     static bool IsEnhancedName(const char* path);
 
@@ -96,8 +122,9 @@ public:
     // cancels.
     std::unique_ptr<VPathString> AskOpenPath(pf::Window* parent, const char* filter,
                                              const char* title);
-    std::unique_ptr<VPathString> AskSavePath(pf::Window* parent, const VPathString& path, const char* filter,
-                             const char* title, const char* defaultExtension);
+    std::unique_ptr<VPathString> AskSavePath(pf::Window* parent, const VPathString& path,
+                                             const char* filter, const char* title,
+                                             const char* defaultExtension);
     // A directory becomes the last directory, where the file dialogs start;
     // 0 for anything else.
     int32_t RememberPath(const char* text);
@@ -118,6 +145,13 @@ public:
     std::string DefaultPath(const WfBusProcess* process, const char* extension) const;
 
 private:
+    // ReadRecord, with the wait cursor shown from when the container is
+    // found to be ours (on the program's thread only).
+    static RecordRead ReadRecordUnder(WfBusProcess* process, const char* path, int32_t mode,
+                                      bool aside, std::optional<pf::WaitCursor>* wait);
+    // The second half of Read, with its questions and messages.
+    int32_t FinishRead(pf::Window* parent, WfBusProcess* process, const char* path,
+                       const RecordRead& read);
     // The container part of Save for the path: 1 written and in place.
     int32_t WriteFile(WfAppModel* model, pf::Window* parent, WfBusProcess* process,
                       int32_t updateRecent);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MODEL/DllModule.h"
+#include "MODEL/MapReadAhead.h"
 #include "foundation/IniFile.h"
 #include "foundation/TextCase.h"
 #include "foundation/VFont.h"
@@ -362,6 +363,8 @@ void WfAppModel::Construct() {
 }
 
 WfAppModel::~WfAppModel() {
+    // A reading under way still reads the options, templates and libraries.
+    m_readAhead.reset();
     DeleteMolecules();
     // The options outlive the model; only the set names it read go with it.
     m_options.ClearOptionSetNames();

@@ -40,6 +40,8 @@ namespace pf {
 class Window;
 }
 
+class MapReadAhead;
+
 class WfAppModel : public VObject {
     QUARVIN_DECLARE_CLASS(WfAppModel)
 
@@ -167,7 +169,19 @@ public:
     // or when the protocol check rejects the map (with its message). A
     // failed phase check only warns. A read process is appended to the open
     // processes. updateRecent: the recent files follow the open.
+    // The map named at the start, when it was read ahead (ReadMapAhead)
+    // from the same file, is taken instead of read here; the rest of the
+    // open is as for any map.
     WfBusProcess* OpenProcess(ProcessDocument* document, const char* path, int32_t updateRecent);
+    // Starts reading the map at the path into a process of its own on
+    // another thread (see MapReadAhead), for the open of that map that
+    // follows. One at a time; a second call drops the first.
+    void ReadMapAhead(const std::string& path);
+    // Waits for the map read ahead and drops it, when the open did not
+    // take it (the start's open is over).
+    void DropMapReadAhead();
+    // Waits for the map read ahead to end (tests).
+    void WaitForMapReadAhead();
     // Takes the process out of the open processes (nothing when it is not
     // there); the document calls it before it destroys its process.
     void RemoveProcess(WfBusProcess* process);
@@ -259,6 +273,12 @@ private:
     // An information box owned by the main window, captioned "Warning".
     void ShowWarning(const VString& text);
 
+    // The map read ahead into a process made before the document that
+    // will own it: the process the open takes, with the document and the
+    // model's services of now; null when there is none to take.
+    WfBusProcess* TakeMapReadAhead(ProcessDocument* document, const char* path,
+                                   DosMapFileDI::RecordRead& read);
+
     AppOptions& m_options;
     ModelServices m_services;
     VOwnedCollect<VPathString> recentFiles;
@@ -275,4 +295,6 @@ private:
     WfTemplate offerTemplate;
     // The number of the next new-map name; only grows during a run.
     int32_t newDocumentCounter = 1;
+    // Last, so that it goes first: its thread reads the model.
+    std::unique_ptr<MapReadAhead> m_readAhead;
 };

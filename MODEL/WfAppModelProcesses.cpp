@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MODEL/CycleTime.h"
+#include "MODEL/MapReadAhead.h"
 #include "MODEL/WfAppModel.h"
 #include "MODEL/WfBusProcess.h"
 #include "MODEL/WfComponent.h"
@@ -107,8 +108,12 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
         if (asked == nullptr) return nullptr;
         path = asked->GetText();
     }
-    auto* process = new WfBusProcess(document, this);
-    const int32_t answer = mapFile.Open(this, mainWindow, process, path, updateRecent);
+    DosMapFileDI::RecordRead early;
+    WfBusProcess* process = TakeMapReadAhead(document, path, early);
+    const bool readAhead = process != nullptr;
+    if (!readAhead) process = new WfBusProcess(document, this);
+    const int32_t answer =
+        mapFile.Open(this, mainWindow, process, path, updateRecent, readAhead ? &early : nullptr);
     if (answer != DosMapFileDI::kRead) {
         delete process;
         // Any other answer was already explained to the user, or the user
@@ -153,6 +158,35 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
         ShowWarning(text);
     }
     return process;
+}
+
+void WfAppModel::ReadMapAhead(const std::string& path) {
+    m_readAhead.reset();
+    if (!path.empty()) m_readAhead = std::make_unique<MapReadAhead>(*this, path);
+}
+
+void WfAppModel::DropMapReadAhead() {
+    m_readAhead.reset();
+}
+
+void WfAppModel::WaitForMapReadAhead() {
+    if (m_readAhead) m_readAhead->Wait();
+}
+
+WfBusProcess* WfAppModel::TakeMapReadAhead(ProcessDocument* document, const char* path,
+                                           DosMapFileDI::RecordRead& read) {
+    if (!m_readAhead) return nullptr;
+    std::unique_ptr<WfBusProcess> process = m_readAhead->Take(path, read);
+    // Taken or not, the reading is over; one not taken goes with it.
+    m_readAhead.reset();
+    if (!process) return nullptr;
+    // Made before the services were handed in and before its document: it
+    // takes both now, and the document takes the process's modified flag,
+    // which the read set without it.
+    process->SetServices(m_services);
+    process->SetDocument(document);
+    process->SetModified(process->IsModified(), 0);
+    return process.release();
 }
 
 void WfAppModel::RemoveProcess(WfBusProcess* process) {

@@ -31,6 +31,8 @@ constexpr int kMapsName = 1202, kMapsExt = 1203;
 constexpr int kPelloryName = 1200, kPelloryExt = 1201;
 constexpr int kObjectName = 1204, kObjectExt = 1205;
 constexpr int kNoHelp = 30402;
+// The least size of a map named at the start that is read ahead.
+constexpr off_t kLeastReadAhead = 1024 * 1024;
 }  // namespace
 
 CQuarvinApp::CQuarvinApp() : m_icons(*this) {}
@@ -52,6 +54,18 @@ bool CQuarvinApp::InitInstance() {
     const IniFile settings(WfAppModel::kSettingsFile, WfAppModel::kSettingsVariable);
     SetProfileName(pf::ResolveProfilePath(settings.GetPath().Str()));
 
+    // The model reads its options, scans the program folder for component
+    // libraries and loads the forms generator. It is made first, so that
+    // a large map named on the command line is read into its process while
+    // the splash and the main window are made; the open takes it from
+    // there. A small one is read at the open, in about a millisecond.
+    m_model = std::make_unique<WfAppModel>();
+    m_exports = std::make_unique<InterfaceExports>(m_model.get());
+    pf::FileIdentity named;
+    if (!GetCommandLine().empty() && pf::IdentityOfPath(GetCommandLine(), named) &&
+        named.size >= kLeastReadAhead)
+        m_model->ReadMapAhead(GetCommandLine());
+
     m_splash = std::make_unique<CAboutDlg>(true);
     if (m_splash->CreateSplash()) {
         m_splash->SetWindowPos(
@@ -71,10 +85,6 @@ bool CQuarvinApp::InitInstance() {
         [] { return std::make_unique<CChildFrame>(); },
         [] { return std::make_unique<CQuarvinView>(); }));
 
-    // The model reads its options, scans the program folder for component
-    // libraries and loads the forms generator.
-    m_model = std::make_unique<WfAppModel>();
-    m_exports = std::make_unique<InterfaceExports>(m_model.get());
     // Every map prints with the page setup's margins until a map has its
     // own.
     const AppOptions& options = m_model->Options();
@@ -117,6 +127,7 @@ bool CQuarvinApp::InitInstance() {
     if (!GetCommandLine().empty()) {
         OpenDocumentFile(GetCommandLine());
         // What was read ahead for that open and not taken is not kept.
+        m_model->DropMapReadAhead();
         pf::DropPreloadedFile();
     } else {
         pf::WaitCursor wait;

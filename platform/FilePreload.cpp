@@ -163,6 +163,24 @@ std::mutex& PreloadMutex() {
 
 }  // namespace
 
+bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
+    const std::string native = ToNativePath(path);
+    struct stat st {};
+    if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    identity = IdentityOf(st);
+    return true;
+}
+
+struct timespec FileClockNow() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+bool WrittenBefore(const FileIdentity& identity, const struct timespec& moment) {
+    return Before(identity.modified, moment) && Before(identity.changed, moment);
+}
+
 void PreloadFile(const std::string& path) {
     if (path.empty()) return;
     const std::string native = ToNativePath(path);

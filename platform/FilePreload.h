@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/File.h"
+#include "platform/FileIdentity.h"
 
 namespace pf {
 
@@ -25,5 +26,17 @@ bool TakePreloaded(const BinaryFile& file, PageBlock& bytes, std::size_t& size);
 // Drops bytes read ahead and not taken (the program's first open is over:
 // the file was of another form, or could not be opened).
 void DropPreloadedFile();
+
+// For a reader of a named file on another thread, who later asks whether
+// what it read is still the file under that name.
+//
+// The identity of the regular file at the path now (links followed): false
+// for a path that names none.
+bool IdentityOfPath(const std::string& path, FileIdentity& identity);
+// The moment now on the clock the file times are kept with: a file whose
+// times are before the moment a reading began was not written while it was
+// read (a write within one tick of the clock leaves the times as they were).
+struct timespec FileClockNow();
+bool WrittenBefore(const FileIdentity& identity, const struct timespec& moment);
 
 }  // namespace pf

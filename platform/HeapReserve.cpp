@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,17 +42,91 @@ constexpr std::uintptr_t kPopulateStep = 256 * 1024;
 // The open of a map holds about this many heap bytes per byte of its file
 // when the map is first painted.
 constexpr std::size_t kPerFileByte = 4;
+// The read of such a map into its process on the reader's thread holds
+// about this many bytes of that thread's heap per byte of the file at its
+// most.
+constexpr std::size_t kReaderPerFileByte = 4;
 
 struct Reserve {
     std::mutex mutex;
+    std::condition_variable changed;
     void* fence = nullptr;  // the block that holds the room below it
     bool ended = false;
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;  // page-aligned runs
+    // The reader's thread: started, its room's runs among the pages, its
+    // task (given once).
+    bool readerStarted = false;
+    bool readerReserved = false;
+    bool taskGiven = false;
+    std::function<void()> task;
 };
 
 Reserve& TheReserve() {
-    static Reserve* reserve = new Reserve;  // alive for the side thread at exit
+    static Reserve* reserve = new Reserve;  // alive for the side threads at exit
     return *reserve;
+}
+
+// Takes `want` bytes of the calling thread's heap in pieces and frees them
+// below a block that stays (the fence), so that the allocator keeps the room
+// for what the thread allocates next; answers the page runs of the room.
+// On the main heap only the pieces below the break count (a piece the
+// allocator mapped on its own goes back to the system when freed); a
+// thread's own heap is one mapping, which it keeps.
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> TakeRoom(std::size_t want, void*& fence,
+                                                                bool mainHeap) {
+    std::vector<void*> pieces;
+    pieces.reserve(want / kPiece + 1);
+    for (std::size_t have = 0; have < want; have += kPiece) {
+        void* piece = std::malloc(kPiece);
+        if (piece == nullptr) break;
+        pieces.push_back(piece);
+    }
+    fence = std::malloc(kPiece);
+    const auto end = mainHeap ? reinterpret_cast<std::uintptr_t>(::sbrk(0))
+                              : std::numeric_limits<std::uintptr_t>::max();
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<std::uintptr_t> starts;
+    starts.reserve(pieces.size());
+    for (void* p : pieces) starts.push_back(reinterpret_cast<std::uintptr_t>(p));
+    std::sort(starts.begin(), starts.end());
+    // Those that lie together make one run of pages.
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
+    for (const std::uintptr_t b : starts) {
+        if (b + kPiece > end) continue;
+        if (!runs.empty() && b - runs.back().second < 64) {
+            runs.back().second = b + kPiece;
+        } else {
+            runs.emplace_back(b, b + kPiece);
+        }
+    }
+    for (void* p : pieces) std::free(p);
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;
+    for (const auto& [b, e] : runs) {
+        const std::uintptr_t first = (b + page - 1) / page * page;
+        const std::uintptr_t last = e / page * page;
+        if (last > first) pages.emplace_back(first, last);
+    }
+    return pages;
+}
+
+// The reader's thread: sets its room aside, then waits for its one task
+// (or for the reserve's end) and frees the room after it.
+void Reader(std::size_t want) {
+    Reserve& reserve = TheReserve();
+    void* fence = nullptr;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages = TakeRoom(want, fence, false);
+    std::function<void()> task;
+    {
+        std::unique_lock<std::mutex> lock(reserve.mutex);
+        reserve.pages.insert(reserve.pages.end(), pages.begin(), pages.end());
+        reserve.readerReserved = true;
+        reserve.changed.notify_all();
+        reserve.changed.wait(lock, [&] { return reserve.task != nullptr || reserve.ended; });
+        task = std::move(reserve.task);
+        reserve.task = nullptr;
+    }
+    if (task) task();
+    std::free(fence);
 }
 
 }  // namespace
@@ -62,39 +141,26 @@ void ReserveHeapFor(const std::string& path) {
     if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size < static_cast<off_t>(kLeastFile))
         return;
-    const std::size_t want = std::min(kMost, static_cast<std::size_t>(st.st_size) * kPerFileByte);
-    std::vector<void*> pieces;
-    pieces.reserve(want / kPiece + 1);
-    for (std::size_t have = 0; have < want; have += kPiece) {
-        void* piece = std::malloc(kPiece);
-        if (piece == nullptr) break;
-        pieces.push_back(piece);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    reserve.pages = TakeRoom(std::min(kMost, size * kPerFileByte), reserve.fence, true);
+    try {
+        std::thread(Reader, std::min(kMost, size * kReaderPerFileByte)).detach();
+        reserve.readerStarted = true;
+    } catch (const std::system_error&) {
+        // No thread: the reading is done on a thread of its own, without
+        // room set aside.
     }
-    reserve.fence = std::malloc(kPiece);
-    // The pieces below the break lie on the heap (a piece the allocator
-    // mapped on its own goes back to the system when freed); those that lie
-    // together make one run of pages.
-    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<std::uintptr_t> starts;
-    starts.reserve(pieces.size());
-    for (void* p : pieces) starts.push_back(reinterpret_cast<std::uintptr_t>(p));
-    std::sort(starts.begin(), starts.end());
-    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
-    for (const std::uintptr_t b : starts) {
-        if (b + kPiece > end) continue;
-        if (!runs.empty() && b - runs.back().second < 64) {
-            runs.back().second = b + kPiece;
-        } else {
-            runs.emplace_back(b, b + kPiece);
-        }
-    }
-    for (void* p : pieces) std::free(p);
-    for (const auto& [b, e] : runs) {
-        const std::uintptr_t first = (b + page - 1) / page * page;
-        const std::uintptr_t last = e / page * page;
-        if (last > first) reserve.pages.emplace_back(first, last);
-    }
+}
+
+bool RunInReadersRoom(std::function<void()> task) {
+    if (!kReserve || !task) return false;
+    Reserve& reserve = TheReserve();
+    const std::lock_guard<std::mutex> lock(reserve.mutex);
+    if (!reserve.readerStarted || reserve.taskGiven || reserve.ended) return false;
+    reserve.taskGiven = true;
+    reserve.task = std::move(task);
+    reserve.changed.notify_all();
+    return true;
 }
 
 void MakeReservedPages() {
@@ -102,7 +168,10 @@ void MakeReservedPages() {
     Reserve& reserve = TheReserve();
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;
     {
-        const std::lock_guard<std::mutex> lock(reserve.mutex);
+        std::unique_lock<std::mutex> lock(reserve.mutex);
+        // The reader's room is set aside within a millisecond of the start.
+        reserve.changed.wait(lock,
+                             [&] { return !reserve.readerStarted || reserve.readerReserved; });
         pages.swap(reserve.pages);
     }
     // Only faults them in: what the main thread wrote there meanwhile stays.
@@ -127,6 +196,8 @@ void EndHeapReserve() {
     std::free(reserve.fence);
     reserve.fence = nullptr;
     reserve.ended = true;
+    // A reader without a task leaves.
+    reserve.changed.notify_all();
 }
 
 }  // namespace pf

@@ -3,6 +3,7 @@
 // starts, with its pages made on a side thread while the windows are made,
 // so that the open does not stop at a page fault for each new page.
 
+#include <functional>
 #include <string>
 
 namespace pf {
@@ -12,7 +13,18 @@ namespace pf {
 // that stays until EndHeapReserve, so that the allocator keeps the room for what is allocated
 // next instead of giving it back to the system. Its pages are not made yet.
 // Does nothing a second time or under the address sanitizer.
+//
+// The map's read into its process runs on a thread of its own (the
+// reader's): that thread is started here, with room of its own heap set
+// aside the same way, for the task RunInReadersRoom gives it.
 void ReserveHeapFor(const std::string& path);
+
+// Runs the task on the reader's thread, whose room's pages are made with
+// the main thread's (or are being made), and frees that room after it:
+// true. False when there is no such thread (no room was set aside, a task
+// was given already, or the reserve is over): the caller runs the task
+// elsewhere.
+bool RunInReadersRoom(std::function<void()> task);
 
 // Makes the pages of the room reserved (a call on a side thread; the main
 // thread may allocate in the room meanwhile: a page made already is left as
@@ -23,7 +35,8 @@ void MakeReservedPages();
 
 // The open the room was for is over (its map painted, or the open failed):
 // frees the block that held the room, so that the allocator may give what
-// is left of it back to the system as it would have.
+// is left of it back to the system as it would have. A reader's thread that
+// was given no task leaves, with its room.
 void EndHeapReserve();
 
 }  // namespace pf

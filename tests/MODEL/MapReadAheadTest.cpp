@@ -1,0 +1,325 @@
+// The map named at the start, read into its process on another thread
+// before the open: the open that takes it must end exactly as an open that
+// reads the file itself (the same process, the same messages in the same
+// order and none before the open, the same read-only and modified flags,
+// the same recent files), and a file changed after the reading is read
+// again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MODEL/DosMapFileDI.h"
+#include "MODEL/MapReadAhead.h"
+#include "MapFileFixture.h"
+#include "foundation/KelFile.h"
+#include "foundation/StorageSeq.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+void Fail(const std::string& problem) {
+    ADD_FAILURE() << problem;
+}
+
+// The opens compared are given more answers than they have questions.
+void FailButSpareAnswers(const std::string& problem) {
+    if (problem.find("left unused") == std::string::npos) ADD_FAILURE() << problem;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Rewrites the file's bytes in place: the same inode and size.
+void OverwriteInPlace(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+}
+
+// The file times are kept with a clock of a few milliseconds a tick: a map
+// written in the tick its reading starts is not taken (it may be written
+// while read), so the maps of these tests are older than that.
+void LetTheClockTick() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
+class Document : public ProcessDocument {
+public:
+    void SetModifiedFlag(int32_t modified) override { flag = modified; }
+    int32_t flag = -1;
+};
+
+// Everything an open leaves that the user or a later save sees.
+struct Outcome {
+    bool opened = false;
+    std::vector<std::string> boxes;  // caption, then text
+    size_t boxesBeforeOpen = 0;
+    int32_t readOnly = -1;
+    int32_t modified = -1;
+    int32_t documentFlag = -1;
+    std::string record;  // the process as a save writes it
+    std::vector<std::string> recent;
+};
+
+class MapReadAheadTest : public MapFileFixture {
+protected:
+    // The map of every kind of element, without the icon that would store
+    // a picture in it.
+    std::string SaveMap(WfAppModel& model, const char* name, bool withPicture,
+                        const char* mapName = "Purchasing") {
+        const std::string path = PathOf(name);
+        auto process = std::make_unique<WfBusProcess>(nullptr, mapName, &model);
+        FillMap(*process);
+        process->SetName(mapName);
+        if (!withPicture) {
+            for (int32_t i = 0; i < process->GetComponentCount(); ++i)
+                if (auto* workflow = dynamic_cast<WfWorkflow*>(process->GetComponentAt(i)))
+                    workflow->GetIconFile().Clear();
+        }
+        process->GetPath().Assign(path.c_str());
+        process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+        EXPECT_EQ(model.GetMapFile().Save(&model, nullptr, process.get(), 0), 1);
+        process->EndLoadSave();
+        return path;
+    }
+
+    // A map file of the root items and the process record the callback
+    // writes, at that format version.
+    template <class Fill>
+    std::string WriteRaw(const char* name, int16_t version, Fill fill) {
+        const std::string path = PathOf(name);
+        KelFile file(path.c_str(), KelFile::kWrite);
+        EXPECT_EQ(file.Open(0), 1);
+        StorageSeq* root = file.GetSequence();
+        root->RemoveItem(root->FindItem(KelFile::kVersionTag));
+        root->PutShort(version, KelFile::kVersionTag);
+        root->PutShort(DosMapFileDI::kMapFileKind, DosMapFileDI::kTagFileKind);
+        StorageSeq* record = root->NewSequence();
+        record->SetId(WfBusProcess::kRecordId);
+        fill(*record);
+        root->PutSeq(record, DosMapFileDI::kTagProcess);
+        EXPECT_GE(file.Write(), 0);
+        file.Close();
+        EXPECT_EQ(file.Commit(1), 1);
+        return path;
+    }
+
+    // Opens the map through the model, read ahead first or not, answering
+    // every question with `answer`.
+    Outcome Open(WfAppModel& model, const std::string& path, bool ahead, int answer) {
+        Outcome out;
+        pf::PromptScript prompts(FailButSpareAnswers);
+        for (int i = 0; i < 8; ++i) prompts.Answer(answer);
+        // The open of a file that fails takes it out of the recent files.
+        model.AddRecentFile(path.c_str());
+        if (ahead) {
+            model.ReadMapAhead(path);
+            model.WaitForMapReadAhead();
+            out.boxesBeforeOpen = prompts.Boxes().size();
+        }
+        Document document;
+        std::unique_ptr<WfBusProcess> process(model.OpenProcess(&document, path.c_str(), 1));
+        for (const auto& box : prompts.Boxes()) {
+            out.boxes.push_back(box.request.caption);
+            out.boxes.push_back(box.request.text);
+        }
+        for (int32_t i = 0; i < model.GetRecentFiles().GetCount(); ++i)
+            out.recent.push_back(static_cast<VString*>(model.GetRecentFiles().At(i))->Str());
+        out.opened = process != nullptr;
+        if (process) {
+            out.readOnly = process->GetReadOnly();
+            out.modified = process->IsModified();
+            out.documentFlag = document.flag;
+            StorageSeq record;
+            process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
+            process->Store(&record);
+            process->EndLoadSave();
+            out.record = record.DumpText();
+            EXPECT_EQ(process->GetDocument(), &document);
+            model.RemoveProcess(process.get());
+        }
+        return out;
+    }
+
+    // Whether a reading ahead of the file gives its process to the open.
+    static bool Taken(WfAppModel& model, const std::string& path) {
+        MapReadAhead ahead(model, path);
+        DosMapFileDI::RecordRead read;
+        return ahead.Take(path.c_str(), read) != nullptr;
+    }
+
+    AppOptions m_options;
+};
+
+TEST_F(MapReadAheadTest, AnOpenThatTakesTheMapReadAheadEndsAsAnOpenThatReadsIt) {
+    WfAppModel model(m_options);
+    const std::string plain = SaveMap(model, "plain.ztm", false);
+    const std::string pictured = SaveMap(model, "pictured.ztm", true);
+    // A damaged component record: the map opens read-only with a warning.
+    const std::string damaged = PathOf("damaged.ztm");
+    {
+        std::string bytes = ReadBytes(plain);
+        const std::string header{'\xEE', '\x03', '\xED', '\x03', '\x00', '\x00'};
+        const size_t at = bytes.find(header);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at] = '\xEC';
+        bytes[at + 1] = '\x07';
+        std::ofstream(damaged, std::ios::binary) << bytes;
+    }
+    const auto mark = [](uint16_t magic, uint16_t version) {
+        return [=](StorageSeq& record) {
+            record.PutShort(static_cast<int16_t>(magic), 3003);
+            record.PutShort(static_cast<int16_t>(version), 3004);
+        };
+    };
+    const std::string newer =
+        WriteRaw("newer.ztm", StorageSeq::kCurrentVersion,
+                 mark(WfBusProcess::kMagicMap, WfBusProcess::kEditorVersion + 1));
+    const std::string sibling =
+        WriteRaw("sibling.zta", StorageSeq::kCurrentVersion, mark(WfBusProcess::kMagicPellory, 1));
+    const std::string foreign =
+        WriteRaw("foreign.ztm", StorageSeq::kCurrentVersion, mark(0x1234, 1));
+    // A workflow whose customer is stored in the older form, which the read
+    // converts into a role of the map, telling of a role that does not fit.
+    const auto oldParticipants = [&](StorageSeq& record) {
+        mark(WfBusProcess::kMagicMap, WfBusProcess::kEditorVersion)(record);
+        StorageSeq* workflow = record.NewSequence();
+        workflow->PutShort(7, WfComponent::kTagId);
+        workflow->PutString(std::string("Nobody;Somebody"), 3702);
+        record.PutSeq(workflow, WfComponent::kWorkflowSeqId);
+    };
+    const std::string clash = WriteRaw("clash.ztm", StorageSeq::kCurrentVersion, oldParticipants);
+    const std::string older = WriteRaw("older.ztm", StorageSeq::kConversionVersion - 1,
+                                       mark(WfBusProcess::kMagicMap, WfBusProcess::kEditorVersion));
+    const std::string junk = PathOf("junk.ztm");
+    std::ofstream(junk, std::ios::binary) << "this is not a map file";
+    LetTheClockTick();
+
+    const struct {
+        std::string path;
+        int answer;
+        bool taken;  // the open takes what was read ahead
+    } cases[] = {
+        {plain, pf::IDOK, true},
+        {damaged, pf::IDOK, true},
+        {newer, pf::IDYES, true},
+        {newer, pf::IDNO, true},
+        {sibling, pf::IDYES, true},
+        {foreign, pf::IDOK, true},
+        {junk, pf::IDOK, true},
+        // Read where the windows are: a stored picture is made for the
+        // screen, the older forms may have to be told about.
+        {pictured, pf::IDOK, false},
+        {clash, pf::IDOK, false},
+        {older, pf::IDOK, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " answered " + std::to_string(c.answer));
+        EXPECT_EQ(Taken(model, c.path), c.taken);
+        const Outcome read = Open(model, c.path, false, c.answer);
+        const Outcome ahead = Open(model, c.path, true, c.answer);
+        EXPECT_EQ(ahead.boxesBeforeOpen, 0u);
+        EXPECT_EQ(ahead.opened, read.opened);
+        EXPECT_EQ(ahead.boxes, read.boxes);
+        EXPECT_EQ(ahead.readOnly, read.readOnly);
+        EXPECT_EQ(ahead.modified, read.modified);
+        EXPECT_EQ(ahead.documentFlag, read.documentFlag);
+        EXPECT_EQ(ahead.record, read.record);
+        EXPECT_EQ(ahead.recent, read.recent);
+    }
+    // The cases show what they are meant to.
+    EXPECT_FALSE(Open(model, junk, true, pf::IDOK).opened);
+    EXPECT_EQ(Open(model, damaged, true, pf::IDOK).readOnly, 1);
+    EXPECT_NE(Open(model, plain, true, pf::IDOK).record.find("Purchasing"), std::string::npos);
+}
+
+TEST_F(MapReadAheadTest, AMapChangedOrGoneAfterItWasReadAheadIsReadAgainByTheOpen) {
+    WfAppModel model(m_options);
+    const std::string other = SaveMap(model, "other.ztm", false, "Replacement");
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path, const std::string& other);
+        const char* mapName;  // null: the open fails
+    };
+    const Case cases[] = {
+        // The same inode and size, one letter of the map's name changed.
+        {"in place",
+         [](const std::string& path, const std::string&) {
+             std::string bytes = ReadBytes(path);
+             const size_t at = bytes.find("Purchasing");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = 'Q';
+             OverwriteInPlace(path, bytes);
+         },
+         "Qurchasing"},
+        // Another file put in its place, as a save finished at the open.
+        {"replaced",
+         [](const std::string& path, const std::string& other) {
+             std::filesystem::copy_file(other, path + ".new");
+             std::filesystem::rename(path + ".new", path);
+         },
+         "Replacement"},
+        {"removed", [](const std::string& path, const std::string&) { std::remove(path.c_str()); },
+         nullptr},
+        {"unchanged", [](const std::string&, const std::string&) {}, "Purchasing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = SaveMap(model, "map.ztm", false);
+        LetTheClockTick();
+        model.ReadMapAhead(path);
+        model.WaitForMapReadAhead();
+        c.change(path, other);
+        pf::PromptScript prompts(Fail);
+        if (c.mapName == nullptr)
+            for (int i = 0; i < 2; ++i) prompts.Answer(pf::IDOK);
+        Document document;
+        std::unique_ptr<WfBusProcess> process(model.OpenProcess(&document, path.c_str(), 1));
+        if (c.mapName == nullptr) {
+            EXPECT_EQ(process, nullptr);
+            ASSERT_EQ(prompts.Boxes().size(), 2u);
+            EXPECT_EQ(prompts.Boxes()[0].request.text, "File " + path + " Not Found");
+            continue;
+        }
+        ASSERT_NE(process, nullptr);
+        EXPECT_EQ(process->GetName().Str(), c.mapName);
+        EXPECT_TRUE(prompts.Boxes().empty());
+        model.RemoveProcess(process.get());
+    }
+}
+
+TEST_F(MapReadAheadTest, AReadingNotTakenIsOverBeforeTheModelGoes) {
+    const std::string path = [&] {
+        WfAppModel model(m_options);
+        return SaveMap(model, "map.ztm", false);
+    }();
+    // Dropped or left while it may still run: the reading still has the
+    // model's options, templates and libraries to itself until it ends.
+    for (const bool drop : {true, false}) {
+        WfAppModel model(m_options);
+        model.ReadMapAhead(path);
+        if (drop) model.DropMapReadAhead();
+    }
+    // A second reading ahead replaces the first.
+    WfAppModel model(m_options);
+    model.ReadMapAhead(path);
+    model.ReadMapAhead(path);
+    Document document;
+    std::unique_ptr<WfBusProcess> process(model.OpenProcess(&document, path.c_str(), 0));
+    ASSERT_NE(process, nullptr);
+    model.RemoveProcess(process.get());
+}
+
+}  // namespace
