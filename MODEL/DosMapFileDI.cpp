@@ -121,11 +121,11 @@ bool NeedsProgramThread(StorageSeq* record) {
 
 }  // namespace
 
-DosMapFileDI::RecordRead DosMapFileDI::ReadRecordUnder(WfBusProcess* process, const char* path,
-                                                       int32_t mode, bool aside,
-                                                       std::optional<pf::WaitCursor>* wait) {
+DosMapFileDI::RecordRead DosMapFileDI::ReadRecordUnder(
+    const std::function<WfBusProcess*()>& processToLoad, const char* path, int32_t mode, bool aside,
+    std::optional<pf::WaitCursor>* wait) {
     RecordRead read;
-    if (process == nullptr || path == nullptr) return read;
+    if (path == nullptr) return read;
     KelFile container(path, mode);
     container.Open(0);
     if (container.GetError() != 0 || (!container.IsBinaryFile() && !container.IsTextFile())) {
@@ -141,6 +141,8 @@ DosMapFileDI::RecordRead DosMapFileDI::ReadRecordUnder(WfBusProcess* process, co
         auto* record = dynamic_cast<StorageSeq*>(records.At(0));
         if (aside && (StorageSeq::LoadVersion < StorageSeq::kConversionVersion ||
                       (record != nullptr && NeedsProgramThread(record)))) {
+            read.state = RecordRead::kLeftToOpen;
+        } else if (WfBusProcess* process = processToLoad(); process == nullptr) {
             read.state = RecordRead::kLeftToOpen;
         } else {
             process->SetCurrentOperation(WfBusProcess::kOperationMapFile);
@@ -212,13 +214,21 @@ int32_t DosMapFileDI::Read(pf::Window* parent, WfBusProcess* process, const char
     // A container of ours is read under the wait cursor, and its
     // questions and messages are asked under it too.
     std::optional<pf::WaitCursor> wait;
-    const RecordRead read = ReadRecordUnder(process, path, mode, false, &wait);
+    const RecordRead read =
+        ReadRecordUnder([process] { return process; }, path, mode, false, &wait);
     return FinishRead(parent, process, path, read);
 }
 
 DosMapFileDI::RecordRead DosMapFileDI::ReadRecord(WfBusProcess* process, const char* path,
                                                   int32_t mode, bool aside) {
-    return ReadRecordUnder(process, path, mode, aside, nullptr);
+    if (process == nullptr) return RecordRead();
+    return ReadRecordUnder([process] { return process; }, path, mode, aside, nullptr);
+}
+
+DosMapFileDI::RecordRead DosMapFileDI::ReadRecord(
+    const std::function<WfBusProcess*()>& processToLoad, const char* path, int32_t mode,
+    bool aside) {
+    return ReadRecordUnder(processToLoad, path, mode, aside, nullptr);
 }
 
 int32_t DosMapFileDI::FinishRead(pf::Window* parent, WfBusProcess* process, const char* path,

@@ -15,6 +15,7 @@
 // 0, keeps the process modified and leaves the old file as it was.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,12 @@ public:
     // The first half of Read. With `aside` (another thread) a record that
     // holds what only the program's thread reads is left: kLeftToOpen.
     static RecordRead ReadRecord(WfBusProcess* process, const char* path, int32_t mode, bool aside);
+    // The same, with the process asked for once the container is read and
+    // its record is to be loaded (the container needs no process, and may
+    // be read before there is one). A process not given (null) leaves the
+    // record unread: kLeftToOpen.
+    static RecordRead ReadRecord(const std::function<WfBusProcess*()>& processToLoad,
+                                 const char* path, int32_t mode, bool aside);
     // On the magic and version the process loaded: 1 to keep it, 0 when the
     // user declines a newer or a Pellory file, or the family is unknown.
     int32_t CheckVersion(pf::Window* parent, WfBusProcess* process);
@@ -147,8 +154,9 @@ public:
 private:
     // ReadRecord, with the wait cursor shown from when the container is
     // found to be ours (on the program's thread only).
-    static RecordRead ReadRecordUnder(WfBusProcess* process, const char* path, int32_t mode,
-                                      bool aside, std::optional<pf::WaitCursor>* wait);
+    static RecordRead ReadRecordUnder(const std::function<WfBusProcess*()>& processToLoad,
+                                      const char* path, int32_t mode, bool aside,
+                                      std::optional<pf::WaitCursor>* wait);
     // The second half of Read, with its questions and messages.
     int32_t FinishRead(pf::Window* parent, WfBusProcess* process, const char* path,
                        const RecordRead& read);

@@ -9,8 +9,26 @@
 #include "platform/FilePreload.h"
 #include "platform/HeapReserve.h"
 
-MapReadAhead::MapReadAhead(WfAppModel& model, const std::string& path)
-    : m_path(path), m_process(std::make_unique<WfBusProcess>(nullptr, &model)) {
+namespace {
+
+// The reading begun at the start, until the model adopts it.
+struct Begun {
+    std::mutex mutex;
+    std::unique_ptr<MapReadAhead> reading;
+};
+
+Begun& TheBegun() {
+    static Begun begun;
+    return begun;
+}
+
+}  // namespace
+
+MapReadAhead::MapReadAhead(WfAppModel& model, const std::string& path) : MapReadAhead(path) {
+    Give(model);
+}
+
+MapReadAhead::MapReadAhead(const std::string& path) : m_path(path) {
     m_read.state = DosMapFileDI::RecordRead::kLeftToOpen;
     // A large map is read on the thread that was given heap room of its own
     // for it at the start, its pages made meanwhile; a map without one, on
@@ -37,7 +55,54 @@ MapReadAhead::~MapReadAhead() {
     Wait();
 }
 
+void MapReadAhead::Begin(const std::string& path) {
+    Begun& begun = TheBegun();
+    const std::lock_guard<std::mutex> lock(begun.mutex);
+    if (!begun.reading && !path.empty()) begun.reading = std::make_unique<MapReadAhead>(path);
+}
+
+std::unique_ptr<MapReadAhead> MapReadAhead::Adopt(WfAppModel& model, const std::string& path) {
+    std::unique_ptr<MapReadAhead> reading;
+    {
+        Begun& begun = TheBegun();
+        const std::lock_guard<std::mutex> lock(begun.mutex);
+        reading = std::move(begun.reading);
+    }
+    if (!reading || reading->Path() != path) return nullptr;
+    reading->Give(model);
+    return reading;
+}
+
+void MapReadAhead::DropBegun() {
+    std::unique_ptr<MapReadAhead> reading;
+    Begun& begun = TheBegun();
+    const std::lock_guard<std::mutex> lock(begun.mutex);
+    reading = std::move(begun.reading);
+}
+
+void MapReadAhead::Give(WfAppModel& model) {
+    auto process = std::make_unique<WfBusProcess>(nullptr, &model);
+    const std::lock_guard<std::mutex> lock(m_giving);
+    if (m_decided) return;
+    m_process = std::move(process);
+    m_decided = true;
+    m_given.notify_all();
+}
+
+void MapReadAhead::Refuse() {
+    const std::lock_guard<std::mutex> lock(m_giving);
+    m_decided = true;
+    m_given.notify_all();
+}
+
+WfBusProcess* MapReadAhead::ProcessToLoad() {
+    std::unique_lock<std::mutex> lock(m_giving);
+    m_given.wait(lock, [this] { return m_decided; });
+    return m_process.get();
+}
+
 void MapReadAhead::Wait() {
+    Refuse();
     if (m_ended.valid()) m_ended.wait();
     if (m_thread.joinable()) m_thread.join();
 }
@@ -47,7 +112,8 @@ void MapReadAhead::Run() {
     pf::FileIdentity before;
     if (!pf::IdentityOfPath(m_path, before)) return;
     try {
-        m_read = DosMapFileDI::ReadRecord(m_process.get(), m_path.c_str(), KelFile::kRead, true);
+        m_read = DosMapFileDI::ReadRecord([this] { return ProcessToLoad(); }, m_path.c_str(),
+                                          KelFile::kRead, true);
     } catch (const std::bad_alloc&) {
         // Out of memory: the open reads the map again, and says so there.
         m_read.state = DosMapFileDI::RecordRead::kLeftToOpen;

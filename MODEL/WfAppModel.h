@@ -175,10 +175,13 @@ public:
     WfBusProcess* OpenProcess(ProcessDocument* document, const char* path, int32_t updateRecent);
     // Starts reading the map at the path into a process of its own on
     // another thread (see MapReadAhead), for the open of that map that
-    // follows. One at a time; a second call drops the first.
+    // follows; a reading begun at the start for that path (MapReadAhead::
+    // Begin) is adopted instead. One at a time; a second call drops the
+    // first.
     void ReadMapAhead(const std::string& path);
     // Waits for the map read ahead and drops it, when the open did not
-    // take it (the start's open is over).
+    // take it (the start's open is over), and any reading begun and not
+    // adopted.
     void DropMapReadAhead();
     // Waits for the map read ahead to end (tests).
     void WaitForMapReadAhead();

@@ -162,11 +162,15 @@ WfBusProcess* WfAppModel::OpenProcess(ProcessDocument* document, const char* pat
 
 void WfAppModel::ReadMapAhead(const std::string& path) {
     m_readAhead.reset();
-    if (!path.empty()) m_readAhead = std::make_unique<MapReadAhead>(*this, path);
+    if (path.empty()) return;
+    // Read from the disk since the start, when it was begun there.
+    m_readAhead = MapReadAhead::Adopt(*this, path);
+    if (!m_readAhead) m_readAhead = std::make_unique<MapReadAhead>(*this, path);
 }
 
 void WfAppModel::DropMapReadAhead() {
     m_readAhead.reset();
+    MapReadAhead::DropBegun();
 }
 
 void WfAppModel::WaitForMapReadAhead() {

@@ -2,6 +2,7 @@
 
 #include "MODEL/DllModule.h"
 #include "MODEL/ExportedInterfaces.h"
+#include "MODEL/MapReadAhead.h"
 #include "MODEL/WfAppModel.h"
 #include "app/AboutDlg.h"
 #include "app/ChildFrame.h"
@@ -31,8 +32,6 @@ constexpr int kMapsName = 1202, kMapsExt = 1203;
 constexpr int kPelloryName = 1200, kPelloryExt = 1201;
 constexpr int kObjectName = 1204, kObjectExt = 1205;
 constexpr int kNoHelp = 30402;
-// The least size of a map named at the start that is read ahead.
-constexpr off_t kLeastReadAhead = 1024 * 1024;
 }  // namespace
 
 CQuarvinApp::CQuarvinApp() : m_icons(*this) {}
@@ -56,14 +55,14 @@ bool CQuarvinApp::InitInstance() {
 
     // The model reads its options, scans the program folder for component
     // libraries and loads the forms generator. It is made first, so that
-    // a large map named on the command line is read into its process while
-    // the splash and the main window are made; the open takes it from
-    // there. A small one is read at the open, in about a millisecond.
+    // a large map named on the command line, read from the disk since the
+    // start (main), is loaded into its process while the splash and the
+    // main window are made; the open takes it from there.
     m_model = std::make_unique<WfAppModel>();
     m_exports = std::make_unique<InterfaceExports>(m_model.get());
     pf::FileIdentity named;
     if (!GetCommandLine().empty() && pf::IdentityOfPath(GetCommandLine(), named) &&
-        named.size >= kLeastReadAhead)
+        named.size >= MapReadAhead::kLeastSize)
         m_model->ReadMapAhead(GetCommandLine());
 
     m_splash = std::make_unique<CAboutDlg>(true);

@@ -300,6 +300,137 @@ TEST_F(MapReadAheadTest, AMapChangedOrGoneAfterItWasReadAheadIsReadAgainByTheOpe
     }
 }
 
+// The map named at the start is read from the disk before the model is
+// made; the model then gives it the empty process made from the options of
+// the settings file it read. An open that takes that reading must end as
+// one that reads the file itself under the same settings.
+TEST_F(MapReadAheadTest, AMapReadBeforeTheModelIsMadeEndsAsAnOpenThatReadsIt) {
+    std::string plain, pictured, newer, foreign, older;
+    {
+        WfAppModel model(m_options);
+        plain = SaveMap(model, "plain.ztm", false);
+        pictured = SaveMap(model, "pictured.ztm", true);
+    }
+    const auto mark = [](uint16_t magic, uint16_t version) {
+        return [=](StorageSeq& record) {
+            record.PutShort(static_cast<int16_t>(magic), 3003);
+            record.PutShort(static_cast<int16_t>(version), 3004);
+        };
+    };
+    newer = WriteRaw("newer.ztm", StorageSeq::kCurrentVersion,
+                     mark(WfBusProcess::kMagicMap, WfBusProcess::kEditorVersion + 1));
+    foreign = WriteRaw("foreign.ztm", StorageSeq::kCurrentVersion, mark(0x1234, 1));
+    older = WriteRaw("older.ztm", StorageSeq::kConversionVersion - 1,
+                     mark(WfBusProcess::kMagicMap, WfBusProcess::kEditorVersion));
+    const std::string junk = PathOf("junk.ztm");
+    std::ofstream(junk, std::ios::binary) << "this is not a map file";
+    LetTheClockTick();
+
+    // Options that the empty process takes, and that a map of few records
+    // keeps: a model that gave a process made before it read them would
+    // store other values.
+    const std::string settings =
+        "[Zantiro Process Quarvin]\nHoursPerDay=5\nPWfWidth=140\nNWfHeight=77\n"
+        "InputCompletion=TRUE\nUseCurrency=TRUE\nPrintZoom=61\n";
+    const std::string without = [&] {
+        WriteSettings("");
+        WfAppModel model(m_options);
+        return Open(model, newer, false, pf::IDYES).record;
+    }();
+
+    const struct {
+        std::string path;
+        int answer;
+        bool taken;
+    } cases[] = {
+        {plain, pf::IDOK, true},   {newer, pf::IDYES, true}, {newer, pf::IDNO, true},
+        {foreign, pf::IDOK, true}, {junk, pf::IDOK, true},   {pictured, pf::IDOK, false},
+        {older, pf::IDOK, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " answered " + std::to_string(c.answer));
+        WriteSettings(settings);
+        AppOptions plainOptions;
+        const Outcome read = [&] {
+            WfAppModel model(plainOptions);
+            return Open(model, c.path, false, c.answer);
+        }();
+        {
+            MapReadAhead::Begin(c.path);
+            AppOptions options;
+            WfAppModel model(options);
+            std::unique_ptr<MapReadAhead> reading = MapReadAhead::Adopt(model, c.path);
+            ASSERT_NE(reading, nullptr);
+            DosMapFileDI::RecordRead found;
+            EXPECT_EQ(reading->Take(c.path.c_str(), found) != nullptr, c.taken);
+        }
+        MapReadAhead::Begin(c.path);
+        AppOptions options;
+        WfAppModel model(options);
+        const Outcome begun = Open(model, c.path, true, c.answer);
+        EXPECT_EQ(begun.boxesBeforeOpen, 0u);
+        EXPECT_EQ(begun.opened, read.opened);
+        EXPECT_EQ(begun.boxes, read.boxes);
+        EXPECT_EQ(begun.readOnly, read.readOnly);
+        EXPECT_EQ(begun.modified, read.modified);
+        EXPECT_EQ(begun.documentFlag, read.documentFlag);
+        EXPECT_EQ(begun.record, read.record);
+        EXPECT_EQ(begun.recent, read.recent);
+        // Nothing begun is left for a later model.
+        EXPECT_EQ(MapReadAhead::Adopt(model, c.path), nullptr);
+    }
+    // The settings do reach the empty process.
+    WriteSettings(settings);
+    MapReadAhead::Begin(newer);
+    WfAppModel model(m_options);
+    EXPECT_NE(Open(model, newer, true, pf::IDYES).record, without);
+}
+
+// A reading begun at the start is adopted only by the open of its own
+// path; one not adopted ends without its process, and never holds the
+// program at its end.
+TEST_F(MapReadAheadTest, AMapReadBeforeTheModelIsTakenOnlyForItsOwnPath) {
+    std::string path, other;
+    {
+        WfAppModel model(m_options);
+        path = SaveMap(model, "map.ztm", false);
+        other = SaveMap(model, "other.ztm", false, "Other");
+    }
+    LetTheClockTick();
+    {
+        MapReadAhead::Begin(path);
+        MapReadAhead::Begin(other);  // one at a time: the first stays
+        WfAppModel model(m_options);
+        EXPECT_EQ(MapReadAhead::Adopt(model, other), nullptr);
+        // Asked for another path, the begun reading went.
+        EXPECT_EQ(MapReadAhead::Adopt(model, path), nullptr);
+    }
+    {
+        // The model's reading ahead of another path reads that one.
+        MapReadAhead::Begin(path);
+        WfAppModel model(m_options);
+        model.ReadMapAhead(other);
+        Document document;
+        std::unique_ptr<WfBusProcess> process(model.OpenProcess(&document, other.c_str(), 0));
+        ASSERT_NE(process, nullptr);
+        EXPECT_EQ(process->GetName().Str(), "Other");
+        model.RemoveProcess(process.get());
+        EXPECT_EQ(MapReadAhead::Adopt(model, path), nullptr);
+    }
+    // Begun and dropped, or never given its process: each ends.
+    MapReadAhead::Begin(path);
+    MapReadAhead::DropBegun();
+    {
+        MapReadAhead reading(path);
+        DosMapFileDI::RecordRead found;
+        EXPECT_EQ(reading.Take(path.c_str(), found), nullptr);
+    }
+    MapReadAhead::Begin(path);
+    WfAppModel model(m_options);
+    model.DropMapReadAhead();
+    EXPECT_EQ(MapReadAhead::Adopt(model, path), nullptr);
+}
+
 TEST_F(MapReadAheadTest, AReadingNotTakenIsOverBeforeTheModelGoes) {
     const std::string path = [&] {
         WfAppModel model(m_options);
