@@ -119,6 +119,19 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
     bool single = (format & dt::kSingleLine) != 0;
     bool noPrefix = (format & dt::kNoPrefix) != 0;
     if ((format & dt::kExpandTabs) != 0) s.replace(QLatin1Char('\t'), QString(8, QLatin1Char(' ')));
+    int lineH = measures.ascent + measures.descent;
+    if ((format & dt::kCalcRect) != 0 && single && noPrefix && !s.contains(QLatin1Char('\r')) &&
+        !s.contains(QLatin1Char('\n'))) {
+        // One line that is its own text: measured as the lines below would
+        // measure it, without making them (a label's fit, thousands at an
+        // open).
+        const int maxW = measured.TextWidth(s);
+        Point corner = d.ToLog(dr.left() + maxW, dr.top() + lineH);
+        Point origin = d.ToLog(dr.left(), dr.top());
+        rect.right = rect.left + (corner.x - origin.x);
+        rect.bottom = rect.top + (corner.y - origin.y);
+        return d.LenToLogY(lineH);
+    }
     std::vector<TextLine> lines;
     if (single) {
         QString one = s;
@@ -137,7 +150,6 @@ int DC::DrawText(std::string_view text, Rect& rect, uint32_t format) {
             }
         }
     }
-    int lineH = measures.ascent + measures.descent;
     int maxW = 0;
     for (auto& l : lines) maxW = std::max(maxW, measured.TextWidth(l.text));
     int total = lineH * static_cast<int>(lines.size());

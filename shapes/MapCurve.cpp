@@ -85,6 +85,8 @@ void MapCurve::SetControlPoints(const VPointArray& points) {
 
 void MapCurve::GetControlPoints(VPointArray& points) const {
     points.Clear();
+    // The storage the appends would grow to, made at once.
+    if (points.GetStorage() < m_points.GetCount()) points.SetCount(m_points.GetCount());
     for (const VLocation* p : m_points) points.Append(p->GetX(), p->GetY());
 }
 
@@ -193,7 +195,9 @@ bool MapCurve::MovePoint(int32_t index, int32_t x, int32_t y) {
 // --------------------------------------------------------- polyline
 
 void MapCurve::BuildPolyline(MapAnchor* origin, MapAnchor* target, int32_t depth, int32_t mode) {
-    VPointArray work;
+    // Made with the storage the control points fill (one at the least, as
+    // a list of points starts with).
+    VPointArray work(std::max<int32_t>(1, m_points.GetCount()));
     GetControlPoints(work);
     m_polyline.Clear();
     ComputePolyline(work, origin, target, depth, mode);
@@ -396,6 +400,8 @@ void MapCurve::BuildArrowHead(VPointArray& arrow, const pf::Point& base, const p
     else if (tip.x - fx > 0)
         theta = 1.57079632675;
     const double c = 5.0 * std::cos(theta), s = 5.0 * std::sin(theta);
+    const int32_t corners = conditional ? 4 : 3;
+    if (arrow.GetStorage() < corners) arrow.SetCount(corners);
     arrow.Append(tip.x, tip.y);
     arrow.Append(RoundHalfUp(fx - c), RoundHalfUp(fy + s));
     if (conditional)

@@ -126,6 +126,17 @@ void LabelMakingPass::Remember(Measure measure) {
     room->used = ++m_clock;
 }
 
+const std::string* LabelMakingPass::KnownEndText(const void* machine, std::string_view name) const {
+    const auto at = m_endTexts.find(EndName{machine, name});
+    return at != m_endTexts.end() ? &at->second : nullptr;
+}
+
+void LabelMakingPass::KeepEndText(const void* machine, std::string_view name, std::string text) {
+    if (m_endTexts.size() >= kMostEndNames) return;
+    const std::string& kept = m_endNames.emplace_back(name);
+    m_endTexts.emplace(EndName{machine, kept}, std::move(text));
+}
+
 // --------------------------------------------------------------- label
 
 MapLabel::MapLabel() = default;
@@ -217,7 +228,9 @@ std::shared_ptr<MapFont> MapLabel::CopyOfFont(const MapFont& font) {
 }
 
 void MapLabel::SetFontUnfitted(const MapFont* font) {
-    MapFreeText::SetFont(font);
+    // The text's own setting, less its second telling of the size: one is
+    // enough, nothing comes between them.
+    MapShape::SetFont(font);
     InvalidateSize();
 }
 

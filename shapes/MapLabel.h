@@ -6,8 +6,11 @@
 // Properties" sheet. Each label presents its own label model object.
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,13 @@ public:
                 int32_t maxWidth, int32_t maxHeight, Measure& measure);
     void Remember(Measure measure);
 
+    // The text a link end's name gives in a state machine (the machine is
+    // only named: compared by address, never asked), as looked up before in
+    // this pass: the links of a map name the same few acts and states over
+    // and over. Null when not looked up yet; Keep notes one.
+    const std::string* KnownEndText(const void* machine, std::string_view name) const;
+    void KeepEndText(const void* machine, std::string_view name, std::string text);
+
 private:
     // Makes the key of a measure but for its text (the font's record and
     // the mapping, by number, the flags and limits); false when none can be
@@ -77,6 +87,22 @@ private:
                    window == other.window && viewport == other.viewport;
         }
     };
+
+    struct EndName {
+        const void* machine = nullptr;
+        std::string_view name;
+        bool operator==(const EndName&) const = default;
+    };
+    struct EndNameHash {
+        size_t operator()(const EndName& key) const {
+            return std::hash<std::string_view>()(key.name) ^
+                   (std::hash<const void*>()(key.machine) * 31);
+        }
+    };
+    // A pass's end names: the views point into the names kept alongside.
+    static constexpr size_t kMostEndNames = 4096;
+    std::deque<std::string> m_endNames;
+    std::unordered_map<EndName, std::string, EndNameHash> m_endTexts;
 
     static LabelMakingPass* s_current;
     LabelMakingPass* m_outer;

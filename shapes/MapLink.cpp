@@ -300,6 +300,10 @@ bool MapLink::GetRoutePoints(VPointArray& points) {
     points.Clear();
     pf::Point origin{}, target{};
     if (!GetOriginPoint(&origin) || !GetTargetPoint(&target)) return false;
+    // The storage the appends would grow to, one point at a time, made at
+    // once.
+    const int32_t count = GetLinkModel()->GetPoints().GetCount() + 2;
+    if (points.GetStorage() < count) points.SetCount(count);
     points.Append(origin.x, origin.y);
     for (const VLocation* p : GetLinkModel()->GetPoints()) points.Append(p->GetX(), p->GetY());
     points.Append(target.x, target.y);
@@ -325,7 +329,9 @@ void MapLink::SaveRoute(VPointArray& points) {
 }
 
 void MapLink::ResetRoute(int32_t mode, int32_t depth) {
-    VPointArray points;
+    // Made with the storage the route fills (its ends and stored bends).
+    WfLink* link = GetLinkModel();
+    VPointArray points(link != nullptr ? link->GetPoints().GetCount() + 2 : 1);
     if (!GetRoutePoints(points)) return;
     m_curve.SetControlPoints(points);
     m_curve.Refresh(depth, mode);

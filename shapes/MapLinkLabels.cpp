@@ -81,7 +81,18 @@ void MapLink::LabelText(bool origin, MapLinkLabel* label, MapPort* port, bool fi
         if (origin) text = link->GetElse() != 0 ? LoadedString(kElseText) : link->GetCondition();
     } else if (anchor != nullptr) {
         const VString& name = origin ? link->GetFromEndName() : link->GetToEndName();
-        text = LookupProtocolName(anchor->GetMachine(), name.GetText(), 1, 3);
+        FSM* machine = anchor->GetMachine();
+        LabelMakingPass* pass = LabelMakingPass::Current();
+        const std::string* known = pass != nullptr && machine != nullptr
+                                       ? pass->KnownEndText(machine, name.Str())
+                                       : nullptr;
+        if (known != nullptr) {
+            text.Assign(known->c_str());
+        } else {
+            text = LookupProtocolName(machine, name.GetText(), 1, 3);
+            if (pass != nullptr && machine != nullptr)
+                pass->KeepEndText(machine, name.Str(), text.Str());
+        }
         WfBusProcess* process = link->GetProcess();
         auto* workflow = ShapeCast<WfWorkflow>(anchor);
         VString custom;

@@ -700,6 +700,91 @@ TEST(DCText, FontHeightFollowsTheMapping) {
     EXPECT_NEAR(zoomed.cy, plain.cy, 1);
 }
 
+TEST(DCText, ASingleLineIsMeasuredAsItsLinesWouldMeasureIt) {
+    // A single line of its own text (no prefixes, no line ends) is measured
+    // without making its lines; a "&&" with prefixes, or a "\r" the line
+    // drops, takes the line-making way to the same text: both must agree
+    // in every font, mapping, place and format.
+    struct FontCase {
+        const char* face;
+        int32_t height;
+        int32_t weight;
+        uint8_t italic;
+    };
+    const FontCase fonts[] = {{"Arial", -11, 400, 0},
+                              {"Arial", -11, 700, 0},
+                              {"Times New Roman", -16, 400, 1},
+                              {"Courier New", -13, 700, 1}};
+    const char* texts[] = {"",
+                           "W",
+                           "Order",
+                           " Send the invoice ",
+                           "  ",
+                           "a\tb\tc",
+                           "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+                           "Pneumonoultramicroscopicsilicovolcanoconiosis",
+                           "\xc9t\xe9 \x80 \x93quoted\x94 na\xefve",
+                           "R&D"};
+    const uint32_t formats[] = {pf::dt::kSingleLine, pf::dt::kSingleLine | pf::dt::kCenter,
+                                pf::dt::kSingleLine | pf::dt::kVCenter | pf::dt::kRight,
+                                pf::dt::kSingleLine | pf::dt::kExpandTabs};
+    struct Mapping {
+        int mode;
+        pf::Point windowOrg;
+        pf::Size window, viewport;
+    };
+    const Mapping mappings[] = {{pf::mm::kText, {0, 0}, {1, 1}, {1, 1}},
+                                {pf::mm::kText, {-37, 11}, {1, 1}, {1, 1}},
+                                {pf::mm::kIsotropic, {5, -3}, {10, 10}, {15, 15}},
+                                {pf::mm::kAnisotropic, {0, 0}, {7, 3}, {5, 4}}};
+    const pf::Point places[] = {{0, 0}, {-53, 17}, {201, -9}};
+    auto dc = pf::DC::CreateImage(300, 100);
+    for (const FontCase& f : fonts) {
+        pf::LogFont lf;
+        lf.height = f.height;
+        lf.weight = f.weight;
+        lf.italic = f.italic;
+        lf.SetFace(f.face);
+        pf::Font font(lf);
+        dc->SelectFont(&font);
+        for (const Mapping& m : mappings) {
+            dc->SetMapMode(m.mode);
+            if (m.mode != pf::mm::kText) {
+                dc->SetWindowExt(m.window.cx, m.window.cy);
+                dc->SetViewportExt(m.viewport.cx, m.viewport.cy);
+            }
+            dc->SetWindowOrg(m.windowOrg.x, m.windowOrg.y);
+            for (const char* text : texts) {
+                std::string prefixed;
+                for (const char* c = text; *c != '\0'; ++c)
+                    prefixed += *c == '&' ? "&&" : std::string(1, *c);
+                const std::string withReturn = std::string("\r") + text;
+                for (const uint32_t format : formats) {
+                    for (const pf::Point at : places) {
+                        const pf::Rect start{at.x, at.y, at.x + 40, at.y + 9};
+                        const uint32_t calc = format | pf::dt::kCalcRect;
+                        pf::Rect one = start, lines = start, dropped = start;
+                        const int h1 = dc->DrawText(text, one, calc | pf::dt::kNoPrefix);
+                        const int h2 = dc->DrawText(prefixed, lines, calc);
+                        const int h3 = dc->DrawText(withReturn, dropped, calc | pf::dt::kNoPrefix);
+                        const std::string where =
+                            std::string(f.face) + " " + std::to_string(f.weight) + " mode " +
+                            std::to_string(m.mode) + " \"" + text + "\" at " +
+                            std::to_string(at.x) + "," + std::to_string(at.y) + " format " +
+                            std::to_string(format);
+                        EXPECT_EQ(h1, h2) << where;
+                        EXPECT_EQ(one, lines) << where;
+                        if (*text != '\0') {
+                            EXPECT_EQ(h1, h3) << where;
+                            EXPECT_EQ(one, dropped) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(DCSurface, WindowContextDrawsIntoTheSurfaceAndReportsTheChange) {
     pf::Surface surface(50, 50);
     std::vector<pf::Rect> changes;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "LinkDoubles.h"
@@ -13,6 +14,7 @@
 #include "MODEL/WfSplitter.h"
 #include "MODEL/WfTemplate.h"
 #include "MODEL/WfWorkflow.h"
+#include "shapes/MapLabel.h"
 
 using namespace linktest;
 
@@ -121,6 +123,51 @@ TEST_F(MapLinkLabelsTest, WithOptionTwoTheTemplatesOwnTextsStandAndAStatesWins) 
     map.process.GetDisplayOptions().ShowLinkLabels = 1;
     shape->UpdateLabels(nullptr, MapLink::kOriginLabel, 0, 0, 0);
     EXPECT_EQ(TextOf(shape->GetOriginLabel()), "Send Order");
+}
+
+TEST_F(MapLinkLabelsTest, LinksMadeTogetherShowTheTextsEachEndsMachineGives) {
+    // Links made in one making pass look each end's name up once for all of
+    // them; two machines may name the same act with different texts, and a
+    // name one machine lacks stays without a text.
+    BoxNode* first = Workflow(150, 120);
+    auto* other = new WfWorkflow("W", &map.process);
+    auto* machine = new NamedMachine;
+    machine->acts["A_SEND"] = {1, "Ship the goods", 5};
+    machine->states["S_DONE"] = {1, "Shipped"};
+    other->SetMachine(machine);
+    BoxNode* second = map.Node<WfWorkflow>(450, 320, 100, 40, other);
+    struct EndCase {
+        bool fromFirst, toFirst;
+        const char* fromName;
+        const char* toName;
+        const char* fromText;
+        const char* toText;
+    };
+    const EndCase cases[] = {
+        {true, false, "A_SEND", "A_SEND", "Send Order", "Ship the goods"},
+        {false, true, "A_SEND", "A_SEND", "Ship the goods", "Send Order"},
+        {true, false, "S_DONE", "S_DONE", "Order Done", "Shipped"},
+        {false, true, "BOTH", "BOTH", "", "Both as act"},
+        {true, false, "BOTH", "SC_DAILY", "Both as act", ""},
+        {true, false, "", "UNKNOWN", "", ""},
+        {false, true, "S_DONE", "A_SEND", "Shipped", "Send Order"},
+    };
+    std::vector<MapLink*> made;
+    {
+        const LabelMakingPass pass(nullptr);
+        for (const EndCase& c : cases) {
+            WfLink* link = map.Model(c.fromFirst ? first : second, 2, c.toFirst ? first : second, 3,
+                                     linestyle::kStraight);
+            link->SetFromEndName(c.fromName);
+            link->SetToEndName(c.toName);
+            made.push_back(map.Shape(link));
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const EndCase& c = cases[i];
+        EXPECT_EQ(TextOf(made[i]->GetOriginLabel()), c.fromText) << i;
+        EXPECT_EQ(TextOf(made[i]->GetTargetLabel()), c.toText) << i;
+    }
 }
 
 struct PlaceCase {
