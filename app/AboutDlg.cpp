@@ -17,14 +17,22 @@ constexpr int kFirstFrame = 365;
 constexpr pf::ColorRef kWhite = 0xFFFFFF;
 constexpr pf::ColorRef kGrey = 0x808080;
 
-std::unique_ptr<pf::Font> ArialFont(int height, bool bold) {
+pf::LogFont ArialRecord(int height, bool bold) {
     pf::LogFont lf;
     lf.height = height;
     lf.weight = bold ? 700 : 400;
     lf.pitchAndFamily = 2;  // variable pitch
     lf.SetFace("Arial");
-    return std::make_unique<pf::Font>(lf);
+    return lf;
 }
+
+std::unique_ptr<pf::Font> ArialFont(int height, bool bold) {
+    return std::make_unique<pf::Font>(ArialRecord(height, bold));
+}
+
+// The picture's texts: the title, the version line and the notices.
+constexpr int kTitleHeight = 18;
+constexpr int kLineHeight = 12;
 
 int LineHeight(pf::DC& dc) {
     pf::TextMetrics tm;
@@ -81,6 +89,13 @@ pf::Window* CAboutDlg::PictureWindow() const {
 }
 
 CAboutDlg::CAboutDlg(bool splash) : pf::Dialog(kAboutTemplate), m_splash(splash) {
+    // What the splash's texts first need of their fonts is found while its
+    // picture and window are made.
+    if (m_splash) {
+        m_fontsAside = std::make_unique<pf::FontsAside>(std::vector<pf::LogFont>{
+            ArialRecord(kTitleHeight, true), ArialRecord(kLineHeight, true),
+            ArialRecord(kLineHeight, false)});
+    }
     m_main = std::make_unique<VBitMap>(pf::ResId(kMainPicture));
     int32_t w = 0, h = 0;
     m_main->GetSize(&w, &h);
@@ -241,20 +256,20 @@ void CAboutDlg::Paint(pf::DC& dc) {
     pf::Rect r = client;
     r.top += y0;
     r.bottom += y0;
-    auto title = ArialFont(18, true);
+    auto title = ArialFont(kTitleHeight, true);
     const pf::Font* oldFont = dc.SelectFont(title.get());
     const constexpr uint32_t kLine = pf::dt::kCenter | pf::dt::kSingleLine | pf::dt::kNoPrefix;
     pf::Rect line = r;
     dc.DrawText(GetKRLTitle(), line, kLine);
     r.top += LineHeight(dc);
-    auto version = ArialFont(12, true);
+    auto version = ArialFont(kLineHeight, true);
     dc.SelectFont(version.get());
     line = r;
     dc.DrawText(VersionLine(GetKRLVersion(), GetKRLBuild()), line, kLine);
     m_versionBottom = r.top + LineHeight(dc);
 
     if (m_credits == 0) {
-        auto notice = ArialFont(12, false);
+        auto notice = ArialFont(kLineHeight, false);
         dc.SelectFont(notice.get());
         const int height = LineHeight(dc);
         pf::Rect bottom{client.left + 5, client.top + 5, client.right - 5, client.bottom - 5};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Dialog.h"
+#include "platform/Font.h"
 #include "platform/Gdi.h"
 
 class VBitMap;
@@ -81,4 +82,5 @@ private:
     int m_creditsY = 0;
     pf::ColorRef m_background = 0x800000;
     std::unique_ptr<Picture> m_picture;
+    std::unique_ptr<pf::FontsAside> m_fontsAside;
 };

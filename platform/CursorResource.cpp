@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QVariant>
 #include <QWidget>
+#include <map>
+#include <mutex>
 
 #include "platform/Window_qt.h"
 
@@ -47,6 +49,19 @@ std::shared_ptr<const Cursor::Picture> ReadPicture(const std::string& bytes) {
     return picture;
 }
 
+// The pictures read, by their files' bytes: a program loads the same few
+// cursors for every page and view that shows them. Locked, because a
+// cursor may be loaded and asked about on the thread that makes a map's
+// shapes.
+std::shared_ptr<const Cursor::Picture> KeptPicture(const std::string& bytes) {
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const Cursor::Picture>> read;
+    std::lock_guard<std::mutex> hold(lock);
+    auto at = read.find(bytes);
+    if (at == read.end()) at = read.emplace(bytes, ReadPicture(bytes)).first;
+    return at->second;
+}
+
 }  // namespace
 
 Cursor::Cursor(StdCursor shape) : m_shape(shape) {}
@@ -58,16 +73,25 @@ std::unique_ptr<Cursor> Cursor::Load(const ResId& id) {
     auto cursor = std::make_unique<Cursor>(StdCursor::kArrow);
     cursor->m_id = id;
     cursor->m_bytes = resource->bytes;
-    cursor->m_picture = ReadPicture(cursor->m_bytes);
     return cursor;
 }
 
+const Cursor::Picture* Cursor::GetPicture() const {
+    if (!m_read && !m_bytes.empty()) {
+        m_picture = KeptPicture(m_bytes);
+        m_read = true;
+    }
+    return m_picture.get();
+}
+
 Size Cursor::GetPictureSize() const {
-    return m_picture ? Size{m_picture->image.width(), m_picture->image.height()} : Size{};
+    const Picture* picture = GetPicture();
+    return picture != nullptr ? Size{picture->image.width(), picture->image.height()} : Size{};
 }
 
 Point Cursor::GetHotSpot() const {
-    return m_picture ? m_picture->hotSpot : Point{};
+    const Picture* picture = GetPicture();
+    return picture != nullptr ? picture->hotSpot : Point{};
 }
 
 void SetWindowCursor(Window& window, const Cursor& cursor) {

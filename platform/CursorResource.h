@@ -1,7 +1,8 @@
 #pragma once
 // A cursor object: one of the system's standard shapes or a cursor resource
 // (CURSOR in a script, a .cur file), kept by its owner and shown on a
-// window. The file's picture is read once, when the cursor is loaded. A
+// window. The file's picture is read when it is first needed (shown or
+// asked about), once for every cursor loaded from the same file. A
 // resource whose picture cannot be read shows as the arrow, so a damaged
 // file never leaves a window without a cursor.
 #include <memory>
@@ -29,19 +30,21 @@ public:
     const std::string& GetBytes() const { return m_bytes; }
     // Whether the file's picture was read; the size of the picture and its
     // hot spot (the point that is the pointer's position).
-    bool HasPicture() const { return m_picture != nullptr; }
+    bool HasPicture() const { return GetPicture() != nullptr; }
     Size GetPictureSize() const;
     Point GetHotSpot() const;
 
     // The screen's cursor made from the file (for the platform's own files).
     struct Picture;
-    const Picture* GetPicture() const { return m_picture.get(); }
+    const Picture* GetPicture() const;
 
 private:
     StdCursor m_shape = StdCursor::kArrow;
     ResId m_id;
     std::string m_bytes;
-    std::shared_ptr<const Picture> m_picture;
+    // Read from the bytes when first needed.
+    mutable std::shared_ptr<const Picture> m_picture;
+    mutable bool m_read = false;
 };
 
 // The cursor shown over the window from now on.

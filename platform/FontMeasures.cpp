@@ -2,6 +2,8 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <system_error>
 #include <utility>
 
 #include "platform/FontMeasures_qt.h"
@@ -16,7 +18,6 @@ struct KeptFont {
     // measured yet), the rest by character.
     std::array<int, 256> latinWidths;
     QHash<char16_t, int> otherWidths;
-    QHash<int, int> cellSizes;  // cell -> pixel size
 };
 
 namespace {
@@ -45,6 +46,50 @@ std::shared_ptr<KeptFont> KeptFor(const QFont& font) {
     kept->latinWidths.fill(-1);
     fonts.insert(font, kept);
     return kept;
+}
+
+// The pixel sizes found for cells, by base font and cell. Apart from the
+// kept measures because a base font is never drawn at its own size: keeping
+// its measures would load a font only to find them. Locked, because the
+// sizes may be found on a thread of their own (CellSizesAside).
+struct CellSizes {
+    std::mutex lock;
+    QHash<QFont, QHash<int, int>> sizes;
+};
+
+CellSizes& KnownCellSizes() {
+    static CellSizes known;
+    return known;
+}
+
+int KnownCellSize(const QFont& base, int cell) {
+    CellSizes& known = KnownCellSizes();
+    std::lock_guard<std::mutex> hold(known.lock);
+    auto font = known.sizes.constFind(base);
+    if (font == known.sizes.constEnd()) return 0;
+    return font->value(cell, 0);
+}
+
+void KeepCellSize(const QFont& base, int cell, int size) {
+    CellSizes& known = KnownCellSizes();
+    std::lock_guard<std::mutex> hold(known.lock);
+    if (known.sizes.size() >= kMostFonts) known.sizes.clear();
+    QHash<int, int>& cells = known.sizes[base];
+    if (cells.size() >= kMostTexts) cells.clear();
+    cells.insert(cell, size);
+}
+
+// The pixel size that makes a cell of that many pixels, from the font's
+// ascent and descent at the pixel size of the cell.
+int SizeForCell(int cell, int ascent, int descent) {
+    const int found = ascent + descent;
+    return found > 0 ? std::max(1, (cell * cell + found / 2) / found) : cell;
+}
+
+QFont AtPixelSize(const QFont& base, int size) {
+    QFont f = base;
+    f.setPixelSize(size);
+    return f;
 }
 
 }  // namespace
@@ -96,21 +141,34 @@ int TextWidthIn(const QFont& font, const QString& text) {
 }
 
 QFont FontForCell(const QFont& base, int cell) {
-    const std::shared_ptr<KeptFont> kept = KeptFor(base);
-    auto at = kept->cellSizes.constFind(cell);
-    int size = at != kept->cellSizes.constEnd() ? *at : 0;
+    int size = KnownCellSize(base, cell);
     if (size == 0) {
-        QFont trial = base;
-        trial.setPixelSize(cell);
-        const FontMeasures m = MeasuresOf(trial);
-        const int found = m.ascent + m.descent;
-        size = found > 0 ? std::max(1, (cell * cell + found / 2) / found) : cell;
-        if (kept->cellSizes.size() >= kMostTexts) kept->cellSizes.clear();
-        kept->cellSizes.insert(cell, size);
+        const FontMeasures m = MeasuresOf(AtPixelSize(base, cell));
+        size = SizeForCell(cell, m.ascent, m.descent);
+        KeepCellSize(base, cell, size);
     }
-    QFont f = base;
-    f.setPixelSize(size);
-    return f;
+    return AtPixelSize(base, size);
+}
+
+CellSizesAside::CellSizesAside(std::vector<std::pair<QFont, int>> cells) {
+    try {
+        m_thread = std::thread([cells = std::move(cells)] {
+            for (const auto& [base, cell] : cells) {
+                if (cell <= 0 || KnownCellSize(base, cell) != 0) continue;
+                // Measured as the main thread's first use would: the same
+                // engine's answer, but loaded here (the kept measures are
+                // the main thread's alone).
+                const QFontMetrics fm(AtPixelSize(base, cell));
+                KeepCellSize(base, cell, SizeForCell(cell, fm.ascent(), fm.descent()));
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread: each size is found where first needed.
+    }
+}
+
+CellSizesAside::~CellSizesAside() {
+    if (m_thread.joinable()) m_thread.join();
 }
 
 }  // namespace pf

@@ -18,17 +18,20 @@ TEST(CursorResources, EveryCursorOfTheProgramIsReadWithItsHotSpot) {
     // loop's connection points and the drags' (the arrow's tip), the
     // splitter bars' (their centre).
     const Case cases[] = {
-        {139, {7, 7}},   {140, {7, 7}},   {141, {7, 7}},   {143, {7, 7}},  {213, {7, 7}},
-        {268, {7, 7}},   {269, {7, 7}},   {270, {16, 16}}, {261, {16, 16}}, {144, {0, 0}},
-        {145, {0, 0}},   {146, {0, 0}},   {147, {0, 0}},   {148, {0, 0}},  {260, {0, 0}},
-        {267, {0, 0}},   {175, {16, 16}}, {176, {16, 16}},
+        {139, {7, 7}}, {140, {7, 7}},   {141, {7, 7}},   {143, {7, 7}},   {213, {7, 7}},
+        {268, {7, 7}}, {269, {7, 7}},   {270, {16, 16}}, {261, {16, 16}}, {144, {0, 0}},
+        {145, {0, 0}}, {146, {0, 0}},   {147, {0, 0}},   {148, {0, 0}},   {260, {0, 0}},
+        {267, {0, 0}}, {175, {16, 16}}, {176, {16, 16}},
     };
-    for (const Case& c : cases) {
-        const std::unique_ptr<Cursor> cursor = Cursor::Load(ResId(c.id));
-        ASSERT_NE(cursor, nullptr) << c.id;
-        EXPECT_TRUE(cursor->HasPicture()) << c.id;
-        EXPECT_EQ(cursor->GetPictureSize(), (Size{32, 32})) << c.id;
-        EXPECT_EQ(cursor->GetHotSpot(), c.hotSpot) << c.id;
+    // Again, once every picture has been read: each cursor's own.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            const std::unique_ptr<Cursor> cursor = Cursor::Load(ResId(c.id));
+            ASSERT_NE(cursor, nullptr) << c.id;
+            EXPECT_TRUE(cursor->HasPicture()) << c.id;
+            EXPECT_EQ(cursor->GetPictureSize(), (Size{32, 32})) << c.id;
+            EXPECT_EQ(cursor->GetHotSpot(), c.hotSpot) << c.id;
+        }
     }
     EXPECT_EQ(Cursor::Load(ResId(9999)), nullptr);
     const Cursor arrow(StdCursor::kArrow);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/DC.h"
+#include "platform/Font.h"
 #include "platform/FontMeasures_qt.h"
 #include "platform/Gdi_qt.h"
 #include "platform/Text_qt.h"
@@ -72,6 +74,50 @@ TEST(FontMeasures, AMeasuredFontOutlivesTheKeptFontsBeingLetGo) {
     EXPECT_EQ(measured.TextWidth("After"), fm.horizontalAdvance("After"));
     EXPECT_EQ(measured.CharWidth('W'), fm.horizontalAdvance(QChar('W')));
     EXPECT_EQ(measured.Measures().ascent, fm.ascent());
+}
+
+// A font given by its cell height is made at the character size whose cell,
+// as the engine measures the font at the cell's size, comes nearest to it.
+// Found aside (the splash's fonts) or where the font is first drawn, it must
+// be the same size; a size asked for while the thread is still finding it
+// too.
+TEST(FontMeasures, AFontForItsCellIsTheSameSizeFoundAsideOrWhereDrawn) {
+    const std::vector<pf::LogFont> aside = {
+        Record("Arial", 18, true), Record("Arial", 13, true),
+        Record("Arial", 11),       Record("Times New Roman", 41, false, true),
+        Record("Courier New", 7),  Record("Arial", 1),
+    };
+    const std::vector<pf::LogFont> racing = {Record("Arial", 23, true),
+                                             Record("Times New Roman", 17)};
+    const std::vector<pf::LogFont> plain = {Record("Arial", 19, true), Record("Arial", 14),
+                                            Record("Courier New", 9, true, true)};
+    auto engines = [](const pf::LogFont& lf) {
+        const pf::Font font(lf);
+        QFont at = font.Impl()->base;
+        at.setPixelSize(lf.height);
+        const QFontMetrics fm(at);
+        const int found = fm.ascent() + fm.descent();
+        return found > 0 ? std::max(1, (lf.height * lf.height + found / 2) / found) : lf.height;
+    };
+    auto made = [](const pf::LogFont& lf) {
+        const pf::Font font(lf);
+        return pf::DeviceFont(*font.Impl(), lf.height).pixelSize();
+    };
+    { pf::FontsAside finding(aside); }  // found and joined before any is drawn
+    for (const pf::LogFont& lf : aside) {
+        SCOPED_TRACE(lf.Face() + " " + std::to_string(lf.height));
+        EXPECT_EQ(made(lf), engines(lf));
+        EXPECT_EQ(made(lf), engines(lf));
+    }
+    {
+        pf::FontsAside finding(racing);
+        for (const pf::LogFont& lf : racing) EXPECT_EQ(made(lf), engines(lf)) << lf.height;
+    }
+    for (const pf::LogFont& lf : racing) EXPECT_EQ(made(lf), engines(lf)) << lf.height;
+    for (const pf::LogFont& lf : plain) EXPECT_EQ(made(lf), engines(lf)) << lf.height;
+    // Character heights are not measured for a size: as asked.
+    { pf::FontsAside nothing({Record("Arial", -12)}); }
+    EXPECT_EQ(made(Record("Arial", -12)), 12);
 }
 
 // What a context answers of a text in its current state.
