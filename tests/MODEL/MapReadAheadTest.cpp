@@ -73,6 +73,19 @@ struct Outcome {
     std::vector<std::string> recent;
 };
 
+// An open that took the map read ahead ends as the open that read it: no
+// box before the open, and the same boxes, flags, record and recent files.
+void ExpectSameOpen(const Outcome& ahead, const Outcome& read) {
+    EXPECT_EQ(ahead.boxesBeforeOpen, 0u);
+    EXPECT_EQ(ahead.opened, read.opened);
+    EXPECT_EQ(ahead.boxes, read.boxes);
+    EXPECT_EQ(ahead.readOnly, read.readOnly);
+    EXPECT_EQ(ahead.modified, read.modified);
+    EXPECT_EQ(ahead.documentFlag, read.documentFlag);
+    EXPECT_EQ(ahead.record, read.record);
+    EXPECT_EQ(ahead.recent, read.recent);
+}
+
 class MapReadAheadTest : public MapFileFixture {
 protected:
     // The map of every kind of element, without the icon that would store
@@ -230,14 +243,7 @@ TEST_F(MapReadAheadTest, AnOpenThatTakesTheMapReadAheadEndsAsAnOpenThatReadsIt) 
         EXPECT_EQ(Taken(model, c.path), c.taken);
         const Outcome read = Open(model, c.path, false, c.answer);
         const Outcome ahead = Open(model, c.path, true, c.answer);
-        EXPECT_EQ(ahead.boxesBeforeOpen, 0u);
-        EXPECT_EQ(ahead.opened, read.opened);
-        EXPECT_EQ(ahead.boxes, read.boxes);
-        EXPECT_EQ(ahead.readOnly, read.readOnly);
-        EXPECT_EQ(ahead.modified, read.modified);
-        EXPECT_EQ(ahead.documentFlag, read.documentFlag);
-        EXPECT_EQ(ahead.record, read.record);
-        EXPECT_EQ(ahead.recent, read.recent);
+        ExpectSameOpen(ahead, read);
     }
     // The cases show what they are meant to.
     EXPECT_FALSE(Open(model, junk, true, pf::IDOK).opened);
@@ -368,14 +374,7 @@ TEST_F(MapReadAheadTest, AMapReadBeforeTheModelIsMadeEndsAsAnOpenThatReadsIt) {
         AppOptions options;
         WfAppModel model(options);
         const Outcome begun = Open(model, c.path, true, c.answer);
-        EXPECT_EQ(begun.boxesBeforeOpen, 0u);
-        EXPECT_EQ(begun.opened, read.opened);
-        EXPECT_EQ(begun.boxes, read.boxes);
-        EXPECT_EQ(begun.readOnly, read.readOnly);
-        EXPECT_EQ(begun.modified, read.modified);
-        EXPECT_EQ(begun.documentFlag, read.documentFlag);
-        EXPECT_EQ(begun.record, read.record);
-        EXPECT_EQ(begun.recent, read.recent);
+        ExpectSameOpen(begun, read);
         // Nothing begun is left for a later model.
         EXPECT_EQ(MapReadAhead::Adopt(model, c.path), nullptr);
     }
