@@ -32,6 +32,9 @@ TEST(Characters, ASheetFieldRefusesWhatTheMapCannotKeepAndSaysWhich) {
   s.Settle();
   s.DoubleClick(300, 290);
   ASSERT_TRUE(s.WaitForWindow("Workflow Definition")) << s.Log();
+  // The sheet is up before its name field has the keys: on a loaded
+  // machine, letters typed at once may go nowhere.
+  s.Settle();
   const journey::Rect sheet = s.WindowRect("Workflow Definition");
   const journey::Image before = s.Screenshot("sheet-before");
   // A decomposed e acute, then Hebrew and a right-to-left mark.
