@@ -296,8 +296,7 @@ void MdiFrame::SetMenu(const Menu* menu) {
     } else if (!m_frameImpl->menu || !(*m_frameImpl->menu == *menu)) {
         m_frameImpl->menu = *menu;
     } else {
-        MakeMenuBarIfDue();
-        return;
+        return;  // the bar shows it, or will when it is needed
     }
     RebuildMenuBar();
 }

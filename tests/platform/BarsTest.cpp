@@ -299,7 +299,12 @@ TEST(FrameMenuBar, TheFirstMenuIsOnTheBarWheneverItIsFirstNeeded) {
         {"shown maximised", [](BarFrame& f) { f.ShowWindow(pf::sw::kShowMaximized); }, firstSeen},
         {"asked for an item's state",
          [](BarFrame& f) { EXPECT_TRUE(f.GetMenuItemState(kRan).exists); }, firstSeen},
-        {"given the same menu again", [&](BarFrame& f) { f.SetMenu(&first); }, firstSeen},
+        {"given the same menu again, then shown",
+         [&](BarFrame& f) {
+             f.SetMenu(&first);
+             f.ShowWindow(pf::sw::kShow);
+         },
+         firstSeen},
         {"its items updated", [](BarFrame& f) { f.UpdateMenuItems(); }, firstSeen},
         {"given another menu, then shown",
          [&](BarFrame& f) {
