@@ -147,7 +147,9 @@ TEST_F(Bars, TheLayoutComesBackAndAHiddenBarStaysHidden) {
     auto c = MakeBar(125);
     auto b = MakeBar(124);
     auto other = MakeBar(126);  // no section of its own: left as it is
-    EXPECT_EQ(pf::LoadBarState({c.get(), b.get(), other.get()}, "Layout", file), 2);
+    std::vector<bool> placed;
+    EXPECT_EQ(pf::LoadBarState({c.get(), b.get(), other.get()}, "Layout", file, &placed), 2);
+    EXPECT_EQ(placed, (std::vector<bool>{true, true, false}));
     EXPECT_TRUE(b->IsFloating());
     EXPECT_EQ(b->GetFloatPoint().x, 30);
     EXPECT_EQ(b->GetFloatPoint().y, 40);
