@@ -135,22 +135,27 @@ bool CMainFrame::Create(int resourceId, uint32_t style, pf::WinApp* app, WfAppMo
     for (int i = 0; i < kBarCount; ++i) {
         const BarRecord& r = Bars()[static_cast<size_t>(i)];
         auto bar = std::make_unique<pf::ToolBar>();
-        if (!bar->Create(*this, r.id) || !bar->LoadToolBar(r.bitmap, r.buttons)) return false;
+        // Hidden before its buttons are loaded, a bar makes them only when it
+        // is first shown. Every bar of a saved layout is placed (and, as
+        // saved, hidden) by the layout.
+        const bool hidden = i != kStandard || !firstRun;
+        if (!bar->Create(*this, r.id)) return false;
+        if (hidden) bar->Show(false);
+        if (!bar->LoadToolBar(r.bitmap, r.buttons)) return false;
         bar->Dock(pf::DockSide::kTop);
         bar->SetTitle(pf::LoadString(r.title));
-        if (i == kStandard) {
-            m_placed[0] = 1;
-        } else if (firstRun) {
-            bar->Show(false);
-        } else {
-            m_placed[static_cast<size_t>(i)] = 1;
-        }
+        if (!firstRun || i == kStandard) m_placed[static_cast<size_t>(i)] = 1;
         m_bars[static_cast<size_t>(i)] = std::move(bar);
     }
     if (!firstRun) {
         std::vector<pf::ToolBar*> bars;
         for (auto& b : m_bars) bars.push_back(b.get());
-        pf::LoadBarState(bars, pf::LoadString(kBarStateName), SettingsFile());
+        std::vector<bool> placed;
+        pf::LoadBarState(bars, pf::LoadString(kBarStateName), SettingsFile(), &placed);
+        // A bar the layout does not name stays shown, docked at the top.
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (!placed[i]) bars[i]->Show(true);
+        }
     }
     Invalidate();
     return true;

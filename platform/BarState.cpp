@@ -46,18 +46,24 @@ bool SaveBarState(const std::vector<ToolBar*>& bars, std::string_view name,
 }
 
 int LoadBarState(const std::vector<ToolBar*>& bars, std::string_view name,
-                 const std::string& settingsFile) {
+                 const std::string& settingsFile, std::vector<bool>* placedBars) {
     const int count = GetProfileInt(SummarySection(name), "Bars", 0, settingsFile);
     int placed = 0;
+    if (placedBars != nullptr) placedBars->assign(bars.size(), false);
     // A damaged count reads no further than the bars there can be.
     for (int i = 0; i < count && i < 1000; ++i) {
         const std::string section = BarSection(name, static_cast<size_t>(i));
         const int id = GetProfileInt(section, "BarID", -1, settingsFile);
         ToolBar* bar = nullptr;
-        for (ToolBar* b : bars) {
-            if (b != nullptr && b->GetId() == id) bar = b;
+        size_t at = 0;
+        for (size_t k = 0; k < bars.size(); ++k) {
+            if (bars[k] != nullptr && bars[k]->GetId() == id) {
+                bar = bars[k];
+                at = k;
+            }
         }
         if (bar == nullptr) continue;
+        if (placedBars != nullptr) (*placedBars)[at] = true;
         const int side = GetProfileInt(section, "Side", 0, settingsFile);
         if (GetProfileInt(section, "Floating", 0, settingsFile) != 0) {
             bar->Float(Point{GetProfileInt(section, "XPos", 0, settingsFile),

@@ -16,8 +16,9 @@ class ToolBar;
 // Writes the layout; false when the settings file could not be written.
 bool SaveBarState(const std::vector<ToolBar*>& bars, std::string_view name,
                   const std::string& settingsFile);
-// Reads the layout and applies it; answers the number of bars placed.
+// Reads the layout and applies it; answers the number of bars placed, and
+// in `placed` (when given, one flag a bar) which of them were.
 int LoadBarState(const std::vector<ToolBar*>& bars, std::string_view name,
-                 const std::string& settingsFile);
+                 const std::string& settingsFile, std::vector<bool>* placed = nullptr);
 
 }  // namespace pf

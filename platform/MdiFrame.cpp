@@ -48,6 +48,12 @@ public:
     bool m_acceptFiles = false;
     MdiFrame* m_frame;  // null once the frame is gone
 
+    void setVisible(bool visible) override {
+        // The menu bar is in place before the frame is laid out and shown.
+        if (visible && m_frame != nullptr) m_frame->MakeMenuBarIfDue();
+        Hosted<QMainWindow>::setVisible(visible);
+    }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override {
         if (m_acceptFiles && e->mimeData()->hasUrls()) {
@@ -99,6 +105,9 @@ struct MdiFrameImpl {
     QMdiArea* area = nullptr;
     std::optional<Menu> defaultMenu;
     std::optional<Menu> menu;  // shown now
+    // The frame's first menu goes on the bar only when it is needed: at the
+    // start the first document's menu replaces it before the frame shows.
+    bool menuBarDue = false;
     std::map<int, QPointer<QAction>> actions;
     std::vector<std::string> recentTexts;  // as last put into the File menu
     uint64_t updatePass = 0;               // UpdateMenuItems's, while it runs
@@ -252,7 +261,8 @@ bool MdiFrame::CreateFrame(std::string_view caption, const Menu& menu, uint32_t 
                          caption)) {
         return false;
     }
-    RebuildMenuBar();
+    w->menuBar();
+    m_frameImpl->menuBarDue = true;
     if (style & ws::kVisible) w->show();
     return true;
 }
@@ -286,9 +296,13 @@ void MdiFrame::SetMenu(const Menu* menu) {
     } else if (!m_frameImpl->menu || !(*m_frameImpl->menu == *menu)) {
         m_frameImpl->menu = *menu;
     } else {
-        return;
+        return;  // the bar shows it, or will when it is needed
     }
     RebuildMenuBar();
+}
+
+void MdiFrame::MakeMenuBarIfDue() {
+    if (m_frameImpl->menuBarDue) RebuildMenuBar();
 }
 
 const Menu* MdiFrame::GetMenu() const {
@@ -306,6 +320,7 @@ bool MdiFrame::DeleteMenuItem(int id) {
 }
 
 MenuItemState MdiFrame::GetMenuItemState(int id) const {
+    const_cast<MdiFrame*>(this)->MakeMenuBarIfDue();
     MenuItemState state;
     auto it = m_frameImpl->actions.find(id);
     if (it == m_frameImpl->actions.end() || !it->second) return state;
@@ -318,12 +333,14 @@ MenuItemState MdiFrame::GetMenuItemState(int id) const {
 }
 
 std::vector<std::string> MdiFrame::GetRecentFileMenuTexts() const {
+    const_cast<MdiFrame*>(this)->MakeMenuBarIfDue();
     return m_frameImpl->recentTexts;
 }
 
 void MdiFrame::RebuildMenuBar() {
     FrameWidget* w = m_frameImpl->widget;
     if (w == nullptr) return;
+    m_frameImpl->menuBarDue = false;
     QMenuBar* bar = w->menuBar();
     bar->clear();
     m_frameImpl->actions.clear();
@@ -495,6 +512,10 @@ bool MdiFrame::ExecuteCommand(int id) {
 }
 
 void MdiFrame::UpdateMenuItems() {
+    if (m_frameImpl->menuBarDue) {
+        RebuildMenuBar();  // which updates the items
+        return;
+    }
     // The recent files may have changed since the menu was built.
     RecentFileList* recent = m_app != nullptr ? m_app->GetRecentFileList() : nullptr;
     std::vector<std::string> texts;
@@ -683,7 +704,7 @@ bool MdiFrame::SetPopupItems(const std::vector<int>& path, const std::vector<Men
     if (popup->items == items) return true;
     popup->items = items;
     FrameWidget* w = m_frameImpl->widget;
-    if (w == nullptr) return true;
+    if (w == nullptr || m_frameImpl->menuBarDue) return true;
     QMenu* menu = NthSubmenu(w->menuBar()->actions(), ordinals[0]);
     for (size_t i = 1; menu != nullptr && i < ordinals.size(); ++i) {
         menu = NthSubmenu(menu->actions(), ordinals[i]);
@@ -1026,6 +1047,7 @@ QMenu* TopMenuOf(QMenuBar* bar, QAction* action) {
 }  // namespace
 
 bool HoverMenuItem(MdiFrame& frame, int id) {
+    frame.MakeMenuBarIfDue();
     FrameWidget* w = frame.Impl()->widget;
     if (w == nullptr) return false;
     QAction* action = nullptr;

@@ -70,6 +70,9 @@ public:
     MenuItemState GetMenuItemState(int id) const;
     // The recent-file entries shown in the File menu (their texts).
     std::vector<std::string> GetRecentFileMenuTexts() const;
+    // Puts the menu on the bar if that is still to be done (the frame's
+    // window does it before it is shown).
+    void MakeMenuBarIfDue();
     // Menus that change while they open (a view's list of named sets): the
     // popup at `path` (positions from the bar down, separators counted) of
     // the menu shown now gets these items (plain items and separators), in

@@ -22,6 +22,7 @@
 #include "platform/Dialog.h"
 #include "platform/ListBox.h"
 #include "platform/ListCtrl.h"
+#include "platform/MdiFrame.h"
 #include "platform/TabCtrl.h"
 #include "platform/Text_qt.h"
 #include "platform/TreeView.h"
@@ -485,6 +486,7 @@ bool RenderPixels(Window& window, std::vector<ColorRef>& pixels, int& width, int
 }
 
 bool SaveMenusImage(Window& mainWindow, const std::string& path) {
+    if (auto* frame = dynamic_cast<MdiFrame*>(&mainWindow)) frame->MakeMenuBarIfDue();
     auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
     if (main == nullptr || main->menuBar() == nullptr) return false;
     QMenuBar* bar = main->menuBar();

@@ -1,6 +1,7 @@
 #include "platform/ToolBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
@@ -28,6 +29,10 @@ struct ToolBarImpl {
     std::vector<QPointer<QAction>> actions;  // null for separators
     std::vector<QImage> images;
     std::string title;
+    // The actions of a bar loaded while hidden are put on it (and its
+    // buttons made) when it is first shown.
+    bool buttonsPending = false;
+    std::unique_ptr<QObject> showWatch;
 };
 
 namespace {
@@ -57,12 +62,40 @@ void CommandTexts(int id, std::string& status, std::string& tip) {
     if (nl != std::string::npos) tip = text.substr(nl + 1);
 }
 
+// The bar's buttons, in the order of its commands, for the actions made.
+void PlaceButtons(ToolBarImpl& impl) {
+    if (!impl.buttonsPending || !impl.bar) return;
+    impl.buttonsPending = false;
+    for (size_t i = 0; i < impl.commands.size() && i < impl.actions.size(); ++i) {
+        if (impl.commands[i] == 0) {
+            impl.bar->addSeparator();
+        } else if (impl.actions[i] != nullptr) {
+            impl.bar->addAction(impl.actions[i]);
+        }
+    }
+}
+
+// Show places the buttons before the bar is laid out; a bar shown straight
+// through the toolkit gets them as it is shown.
+class PlaceButtonsOnShow : public QObject {
+public:
+    explicit PlaceButtonsOnShow(ToolBarImpl& impl) : m_impl(impl) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent && watched == m_impl.bar) PlaceButtons(m_impl);
+        return false;
+    }
+
+private:
+    ToolBarImpl& m_impl;
+};
+
 }  // namespace
 
 ToolBar::ToolBar() : m_impl(std::make_unique<ToolBarImpl>()) {}
 
 ToolBar::~ToolBar() {
     if (m_impl->bar) delete m_impl->bar.data();
+    m_impl->showWatch.reset();
 }
 
 bool ToolBar::Create(MdiFrame& frame, int id) {
@@ -97,13 +130,13 @@ bool ToolBar::LoadToolBar(int bitmapId, const std::vector<int>& commands) {
 
     QToolBar* bar = m_impl->bar;
     bar->clear();
+    m_impl->buttonsPending = false;
     m_impl->commands = commands;
     m_impl->actions.clear();
     m_impl->images.clear();
     int picture = 0;
     for (int c : commands) {
         if (c == 0) {
-            bar->addSeparator();
             m_impl->actions.emplace_back();
             m_impl->images.emplace_back();
             continue;
@@ -120,13 +153,23 @@ bool ToolBar::LoadToolBar(int bitmapId, const std::vector<int>& commands) {
         std::string status;
         std::string tip;
         CommandTexts(c, status, tip);
-        QAction* a = bar->addAction(QIcon(QPixmap::fromImage(image)), ToQString(tip));
+        auto* a = new QAction(QIcon(QPixmap::fromImage(image)), ToQString(tip), bar);
         a->setToolTip(ToQString(tip));
         a->setStatusTip(ToQString(status));
         MdiFrame* frame = m_impl->frame;
         QObject::connect(a, &QAction::triggered, &m_impl->context,
                          [frame, c] { frame->ExecuteCommand(c); });
         m_impl->actions.emplace_back(a);
+    }
+    // A bar hidden on purpose (most of them, at the start) makes its buttons
+    // when it is shown again, which only an explicit showing does; any other
+    // bar shows with its frame and gets them now.
+    m_impl->buttonsPending = true;
+    if (!bar->isHidden() || !bar->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        PlaceButtons(*m_impl);
+    } else if (!m_impl->showWatch) {
+        m_impl->showWatch = std::make_unique<PlaceButtonsOnShow>(*m_impl);
+        bar->installEventFilter(m_impl->showWatch.get());
     }
     return true;
 }
@@ -149,7 +192,9 @@ std::string ToolBar::GetTitle() const {
 }
 
 void ToolBar::Show(bool show) {
-    if (m_impl->bar) m_impl->bar->setVisible(show);
+    if (!m_impl->bar) return;
+    if (show) PlaceButtons(*m_impl);
+    m_impl->bar->setVisible(show);
 }
 
 bool ToolBar::IsVisible() const {
@@ -172,6 +217,7 @@ void ToolBar::Float(Point point) {
     if (!m_impl->bar || !m_impl->window) return;
     QToolBar* bar = m_impl->bar;
     const bool shown = IsVisible();
+    PlaceButtons(*m_impl);
     bar->setWindowFlags(Qt::Tool);
     bar->move(m_impl->window->mapToGlobal(QPoint(point.x, point.y)));
     bar->adjustSize();
