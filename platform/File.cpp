@@ -46,7 +46,9 @@ PageBlock::PageBlock(std::size_t size) : m_size(size) {
     if (size == 0) return;
     if (!kHeapOnly && size >= kPagedFrom && size < SIZE_MAX - 2 * kHugePage) {
         // Mapped with a huge page of slack, so that the block can start on a
-        // huge-page boundary; the slack on either side goes back at once.
+        // huge-page boundary; the slack goes back at once but for one page
+        // past the block's end (see below).
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t length = RoundUp(size, kHugePage);
         void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -54,14 +56,28 @@ PageBlock::PageBlock(std::size_t size) : m_size(size) {
             auto* first = static_cast<std::uint8_t*>(mapped);
             auto* start = reinterpret_cast<std::uint8_t*>(
                 RoundUp(reinterpret_cast<std::uintptr_t>(first), kHugePage));
+            const std::size_t kept = length + page;
             if (start > first) munmap(first, static_cast<std::size_t>(start - first));
             std::uint8_t* end = first + length + kHugePage;
-            if (end > start + length)
-                munmap(start + length, static_cast<std::size_t>(end - (start + length)));
+            if (end > start + kept)
+                munmap(start + kept, static_cast<std::size_t>(end - (start + kept)));
             // Only a hint: without huge pages the block works the same.
-            madvise(start, length, MADV_HUGEPAGE);
+            madvise(start, kept, MADV_HUGEPAGE);
+            // The pages are made here, by the program's own writes, and not
+            // by the read that fills the block: the system makes a page that
+            // a read's copy meets while holding the map of the whole
+            // process's memory, and a huge page takes milliseconds to clear,
+            // so that every other thread's change of that map (a library
+            // loaded, a heap grown) waits for it. A page the program writes
+            // itself holds only this block's part of the map, once the first
+            // page of the block has been made: so the first made is the page
+            // past its end, which no huge page holds and which is quickly
+            // cleared.
+            volatile std::uint8_t* at = start;
+            at[length] = 0;
+            for (std::size_t i = 0; i < size; i += page) at[i] = 0;
             m_data = start;
-            m_mapped = length;
+            m_mapped = kept;
             return;
         }
     }

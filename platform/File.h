@@ -78,7 +78,8 @@ private:
 // from a size of kPagedFrom on it is taken from the system in whole pages,
 // asked to be backed by huge pages, so that its first touch costs one fault
 // per 2 MiB instead of one per 4 KiB, and it goes back to the system when
-// freed. A smaller one, and every one under the
+// freed. Its pages are made when it is made, by the program's own writes,
+// so that the read that fills it makes none (see File.cpp). A smaller one, and every one under the
 // address sanitizer (so that a read past it is caught), is a heap block.
 // The bytes are not set. Out of memory throws std::bad_alloc, as new does.
 class PageBlock {

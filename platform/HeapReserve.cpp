@@ -37,7 +37,7 @@ constexpr std::size_t kLeastFile = 1024 * 1024;
 // The most set aside (the room of a 64 MB map): a larger file is seldom a
 // map, and memory made for a file that is none would be made for nothing.
 constexpr std::size_t kMost = 256u * 1024 * 1024;
-// Pages made per call (64 pages of 4 KiB).
+// Pages made per step (64 pages of 4 KiB).
 constexpr std::uintptr_t kPopulateStep = 256 * 1024;
 // The open of a map holds about this many heap bytes per byte of its file
 // when the map is first painted.
@@ -57,6 +57,8 @@ struct Reserve {
     // task (given once).
     bool readerStarted = false;
     bool readerReserved = false;
+    bool readerFreed = false;  // the reader's room, whose runs are readerPages
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> readerPages;
     bool taskGiven = false;
     std::function<void()> task;
 };
@@ -118,7 +120,7 @@ void Reader(std::size_t want) {
     std::function<void()> task;
     {
         std::unique_lock<std::mutex> lock(reserve.mutex);
-        reserve.pages.insert(reserve.pages.end(), pages.begin(), pages.end());
+        reserve.readerPages = std::move(pages);
         reserve.readerReserved = true;
         reserve.changed.notify_all();
         reserve.changed.wait(lock, [&] { return reserve.task != nullptr || reserve.ended; });
@@ -126,7 +128,30 @@ void Reader(std::size_t want) {
         reserve.task = nullptr;
     }
     if (task) task();
+    // Not while its pages are being made (MakeReservedPages).
+    const std::lock_guard<std::mutex> lock(reserve.mutex);
+    reserve.readerFreed = true;
+    reserve.readerPages.clear();
     std::free(fence);
+}
+
+// Makes the pages from `first` to `last` as a write to each would, leaving
+// what is written there as it is. On x86-64 each is written by a locked OR
+// of nothing, which no other thread's write to the same byte can get lost
+// in: a page fault of the program's own holds only the part of the
+// process's memory map the page lies in. Elsewhere the system is asked to
+// make them, which holds the whole map for the call, so that the main
+// thread's changes of that map (the heap's growth, a mapped picture, a
+// library loaded) wait for it.
+bool MakePages(std::uintptr_t first, std::uintptr_t last) {
+#if defined(__x86_64__)
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (std::uintptr_t at = first; at < last; at += page)
+        asm volatile("lock orb $0, (%0)" : : "r"(at) : "memory");
+    return true;
+#else
+    return ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+#endif
 }
 
 }  // namespace
@@ -167,25 +192,33 @@ void MakeReservedPages() {
     if (!kReserve) return;
     Reserve& reserve = TheReserve();
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> readerPages;
     {
         std::unique_lock<std::mutex> lock(reserve.mutex);
         // The reader's room is set aside within a millisecond of the start.
         reserve.changed.wait(lock,
                              [&] { return !reserve.readerStarted || reserve.readerReserved; });
         pages.swap(reserve.pages);
+        readerPages.swap(reserve.readerPages);
     }
     // Only faults them in: what the main thread wrote there meanwhile stays.
-    // A step at a time: the kernel holds the process's map of its memory
-    // for the whole of each call, and the main thread's own changes of that
-    // map (the heap's growth, a mapped picture, a library loaded) wait for
-    // it.
-    for (const auto& [first, last] : pages) {
-        for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
-            const std::uintptr_t end = std::min(last, at + kPopulateStep);
-            if (::madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE) != 0)
-                return;  // a kernel without it, or the room is gone
+    // A step at a time, under the reserve's lock: a room stays until its
+    // block is freed, and that waits for the step. A freed room may go:
+    // where the system never overcommits, the allocator takes the freed top
+    // of a thread's heap out of use altogether, and a write there would
+    // fault.
+    const auto make = [&](const std::vector<std::pair<std::uintptr_t, std::uintptr_t>>& runs,
+                          const bool& freed) {
+        for (const auto& [first, last] : runs) {
+            for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
+                const std::lock_guard<std::mutex> lock(reserve.mutex);
+                if (freed || !MakePages(at, std::min(last, at + kPopulateStep)))
+                    return;  // the room is gone, or a kernel that cannot make them
+            }
         }
-    }
+    };
+    make(pages, reserve.ended);
+    make(readerPages, reserve.readerFreed);
 }
 
 void EndHeapReserve() {

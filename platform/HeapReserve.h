@@ -30,7 +30,9 @@ bool RunInReadersRoom(std::function<void()> task);
 // thread may allocate in the room meanwhile: a page made already is left as
 // it is). Call it after anything that forks the process, such as the bus
 // library's try to start a session bus: after a fork each page written
-// before it faults again when next written. Does nothing a second time.
+// before it faults again when next written. A room freed meanwhile
+// (EndHeapReserve, or the reader's end) is left alone. Does nothing a
+// second time.
 void MakeReservedPages();
 
 // The open the room was for is over (its map painted, or the open failed):

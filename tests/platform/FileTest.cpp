@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/File.h"
@@ -201,6 +205,40 @@ TEST(PageBlock, EverySizeIsWritableToItsLastByte) {
     const PageBlock empty(0);
     EXPECT_EQ(empty.Data(), nullptr);
     EXPECT_EQ(empty.Size(), 0u);
+}
+
+// A paged block's pages are made when it is made, so that the read that
+// fills it makes none, and every page it took (the one past its end among
+// them) goes back to the system when it is freed.
+TEST(PageBlock, ALargeBlocksPagesAreMadeWithItAndAllGoBackWithIt) {
+    if (kSanitized) GTEST_SKIP() << "under the sanitizer every block is a heap block";
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const std::size_t size : {PageBlock::kPagedFrom, kHuge, 3 * kHuge + 7}) {
+        SCOPED_TRACE(size);
+        std::uintptr_t from = 0;
+        {
+            PageBlock block(size);
+            ASSERT_TRUE(block.IsPaged());
+            from = reinterpret_cast<std::uintptr_t>(block.Data());
+            const std::size_t pages = (size + page - 1) / page;
+            std::vector<unsigned char> made(pages);
+            ASSERT_EQ(mincore(block.Data(), pages * page, made.data()), 0);
+            std::size_t missing = 0;
+            for (const unsigned char m : made) missing += (m & 1) == 0 ? 1 : 0;
+            EXPECT_EQ(missing, 0u) << "of " << pages << " pages";
+        }
+        // A page no longer mapped is refused with ENOMEM.
+        const std::uintptr_t end = from + (size + kHuge - 1) / kHuge * kHuge + page;
+        std::size_t stillMapped = 0;
+        unsigned char state = 0;
+        for (std::uintptr_t at = from; at < end; at += page) {
+            errno = 0;
+            if (mincore(reinterpret_cast<void*>(at), page, &state) != -1 || errno != ENOMEM)
+                ++stillMapped;
+        }
+        EXPECT_EQ(stillMapped, 0u);
+    }
 }
 
 TEST(PageBlock, MovingHandsTheBytesOverOnce) {
