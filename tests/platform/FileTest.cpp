@@ -216,26 +216,33 @@ TEST(PageBlock, ALargeBlocksPagesAreMadeWithItAndAllGoBackWithIt) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     for (const std::size_t size : {PageBlock::kPagedFrom, kHuge, 3 * kHuge + 7}) {
         SCOPED_TRACE(size);
-        std::uintptr_t from = 0;
-        {
-            PageBlock block(size);
-            ASSERT_TRUE(block.IsPaged());
-            from = reinterpret_cast<std::uintptr_t>(block.Data());
-            const std::size_t pages = (size + page - 1) / page;
-            std::vector<unsigned char> made(pages);
-            ASSERT_EQ(mincore(block.Data(), pages * page, made.data()), 0);
-            std::size_t missing = 0;
-            for (const unsigned char m : made) missing += (m & 1) == 0 ? 1 : 0;
-            EXPECT_EQ(missing, 0u) << "of " << pages << " pages";
-        }
-        // A page no longer mapped is refused with ENOMEM.
-        const std::uintptr_t end = from + (size + kHuge - 1) / kHuge * kHuge + page;
+        // Another thread of the process may map something of its own where a
+        // freed block was, before it is looked at: a block whose pages did not
+        // go back is still mapped at every try, another thread's map at one.
         std::size_t stillMapped = 0;
-        unsigned char state = 0;
-        for (std::uintptr_t at = from; at < end; at += page) {
-            errno = 0;
-            if (mincore(reinterpret_cast<void*>(at), page, &state) != -1 || errno != ENOMEM)
-                ++stillMapped;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            std::uintptr_t from = 0;
+            {
+                PageBlock block(size);
+                ASSERT_TRUE(block.IsPaged());
+                from = reinterpret_cast<std::uintptr_t>(block.Data());
+                const std::size_t pages = (size + page - 1) / page;
+                std::vector<unsigned char> made(pages);
+                ASSERT_EQ(mincore(block.Data(), pages * page, made.data()), 0);
+                std::size_t missing = 0;
+                for (const unsigned char m : made) missing += (m & 1) == 0 ? 1 : 0;
+                EXPECT_EQ(missing, 0u) << "of " << pages << " pages";
+            }
+            // A page no longer mapped is refused with ENOMEM.
+            const std::uintptr_t end = from + (size + kHuge - 1) / kHuge * kHuge + page;
+            stillMapped = 0;
+            unsigned char state = 0;
+            for (std::uintptr_t at = from; at < end; at += page) {
+                errno = 0;
+                if (mincore(reinterpret_cast<void*>(at), page, &state) != -1 || errno != ENOMEM)
+                    ++stillMapped;
+            }
+            if (stillMapped == 0) break;
         }
         EXPECT_EQ(stillMapped, 0u);
     }
