@@ -89,13 +89,6 @@ pf::Window* CAboutDlg::PictureWindow() const {
 }
 
 CAboutDlg::CAboutDlg(bool splash) : pf::Dialog(kAboutTemplate), m_splash(splash) {
-    // What the splash's texts first need of their fonts is found while its
-    // picture and window are made.
-    if (m_splash) {
-        m_fontsAside = std::make_unique<pf::FontsAside>(std::vector<pf::LogFont>{
-            ArialRecord(kTitleHeight, true), ArialRecord(kLineHeight, true),
-            ArialRecord(kLineHeight, false)});
-    }
     m_main = std::make_unique<VBitMap>(pf::ResId(kMainPicture));
     int32_t w = 0, h = 0;
     m_main->GetSize(&w, &h);

@@ -82,5 +82,4 @@ private:
     int m_creditsY = 0;
     pf::ColorRef m_background = 0x800000;
     std::unique_ptr<Picture> m_picture;
-    std::unique_ptr<pf::FontsAside> m_fontsAside;
 };

@@ -40,7 +40,6 @@ struct LogFont {
 static_assert(sizeof(LogFont) == 60);
 
 struct FontImpl;
-class CellSizesAside;
 
 class Font {
 public:
@@ -66,22 +65,6 @@ public:
 
 private:
     std::shared_ptr<const FontImpl> m_impl;
-};
-
-// For fonts about to be drawn on the screen (one logical unit a pixel), finds
-// on a thread of its own what the first text drawn in each would otherwise
-// measure first: for a font given by its cell height, the character size
-// that makes the cell. What is drawn is the same either way. Kept while the
-// fonts are first drawn; its thread is joined when it goes.
-class FontsAside {
-public:
-    explicit FontsAside(const std::vector<LogFont>& fonts);
-    ~FontsAside();
-    FontsAside(const FontsAside&) = delete;
-    FontsAside& operator=(const FontsAside&) = delete;
-
-private:
-    std::unique_ptr<CellSizesAside> m_aside;
 };
 
 }  // namespace pf

@@ -2,8 +2,6 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "platform/FontMeasures_qt.h"
@@ -50,31 +48,24 @@ std::shared_ptr<KeptFont> KeptFor(const QFont& font) {
 
 // The pixel sizes found for cells, by base font and cell. Apart from the
 // kept measures because a base font is never drawn at its own size: keeping
-// its measures would load a font only to find them. Locked, because the
-// sizes may be found on a thread of their own (CellSizesAside).
-struct CellSizes {
-    std::mutex lock;
-    QHash<QFont, QHash<int, int>> sizes;
-};
-
-CellSizes& KnownCellSizes() {
-    static CellSizes known;
+// its measures would load a font only to find them. Like the kept measures,
+// the main thread's alone.
+QHash<QFont, QHash<int, int>>& KnownCellSizes() {
+    static QHash<QFont, QHash<int, int>> known;
     return known;
 }
 
 int KnownCellSize(const QFont& base, int cell) {
-    CellSizes& known = KnownCellSizes();
-    std::lock_guard<std::mutex> hold(known.lock);
-    auto font = known.sizes.constFind(base);
-    if (font == known.sizes.constEnd()) return 0;
+    const QHash<QFont, QHash<int, int>>& known = KnownCellSizes();
+    auto font = known.constFind(base);
+    if (font == known.constEnd()) return 0;
     return font->value(cell, 0);
 }
 
 void KeepCellSize(const QFont& base, int cell, int size) {
-    CellSizes& known = KnownCellSizes();
-    std::lock_guard<std::mutex> hold(known.lock);
-    if (known.sizes.size() >= kMostFonts) known.sizes.clear();
-    QHash<int, int>& cells = known.sizes[base];
+    QHash<QFont, QHash<int, int>>& known = KnownCellSizes();
+    if (known.size() >= kMostFonts) known.clear();
+    QHash<int, int>& cells = known[base];
     if (cells.size() >= kMostTexts) cells.clear();
     cells.insert(cell, size);
 }
@@ -148,27 +139,6 @@ QFont FontForCell(const QFont& base, int cell) {
         KeepCellSize(base, cell, size);
     }
     return AtPixelSize(base, size);
-}
-
-CellSizesAside::CellSizesAside(std::vector<std::pair<QFont, int>> cells) {
-    try {
-        m_thread = std::thread([cells = std::move(cells)] {
-            for (const auto& [base, cell] : cells) {
-                if (cell <= 0 || KnownCellSize(base, cell) != 0) continue;
-                // Measured as the main thread's first use would: the same
-                // engine's answer, but loaded here (the kept measures are
-                // the main thread's alone).
-                const QFontMetrics fm(AtPixelSize(base, cell));
-                KeepCellSize(base, cell, SizeForCell(cell, fm.ascent(), fm.descent()));
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread: each size is found where first needed.
-    }
-}
-
-CellSizesAside::~CellSizesAside() {
-    if (m_thread.joinable()) m_thread.join();
 }
 
 }  // namespace pf

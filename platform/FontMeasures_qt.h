@@ -7,9 +7,6 @@
 #include <QFont>
 #include <QString>
 #include <memory>
-#include <thread>
-#include <utility>
-#include <vector>
 
 namespace pf {
 
@@ -49,23 +46,5 @@ int TextWidthIn(const QFont& font, const QString& text);
 // The font of the base at the pixel size that gives a cell of that many
 // pixels (the character size the font's ascent and descent make the cell).
 QFont FontForCell(const QFont& base, int cell);
-
-// Finds, on a thread of its own, the pixel sizes FontForCell gives for these
-// base fonts and cells, each as it would find it. Finding one loads the font
-// at the cell's size only to measure it, which the first text drawn in a
-// font made for its cell would otherwise wait for; the font drawn with is
-// still loaded where it is drawn (the toolkit keeps its loaded fonts per
-// thread). A size not found yet when it is asked for is found there, the
-// same. Joins its thread when it goes.
-class CellSizesAside {
-public:
-    explicit CellSizesAside(std::vector<std::pair<QFont, int>> cells);
-    ~CellSizesAside();
-    CellSizesAside(const CellSizesAside&) = delete;
-    CellSizesAside& operator=(const CellSizesAside&) = delete;
-
-private:
-    std::thread m_thread;
-};
 
 }  // namespace pf

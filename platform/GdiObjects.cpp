@@ -339,19 +339,6 @@ QFont DeviceFont(const FontImpl& font, int pixelHeight) {
     return f;
 }
 
-FontsAside::FontsAside(const std::vector<LogFont>& fonts) {
-    std::vector<std::pair<QFont, int>> cells;
-    for (const LogFont& lf : fonts) {
-        // As DeviceFont finds the size: only a cell height is measured.
-        if (lf.height <= 0) continue;
-        const Font font(lf);
-        cells.emplace_back(font.Impl()->base, std::min(lf.height, 4000));
-    }
-    if (!cells.empty()) m_aside = std::make_unique<CellSizesAside>(std::move(cells));
-}
-
-FontsAside::~FontsAside() = default;
-
 // ---------------------------------------------------------------- bitmaps
 
 Bitmap::Bitmap() : m_impl(std::make_shared<BitmapImpl>()) {}

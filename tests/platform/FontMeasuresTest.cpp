@@ -78,19 +78,22 @@ TEST(FontMeasures, AMeasuredFontOutlivesTheKeptFontsBeingLetGo) {
 
 // A font given by its cell height is made at the character size whose cell,
 // as the engine measures the font at the cell's size, comes nearest to it.
-// Found aside (the splash's fonts) or where the font is first drawn, it must
-// be the same size; a size asked for while the thread is still finding it
-// too.
-TEST(FontMeasures, AFontForItsCellIsTheSameSizeFoundAsideOrWhereDrawn) {
-    const std::vector<pf::LogFont> aside = {
-        Record("Arial", 18, true), Record("Arial", 13, true),
-        Record("Arial", 11),       Record("Times New Roman", 41, false, true),
-        Record("Courier New", 7),  Record("Arial", 1),
+// The size is kept once found: asked again, the kept size must be the one
+// the engine gives. Character heights are not measured for a size.
+TEST(FontMeasures, AFontForItsCellIsTheSizeTheEngineGivesFirstAndWhenKept) {
+    const std::vector<pf::LogFont> cells = {
+        Record("Arial", 18, true),
+        Record("Arial", 13, true),
+        Record("Arial", 11),
+        Record("Times New Roman", 41, false, true),
+        Record("Courier New", 7),
+        Record("Arial", 1),
+        Record("Arial", 23, true),
+        Record("Times New Roman", 17),
+        Record("Arial", 19, true),
+        Record("Arial", 14),
+        Record("Courier New", 9, true, true),
     };
-    const std::vector<pf::LogFont> racing = {Record("Arial", 23, true),
-                                             Record("Times New Roman", 17)};
-    const std::vector<pf::LogFont> plain = {Record("Arial", 19, true), Record("Arial", 14),
-                                            Record("Courier New", 9, true, true)};
     auto engines = [](const pf::LogFont& lf) {
         const pf::Font font(lf);
         QFont at = font.Impl()->base;
@@ -103,20 +106,11 @@ TEST(FontMeasures, AFontForItsCellIsTheSameSizeFoundAsideOrWhereDrawn) {
         const pf::Font font(lf);
         return pf::DeviceFont(*font.Impl(), lf.height).pixelSize();
     };
-    { pf::FontsAside finding(aside); }  // found and joined before any is drawn
-    for (const pf::LogFont& lf : aside) {
+    for (const pf::LogFont& lf : cells) {
         SCOPED_TRACE(lf.Face() + " " + std::to_string(lf.height));
         EXPECT_EQ(made(lf), engines(lf));
         EXPECT_EQ(made(lf), engines(lf));
     }
-    {
-        pf::FontsAside finding(racing);
-        for (const pf::LogFont& lf : racing) EXPECT_EQ(made(lf), engines(lf)) << lf.height;
-    }
-    for (const pf::LogFont& lf : racing) EXPECT_EQ(made(lf), engines(lf)) << lf.height;
-    for (const pf::LogFont& lf : plain) EXPECT_EQ(made(lf), engines(lf)) << lf.height;
-    // Character heights are not measured for a size: as asked.
-    { pf::FontsAside nothing({Record("Arial", -12)}); }
     EXPECT_EQ(made(Record("Arial", -12)), 12);
 }
 
