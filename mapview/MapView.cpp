@@ -371,6 +371,7 @@ void MapView::AddShape(MapShape* shape) {
     m_walkAnswer.valid = false;
     const uint64_t order = m_nextOrder++;
     shape->SetListOrder(order);
+    if (m_handed.collecting) m_handed.touched.push_back(m_list.size() - 1);
     if (shape->IsSelected()) m_maySelect.push_back({model, shape});
     if (m_gridBuilt) {
         m_grid.Enter(shape, order);
@@ -395,6 +396,20 @@ void MapView::NoteBoundsChanged(MapShape* shape) {
     // while it measures). A shape tells of its size and position one after
     // the other: it is noted once. Whether it is listed here is asked when
     // the grid is refreshed.
+    if (shape != nullptr && (m_handed.collecting || m_handed.live)) {
+        // Its place in the list, while no shape has left: a shape not
+        // listed (yet) at most has a listed one looked at again.
+        const uint64_t order = shape->GetListOrder();
+        if (order >= m_handed.firstOrder && order < m_nextOrder) {
+            const auto at = static_cast<size_t>(order - m_handed.firstOrder);
+            if (m_handed.collecting) {
+                if (m_handed.touched.empty() || m_handed.touched.back() != at)
+                    m_handed.touched.push_back(at);
+            } else if (at < m_handed.entries.size()) {
+                m_handed.entries[at].known = false;
+            }
+        }
+    }
     if ((!m_gridBuilt && !m_walking && !m_walkAnswer.valid) || shape == nullptr) return;
     // The shapes gone before this note are dropped before it only when it
     // is of one of them; else they stay until the list is read (a repeat
@@ -440,6 +455,7 @@ void MapView::RefreshGrid() {
         // of from now on is placed again below.
         m_gridBuilt = true;
         m_walkAnswer = WalkAnswer{};
+        EndHandover(false);
         m_stale.clear();
         m_staleGone.clear();
         const std::vector<MapShape*> shapes = Shapes();
@@ -550,12 +566,22 @@ void MapView::ShapesByWalk(const pf::Rect& area, std::vector<MapShape*>& shapes)
         // shapes asked for already.
         const size_t count = kept.listed.size();
         constexpr size_t kAhead = 8;
+        // The bounds the making handed over stand for the measuring of the
+        // shapes whose answer has not changed since: those are not read.
+        const std::vector<HandedBounds>* handed = HandedFor(count);
+        auto known = [&](size_t i) { return handed != nullptr && (*handed)[i].known; };
         for (size_t i = 0; i < count; ++i) {
-            if (i + 2 * kAhead < count) PrefetchMeasured(kept.listed[i + 2 * kAhead]);
-            if (i + kAhead < count && m_removals == removals)
+            if (i + 2 * kAhead < count && !known(i + 2 * kAhead))
+                PrefetchMeasured(kept.listed[i + 2 * kAhead]);
+            if (i + kAhead < count && m_removals == removals && !known(i + kAhead))
                 __builtin_prefetch(kept.listed[i + kAhead]->GetModel());
-            if (stillListed(kept.listed[i])) decide(i);
+            if (!stillListed(kept.listed[i])) continue;
+            if (known(i))
+                kept.meets[i] = ShapeGrid::Meets(Widened((*handed)[i].bounds), area);
+            else
+                decide(i);
         }
+        EndHandover(false);
     }
     // The list is in the order of the shapes' places: a shape's index is
     // found by its place.
@@ -766,6 +792,8 @@ bool MapView::MakeShapes(const std::vector<WfComponent*>& models, bool invalidat
         WfComponent* model = models[i];
         // The next model's entries are read while this one's shape is made.
         if (i + 1 < models.size()) ExpectShapeFor(models[i + 1]);
+        // What the last model made and changed is still near.
+        if (m_handed.collecting) TakeTouched();
         // A label made by its owner (a loop, link, icon or group finds or
         // makes its labels) already has its shape.
         if (m_registry != nullptr && m_registry->Find(model) != nullptr) continue;
@@ -843,11 +871,71 @@ bool MapView::CreateShapesForProcess() {
     {
         // The labels made share their fonts and the measures of equal texts.
         const LabelMakingPass labels(m_port.get());
+        StartHandover();
         made = MakeShapes(models, false);
+        EndHandover(true);
     }
     if (opened) m_port->Close();
     m_makingAll = false;
     return made;
+}
+
+void MapView::StartHandover() {
+    EndHandover(false);
+    // The places in the list stand for the shapes made only when the list
+    // starts empty; a grid built already is not walked.
+    if (m_registry == nullptr || m_gridBuilt || !Shapes().empty()) return;
+    m_handed.collecting = true;
+    m_handed.firstOrder = m_nextOrder;
+    m_handed.removals = m_removals;
+}
+
+void MapView::TakeTouched() {
+    if (m_removals != m_handed.removals) {
+        // A shape left: the places noted may no longer be theirs.
+        EndHandover(false);
+        return;
+    }
+    m_handed.entries.resize(m_list.size());
+    for (const size_t at : m_handed.touched) {
+        if (at >= m_list.size()) continue;
+        MapShape* shape = m_list[at];
+        HandedBounds& entry = m_handed.entries[at];
+        entry.known = false;
+        // Only a shape whose every change is told to this view, and not a
+        // group (the walk takes every group, and measuring one may refit
+        // its frame).
+        if (shape->GetView() != this || shape->GetRegistry() != m_registry) continue;
+        const WfComponent* model = shape->GetModel();
+        if (model != nullptr && model->GetType() == WfComponent::kGroup) continue;
+        if (!shape->AnswersFromCache()) continue;
+        // Measured as the walk measures it, which changes nothing more now.
+        entry.bounds = BoundsOf(shape);
+        entry.known = true;
+    }
+    m_handed.touched.clear();
+}
+
+void MapView::EndHandover(bool keep) {
+    if (keep && m_handed.collecting) {
+        TakeTouched();
+        if (m_handed.collecting) {
+            m_handed.collecting = false;
+            m_handed.live = true;
+            m_handed.nextOrder = m_nextOrder;
+            m_handed.entries.resize(m_list.size());
+            return;
+        }
+    }
+    Handover none;
+    std::swap(m_handed, none);
+}
+
+const std::vector<MapView::HandedBounds>* MapView::HandedFor(size_t count) const {
+    if (!m_handed.live || m_handed.nextOrder != m_nextOrder || m_handed.removals != m_removals ||
+        m_handed.entries.size() != count)
+        return nullptr;
+    return &m_handed.entries;
 }
 
 // ---------------------------------------------------- selection, hit test

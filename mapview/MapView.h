@@ -658,6 +658,34 @@ private:
         uint64_t removals = 0;
     };
     WalkAnswer m_walkAnswer;
+    // The bounds the making of every shape hands to the first walk. Each
+    // shape made, or telling of new bounds, is looked at again once the
+    // model it came with is made (its memory is still near then): when its
+    // bounds are answered from its cache, they are kept at its place in the
+    // list. The walk takes a kept answer for its own measuring, which would
+    // find the same and change nothing; a later change told of drops it.
+    // Kept only while the list is as it was made; the first walk or grid
+    // build ends it.
+    struct HandedBounds {
+        pf::Rect bounds;
+        bool known = false;
+    };
+    struct Handover {
+        bool collecting = false;
+        bool live = false;
+        uint64_t firstOrder = 0;
+        uint64_t nextOrder = 0;
+        uint64_t removals = 0;
+        std::vector<size_t> touched;  // places in the list
+        std::vector<HandedBounds> entries;
+    };
+    Handover m_handed;
+    void StartHandover();
+    void TakeTouched();
+    void EndHandover(bool keep);
+    // The kept bounds of every listed shape, or null when they no longer
+    // stand for the list.
+    const std::vector<HandedBounds>* HandedFor(size_t count) const;
     mutable std::vector<MapShape*> m_groups;
     // The listed shapes of primary workflows (one on a sound map), kept as
     // shapes come and go: whether the selection may be deleted asks them.

@@ -32,6 +32,24 @@
 // start's second thread (the printer look-up then loads the printing library
 // itself, as it always could).
 
+#if defined(QUARVIN_ADDRESS_SANITIZER)
+// The sanitizer's runtime notes, for its leak check, where each thread's
+// block of a library loaded after the start lies (a plugin's, or a library a
+// plugin needs, such as the picture codec's). It guesses the block's size
+// from a header that older releases of the C library put before such blocks;
+// the C library here allocates them with malloc, with no such header. A
+// block that happens to start 16 bytes into a page (which only follows from
+// how the heap was used before) has the allocator's own bookkeeping taken
+// for its start and size, and the check at the exit reads an address where
+// there is no memory and dies. With the guess off those blocks are still
+// read: each is a heap block that the thread's table of blocks points to,
+// and the check counts what the dynamic linker allocates as reachable. No
+// leak goes unreported for it.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace pf {
 namespace {
 // Qt keeps a reference to argc and the argv array for the application's whole

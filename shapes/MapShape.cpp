@@ -98,6 +98,14 @@ bool MapShape::SteadyBounds(pf::Rect* bounds) const {
     return true;
 }
 
+bool MapShape::AnswersFromCache() const {
+    // As GetBounds goes: a size and a place known; a group to refit only
+    // when the shape is a member found through a registry.
+    if (m_sizeValid == 0 || m_positionValid == 0) return false;
+    return m_groupBoundsDirty == 0 || m_registry == nullptr || m_model == nullptr ||
+           m_model->GetGroupId() == 0;
+}
+
 int32_t MapShape::GetBoundsV(VRectangle* rect, bool updateGroup) {
     return GetBounds(rect, updateGroup);
 }

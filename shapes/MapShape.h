@@ -112,6 +112,10 @@ public:
     // Only a change of the cache, which is told to the registry
     // (ShapeRegistry::BoundsChanged), can make the next answer differ.
     bool SteadyBounds(pf::Rect* bounds) const;
+    // Whether GetBounds(rect, true) answers from the cache now, telling of
+    // no change and refitting no group: its answer then stays the cache's
+    // until a change is told to the registry.
+    bool AnswersFromCache() const;
     void RestoreLineStyle() override {}
 
     // ------------------------------------------------ the rest

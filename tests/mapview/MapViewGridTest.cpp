@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
 #include "EditingDoubles.h"
+#include "JoinAnchors.h"
 #include "MODEL/WfFreeText.h"
 #include "MODEL/WfGroup.h"
+#include "MODEL/WfLink.h"
 #include "MODEL/WfWorkflow.h"
 #include "mapview/MapEditingCommands.h"
 #include "platform/DC.h"
@@ -20,6 +24,8 @@
 #include "platform/Region.h"
 #include "platform/TestDriver.h"
 #include "shapes/MapGroup.h"
+#include "shapes/MapLoop.h"
+#include "shapes/MapLoopLabel.h"
 #include "shapes/MapPort.h"
 
 using namespace edittest;
@@ -423,6 +429,167 @@ TEST(MapViewGrid, TheDrawingsBeforeTheFirstHitTestDrawWhatTheGridDraws) {
         }
         EXPECT_EQ(differences, 0u);
         EXPECT_GT(marked, 1000u);  // the map's shapes are drawn at all
+    }
+}
+
+// A map whose shapes are all made by the open: workflows (with the labels
+// the open makes), linked in a chain, and texts in sight, past the window,
+// a cell further and far off. The models: the workflows in that order, then
+// the texts (found by their text).
+struct OpenedMap {
+    OpenMap map{"Opened"};
+    std::vector<WfComponent*> models;
+    MapShape* LabelOf(size_t workflow, int32_t label) {
+        auto* loop = dynamic_cast<MapLoop*>(map.ShapeOf(models[workflow]));
+        return loop != nullptr ? loop->GetLabel(label) : nullptr;
+    }
+    WfComponent* Named(const std::string& name) {
+        for (WfComponent* model : models)
+            if (model->GetName().GetText() == name) return model;
+        return nullptr;
+    }
+};
+void OpenWithEverythingMadeAtTheOpen(OpenedMap& opened) {
+    OpenMap& map = opened.map;
+    // The links' ends are found on a map of the same workflows drawn first.
+    OpenMap ends("Ends");
+    const struct {
+        const char* name;
+        int16_t x, y;
+    } workflows[] = {{"Ship", 120, 320}, {"Store", 420, 260}, {"Bill", 900, 320}};
+    std::vector<WfWorkflow*> onEnds, placed;
+    for (const auto& w : workflows) {
+        onEnds.push_back(ends.Place(new WfWorkflow(w.name, &ends.process), w.x, w.y));
+        placed.push_back(map.Place(new WfWorkflow(w.name, &map.process), w.x, w.y));
+        opened.models.push_back(placed.back());
+    }
+    ends.Open();
+    for (size_t i = 0; i + 1 < placed.size(); ++i) {
+        auto* from = dynamic_cast<MapAnchor*>(ends.ShapeOf(onEnds[i]));
+        auto* to = dynamic_cast<MapAnchor*>(ends.ShapeOf(onEnds[i + 1]));
+        ASSERT_TRUE(from != nullptr && to != nullptr);
+        LinkEnds at = EndsBetween(*from, *to);
+        ASSERT_TRUE(at.start != nullptr && at.end != nullptr);
+        auto* link = new WfLink(&map.process);
+        map.process.AddNewComponent(link);
+        link->Connect(placed[i], at.start.release(), placed[i + 1], at.end.release(), -1, 1);
+        link->SetShown(1);
+    }
+    for (const auto& [name, x, y] :
+         {std::tuple{"One", 150, 120}, std::tuple{"Two", 190, 140},
+          std::tuple{"Past the window", 700, 300}, std::tuple{"A cell further", 900, 120},
+          std::tuple{"Far off", 3000, 2000}})
+        opened.models.push_back(
+            AddText(map, name, static_cast<int16_t>(x), static_cast<int16_t>(y)));
+    // Opened as the program opens a map, before its window shows: nothing
+    // is drawn until the test draws.
+    map.frame.ShowWindow(pf::sw::kHide);
+    map.Open();
+}
+
+// What each listed shape's next measuring answers from its cache, if it
+// does.
+std::vector<std::string> CachesOf(MapView& view) {
+    std::vector<std::string> caches;
+    for (MapShape* shape : view.GetShapes()) {
+        pf::Rect r;
+        caches.push_back(!shape->SteadyBounds(&r)
+                             ? std::string("measured anew")
+                             : std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                                   std::to_string(r.right) + "," + std::to_string(r.bottom));
+    }
+    return caches;
+}
+
+// The first drawing after an open takes the bounds the making of the shapes
+// left for the shapes that have not changed since: whatever changed between
+// the open and that drawing, it must draw what the grid draws.
+TEST(MapViewGrid, TheFirstDrawingAfterTheOpenDrawsWhatTheGridDraws) {
+    const struct {
+        const char* name;
+        std::function<void(OpenedMap&)> between;  // by code, before any drawing
+        bool changesPicture;                      // from the map as opened
+    } cases[] = {
+        {"as opened", [](OpenedMap&) {}, false},
+        {"a text far off moved into sight",
+         [](OpenedMap& m) {
+             WfComponent* text = m.Named("Far off");
+             text->SetPosition(300, 420);
+             m.map.ShapeOf(text)->InvalidatePosition();
+         },
+         true},
+        {"a text in sight moved far off",
+         [](OpenedMap& m) {
+             WfComponent* text = m.Named("One");
+             text->SetPosition(3000, 1000);
+             m.map.ShapeOf(text)->InvalidatePosition();
+         },
+         true},
+        // The labels the open made answer from their caches: the drawing
+        // takes what the making handed over for them, until they change.
+        {"a label in sight moved far off",
+         [](OpenedMap& m) {
+             MapShape* label = m.LabelOf(0, MapLoop::kTitle);  // Ship's
+             label->GetModel()->SetPosition(3000, 1200);
+             label->InvalidatePosition();
+         },
+         true},
+        {"a label in the next cell moved into sight",
+         [](OpenedMap& m) {
+             MapShape* label = m.LabelOf(2, MapLoop::kTitle);  // Bill's
+             label->GetModel()->SetPosition(300, 460);
+             label->InvalidatePosition();
+         },
+         true},
+        {"a label in the next cell grown into sight",
+         [](OpenedMap& m) {
+             MapShape* label = m.LabelOf(2, MapLoop::kTitle);
+             label->GetModel()->SetPosition(900, 460);
+             label->InvalidatePosition();
+             label->SetCachedSize(1000, 40);
+         },
+         true},
+        {"a workflow moved into the next cell",
+         [](OpenedMap& m) {
+             WfComponent* workflow = m.models[1];  // Store
+             workflow->SetPosition(1400, 260);
+             m.map.ShapeOf(workflow)->InvalidatePosition();
+         },
+         true},
+        {"zoomed out and scrolled",
+         [](OpenedMap& m) {
+             m.map.view.OnZoomOut();
+             m.map.view.OnZoomOut();
+             m.map.view.ScrollToPosition(pf::Point{40, 30});
+         },
+         true},
+    };
+    std::vector<pf::ColorRef> asOpened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<pf::ColorRef>> pictures;
+        std::vector<std::vector<std::string>> caches;
+        for (const bool gridFirst : {false, true}) {
+            OpenedMap opened;
+            OpenWithEverythingMadeAtTheOpen(opened);
+            if (::testing::Test::HasFatalFailure()) return;
+            c.between(opened);
+            if (gridFirst) opened.map.view.FindShapeAt(-500, -500, hit::kNear, nullptr, false);
+            ASSERT_EQ(opened.map.view.IsGridBuilt(), gridFirst);
+            pictures.push_back(Drawn(opened.map, pf::Rect{}));
+            caches.push_back(CachesOf(opened.map.view));
+        }
+        // Every shape is left as measuring it would leave it.
+        EXPECT_EQ(caches[0], caches[1]);
+        size_t differences = 0, marked = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) {
+            if (pictures[0][i] != pictures[1][i]) ++differences;
+            if (pictures[0][i] != 0xFFFFFF && pictures[0][i] != MapView::kOutsideGrey) ++marked;
+        }
+        EXPECT_EQ(differences, 0u);
+        EXPECT_GT(marked, 1000u);  // the map's shapes are drawn at all
+        if (asOpened.empty()) asOpened = pictures[0];
+        EXPECT_EQ(pictures[0] != asOpened, c.changesPicture);
     }
 }
 
