@@ -118,7 +118,7 @@ struct ScriptPrintOptions {
     std::string device = "PDF";
     std::string outputFile;
     bool outputAsked = false;  // the print dialog asked for outputFile
-    bool allScripts = false;   // else the selected script
+    bool allScripts = false;  // else the selected script
     int copies = 1;
 };
 
