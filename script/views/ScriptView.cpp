@@ -89,8 +89,27 @@ void ScriptView::InitControls() {
 
 void ScriptView::OnSize(unsigned type, int cx, int cy) {
     pf::View::OnSize(type, cx, cy);
+    // A hidden page is sized with its tab view; its controls wait until it
+    // is first needed.
+    if (IsUnmadeAndHidden()) return;
     InitControls();
     RecalcLayout();
+}
+
+void ScriptView::OnShowWindow(bool show, unsigned status) {
+    pf::View::OnShowWindow(show, status);
+    if (!show) return;
+    // However the page comes to show, it shows filled.
+    if (m_fillPending) {
+        Fill();
+    } else if (!m_controlsReady) {
+        InitControls();
+        RecalcLayout();
+    }
+}
+
+bool ScriptView::IsUnmadeAndHidden() const {
+    return !m_controlsReady && IsWindow() && !IsWindowVisible();
 }
 
 void ScriptView::RecalcLayout() {
@@ -123,6 +142,17 @@ void ScriptView::RecalcLayout() {
 // ---------------------------------------------------------------- the view's life
 
 void ScriptView::OnInitialUpdate() {
+    // Hidden at its first update (the Scripts tab at the open of a map),
+    // the page is filled when it is first needed.
+    if (IsUnmadeAndHidden()) {
+        m_fillPending = m_process != nullptr;
+        return;
+    }
+    Fill();
+}
+
+void ScriptView::Fill() {
+    m_fillPending = false;
     InitControls();
     m_processName = ProcessNameText();
     m_titleText = m_processName;
@@ -136,13 +166,19 @@ void ScriptView::OnInitialUpdate() {
 
 void ScriptView::SetBusinessProcess(WfBusProcess* process) {
     m_process = process;
+    if (IsUnmadeAndHidden()) {
+        m_fillPending = m_process != nullptr;
+        return;
+    }
     InitControls();
     if (m_process != nullptr && m_controlsReady && GetTreeRoot(m_tree) == 0) OnInitialUpdate();
 }
 
 void ScriptView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
     (void)sender;
-    (void)hintObject;
+    // The page about to be shown is filled first; any other hint to a
+    // pending page is covered by that fill, which reads the process then.
+    if (hint == kHintPageShown && hintObject == this) FillIfPending();
     if (m_process == nullptr || !m_controlsReady) return;
     const int flags = static_cast<int>(hint & 0x0F);
     if (flags != 0) {
@@ -154,6 +190,11 @@ void ScriptView::OnUpdate(pf::View* sender, pf::LParam hint, void* hintObject) {
 
 void ScriptView::OnActivateView(bool activate, pf::View* activated, pf::View* deactivated) {
     if (activated == nullptr) return;
+    if (m_fillPending) {
+        // A page never filled has nothing to store.
+        if (!activate || activated != this) return;
+        Fill();
+    }
     if (!activate || (deactivated == this && activated != this)) {
         StoreNodeText(GetSelectedNode());
         return;
@@ -166,6 +207,7 @@ void ScriptView::OnActivateView(bool activate, pf::View* activated, pf::View* de
 }
 
 void ScriptView::OnDestroy() {
+    m_fillPending = false;
     m_findDialog.reset();
     m_closedDialog.reset();
     m_currentNode = nullptr;
@@ -401,10 +443,12 @@ ScriptTreeItem* ScriptView::NodeOf(pf::TreeItem item) const {
 }
 
 ScriptTreeItem* ScriptView::GetSelectedNode() const {
+    FillBeforeReading();
     return NodeOf(m_tree.GetSelectedItem());
 }
 
 ScriptTreeItem* ScriptView::FindNode(int kind, const WfAnchor* owner, int key) const {
+    FillBeforeReading();
     for (pf::TreeItem item = GetTreeRoot(m_tree); item != 0;
          item = GetTreeNextPreorder(m_tree, item)) {
         ScriptTreeItem* node = NodeOf(item);
@@ -513,6 +557,7 @@ std::string ScriptView::ProcessNameText() const {
 }
 
 void ScriptView::RefreshTree(int flags) {
+    FillIfPending();
     if (m_process == nullptr || !m_controlsReady) return;
     // The process may have been renamed since the root was labelled: the
     // root, and the title line while the root is shown, follow the name.
@@ -604,6 +649,7 @@ void ScriptView::ShowText(const std::string& title, const std::string& text) {
 }
 
 void ScriptView::LoadNodeText(ScriptTreeItem* node) {
+    FillIfPending();
     if (node == nullptr || m_process == nullptr) return;
     std::string title;
     m_currentWorkflow = nullptr;
@@ -748,6 +794,7 @@ void ScriptView::StoreAt(ScriptTreeItem* node, const std::string& text) {
 }
 
 bool ScriptView::StoreNodeText(ScriptTreeItem* node) {
+    FillIfPending();
     if (!m_textModified || node == nullptr || m_process == nullptr) return true;
     pf::WaitCursor wait;
     std::string text = m_editor.GetWindowText();

@@ -163,6 +163,9 @@ public:
     // Update hints: 16..31 store the pending text.
     static constexpr int kHintCommitFirst = 16;
     static constexpr int kHintCommitLast = 31;
+    // The tabbed view's hint for the page about to be shown (the hint's
+    // object).
+    static constexpr int kHintPageShown = 32;
 
     ScriptView();
     ~ScriptView() override;
@@ -170,6 +173,16 @@ public:
     // What the tabbed view hands in before the first update.
     // Handed in after the first update, the process is shown at once.
     void SetBusinessProcess(WfBusProcess* process);
+    // A page first updated while it is hidden (the tab behind the map at
+    // the open) makes its controls, fills its tree and loads its text when
+    // it is first needed: shown, activated, or reached by a command, a
+    // print, the report, a find or a Go To. Until then it holds no text of
+    // its own, so a commit has nothing to store and an update hint nothing
+    // to refresh: the fill reads the process as it is by then.
+    void FillIfPending() {
+        if (m_fillPending) Fill();
+    }
+    bool IsFillPending() const { return m_fillPending; }
     void SetHost(ScriptViewHost* host) { m_host = host; }
     // The folder of the script language's help file ("krl2.hlp"), with its
     // trailing separator.
@@ -233,18 +246,47 @@ public:
     void WriteScriptsToReport(PagePrinter& printer, WfComponent* object, TTY& writer,
                               int reportKind);
 
-    // For tests and the owner.
-    CTreeView& Tree() { return m_tree; }
-    ScriptEdit& Editor() { return m_editor; }
-    pf::Static& Title() { return m_title; }
-    pf::Button& NewButton() { return m_newButton; }
-    pf::Button& ValidateButton() { return m_validateButton; }
-    pf::Button& DeleteButton() { return m_deleteButton; }
-    SplitterBar& Splitter() { return m_splitter; }
-    ScriptTreeItem* GetCurrentNode() const { return m_currentNode; }
+    // For tests and the owner: reaching a control fills a pending page.
+    CTreeView& Tree() {
+        FillIfPending();
+        return m_tree;
+    }
+    ScriptEdit& Editor() {
+        FillIfPending();
+        return m_editor;
+    }
+    pf::Static& Title() {
+        FillIfPending();
+        return m_title;
+    }
+    pf::Button& NewButton() {
+        FillIfPending();
+        return m_newButton;
+    }
+    pf::Button& ValidateButton() {
+        FillIfPending();
+        return m_validateButton;
+    }
+    pf::Button& DeleteButton() {
+        FillIfPending();
+        return m_deleteButton;
+    }
+    SplitterBar& Splitter() {
+        FillIfPending();
+        return m_splitter;
+    }
+    // The nodes and the title read a pending page filled, as the controls do.
+    ScriptTreeItem* GetCurrentNode() const {
+        FillBeforeReading();
+        return m_currentNode;
+    }
     ScriptTreeItem* GetSelectedNode() const;
     ScriptTreeItem* FindNode(int kind, const WfAnchor* owner, int key) const;
-    const std::string& TitleText() const { return m_titleText; }
+    const std::string& TitleText() const {
+        FillBeforeReading();
+        return m_titleText;
+    }
+    // False on a pending page, which has no text of its own yet.
     bool IsTextModified() const { return m_textModified; }
     FindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
     // The shared find state of the program (null: the view's own).
@@ -257,6 +299,7 @@ protected:
     bool OnCommand(pf::WParam wParam, pf::LParam lParam) override;
     bool OnNotify(pf::WParam wParam, pf::LParam lParam, pf::LResult* result) override;
     void OnSize(unsigned type, int cx, int cy) override;
+    void OnShowWindow(bool show, unsigned status) override;
     void OnRButtonUp(unsigned flags, pf::Point point) override;
     // The popup menu 332 at a point of the view, its items set by their
     // update rules; the chosen command runs.
@@ -265,6 +308,15 @@ protected:
     pf::LResult WindowProc(unsigned message, pf::WParam wParam, pf::LParam lParam) override;
 
 private:
+    // The first update's work: the controls, the tree and the root's text.
+    void Fill();
+    // True while the page has never been made ready and is not shown.
+    bool IsUnmadeAndHidden() const;
+    // The fill is what a first update would have done: a reader that only
+    // looks still meets the page as it would have been.
+    void FillBeforeReading() const {
+        if (m_fillPending) const_cast<ScriptView*>(this)->Fill();
+    }
     void InitControls();
     void RecalcLayout();
     void OnSelChanged(pf::TreeItem oldItem, pf::TreeItem newItem);
@@ -306,7 +358,7 @@ private:
 
     WfBusProcess* m_process = nullptr;  // not owned
     ScriptViewHost* m_host = nullptr;   // not owned
-    int m_highlighted = 0;  // the menu item under the mouse or keyboard
+    int m_highlighted = 0;              // the menu item under the mouse or keyboard
     std::string m_helpFolder;
 
     CTreeView m_tree;
@@ -319,6 +371,8 @@ private:
     std::unique_ptr<pf::Font> m_formFont;
     std::unique_ptr<pf::Font> m_editorFont;
     bool m_controlsReady = false;
+    // The first update came while the page was hidden: Fill is still due.
+    bool m_fillPending = false;
 
     VOwnedCollect<ScriptTreeItem> m_nodes;
     ScriptTreeItem* m_currentNode = nullptr;
@@ -355,5 +409,5 @@ private:
 
     ScriptPrintOptions m_printOptions;
     MapPrinter* m_printer = nullptr;  // not owned
-    VPort* m_printPort = nullptr;  // while printing: the port titles switch bold on
+    VPort* m_printPort = nullptr;     // while printing: the port titles switch bold on
 };

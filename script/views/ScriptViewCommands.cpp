@@ -59,6 +59,7 @@ bool IsWordChar(char c) {
 // ---------------------------------------------------------------- New
 
 void ScriptView::OnNew() {
+    FillIfPending();
     StoreNodeText(GetSelectedNode());
     m_textModified = false;
     if (m_host == nullptr || m_process == nullptr) return;
@@ -84,6 +85,7 @@ void ScriptView::OnNew() {
 
 void ScriptView::AddObjectScript(WfWorkflow* workflow, const std::string& momentName, uint8_t code,
                                  int kind) {
+    FillIfPending();
     if (workflow == nullptr || m_process == nullptr) return;
     const std::string title = DisplayName(workflow) + " @ " + momentName;
     const std::string text = Skeleton(FitForName(workflow->GetShortName().GetText()),
@@ -111,6 +113,7 @@ void ScriptView::AddObjectScript(WfWorkflow* workflow, const std::string& moment
 
 void ScriptView::AddComponentScript(WfMolecule* component, const std::string& momentName,
                                     uint8_t code, int kind) {
+    FillIfPending();
     if (component == nullptr || m_process == nullptr) return;
     const std::string title = DisplayName(component) + " @ " + momentName;
     const std::string text =
@@ -146,6 +149,7 @@ void ScriptView::AddComponentScript(WfMolecule* component, const std::string& mo
 }
 
 void ScriptView::AddProcedure(const std::string& name, const std::string& text) {
+    FillIfPending();
     if (m_process == nullptr) return;
     ScriptTreeItem* procedures = FindNode(ScriptTreeItem::kProcedures, nullptr, -1);
     if (procedures == nullptr) return;
@@ -179,6 +183,7 @@ void ScriptView::AddProcedure(const std::string& name, const std::string& text) 
 // ---------------------------------------------------------------- Validate
 
 void ScriptView::OnValidate() {
+    FillIfPending();
     if (m_process == nullptr) return;
     const bool quiet = m_noConflictMessage;
     m_noConflictMessage = true;
@@ -203,6 +208,7 @@ void ScriptView::OnValidate() {
 }
 
 void ScriptView::GoToError(const LinkError& error) {
+    FillIfPending();
     const auto key = static_cast<uint8_t>(error.GetScriptKey() & 0xFF);
     const int section = error.GetSection();
     ScriptTreeItem* found = nullptr;
@@ -240,6 +246,7 @@ void ScriptView::GoToError(const LinkError& error) {
 // ---------------------------------------------------------------- Delete, Properties
 
 void ScriptView::OnDelete() {
+    FillIfPending();
     ScriptTreeItem* node = GetSelectedNode();
     if (node == nullptr || m_process == nullptr) return;
     switch (node->kind) {
@@ -279,6 +286,7 @@ void ScriptView::OnDelete() {
 }
 
 void ScriptView::OnProperties() {
+    FillIfPending();
     if (m_host == nullptr) return;
     if (m_currentWorkflow != nullptr)
         m_host->ShowProperties(m_currentWorkflow);
@@ -289,6 +297,7 @@ void ScriptView::OnProperties() {
 }
 
 void ScriptView::OnSelectObject() {
+    FillIfPending();
     std::vector<SelectableObject> objects;
     for (pf::TreeItem item = GetTreeRoot(m_tree); item != 0;
          item = GetTreeNextPreorder(m_tree, item)) {
@@ -315,6 +324,7 @@ void ScriptView::OnRButtonUp(unsigned flags, pf::Point point) {
 }
 
 void ScriptView::ShowContextMenu(pf::Point client) {
+    FillIfPending();
     constexpr int kContextMenu = 332;
     constexpr int kCancelMenu = 32994;
     const pf::Menu* menu = pf::FindMenu(pf::ResId(kContextMenu));
@@ -344,6 +354,7 @@ void ScriptView::ShowContextMenu(pf::Point client) {
 // ---------------------------------------------------------------- help
 
 bool ScriptView::OnCommandHelp() {
+    FillIfPending();
     if (m_highlighted != 0) {
         pf::WinHelpContext(this, pf::HelpContextOfCommand(m_highlighted));
         return true;
@@ -400,6 +411,7 @@ bool ScriptView::OnCommandHelp() {
 // ---------------------------------------------------------------- command routing
 
 bool ScriptView::OnCmdMsg(int id, pf::CmdUI* ui) {
+    FillIfPending();
     auto run = [&](bool enabled, auto action) {
         if (ui != nullptr)
             ui->Enable(enabled);

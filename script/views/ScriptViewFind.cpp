@@ -84,6 +84,7 @@ void ScriptView::NotFound(const std::string& find) {
 }
 
 bool ScriptView::FindNext(const std::string& text, bool down, bool matchCase) {
+    FillIfPending();
     (void)down;  // the Scripts tab searches forward in every case
     if (text.empty()) return false;
     pf::WaitCursor wait;
@@ -141,6 +142,7 @@ bool ScriptView::FindNext(const std::string& text, bool down, bool matchCase) {
 }
 
 void ScriptView::OnFind(bool findOnly) {
+    FillIfPending();
     m_closedDialog.reset();
     if (m_findDialog) {
         if (m_findDialog->IsFindOnly() == findOnly) {
@@ -171,10 +173,12 @@ void ScriptView::OnFind(bool findOnly) {
 }
 
 void ScriptView::OnFindNextCommand() {
+    FillIfPending();
     if (!FindNext(m_find->findText, true, m_find->matchCase)) NotFound(m_find->findText);
 }
 
 void ScriptView::OnFindReplace(FindReplaceDlg& dialog, findreplace::Request request) {
+    FillIfPending();
     m_scope = dialog.GetScope();
     switch (request) {
         case findreplace::Request::kTerminate:

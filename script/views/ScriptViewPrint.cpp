@@ -107,6 +107,7 @@ void ScriptView::PrintObjectScripts(TTY& writer, WfAnchor* owner, bool report) {
 }
 
 bool ScriptView::PrintScripts(const ScriptPrintOptions& options) {
+    FillIfPending();
     if (m_process == nullptr) return true;
     pf::PrinterSettings settings;
     settings.device = options.device;
@@ -186,6 +187,7 @@ bool ScriptView::DoPrintDialog(MapPrinter& printer) {
 }
 
 int32_t ScriptView::Print(MapPrinter& printer) {
+    FillIfPending();
     (void)printer;
     VString document;
     if (m_process != nullptr) m_process->GetPath().GetFileName(document);
@@ -208,6 +210,7 @@ int32_t ScriptView::Print(MapPrinter& printer) {
 
 void ScriptView::WriteScriptsToReport(PagePrinter& printer, WfComponent* object, TTY& writer,
                                       int reportKind) {
+    FillIfPending();
     if (m_process == nullptr) return;
     m_printPort = printer.GetPort();
     struct Forget {
