@@ -653,6 +653,11 @@ int32_t WfAppModel::LoadRecentFiles() {
 }
 
 int32_t WfAppModel::SaveRecentFiles() {
+    if (recentSavesHeld) {
+        recentSavePending = true;
+        return 1;
+    }
+    recentSavePending = false;
     Settings settings;
     int32_t count = recentFiles.GetSize();
     // The count and the names in one write of the file: each write waits

@@ -244,6 +244,15 @@ public:
     // Takes out the first entry equal to the path ignoring case and saves;
     // answers as SaveRecentFiles.
     int32_t RemoveRecentFile(const char* path);
+    // While held, a save of the list is noted and not written: the map
+    // named at the start is read before the window is first painted, and a
+    // write of the settings file waits for the disk. Letting go keeps a
+    // noted save for SaveHeldRecentFiles (or the next save of the list).
+    void HoldRecentFileSaves(bool hold) { recentSavesHeld = hold; }
+    bool HasHeldRecentFileSave() const { return recentSavePending; }
+    // Writes the list when a save of it was held; answers as
+    // SaveRecentFiles, 1 when none was held.
+    int32_t SaveHeldRecentFiles() { return recentSavePending ? SaveRecentFiles() : 1; }
     // Most recent first; VPathString entries owned by the model.
     const VOwnedCollect<VPathString>& GetRecentFiles() const { return recentFiles; }
 
@@ -285,6 +294,8 @@ private:
     AppOptions& m_options;
     ModelServices m_services;
     VOwnedCollect<VPathString> recentFiles;
+    bool recentSavesHeld = false;
+    bool recentSavePending = false;
     std::vector<std::unique_ptr<MolInterface>> components;  // in the order found
     bool m_moleculesScanned = false;
     std::vector<std::string> scriptExtensions;                      // file names, without folder

@@ -124,7 +124,12 @@ bool CQuarvinApp::InitInstance() {
         main->ShowGeneralBars();
     }
     if (!GetCommandLine().empty()) {
+        // The open puts the map at the top of the recent files; their write
+        // to the settings file waits for the disk, so it comes after the
+        // window's first paint.
+        m_model->HoldRecentFileSaves(true);
         OpenDocumentFile(GetCommandLine());
+        m_model->HoldRecentFileSaves(false);
         // What was read ahead for that open and not taken is not kept.
         m_model->DropMapReadAhead();
         pf::DropPreloadedFile();
@@ -139,6 +144,13 @@ bool CQuarvinApp::InitInstance() {
     // The room on the heap set aside for the map named is no longer held.
     if (!GetCommandLine().empty()) pf::EndHeapReserve();
     CloseSplash();
+    if (m_model->HasHeldRecentFileSave()) {
+        m_heldRecentSave = std::make_unique<pf::Timer>([this] {
+            if (m_model) m_model->SaveHeldRecentFiles();
+        });
+        // Without a loop to run it, the exit writes the list.
+        m_heldRecentSave->Start(0, true);
+    }
     return true;
 }
 
@@ -226,6 +238,7 @@ void CQuarvinApp::WriteRecentFileList() {
 }
 
 int CQuarvinApp::ExitInstance() {
+    m_heldRecentSave.reset();
     WriteRecentFileList();
     CloseAllDocuments();
     OnIdle();

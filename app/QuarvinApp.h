@@ -16,6 +16,7 @@
 #include "app/common/GdiResourceCache.h"
 #include "mapview/MapPrinter.h"
 #include "mapview/MapView.h"
+#include "platform/Timer.h"
 #include "platform/WinApp.h"
 
 class BasicScriptEngine;
@@ -147,6 +148,9 @@ private:
     std::unique_ptr<InterfaceExports> m_exports;
     std::array<std::unique_ptr<VBitMap>, 16> m_bitmaps;
     std::unique_ptr<CAboutDlg> m_splash;
+    // The recent files the open of the start held back, written once the
+    // loop runs, after the window's first paint (or at the exit).
+    std::unique_ptr<pf::Timer> m_heldRecentSave;
     int m_printerSetup = 0;
     // The system's printers as last seen.
     std::vector<std::string> m_printerState;

@@ -91,6 +91,7 @@ int32_t MapPrinter::ReadPrinterCaps(int32_t unused) {
     if (!m_device) return 0;
     m_deviceName = m_device->device.c_str();
     m_outputName = m_device->outputFile.c_str();
+    m_capsContext.reset();
     std::unique_ptr<pf::DC> ic = pf::CreatePrinterIC(*m_device);
     if (!ic) return 0;
     m_printerFound = 1;
@@ -98,7 +99,25 @@ int32_t MapPrinter::ReadPrinterCaps(int32_t unused) {
     m_pageHeight = ic->GetDeviceCaps(pf::caps::kVertRes);
     m_dpiX = ic->GetDeviceCaps(pf::caps::kLogPixelsX);
     m_dpiY = ic->GetDeviceCaps(pf::caps::kLogPixelsY);
+    // The page layout that follows (the open's first) measures its bands on
+    // a context of this printer: it takes this one instead of making the
+    // printer again.
+    m_capsContext = std::move(ic);
+    m_capsContextFor = *m_device;
     return 1;
+}
+
+std::unique_ptr<pf::DC> MapPrinter::TakeCapsContext() {
+    std::unique_ptr<pf::DC> ic = std::move(m_capsContext);
+    const pf::PrinterSettings& made = m_capsContextFor;
+    // What the printer's context is made from; the file proposed and
+    // whether it was asked for do not reach it.
+    if (ic && m_device && made.device == m_device->device &&
+        made.outputFile == m_device->outputFile && made.landscape == m_device->landscape &&
+        made.copies == m_device->copies && made.resolution == m_device->resolution &&
+        made.paperSize == m_device->paperSize)
+        return ic;
+    return nullptr;
 }
 
 int32_t MapPrinter::LoadPageSettings(const WfBusProcess* process, bool proposeOutput) {
@@ -222,7 +241,9 @@ int32_t MapPrinter::GetPrintableArea(const WfBusProcess* process, int32_t* width
         m_headerHeight = 0;
         m_bandHeight = 0;
         if (m_device) {
-            if (std::unique_ptr<pf::DC> ic = pf::CreatePrinterIC(*m_device)) {
+            std::unique_ptr<pf::DC> ic = TakeCapsContext();
+            if (!ic) ic = pf::CreatePrinterIC(*m_device);
+            if (ic) {
                 int32_t sx = 0, sy = 0;
                 ScreenDpi(&sx, &sy);
                 m_printScale = static_cast<float>(m_dpiY) / static_cast<float>(sy);

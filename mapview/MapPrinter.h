@@ -220,6 +220,9 @@ public:
 
 private:
     int32_t MeasureBand(pf::DC& dc, bool on, MapFont* font, const std::string& line);
+    // The context ReadPrinterCaps made, once, while the printer settings
+    // are still those it was made from; else null.
+    std::unique_ptr<pf::DC> TakeCapsContext();
     // The screen resolution of the printed view (96 without one).
     void ScreenDpi(int32_t* sx, int32_t* sy) const;
     int32_t PrintPercent() const;
@@ -240,6 +243,8 @@ private:
     std::vector<Page> m_pages;
     std::unique_ptr<pf::PrinterSettings> m_device;
     std::unique_ptr<pf::PrinterSettings> m_savedDevice;
+    std::unique_ptr<pf::DC> m_capsContext;
+    pf::PrinterSettings m_capsContextFor;
     bool m_deviceSaved = false;
     int32_t m_printerFound = 0;
     int32_t m_layoutStale = 1;

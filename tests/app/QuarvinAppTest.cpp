@@ -254,6 +254,45 @@ TEST_F(QuarvinAppTest, AnOpenedMapIsAtTheTopOfTheRecentFilesInTheMenuAndOnDiskAt
               File("second.ztm"));
 }
 
+// The map named at the start goes to the top of the recent files on disk
+// after the window's first paint, once the loop runs; a program that ends
+// before that writes it at its exit, and an open in between stays on top.
+TEST_F(QuarvinAppTest, AMapNamedAtTheStartReachesTheRecentFilesOnDiskWhateverComesFirst) {
+    enum class Then { kLoopRuns, kExit, kAnotherOpenThenLoop };
+    Start();
+    SaveAs(*Docs()[0], File("first.ztm"));
+    SaveAs(*Docs()[0], File("second.ztm"));
+    const std::string ini = m_app->GetProfileName();
+    auto recent = [&](int n) {
+        return pf::GetProfileString("Zantiro Process Quarvin", "LastFile" + std::to_string(n), "",
+                                    ini);
+    };
+    for (Then then : {Then::kLoopRuns, Then::kExit, Then::kAnotherOpenThenLoop}) {
+        const int way = static_cast<int>(then);
+        // "second.ztm" on top before each start.
+        Restart(File("second.ztm"));
+        Restart(File("first.ztm"));
+        ASSERT_EQ(Docs().size(), 1u) << way;
+        EXPECT_EQ((*m_app->GetRecentFileList())[0], File("first.ztm")) << way;
+        std::string top = File("first.ztm"), next = File("second.ztm");
+        if (then == Then::kExit) {
+            m_app->ExitInstance();
+            m_app.reset();
+        } else {
+            if (then == Then::kAnotherOpenThenLoop) {
+                ASSERT_NE(m_app->OpenDocumentFile(File("second.ztm")), nullptr) << way;
+                std::swap(top, next);
+            }
+            pf::PumpEvents();
+        }
+        EXPECT_EQ(pf::GetProfileString("Zantiro Process Quarvin", "LastFiles", "", ini), "2")
+            << way;
+        EXPECT_EQ(recent(1), top) << way;
+        EXPECT_EQ(recent(2), next) << way;
+        if (!m_app) Start();
+    }
+}
+
 TEST_F(QuarvinAppTest, SaveAsProposesTheTitleCutToEightCharacters) {
     struct Row {
         const char* title;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "tests/journey/Journey.h"
@@ -102,6 +103,34 @@ TEST(Shell, TheToolbarIsBackAfterExitAndStartingAgain) {
   s.Key("x");
   ASSERT_TRUE(s.WaitForExit()) << s.Log();
   EXPECT_EQ(Setting(s, "ToolbarStandard"), "ON");
+}
+
+// A map named when the program starts is in the recent files on disk once
+// its window shows, without an exit: a program ended then (killed) still
+// leaves it on top, and the next start lists it first in the File menu.
+TEST(Shell, AMapNamedAtTheStartIsInTheRecentFilesOnDiskWithoutAnExit) {
+  Session s;
+  const std::string map = s.Home() + "/redlink.ztm";
+  std::filesystem::copy_file(journey::DataDir() + "/redlink.ztm", map);
+  s.Kill();
+  s.Start({map});
+  s.Settle();
+  s.Screenshot("opened");
+  EXPECT_EQ(Setting(s, "LastFiles"), "1") << journey::ReadFile(SettingsFile(s));
+  EXPECT_EQ(Setting(s, "LastFile1"), map);
+  s.Kill();
+  EXPECT_EQ(Setting(s, "LastFile1"), map) << journey::ReadFile(SettingsFile(s));
+  s.Start();
+  s.Settle();
+  s.Click(kFileMenu[0], kFileMenu[1]);
+  s.Settle();
+  s.Screenshot("file-menu");
+  s.Key("Escape");
+  s.Key("alt+f");
+  s.Settle();
+  s.Key("x");
+  ASSERT_TRUE(s.WaitForExit()) << s.Log();
+  EXPECT_EQ(Setting(s, "LastFile1"), map) << "the exit dropped the map from the recent files";
 }
 
 // A toolbar ticked in the Toolbars dialog docks under the others: no

@@ -232,6 +232,67 @@ TEST(MapPrinter, BandsAreMeasuredOnlyWhenOnAndFontsNeverBelowOnePoint) {
     EXPECT_EQ(one.GetSize(), 1);
 }
 
+// The first page layout after the printer's capabilities are read measures
+// its bands on the context that read them (unless the settings changed in
+// between); its page is the one a printer made for the layout gives, over
+// papers, orientations, resolutions and bands.
+TEST(MapPrinter, TheLayoutAfterTheCapabilitiesIsTheOneAFreshPrinterGives) {
+    struct Case {
+        const char* name;
+        int readAt;    // resolution when the capabilities are read
+        int layoutAt;  // resolution when the page is laid out
+        bool landscape;
+        int paper;
+        bool header;
+        bool footer;
+    };
+    const Case cases[] = {
+        {"letter landscape at 300", 300, 300, true, pf::paper::kLetter, true, true},
+        {"A4 portrait at 600", 600, 600, false, pf::paper::kA4, true, true},
+        {"legal, footer only", 300, 300, true, pf::paper::kLegal, false, true},
+        {"no bands", 1200, 1200, false, pf::paper::kA5, false, false},
+        {"300 read, laid out at 600", 300, 600, true, pf::paper::kLetter, true, true},
+        {"600 read, laid out at 72", 600, 72, false, pf::paper::kA3, true, false},
+    };
+    const std::string file = OutputFolder() + "/unused.pdf";
+    auto settings = [&](int dpi, const Case& c) {
+        auto s = PdfPrinter(file, dpi);
+        s->landscape = c.landscape;
+        s->paperSize = c.paper;
+        return s;
+    };
+    struct Layout {
+        int32_t w = 0, h = 0, dx = 0, dy = 0, header = 0, bands = 0;
+        bool operator==(const Layout&) const = default;
+    };
+    auto layOut = [](MapPrinter& printer, const WfBusProcess& process) {
+        Layout l;
+        printer.GetPrintableArea(&process, &l.w, &l.h, &l.dx, &l.dy, 1);
+        l.header = printer.GetHeaderHeight();
+        l.bands = printer.GetBandHeight();
+        return l;
+    };
+    for (const Case& c : cases) {
+        WfBusProcess process(nullptr, "Orders", nullptr);
+        process.SetName("Orders");
+        process.GetHeaderText() = "Weekly";
+        process.GetFooterText() = "Confidential";
+        process.SetHeader(c.header ? 1 : 0);
+        process.SetFooter(c.footer ? 1 : 0);
+        MapPrinter first;
+        first.SetPrinterSettings(settings(c.readAt, c));
+        ASSERT_EQ(first.ReadPrinterCaps(0), 1) << c.name;
+        first.SetPrinterSettings(settings(c.layoutAt, c));
+        const Layout taken = layOut(first, process);
+        // Laid out again: nothing is left of the context the capabilities
+        // read, so the printer is made for the layout.
+        const Layout made = layOut(first, process);
+        EXPECT_EQ(taken, made) << c.name;
+        EXPECT_EQ(made.bands > 0, c.header || c.footer) << c.name;
+        EXPECT_EQ(made.dy, c.readAt) << c.name;
+    }
+}
+
 TEST(MapPrinter, WindowExtentsAtAPercentAndFitToPage) {
     struct Case {
         int32_t percent;
