@@ -36,6 +36,7 @@
 #include "shapes/MapGroup.h"
 #include "shapes/MapGroupLabel.h"
 #include "shapes/MapLabel.h"
+#include "shapes/MapLoop.h"
 #include "shapes/MapShape.h"
 
 namespace {
@@ -278,6 +279,8 @@ void MapView::OnInitialUpdate() {
     m_zoom = kOriginalZoom;
     m_pageCount = 0;
     InitFonts();
+    std::unique_ptr<pf::TextsMeasuredAhead> titles =
+        m_groupWindowId == 0 ? MeasureTitlesAhead() : nullptr;
     UpdateScrollSizes();
     if (m_groupWindowId == 0) {
         if (m_count != nullptr) {
@@ -285,6 +288,7 @@ void MapView::OnInitialUpdate() {
             m_counted = true;
         }
         CreateShapesForProcess();
+        titles.reset();
         if (m_process != nullptr) m_process->SetModified(0, 0);
         // Said once the map shows, not in the middle of the open: the box
         // would hold up the rest of the open and the map's first picture
@@ -833,6 +837,57 @@ void MapView::ReportNoIdentifier() {
                    "object can be added to it.",
                    LoadedString(mapcmd::kStrWarningCaption).GetText(),
                    pf::kMbOk | pf::kMbIconExclamation);
+}
+
+namespace {
+
+// Only a large map's titles: the thread's start and its own loading of the
+// font cost more than a few hundred measures made here.
+constexpr size_t kFewestTitlesAhead = 256;
+
+}  // namespace
+
+// The title labels the loops make each measure a text met once (the
+// workflow's name), which the font engine shapes anew every time: their
+// texts are measured on a thread of their own meanwhile, in the font the
+// labels are given, through the port the making measures through. Started
+// before the rest of the set-up, so that the thread has its font loaded by
+// the first title. The measures come out the same, taken from there or not.
+std::unique_ptr<pf::TextsMeasuredAhead> MapView::MeasureTitlesAhead() {
+    const MapFont* names = GetDefaultFont(kNamesFont);
+    if (m_process == nullptr || names == nullptr) return nullptr;
+    std::vector<WfWorkflow*> workflows;
+    for (int32_t i = 0; i < m_process->GetComponentCount(); ++i) {
+        WfComponent* model = m_process->GetComponentAt(i);
+        if (model == nullptr || model->GetType() != WfComponent::kWorkflow) continue;
+        auto* workflow = dynamic_cast<WfWorkflow*>(model);
+        if (workflow == nullptr) continue;
+        // A title label read with the map is not fitted.
+        const WfComponent* title = m_process->FindComponent(workflow->GetLabelId(MapLoop::kTitle));
+        if (title == nullptr || title->GetType() != WfComponent::kLoopLabel)
+            workflows.push_back(workflow);
+    }
+    if (workflows.size() < kFewestTitlesAhead) return nullptr;
+    const std::unique_ptr<MapFont> font = LabelMakingPass::MadeLike(*names);
+    const pf::Font* measuredIn = font->GetPlatformFont();
+    if (measuredIn == nullptr) return nullptr;
+    std::vector<std::string> texts;
+    texts.reserve(workflows.size());
+    for (WfWorkflow* workflow : workflows) {
+        VString text;
+        MapLoop::TitleText(workflow, &text);
+        texts.push_back(MapLabel::FittedText(text.GetText(), font->IsItalic()));
+    }
+    const bool opened = !m_port->IsOpen() && m_port->Open();
+    pf::DC* dc = m_port->IsOpen() ? m_port->GetDC() : nullptr;
+    std::unique_ptr<pf::TextsMeasuredAhead> ahead;
+    if (dc != nullptr) {
+        const pf::Font* old = dc->SelectFont(measuredIn);
+        ahead = dc->MeasureAhead(texts);
+        if (old != nullptr) dc->SelectFont(old);
+    }
+    if (opened) m_port->Close();
+    return ahead;
 }
 
 bool MapView::CreateShapesForProcess() {

@@ -32,6 +32,7 @@ class CToolBox;
 class MolInterface;
 namespace pf {
 class Cursor;
+class TextsMeasuredAhead;
 struct Menu;
 struct MenuItem;
 }
@@ -553,6 +554,8 @@ private:
     static uint64_t OrderOfSlot(const MapShape* slot);
     void RefreshGrid();
     bool MakeShapes(const std::vector<WfComponent*>& models, bool invalidateEach);
+    // Starts measuring the titles the initial update's loops will fit.
+    std::unique_ptr<pf::TextsMeasuredAhead> MeasureTitlesAhead();
     // The shape entered in the grid where its bounds (with the margin) lie.
     void PlaceInGrid(MapShape* shape, uint64_t order);
     // The shape's bounds with the margin, as the grid holds them.

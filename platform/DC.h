@@ -33,6 +33,22 @@ namespace pf {
 class Surface;
 struct DCImpl;
 struct PrinterSettings;
+class WidthsAhead;
+
+// Texts being measured on a thread of their own (DC::MeasureAhead); the
+// thread is joined when this goes.
+class TextsMeasuredAhead {
+public:
+    explicit TextsMeasuredAhead(std::unique_ptr<WidthsAhead> ahead);
+    ~TextsMeasuredAhead();
+    TextsMeasuredAhead(const TextsMeasuredAhead&) = delete;
+    TextsMeasuredAhead& operator=(const TextsMeasuredAhead&) = delete;
+    // Waits until every text is measured.
+    void Finish();
+
+private:
+    std::unique_ptr<WidthsAhead> m_ahead;
+};
 
 enum class DCKind { kWindow, kMemory, kImage, kPrinter, kMetafile };
 
@@ -178,6 +194,13 @@ public:
     bool TextOut(int32_t x, int32_t y, std::string_view text);
     Size GetTextExtent(std::string_view text) const;
     bool GetTextMetrics(TextMetrics& metrics) const;
+    // Starts measuring the texts in the font selected now, at the mapping of
+    // now, on a thread of its own: a measure of one of them in that font on
+    // this thread (GetTextExtent, DrawText, by any context) takes the width
+    // found there once it is found, and measures it as before until then,
+    // with the same answer. Null when there is nothing to measure or it
+    // cannot be done aside.
+    std::unique_ptr<TextsMeasuredAhead> MeasureAhead(const std::vector<std::string>& texts) const;
 
     // Block transfers from another context (memory, image, window) by a ROP3
     // code. A colour source into a monochrome destination gives white where

@@ -229,6 +229,30 @@ Size DC::GetTextExtent(std::string_view text) const {
     return Size{m_impl->LenToLogX(w), m_impl->LenToLogY(h)};
 }
 
+TextsMeasuredAhead::TextsMeasuredAhead(std::unique_ptr<WidthsAhead> ahead)
+    : m_ahead(std::move(ahead)) {}
+
+TextsMeasuredAhead::~TextsMeasuredAhead() = default;
+
+void TextsMeasuredAhead::Finish() {
+    if (m_ahead != nullptr) m_ahead->Finish();
+}
+
+std::unique_ptr<TextsMeasuredAhead> DC::MeasureAhead(const std::vector<std::string>& texts) const {
+    const DevFontKeep& devFont = m_impl->DevFontNow();
+    // Made again as the context made its device font: an equal font of the
+    // thread's own.
+    QFont own = DeviceFont(*devFont.font, devFont.height);
+    if (own.isCopyOf(devFont.font->base)) return nullptr;
+    std::vector<QString> measured;
+    measured.reserve(texts.size());
+    for (const std::string& text : texts) measured.push_back(ToQString(text));
+    std::unique_ptr<WidthsAhead> ahead =
+        WidthsAhead::Start(*devFont.measured, std::move(own), std::move(measured));
+    if (ahead == nullptr) return nullptr;
+    return std::make_unique<TextsMeasuredAhead>(std::move(ahead));
+}
+
 bool DC::GetTextMetrics(TextMetrics& tm) const {
     const DCImpl& d = *m_impl;
     const DevFontKeep& devFont = d.DevFontNow();

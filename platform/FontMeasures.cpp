@@ -16,6 +16,8 @@ struct KeptFont {
     // measured yet), the rest by character.
     std::array<int, 256> latinWidths;
     QHash<char16_t, int> otherWidths;
+    // Widths being found on a thread of their own, or null.
+    const WidthsAhead* ahead = nullptr;
 };
 
 namespace {
@@ -101,9 +103,69 @@ int MeasuredFont::TextWidth(const QString& text) const {
     auto at = kept.widths.constFind(text);
     if (at != kept.widths.constEnd()) return *at;
     if (kept.widths.size() >= kMostTexts) kept.widths.clear();
-    const int width = QFontMetrics(kept.font).horizontalAdvance(text);
+    int width = 0;
+    if (kept.ahead == nullptr || !kept.ahead->Found(text, &width))
+        width = QFontMetrics(kept.font).horizontalAdvance(text);
     kept.widths.insert(text, width);
     return width;
+}
+
+std::unique_ptr<WidthsAhead> WidthsAhead::Start(const MeasuredFont& measured, QFont own,
+                                                std::vector<QString> texts) {
+    KeptFont& kept = *measured.m_kept;
+    // One at a time per font; a copy of the kept font itself would have the
+    // two threads share it.
+    if (kept.ahead != nullptr || own.isCopyOf(kept.font) || !(own == kept.font)) return nullptr;
+    std::unique_ptr<WidthsAhead> ahead(new WidthsAhead);
+    auto work = std::make_unique<Work>();
+    work->font.emplace(std::move(own));
+    for (QString& text : texts) {
+        if (text.isEmpty() || kept.widths.contains(text) || ahead->m_index.contains(text)) continue;
+        ahead->m_index.insert(text, work->texts.size());
+        // The thread's own copy: none of its text is shared with this one.
+        work->texts.emplace_back(text.constData(), text.size());
+    }
+    if (work->texts.empty()) return nullptr;
+    work->widths = std::make_unique<int[]>(work->texts.size());
+    try {
+        ahead->m_thread = std::thread([w = work.get()] {
+            {
+                const QFontMetrics fm(*w->font);
+                for (size_t i = 0; i < w->texts.size(); ++i) {
+                    if (w->stop.load(std::memory_order_relaxed)) break;
+                    w->widths[i] = fm.horizontalAdvance(w->texts[i]);
+                    w->done.store(i + 1, std::memory_order_release);
+                }
+            }
+            // The font goes here, with what the engine loaded for it on this
+            // thread (the toolkit keeps that per thread).
+            w->font.reset();
+        });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    ahead->m_work = std::move(work);
+    ahead->m_kept = measured.m_kept;
+    kept.ahead = ahead.get();
+    return ahead;
+}
+
+WidthsAhead::~WidthsAhead() {
+    if (m_kept != nullptr && m_kept->ahead == this) m_kept->ahead = nullptr;
+    if (m_work != nullptr) m_work->stop.store(true, std::memory_order_relaxed);
+    if (m_thread.joinable()) m_thread.join();
+}
+
+bool WidthsAhead::Found(const QString& text, int* width) const {
+    const auto at = m_index.constFind(text);
+    if (at == m_index.constEnd() || *at >= m_work->done.load(std::memory_order_acquire))
+        return false;
+    *width = m_work->widths[*at];
+    return true;
+}
+
+void WidthsAhead::Finish() {
+    if (m_thread.joinable()) m_thread.join();
 }
 
 int MeasuredFont::CharWidth(QChar c) const {

@@ -57,10 +57,16 @@ std::shared_ptr<MapFont> LabelMakingPass::FontLike(const MapFont& font) {
             made.underline == underline && made.strikeOut == strikeOut && made.face == face)
             return copy;
     FontInputs inputs{std::string(face), size, bold, italic, underline, strikeOut};
-    auto copy = std::make_shared<MapFont>(inputs.face.c_str(), inputs.size, inputs.bold,
-                                          inputs.italic, inputs.underline, inputs.strikeOut);
+    std::shared_ptr<MapFont> copy = MadeLike(font);
     m_fonts.emplace_back(std::move(inputs), copy);
     return copy;
+}
+
+std::unique_ptr<MapFont> LabelMakingPass::MadeLike(const MapFont& font) {
+    const pf::LogFont& record = font.GetLogFont();
+    const std::string face(record.faceName, strnlen(record.faceName, sizeof record.faceName - 1));
+    return std::make_unique<MapFont>(face.c_str(), font.GetSize(), font.IsBold(), font.IsItalic(),
+                                     font.IsUnderline(), font.IsStrikeOut());
 }
 
 bool LabelMakingPass::MakeKey(MapPort* port, const pf::Font* font, uint32_t flags, int32_t maxWidth,
@@ -126,15 +132,27 @@ void LabelMakingPass::Remember(Measure measure) {
     room->used = ++m_clock;
 }
 
-const std::string* LabelMakingPass::KnownEndText(const void* machine, std::string_view name) const {
+const std::string* LabelMakingPass::KnownEndText(const void* machine, std::string_view name) {
+    for (const RecentEnd& recent : m_recentEnds)
+        if (recent.machine == machine && recent.text != nullptr && recent.name == name)
+            return recent.text;
     const auto at = m_endTexts.find(EndName{machine, name});
-    return at != m_endTexts.end() ? &at->second : nullptr;
+    if (at == m_endTexts.end()) return nullptr;
+    NoteRecentEnd(at->first, &at->second);
+    return &at->second;
 }
 
 void LabelMakingPass::KeepEndText(const void* machine, std::string_view name, std::string text) {
     if (m_endTexts.size() >= kMostEndNames) return;
     const std::string& kept = m_endNames.emplace_back(name);
-    m_endTexts.emplace(EndName{machine, kept}, std::move(text));
+    const auto at = m_endTexts.emplace(EndName{machine, kept}, std::move(text)).first;
+    NoteRecentEnd(at->first, &at->second);
+}
+
+void LabelMakingPass::NoteRecentEnd(const EndName& key, const std::string* text) {
+    // The names and texts stay where the table keeps them for the pass.
+    m_recentEnds[m_nextRecentEnd] = RecentEnd{key.machine, key.name, text};
+    m_nextRecentEnd = (m_nextRecentEnd + 1) % kRecentEnds;
 }
 
 // --------------------------------------------------------------- label
@@ -244,6 +262,13 @@ void MapLabel::SetLabelText(const char* text, MapPort* port, bool fit) {
     }
     m_model->SetName((" " + trimmed + " ").c_str());
     if (fit) FitText(kNoLimit, kNoLimit, port);
+}
+
+std::string MapLabel::FittedText(const char* text, bool italic) {
+    const std::string trimmed = Trimmed(text);
+    if (trimmed.empty()) return trimmed;
+    // As SetLabelText pads it and Fit adds the room for a slant.
+    return " " + trimmed + (italic ? " A" : " ");
 }
 
 void MapLabel::FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {

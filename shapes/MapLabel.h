@@ -4,6 +4,7 @@
 // workflow loop). It fits its size to its text, moves along with its owner,
 // can follow a display option of the process, and has the "Label
 // Properties" sheet. Each label presents its own label model object.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -43,6 +44,9 @@ public:
 
     // The copy of the font that a label made now keeps.
     std::shared_ptr<MapFont> FontLike(const MapFont& font);
+    // A font as FontLike makes its copies: of the face, size and styles
+    // alone.
+    static std::unique_ptr<MapFont> MadeLike(const MapFont& font);
 
     // The size a label's fit measured for the text in the font selected for
     // it, within the limits, with the format flags, through the port: false
@@ -60,7 +64,7 @@ public:
     // only named: compared by address, never asked), as looked up before in
     // this pass: the links of a map name the same few acts and states over
     // and over. Null when not looked up yet; Keep notes one.
-    const std::string* KnownEndText(const void* machine, std::string_view name) const;
+    const std::string* KnownEndText(const void* machine, std::string_view name);
     void KeepEndText(const void* machine, std::string_view name, std::string text);
 
 private:
@@ -103,6 +107,20 @@ private:
     static constexpr size_t kMostEndNames = 4096;
     std::deque<std::string> m_endNames;
     std::unordered_map<EndName, std::string, EndNameHash> m_endTexts;
+    // The end names kept that were looked up last, looked at before the
+    // table: a link's ends come again a few links later (a workflow's links
+    // out are made one after another, and the link into it a few before),
+    // and a look through a few in a row is quicker than the table's walk
+    // through memory that no other lookup touched lately.
+    struct RecentEnd {
+        const void* machine = nullptr;
+        std::string_view name;
+        const std::string* text = nullptr;
+    };
+    static constexpr size_t kRecentEnds = 32;
+    std::array<RecentEnd, kRecentEnds> m_recentEnds{};
+    size_t m_nextRecentEnd = 0;
+    void NoteRecentEnd(const EndName& key, const std::string* text);
 
     static LabelMakingPass* s_current;
     LabelMakingPass* m_outer;
@@ -173,6 +191,9 @@ public:
     // with one space on each side; blanks only empty the text.
     // fit false leaves the size to a fit the caller makes next.
     void SetLabelText(const char* text, MapPort* port, bool fit = true);
+    // The text a label set to this text measures when it is fitted in a
+    // font, italic or not; empty when it has none.
+    static std::string FittedText(const char* text, bool italic);
 
     WfLabel* GetLabel() const;
     bool IsOwnerDragging() const { return m_ownerDrag != 0; }

@@ -170,6 +170,9 @@ public:
     // The loops alive, and the four shared phase pictures (1..4).
     static int32_t LiveCount();
     static CPicture* GetPhasePicture(int32_t phase);
+    // The text of the workflow's title label, as the process's display
+    // options have it.
+    static void TitleText(WfWorkflow* workflow, VString* text);
 
 private:
     // The connection point nearest a point: its index (0..4) and side.

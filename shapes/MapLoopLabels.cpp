@@ -139,6 +139,14 @@ void MapLoop::LayoutNewLabels(int32_t mask) {
 
 // -------------------------------------------------------------- layout
 
+void MapLoop::TitleText(WfWorkflow* workflow, VString* text) {
+    WfBusProcess* process = workflow->GetProcess();
+    if (process != nullptr && process->GetDisplayOptions().ShowTitle == 1)
+        *text = workflow->GetShortName();
+    else
+        workflow->GetDisplayName(*text, 1);
+}
+
 void MapLoop::LabelText(int32_t index, VString* text) {
     WfBusProcess* process = m_workflow->GetProcess();
     DisplayOptions defaults;
@@ -148,10 +156,7 @@ void MapLoop::LabelText(int32_t index, VString* text) {
             *text = m_workflow->GetConditions();
             break;
         case kTitle:
-            if (options.ShowTitle == 1)
-                *text = m_workflow->GetShortName();
-            else
-                m_workflow->GetDisplayName(*text, 1);
+            TitleText(m_workflow, text);
             break;
         case kCustomer:
             *text = m_workflow->GetCustomerText(options.ShowCustomer, options.ShowRoleNames);

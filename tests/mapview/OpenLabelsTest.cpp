@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditingDoubles.h"
@@ -117,6 +118,43 @@ TEST(OpenLabels, AnOpenFitsEveryLabelAsAShapeMadeOnItsOwnDoes) {
     EXPECT_NE(open[0].height, open[1].height);
     // And the port is closed again once the open is done.
     EXPECT_FALSE(opened.view.GetPort()->IsOpen());
+}
+
+// A large map: its workflows' titles, each a text met once, are measured
+// on a thread of their own while its shapes are made. Every label must
+// still get the text, size and place a shape made on its own gives it, in
+// each kind of font, and the view's port is closed again.
+TEST(OpenLabels, ALargeMapsOpenFitsEveryLabelAsShapesMadeOnTheirOwnDo) {
+    constexpr int kWorkflows = 300;
+    const auto name = [](int i) { return "Order no. " + std::to_string(i * 7919) + " of many"; };
+    const auto at = [](int i) {
+        return std::pair<int16_t, int16_t>(static_cast<int16_t>(60 + (i % 20) * 260),
+                                           static_cast<int16_t>(120 + (i / 20) * 200));
+    };
+    OpenMap opened("Opened");
+    SetFonts(opened.process);
+    std::vector<WfWorkflow*> atOpen;
+    for (int i = 0; i < kWorkflows; ++i)
+        atOpen.push_back(opened.Place(new WfWorkflow(name(i).c_str(), &opened.process), at(i).first,
+                                      at(i).second));
+    opened.Open();
+    const std::vector<LabelFit> open = FitsOf(opened, atOpen);
+    EXPECT_FALSE(opened.view.GetPort()->IsOpen());
+
+    OpenMap added("Added");
+    SetFonts(added.process);
+    added.Open();
+    std::vector<WfWorkflow*> one;
+    for (int i = 0; i < kWorkflows; ++i) {
+        one.push_back(added.Place(new WfWorkflow(name(i).c_str(), &added.process), at(i).first,
+                                  at(i).second));
+        added.view.CreateShapesFor({one.back()});
+    }
+    const std::vector<LabelFit> alone = FitsOf(added, one);
+
+    ASSERT_EQ(open.size(), kWorkflows * static_cast<size_t>(MapLoop::kLabelCount));
+    ASSERT_EQ(alone.size(), open.size());
+    for (size_t i = 0; i < open.size(); ++i) EXPECT_EQ(open[i], alone[i]) << "label " << i;
 }
 
 // Names that come again, one of them the roles' text: the open shares the

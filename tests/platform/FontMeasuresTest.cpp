@@ -193,4 +193,76 @@ TEST(FontMeasures, AContextMeasuresInTheFontAndMappingOfTheMoment) {
     EXPECT_NE(Measure(*dc, text).extent.cx, courier.extent.cx);
 }
 
+// Captions measured on a thread of their own while a map's shapes are made:
+// whether a width was found there (before or after it was asked for) or
+// measured where asked, the context must answer the engine's own width of
+// that very text, and measure every other text as before.
+TEST(FontMeasures, TextsMeasuredAsideAreAnsweredAsTheEngineMeasuresThem) {
+    for (const pf::LogFont& lf :
+         {Record("Arial", -17), Record("Times New Roman", -19, true, true), Record("Arial", 21)}) {
+        SCOPED_TRACE(lf.Face() + " " + std::to_string(lf.height));
+        const pf::Font font(lf);
+        const QFontMetrics engine(pf::DeviceFont(*font.Impl(), lf.height));
+        const auto engines = [&](const std::string& text) {
+            return engine.horizontalAdvance(pf::ToQString(text));
+        };
+        auto dc = pf::DC::CreateImage(200, 100);
+        dc->SelectFont(&font);
+        const std::string before = " Measured before ";
+        EXPECT_EQ(dc->GetTextExtent(before).cx, engines(before));
+        EXPECT_EQ(dc->MeasureAhead({"", before}), nullptr);  // nothing left to measure
+
+        // Captions met once each, kerned pairs, letters past ASCII, blanks,
+        // a text given twice, and one the context measured before.
+        const auto captions = [&](int from) {
+            std::vector<std::string> texts;
+            for (int i = from; i < from + 300; ++i)
+                texts.push_back(" Workflow #" + std::to_string(i * 7919) + " ");
+            texts.insert(texts.end(), {"AVA To", "\x80uro fi\xE9 ff", "W", "AVA To", "", "  ",
+                                       before, " Wo" + std::to_string(from) + " A"});
+            return texts;
+        };
+        // Found aside, every one, before it is asked for.
+        const std::vector<std::string> found = captions(0);
+        std::unique_ptr<pf::TextsMeasuredAhead> ahead = dc->MeasureAhead(found);
+        ASSERT_NE(ahead, nullptr);
+        ahead->Finish();
+        for (const std::string& text : found)
+            EXPECT_EQ(dc->GetTextExtent(text).cx, engines(text)) << text;
+        ahead.reset();
+
+        // Asked for while the thread is at work, through another context and
+        // through the fit's measure, then again once it is done.
+        const std::vector<std::string> racing = captions(1000);
+        ahead = dc->MeasureAhead(racing);
+        ASSERT_NE(ahead, nullptr);
+        auto other = pf::DC::CreateImage(200, 100);
+        other->SelectFont(&font);
+        for (size_t i = racing.size(); i-- > 0;) {
+            const std::string& text = racing[i];
+            pf::Rect measured{0, 0, 0, 0};
+            if (!text.empty())
+                other->DrawText(text, measured,
+                                pf::dt::kCalcRect | pf::dt::kSingleLine | pf::dt::kNoPrefix);
+            EXPECT_EQ(measured.Width(), engines(text)) << text;
+        }
+        ahead->Finish();
+        for (const std::string& text : racing)
+            EXPECT_EQ(dc->GetTextExtent(text).cx, engines(text)) << text;
+
+        // Dropped at once: the texts it did not reach are measured here.
+        const std::vector<std::string> dropped = captions(2000);
+        ahead = dc->MeasureAhead(dropped);
+        ahead.reset();
+        for (const std::string& text : dropped)
+            EXPECT_EQ(dc->GetTextExtent(text).cx, engines(text)) << text;
+        // Another font is measured as ever.
+        const pf::Font courier(Record("Courier New", lf.height));
+        dc->SelectFont(&courier);
+        const QFontMetrics courierEngine(pf::DeviceFont(*courier.Impl(), lf.height));
+        EXPECT_EQ(dc->GetTextExtent(found[0]).cx,
+                  courierEngine.horizontalAdvance(pf::ToQString(found[0])));
+    }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "LinkDoubles.h"
@@ -167,6 +169,28 @@ TEST_F(MapLinkLabelsTest, LinksMadeTogetherShowTheTextsEachEndsMachineGives) {
         const EndCase& c = cases[i];
         EXPECT_EQ(TextOf(made[i]->GetOriginLabel()), c.fromText) << i;
         EXPECT_EQ(TextOf(made[i]->GetTargetLabel()), c.toText) << i;
+    }
+
+    // Many names in one pass, most of them met once, between the known ones
+    // coming back: those looked up long before are found again as they were.
+    std::vector<std::pair<MapLink*, size_t>> many;
+    {
+        const LabelMakingPass pass(nullptr);
+        for (size_t i = 0; i < 120; ++i) {
+            const EndCase& c = cases[i % 3];
+            const bool known = i % 4 == 0;
+            const std::string once = "ONCE_" + std::to_string(i);
+            WfLink* link = map.Model(c.fromFirst ? first : second, 2, c.toFirst ? first : second, 3,
+                                     linestyle::kStraight);
+            link->SetFromEndName(known ? c.fromName : once.c_str());
+            link->SetToEndName(c.toName);
+            many.emplace_back(map.Shape(link), i);
+        }
+    }
+    for (const auto& [shape, i] : many) {
+        const EndCase& c = cases[i % 3];
+        EXPECT_EQ(TextOf(shape->GetOriginLabel()), i % 4 == 0 ? c.fromText : "") << i;
+        EXPECT_EQ(TextOf(shape->GetTargetLabel()), c.toText) << i;
     }
 }
 
