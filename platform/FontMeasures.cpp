@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/FontMeasures_qt.h"
+#include "platform/ThreadPlace.h"
 
 namespace pf {
 
@@ -128,7 +129,8 @@ std::unique_ptr<WidthsAhead> WidthsAhead::Start(const MeasuredFont& measured, QF
     if (work->texts.empty()) return nullptr;
     work->widths = std::make_unique<int[]>(work->texts.size());
     try {
-        ahead->m_thread = std::thread([w = work.get()] {
+        ahead->m_thread = std::thread([w = work.get(), maker = CurrentProcessor()] {
+            LeaveProcessor(maker);
             {
                 const QFontMetrics fm(*w->font);
                 for (size_t i = 0; i < w->texts.size(); ++i) {
