@@ -19,6 +19,10 @@
 #include "platform/Sanitizer.h"
 #include "platform/Text_qt.h"
 
+#ifndef MADV_WIPEONFORK
+#define MADV_WIPEONFORK 18  // Linux 4.14; older kernels refuse it and share the pages
+#define MADV_KEEPONFORK 19
+#endif
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it and fault as before
 #endif
@@ -111,12 +115,28 @@ std::vector<std::pair<std::uintptr_t, std::uintptr_t>> TakeRoom(std::size_t want
     return pages;
 }
 
+// Whether a child process made by a fork gets the room's pages: while the
+// map is read, a fork (the session bus library's start of a bus, where
+// there is none) would otherwise share every page of the room written so
+// far with the child, and the reader's next write to each would fault
+// again. A child that the program makes only ever runs another program,
+// and never reads the room; it gets zeros there meanwhile.
+void SetKeptByChildren(const std::vector<std::pair<std::uintptr_t, std::uintptr_t>>& runs,
+                       bool kept) {
+    for (const auto& [first, last] : runs)
+        (void)::madvise(reinterpret_cast<void*>(first), last - first,
+                        kept ? MADV_KEEPONFORK : MADV_WIPEONFORK);
+}
+
 // The reader's thread: sets its room aside, then waits for its one task
 // (or for the reserve's end) and frees the room after it.
 void Reader(std::size_t want) {
     Reserve& reserve = TheReserve();
     void* fence = nullptr;
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages = TakeRoom(want, fence, false);
+    // The reader's own list: MakeReservedPages takes the reserve's.
+    const std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs = pages;
+    SetKeptByChildren(runs, false);
     std::function<void()> task;
     {
         std::unique_lock<std::mutex> lock(reserve.mutex);
@@ -128,6 +148,8 @@ void Reader(std::size_t want) {
         reserve.task = nullptr;
     }
     if (task) task();
+    // What the read made there outlives the reader (the map's process).
+    SetKeptByChildren(runs, true);
     // Not while its pages are being made (MakeReservedPages).
     const std::lock_guard<std::mutex> lock(reserve.mutex);
     reserve.readerFreed = true;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include <cstdint>
 #include <cstring>
@@ -79,6 +84,85 @@ TEST(HeapReserve, PagesMadeWhileTheRoomIsWrittenKeepWhatWasWrittenAndSpareTheLat
     // 4 MB is 1,024 pages; made already, they cost no fault (a few for
     // what lies outside the room, such as the list of blocks).
     EXPECT_LT(faults, 100) << "of " << (4 << 20) / sysconf(_SC_PAGESIZE) << " pages";
+    pf::EndHeapReserve();
+}
+
+// What a forked child finds in the blocks: the share of their bytes that
+// are zero, in percent, or 200 when every byte is `byte`.
+int ChildFinds(const std::vector<std::uint8_t*>& blocks, std::size_t size, std::uint8_t byte) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::size_t zero = 0, same = 0, all = 0;
+        for (const std::uint8_t* block : blocks)
+            for (std::size_t i = 0; i < size; ++i, ++all) {
+                zero += block[i] == 0;
+                same += block[i] == byte;
+            }
+        _exit(same == all ? 200 : static_cast<int>(zero * 100 / all));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A fork while the map is read (the session bus library's start of a bus)
+// shares no page of the reader's room with the child: the reader's next
+// writes there cost no fault, and the child finds zeros. Once the read is
+// done, what it left there is a child's as any memory is.
+TEST(HeapReserve, AForkWhileTheMapIsReadLeavesTheReadersRoomToTheReader) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("large.ztm", std::string(3u << 20, 'x'));
+    pf::ReserveHeapFor(path);  // the reader's room: 12 MB
+    // Blocks of the reader's heap, as the read allocates them: 2 MB.
+    constexpr std::size_t kBlock = 64u << 10;
+    constexpr std::size_t kBlocks = 32;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::uint8_t*> blocks;
+    blocks.reserve(kBlocks);
+    bool made = false, forked = false, done = false;
+    long faults = -1;
+    const bool given = pf::RunInReadersRoom([&] {
+        std::vector<std::uint8_t*> mine;
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            auto* b = static_cast<std::uint8_t*>(std::malloc(kBlock));
+            std::memset(b, 0x5A, kBlock);
+            mine.push_back(b);
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        // Into the list of this test's thread: a list made here lies in the
+        // room too, where the child finds zeros.
+        blocks.assign(mine.begin(), mine.end());
+        made = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return forked; });
+        const long before = ThreadFaults();
+        for (std::uint8_t* b : mine) std::memset(b, 0xA5, kBlock);
+        faults = ThreadFaults() - before;
+        done = true;
+        changed.notify_all();
+    });
+    if (!given) GTEST_SKIP() << "no reader's room (the sanitizer's allocator keeps its own heap)";
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return made; });
+        // All but what shares a page with the room's edges.
+        EXPECT_GE(ChildFinds(blocks, kBlock, 0x5A), 90);
+        forked = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return done; });
+    }
+    // 2 MB is 512 pages, each of which would fault again had the child
+    // shared them.
+    EXPECT_LT(faults, 50) << "of " << kBlock * kBlocks / sysconf(_SC_PAGESIZE) << " pages";
+    // The reader gives its room back to children just after its task.
+    int found = -1;
+    for (int i = 0; i < 200 && found != 200; ++i) {
+        found = ChildFinds(blocks, kBlock, 0xA5);
+        if (found != 200) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(found, 200);
+    for (std::uint8_t* b : blocks) std::free(b);
     pf::EndHeapReserve();
 }
 
