@@ -108,6 +108,9 @@ void MapReadAhead::Wait() {
 }
 
 void MapReadAhead::Run() {
+    // Until the file's bytes are in, the reader's room is made ready for
+    // what the read allocates.
+    pf::MakeReadersPagesWhile([] { return pf::PreloadUnderWay(); });
     const struct timespec start = pf::FileClockNow();
     pf::FileIdentity before;
     if (!pf::IdentityOfPath(m_path, before)) return;

@@ -136,6 +136,12 @@ public:
         return true;
     }
 
+    bool UnderWay() const {
+        if (!m_reading) return false;
+        const std::lock_guard<std::mutex> lock(m_reading->mutex);
+        return !m_reading->over;
+    }
+
     void Drop() {
         // A reading under way frees its bytes itself when it ends.
         if (!m_reading) return;
@@ -192,6 +198,11 @@ void PreloadFile(const std::string& path) {
 bool TakePreloaded(const BinaryFile& file, PageBlock& bytes, std::size_t& size) {
     const std::lock_guard<std::mutex> lock(PreloadMutex());
     return ThePreload().Take(file.Descriptor(), bytes, size);
+}
+
+bool PreloadUnderWay() {
+    const std::lock_guard<std::mutex> lock(PreloadMutex());
+    return ThePreload().UnderWay();
 }
 
 void DropPreloadedFile() {

@@ -23,6 +23,10 @@ void PreloadFile(const std::string& path);
 // the preload is over: later calls answer false.
 bool TakePreloaded(const BinaryFile& file, PageBlock& bytes, std::size_t& size);
 
+// Whether a reading started by PreloadFile is still under way: TakePreloaded
+// would wait for it now.
+bool PreloadUnderWay();
+
 // Drops bytes read ahead and not taken (the program's first open is over:
 // the file was of another form, or could not be opened).
 void DropPreloadedFile();

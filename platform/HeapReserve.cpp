@@ -65,6 +65,7 @@ struct Reserve {
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> readerPages;
     bool taskGiven = false;
     std::function<void()> task;
+    std::thread::id readerThread;
 };
 
 Reserve& TheReserve() {
@@ -142,6 +143,7 @@ void Reader(std::size_t want) {
         std::unique_lock<std::mutex> lock(reserve.mutex);
         reserve.readerPages = std::move(pages);
         reserve.readerReserved = true;
+        reserve.readerThread = std::this_thread::get_id();
         reserve.changed.notify_all();
         reserve.changed.wait(lock, [&] { return reserve.task != nullptr || reserve.ended; });
         task = std::move(reserve.task);
@@ -208,6 +210,25 @@ bool RunInReadersRoom(std::function<void()> task) {
     reserve.task = std::move(task);
     reserve.changed.notify_all();
     return true;
+}
+
+void MakeReadersPagesWhile(const std::function<bool()>& waiting) {
+    if (!kReserve || !waiting) return;
+    Reserve& reserve = TheReserve();
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
+    {
+        const std::lock_guard<std::mutex> lock(reserve.mutex);
+        if (!reserve.readerReserved || reserve.readerThread != std::this_thread::get_id()) return;
+        // The reserve's list, or, once MakeReservedPages has taken it, none:
+        // that thread makes them then.
+        runs = reserve.readerPages;
+    }
+    // The room stays while the task runs: the reader frees it only after.
+    for (const auto& [first, last] : runs) {
+        for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
+            if (!waiting() || !MakePages(at, std::min(last, at + kPopulateStep))) return;
+        }
+    }
 }
 
 void MakeReservedPages() {

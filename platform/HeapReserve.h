@@ -26,6 +26,15 @@ void ReserveHeapFor(const std::string& path);
 // elsewhere.
 bool RunInReadersRoom(std::function<void()> task);
 
+// On the reader's thread, in its task: makes the pages of the reader's own
+// room, a step at a time from its start, for as long as `waiting` answers
+// true (the task waits for something meanwhile, such as its file's bytes),
+// so that what the task then allocates finds them made. A child made by a
+// fork while the reader has its room does not share the room (see
+// Reader), so these pages may be made before anything forks. Elsewhere, or
+// with no room, does nothing.
+void MakeReadersPagesWhile(const std::function<bool()>& waiting);
+
 // Makes the pages of the room reserved (a call on a side thread; the main
 // thread may allocate in the room meanwhile: a page made already is left as
 // it is). Call it after anything that forks the process, such as the bus

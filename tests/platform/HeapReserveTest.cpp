@@ -166,4 +166,51 @@ TEST(HeapReserve, AForkWhileTheMapIsReadLeavesTheReadersRoomToTheReader) {
     pf::EndHeapReserve();
 }
 
+// While the reader's task waits (for its file's bytes), it makes its room's
+// pages, for as long as it is told to wait; what it allocates after finds
+// them made. Off the reader's thread nothing is made and nobody is asked.
+TEST(HeapReserve, TheReaderMakesItsRoomsPagesWhileItWaitsAndOnlyThen) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("large.ztm", std::string(3u << 20, 'x'));
+    pf::ReserveHeapFor(path);  // the reader's room: 12 MB
+    int askedHere = 0;
+    pf::MakeReadersPagesWhile([&] { return ++askedHere > 0; });
+    EXPECT_EQ(askedHere, 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    int askedToStop = 0, askedAlways = 0;
+    long faults = -1;
+    const bool given = pf::RunInReadersRoom([&] {
+        // Told at once that the wait is over: no step is made.
+        pf::MakeReadersPagesWhile([&] {
+            ++askedToStop;
+            return false;
+        });
+        // Never told: the whole room, a step at a time.
+        pf::MakeReadersPagesWhile([&] {
+            ++askedAlways;
+            return true;
+        });
+        Blocks read;
+        const long before = ThreadFaults();
+        read.Add(4 << 20);
+        faults = ThreadFaults() - before;
+        EXPECT_EQ(read.FirstChanged(), -1);
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        changed.notify_all();
+    });
+    if (!given) GTEST_SKIP() << "no reader's room (the sanitizer's allocator keeps its own heap)";
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return done; });
+    }
+    EXPECT_EQ(askedToStop, 1);
+    // 12 MB in steps of 256 KB, less what the room's edges leave out.
+    EXPECT_GT(askedAlways, 40);
+    EXPECT_LT(faults, 100) << "of " << (4 << 20) / sysconf(_SC_PAGESIZE) << " pages";
+    pf::EndHeapReserve();
+}
+
 }  // namespace
