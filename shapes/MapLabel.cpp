@@ -25,6 +25,20 @@ std::string Trimmed(const char* text) {
     return s.substr(start);
 }
 
+// The name a label set to the text takes: the text trimmed, with one space
+// on each side; nothing for blanks only.
+std::string PaddedName(const char* text) {
+    const std::string trimmed = Trimmed(text);
+    return trimmed.empty() ? trimmed : " " + trimmed + " ";
+}
+
+// What a label's fit measures for its name in a font, italic or not: room
+// for the slant of the last letter with it.
+std::string MeasuredText(std::string name, bool italic) {
+    if (italic) name += "A";
+    return name;
+}
+
 }  // namespace
 
 // --------------------------------------------------------- making pass
@@ -255,20 +269,13 @@ void MapLabel::SetFontUnfitted(const MapFont* font) {
 // --------------------------------------------------------------- fitting
 
 void MapLabel::SetLabelText(const char* text, MapPort* port, bool fit) {
-    const std::string trimmed = Trimmed(text);
-    if (trimmed.empty()) {
-        m_model->SetName("");
-        return;
-    }
-    m_model->SetName((" " + trimmed + " ").c_str());
-    if (fit) FitText(kNoLimit, kNoLimit, port);
+    const std::string name = PaddedName(text);
+    m_model->SetName(name.c_str());
+    if (!name.empty() && fit) FitText(kNoLimit, kNoLimit, port);
 }
 
 std::string MapLabel::FittedText(const char* text, bool italic) {
-    const std::string trimmed = Trimmed(text);
-    if (trimmed.empty()) return trimmed;
-    // As SetLabelText pads it and Fit adds the room for a slant.
-    return " " + trimmed + (italic ? " A" : " ");
+    return MeasuredText(PaddedName(text), italic);
 }
 
 void MapLabel::FitText(int32_t maxWidth, int32_t maxHeight, MapPort* port) {
@@ -289,9 +296,8 @@ void MapLabel::Fit(int32_t maxWidth, int32_t maxHeight, MapPort* port, bool tell
     const bool visible = tellView && IsVisible() != 0;
     if (visible) Invalidate(false, true);
 
-    std::string text = m_model->GetName().GetText();
-    // Room for the slant of the last letter.
-    if (m_font != nullptr && m_font->IsItalic()) text += "A";
+    const std::string text =
+        MeasuredText(m_model->GetName().GetText(), m_font != nullptr && m_font->IsItalic());
 
     WfFreeText* model = GetText();
     uint32_t flags = pf::dt::kNoPrefix | pf::dt::kCalcRect;

@@ -192,7 +192,7 @@ public:
     // fit false leaves the size to a fit the caller makes next.
     void SetLabelText(const char* text, MapPort* port, bool fit = true);
     // The text a label set to this text measures when it is fitted in a
-    // font, italic or not; empty when it has none.
+    // font, italic or not.
     static std::string FittedText(const char* text, bool italic);
 
     WfLabel* GetLabel() const;
