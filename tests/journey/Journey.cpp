@@ -230,6 +230,16 @@ int Session::Launch(const std::vector<std::string>& args, const std::string& log
     setenv("DISPLAY", m_display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("XDG_RUNTIME_DIR", (m_dir + "/run").c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+    // With no session bus the bus library forks the program to start one,
+    // from its own thread, while other threads allocate. This sanitizer's
+    // allocator is not made safe for a fork: the child can stop for good on
+    // a lock another thread held, and the program's start waits for the
+    // child (about one start in twenty on a loaded machine). Here the bus
+    // is one that is not there, so nothing forks; the optimised build keeps
+    // the path a user without a bus takes.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + m_dir + "/run/no-session-bus").c_str(), 1);
+#endif
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QUARVIN",
                           "SESSION_MANAGER", "QT_SCALE_FACTOR"})
       unsetenv(v);
