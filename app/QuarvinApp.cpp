@@ -14,6 +14,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/VBitMap.h"
 #include "pages/SelectComponentDlg.h"
+#include "platform/Application.h"
 #include "platform/Cursor.h"
 #include "platform/FilePreload.h"
 #include "platform/FileSystem.h"
@@ -59,6 +60,9 @@ bool CQuarvinApp::InitInstance() {
     // start (main), is loaded into its process while the splash and the
     // main window are made; the open takes it from there.
     m_model = std::make_unique<WfAppModel>();
+    // The model's libraries are loaded: the printing system's is mapped
+    // meanwhile, for the default printer's look-up below.
+    pf::MapPrintingLibraryAside();
     m_exports = std::make_unique<InterfaceExports>(m_model.get());
     pf::FileIdentity named;
     if (!GetCommandLine().empty() && pf::IdentityOfPath(GetCommandLine(), named) &&

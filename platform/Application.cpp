@@ -196,9 +196,33 @@ public:
             // No thread: it is loaded where first needed.
         }
     }
+    // The printing system's library, which the default printer's look-up
+    // loads with the print support, mapped on a thread of its own. Only one
+    // library loads at a time: so this comes once the toolkit's plugins and
+    // the model's libraries are loaded, when the main thread loads none
+    // until that look-up (the library and its own take several
+    // milliseconds). Kept loaded, as the look-up keeps it; where it is
+    // missing the look-up goes on without it as before.
+    void MapPrintingLibrary() {
+        std::lock_guard<std::mutex> lock(m_joining);
+        if (m_printing.joinable()) return;
+        try {
+            m_printing = std::thread([] {
+                PlainLocale plain;
+                (void)dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+            });
+        } catch (const std::system_error&) {
+            // No thread: the look-up loads it itself.
+        }
+    }
+    void WaitForPrinting() {
+        std::lock_guard<std::mutex> lock(m_joining);
+        if (m_printing.joinable()) m_printing.join();
+    }
     void Finish() {
         std::lock_guard<std::mutex> lock(m_joining);
         if (m_library.joinable()) m_library.join();
+        if (m_printing.joinable()) m_printing.join();
         if (m_resources.joinable()) m_resources.join();
         if (m_fonts.joinable()) m_fonts.join();
         if (m_forFirstWindows.joinable()) m_forFirstWindows.join();
@@ -215,11 +239,6 @@ private:
         PlainLocale plain;
         FcInit();
         m_fontsDone.set_value();
-#if !defined(QUARVIN_ADDRESS_SANITIZER)
-        // Kept loaded, as the printer look-up keeps it; where it is missing
-        // the look-up goes on without it as before.
-        (void)dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-#endif
     }
 
     std::promise<void> m_resourcesDone;
@@ -232,6 +251,7 @@ private:
     std::thread m_forFirstWindows;
     std::thread m_fontList;
     std::thread m_library;
+    std::thread m_printing;
 };
 
 std::unique_ptr<StartAside> g_aside;
@@ -266,6 +286,17 @@ void MapProgramLibraryAside(std::string_view fileName) {
 #else
     (void)fileName;
 #endif
+}
+
+void MapPrintingLibraryAside() {
+#if !defined(QUARVIN_ADDRESS_SANITIZER)
+    // (Not in the sanitizer build: see above.)
+    if (g_aside) g_aside->MapPrintingLibrary();
+#endif
+}
+
+void WaitForPrintingLibrary() {
+    if (g_aside) g_aside->WaitForPrinting();
 }
 
 void FinishStartWork() {

@@ -18,9 +18,21 @@ void InitApplication(int& argc, char** argv);
 // started; the load where it is needed stays as it is.
 void MapProgramLibraryAside(std::string_view fileName);
 
-// Waits until the work InitApplication started on the side is over (the
-// printing library's loading, which the printer look-up would otherwise
-// share the time of). Returns at once when there is none.
+// Maps the printing system's library on a thread of its own, which the
+// printer look-ups load (WaitForPrintingLibrary). One library loads at a
+// time, so call it once the program's own libraries are loaded. Does
+// nothing before InitApplication or where no thread can be started; the
+// look-up then loads it itself.
+void MapPrintingLibraryAside();
+
+// Waits until the printing system's library mapped aside is loaded: the
+// printer look-ups call it first, rather than share the time of that load.
+// The rest of the start's work on the side goes on. Returns at once when
+// there is none.
+void WaitForPrintingLibrary();
+
+// Waits until all the work InitApplication started on the side is over.
+// Returns at once when there is none.
 void FinishStartWork();
 
 // True once InitApplication has run.

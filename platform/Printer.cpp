@@ -11,21 +11,21 @@
 namespace pf {
 
 std::string DefaultPrinterName() {
-    FinishStartWork();
+    WaitForPrintingLibrary();
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull() || info.printerName().isEmpty()) return kPdfPrinterName;
     return info.printerName().toStdString();
 }
 
 std::vector<std::string> PrinterNames() {
-    FinishStartWork();
+    WaitForPrintingLibrary();
     std::vector<std::string> names{kPdfPrinterName};
     for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
     return names;
 }
 
 std::vector<std::string> SystemPrinterState() {
-    FinishStartWork();
+    WaitForPrintingLibrary();
     std::vector<std::string> state;
     for (const QString& n : QPrinterInfo::availablePrinterNames()) state.push_back(n.toStdString());
     state.push_back("default:" + QPrinterInfo::defaultPrinterName().toStdString());
