@@ -96,6 +96,13 @@ void MapReadAhead::Refuse() {
 }
 
 WfBusProcess* MapReadAhead::ProcessToLoad() {
+    // Until the model gives the process (the main thread makes the model
+    // once the application object is there), the reader's room is made
+    // ready further.
+    pf::MakeReadersPagesWhile([this] {
+        const std::lock_guard<std::mutex> lock(m_giving);
+        return !m_decided;
+    });
     std::unique_lock<std::mutex> lock(m_giving);
     m_given.wait(lock, [this] { return m_decided; });
     return m_process.get();

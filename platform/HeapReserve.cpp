@@ -65,8 +65,18 @@ struct Reserve {
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> readerPages;
     bool taskGiven = false;
     std::function<void()> task;
-    std::thread::id readerThread;
 };
+
+// The reader's room as its own thread makes its pages while its task waits
+// (MakeReadersPagesWhile): the page runs and where the making goes on. The
+// reader's alone, so that making them never waits for the reserve's lock,
+// which MakeReservedPages takes for each of its steps.
+struct ReadersRoom {
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
+    std::size_t nextRun = 0;
+    std::uintptr_t nextAt = 0;
+};
+thread_local ReadersRoom* t_readersRoom = nullptr;
 
 Reserve& TheReserve() {
     static Reserve* reserve = new Reserve;  // alive for the side threads at exit
@@ -143,13 +153,17 @@ void Reader(std::size_t want) {
         std::unique_lock<std::mutex> lock(reserve.mutex);
         reserve.readerPages = std::move(pages);
         reserve.readerReserved = true;
-        reserve.readerThread = std::this_thread::get_id();
         reserve.changed.notify_all();
         reserve.changed.wait(lock, [&] { return reserve.task != nullptr || reserve.ended; });
         task = std::move(reserve.task);
         reserve.task = nullptr;
     }
-    if (task) task();
+    if (task) {
+        ReadersRoom room{runs};
+        t_readersRoom = &room;
+        task();
+        t_readersRoom = nullptr;
+    }
     // What the read made there outlives the reader (the map's process).
     SetKeptByChildren(runs, true);
     // Not while its pages are being made (MakeReservedPages).
@@ -213,20 +227,17 @@ bool RunInReadersRoom(std::function<void()> task) {
 }
 
 void MakeReadersPagesWhile(const std::function<bool()>& waiting) {
-    if (!kReserve || !waiting) return;
-    Reserve& reserve = TheReserve();
-    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
-    {
-        const std::lock_guard<std::mutex> lock(reserve.mutex);
-        if (!reserve.readerReserved || reserve.readerThread != std::this_thread::get_id()) return;
-        // The reserve's list, or, once MakeReservedPages has taken it, none:
-        // that thread makes them then.
-        runs = reserve.readerPages;
-    }
-    // The room stays while the task runs: the reader frees it only after.
-    for (const auto& [first, last] : runs) {
-        for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
-            if (!waiting() || !MakePages(at, std::min(last, at + kPopulateStep))) return;
+    ReadersRoom* room = t_readersRoom;
+    if (!kReserve || !waiting || room == nullptr) return;
+    // Goes on where an earlier wait of the task stopped. The room stays
+    // while the task runs: the reader frees it only after. A page that
+    // MakeReservedPages made meanwhile is left as it is.
+    for (; room->nextRun < room->runs.size(); ++room->nextRun, room->nextAt = 0) {
+        const auto [first, last] = room->runs[room->nextRun];
+        for (room->nextAt = std::max(room->nextAt, first); room->nextAt < last;
+             room->nextAt += kPopulateStep) {
+            if (!waiting() || !MakePages(room->nextAt, std::min(last, room->nextAt + kPopulateStep)))
+                return;
         }
     }
 }

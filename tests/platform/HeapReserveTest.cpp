@@ -179,7 +179,7 @@ TEST(HeapReserve, TheReaderMakesItsRoomsPagesWhileItWaitsAndOnlyThen) {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
-    int askedToStop = 0, askedAlways = 0;
+    int askedToStop = 0, askedAlways = 0, askedAfter = 0;
     long faults = -1;
     const bool given = pf::RunInReadersRoom([&] {
         // Told at once that the wait is over: no step is made.
@@ -190,6 +190,11 @@ TEST(HeapReserve, TheReaderMakesItsRoomsPagesWhileItWaitsAndOnlyThen) {
         // Never told: the whole room, a step at a time.
         pf::MakeReadersPagesWhile([&] {
             ++askedAlways;
+            return true;
+        });
+        // A later wait goes on after what was made: nothing is left.
+        pf::MakeReadersPagesWhile([&] {
+            ++askedAfter;
             return true;
         });
         Blocks read;
@@ -209,6 +214,7 @@ TEST(HeapReserve, TheReaderMakesItsRoomsPagesWhileItWaitsAndOnlyThen) {
     EXPECT_EQ(askedToStop, 1);
     // 12 MB in steps of 256 KB, less what the room's edges leave out.
     EXPECT_GT(askedAlways, 40);
+    EXPECT_EQ(askedAfter, 0);
     EXPECT_LT(faults, 100) << "of " << (4 << 20) / sysconf(_SC_PAGESIZE) << " pages";
     pf::EndHeapReserve();
 }
