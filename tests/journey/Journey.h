@@ -26,6 +26,13 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Where the tabs of the program's first window sit (1024 x 768 at the
+// screen's top-left corner, the map window maximised in it): their row, and
+// the middle of each.
+constexpr int kTabY = 61;
+constexpr int kMapTabX = 50, kDataTabX = 150, kScriptsTabX = 250, kProtocolTabX = 351,
+              kFieldsTabX = 450;
+
 // Runs a shell command and answers its standard output; the exit status
 // goes to *exitStatus when given.
 // How many pixels of the rectangle differ between the two pictures.

@@ -9,12 +9,13 @@
 
 using journey::Image;
 using journey::Session;
+using journey::kProtocolTabX;
+using journey::kScriptsTabX;
+using journey::kTabY;
 
 namespace {
 
 // The first window's places (1024 x 768 at the screen's top-left corner).
-constexpr int kTabY = 61;
-constexpr int kScriptsTabX = 250, kProtocolTabX = 351;
 constexpr int kViewMenuX = 112, kMenuY = 8;
 constexpr int kDefaultFontsItemY = 119;
 // The Scripts page's tree, left of its editor.

@@ -14,6 +14,7 @@
 using journey::Differences;
 using journey::Image;
 using journey::Session;
+using journey::kTabY;
 
 namespace {
 
@@ -24,8 +25,8 @@ constexpr int kLinkTool[] = {20, 140};
 constexpr int kRendezvousTool[] = {20, 165};
 constexpr int kSplitterTool[] = {45, 165};
 constexpr int kTextTool[] = {31, 189};
-constexpr int kTabY = 61;
-constexpr int kTabX[] = {50, 150, 250, 351, 450};
+constexpr int kTabX[] = {journey::kMapTabX, journey::kDataTabX, journey::kScriptsTabX,
+                         journey::kProtocolTabX, journey::kFieldsTabX};
 const char* const kPageNames[] = {"map", "data", "scripts", "protocol", "fields"};
 
 // Pixels of colour (neither grey nor white): the toolbar pictures.

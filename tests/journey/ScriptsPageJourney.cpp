@@ -12,12 +12,12 @@
 namespace fs = std::filesystem;
 using journey::Image;
 using journey::Session;
+using journey::kMapTabX;
+using journey::kScriptsTabX;
+using journey::kTabY;
 
 namespace {
 
-// The first window's places (at the screen's top-left corner).
-constexpr int kTabY = 61;
-constexpr int kMapTabX = 50, kScriptsTabX = 250;
 // The tree's rows (their middles) and the editor, on the Scripts page.
 constexpr int kTreeLeft = 8, kTreeWidth = 195;
 constexpr int kRootRowY = 86, kProceduresRowY = 122, kCalcRowY = 176;

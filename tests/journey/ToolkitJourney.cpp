@@ -17,13 +17,12 @@ using journey::Differences;
 using journey::Image;
 using journey::Rect;
 using journey::Session;
+using journey::kTabY;
 
 namespace {
 
 // Where the program's parts sit in its first window (1024 x 768 at the
 // screen's top-left corner, the map window maximised in it).
-constexpr int kTabY = 61;
-constexpr int kMapTab = 50, kDataTab = 150, kScriptsTab = 250, kProtocolTab = 351, kFieldsTab = 450;
 constexpr int kWorkflowTool[] = {20, 115};
 constexpr int kConditionalTool[] = {45, 115};
 constexpr int kLinkTool[] = {20, 140};
@@ -48,20 +47,6 @@ std::string HelpBoxAfterF1(Session& s) {
     s.Key("Return");
     s.Settle();
     return text;
-}
-
-// A workflow and a conditional on the map, linked.
-void PlaceLinkedNodes(Session& s) {
-    s.Click(kWorkflowTool[0], kWorkflowTool[1]);
-    s.Click(250, 250);
-    s.Click(kConditionalTool[0], kConditionalTool[1]);
-    s.Click(700, 250);
-    s.Settle();
-    s.Click(kLinkTool[0], kLinkTool[1]);
-    s.Drag(271, 250, 680, 250);
-    s.Settle();
-    s.Click(kFreeMap[0], kFreeMap[1]);
-    s.Settle();
 }
 
 // A conditional with a link down to a workflow; the link's sheet (its
@@ -153,14 +138,14 @@ TEST(MenuHelp, F1OnAHighlightedItemNamesItsCommandsHelp) {
              s.Settle(600);
          },
          "Up", 0x10000 + 32873},
-        {"data-cancel", rightClick(kDataTab), "Up", 0x10000 + 33008},
-        {"protocol-replace", rightClick(kProtocolTab), "Up", 0x10000 + 57641},
-        {"fields-cancel", rightClick(kFieldsTab), "Up", 0x10000 + 32989},
+        {"data-cancel", rightClick(journey::kDataTabX), "Up", 0x10000 + 33008},
+        {"protocol-replace", rightClick(journey::kProtocolTabX), "Up", 0x10000 + 57641},
+        {"fields-cancel", rightClick(journey::kFieldsTabX), "Up", 0x10000 + 32989},
     };
     Session s;
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.name);
-        s.Click(kMapTab, kTabY);
+        s.Click(journey::kMapTabX, kTabY);
         s.Settle();
         c.open(s);
         s.Key(c.keys);
@@ -182,7 +167,7 @@ TEST(MenuHelp, F1OnAHighlightedItemNamesItsCommandsHelp) {
 // Shift+F10 at the caret.
 TEST(FieldMenus, TheScriptEditorShowsTheScriptsMenuByMouseAndKey) {
   Session s;
-  s.Click(kScriptsTab, kTabY);
+  s.Click(journey::kScriptsTabX, kTabY);
   s.Settle(800);
   const struct {
     const char* name;
