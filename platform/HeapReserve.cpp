@@ -61,7 +61,12 @@ struct Reserve {
     // task (given once).
     bool readerStarted = false;
     bool readerReserved = false;
-    bool readerFreed = false;  // the reader's room, whose runs are readerPages
+    // The reader's room (whose runs are readerPages) is freed under a lock
+    // of its own, which each step of making its pages takes: its pages are
+    // made on a thread of their own while the main room's are made on
+    // another, and neither waits for the other's steps.
+    std::mutex readerRoom;
+    bool readerFreed = false;
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> readerPages;
     bool taskGiven = false;
     std::function<void()> task;
@@ -166,10 +171,13 @@ void Reader(std::size_t want) {
     }
     // What the read made there outlives the reader (the map's process).
     SetKeptByChildren(runs, true);
-    // Not while its pages are being made (MakeReservedPages).
-    const std::lock_guard<std::mutex> lock(reserve.mutex);
+    {
+        const std::lock_guard<std::mutex> lock(reserve.mutex);
+        reserve.readerPages.clear();
+    }
+    // Not while its pages are being made (MakeRuns).
+    const std::lock_guard<std::mutex> lock(reserve.readerRoom);
     reserve.readerFreed = true;
-    reserve.readerPages.clear();
     std::free(fence);
 }
 
@@ -192,6 +200,39 @@ bool MakePages(std::uintptr_t first, std::uintptr_t last) {
 #endif
 }
 
+// Makes the pages of a room's runs (only faults them in: what another
+// thread wrote there meanwhile stays). A step at a time, under the room's
+// lock: a room stays until its block is freed, and that waits for the step.
+// A freed room may go: where the system never overcommits, the allocator
+// takes the freed top of a thread's heap out of use altogether, and a write
+// there would fault.
+void MakeRuns(const std::vector<std::pair<std::uintptr_t, std::uintptr_t>>& runs, std::mutex& room,
+              const bool& freed) {
+    for (const auto& [first, last] : runs) {
+        for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
+            const std::lock_guard<std::mutex> lock(room);
+            if (freed || !MakePages(at, std::min(last, at + kPopulateStep)))
+                return;  // the room is gone, or a kernel that cannot make them
+        }
+    }
+}
+
+// A thread of its own, from the start: makes the pages of the reader's room
+// ahead of the reader, which fills it from its start on while it reads the
+// map's container and then its records. Its pages are made before the
+// session bus's try may fork the program, which is why the reader's room is
+// not shared with a child (SetKeptByChildren).
+void ReadersRoomMaker() {
+    Reserve& reserve = TheReserve();
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
+    {
+        std::unique_lock<std::mutex> lock(reserve.mutex);
+        reserve.changed.wait(lock, [&] { return reserve.readerReserved || reserve.ended; });
+        runs.swap(reserve.readerPages);
+    }
+    MakeRuns(runs, reserve.readerRoom, reserve.readerFreed);
+}
+
 }  // namespace
 
 void ReserveHeapFor(const std::string& path) {
@@ -212,6 +253,12 @@ void ReserveHeapFor(const std::string& path) {
     } catch (const std::system_error&) {
         // No thread: the reading is done on a thread of its own, without
         // room set aside.
+        return;
+    }
+    try {
+        std::thread(ReadersRoomMaker).detach();
+    } catch (const std::system_error&) {
+        // No thread: MakeReservedPages makes them, later.
     }
 }
 
@@ -255,24 +302,8 @@ void MakeReservedPages() {
         pages.swap(reserve.pages);
         readerPages.swap(reserve.readerPages);
     }
-    // Only faults them in: what the main thread wrote there meanwhile stays.
-    // A step at a time, under the reserve's lock: a room stays until its
-    // block is freed, and that waits for the step. A freed room may go:
-    // where the system never overcommits, the allocator takes the freed top
-    // of a thread's heap out of use altogether, and a write there would
-    // fault.
-    const auto make = [&](const std::vector<std::pair<std::uintptr_t, std::uintptr_t>>& runs,
-                          const bool& freed) {
-        for (const auto& [first, last] : runs) {
-            for (std::uintptr_t at = first; at < last; at += kPopulateStep) {
-                const std::lock_guard<std::mutex> lock(reserve.mutex);
-                if (freed || !MakePages(at, std::min(last, at + kPopulateStep)))
-                    return;  // the room is gone, or a kernel that cannot make them
-            }
-        }
-    };
-    make(pages, reserve.ended);
-    make(readerPages, reserve.readerFreed);
+    MakeRuns(pages, reserve.mutex, reserve.ended);
+    MakeRuns(readerPages, reserve.readerRoom, reserve.readerFreed);
 }
 
 void EndHeapReserve() {

@@ -16,7 +16,9 @@ namespace pf {
 //
 // The map's read into its process runs on a thread of its own (the
 // reader's): that thread is started here, with room of its own heap set
-// aside the same way, for the task RunInReadersRoom gives it.
+// aside the same way, for the task RunInReadersRoom gives it, and one more
+// that makes that room's pages at once, ahead of the read (a child made by
+// a fork meanwhile does not share them, see MakeReadersPagesWhile).
 void ReserveHeapFor(const std::string& path);
 
 // Runs the task on the reader's thread, whose room's pages are made with
@@ -36,7 +38,8 @@ bool RunInReadersRoom(std::function<void()> task);
 // with no room, does nothing.
 void MakeReadersPagesWhile(const std::function<bool()>& waiting);
 
-// Makes the pages of the room reserved (a call on a side thread; the main
+// Makes the pages of the room reserved, and then those of the reader's room
+// where its own maker could not start (a call on a side thread; the main
 // thread may allocate in the room meanwhile: a page made already is left as
 // it is). Call it after anything that forks the process, such as the bus
 // library's try to start a session bus: after a fork each page written

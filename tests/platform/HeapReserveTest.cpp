@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <cstdint>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -166,9 +167,39 @@ TEST(HeapReserve, AForkWhileTheMapIsReadLeavesTheReadersRoomToTheReader) {
     pf::EndHeapReserve();
 }
 
+// Runs the task in the reader's room and waits until it is done; false
+// where there is no reader's room.
+bool RunInReadersRoomAndWait(const std::function<void()>& task) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    const bool given = pf::RunInReadersRoom([&] {
+        task();
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        changed.notify_all();
+    });
+    if (!given) return false;
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return done; });
+    return true;
+}
+
+// The page faults of this thread while it allocates 4 MB as a read does;
+// every block keeps what was written in it.
+long FaultsOfARead() {
+    Blocks read;
+    const long before = ThreadFaults();
+    read.Add(4 << 20);
+    const long faults = ThreadFaults() - before;
+    EXPECT_EQ(read.FirstChanged(), -1);
+    return faults;
+}
+
 // While the reader's task waits (for its file's bytes), it makes its room's
-// pages, for as long as it is told to wait; what it allocates after finds
-// them made. Off the reader's thread nothing is made and nobody is asked.
+// pages, for as long as it is told to wait, going on where it stopped. Off
+// the reader's thread nothing is made and nobody is asked. (What it
+// allocates after finds the pages made, by it or by the room's own maker.)
 TEST(HeapReserve, TheReaderMakesItsRoomsPagesWhileItWaitsAndOnlyThen) {
     pftest::TempFolder dir;
     const std::string path = dir.Write("large.ztm", std::string(3u << 20, 'x'));
@@ -176,12 +207,9 @@ TEST(HeapReserve, TheReaderMakesItsRoomsPagesWhileItWaitsAndOnlyThen) {
     int askedHere = 0;
     pf::MakeReadersPagesWhile([&] { return ++askedHere > 0; });
     EXPECT_EQ(askedHere, 0);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool done = false;
     int askedToStop = 0, askedAlways = 0, askedAfter = 0;
     long faults = -1;
-    const bool given = pf::RunInReadersRoom([&] {
+    const bool given = RunInReadersRoomAndWait([&] {
         // Told at once that the wait is over: no step is made.
         pf::MakeReadersPagesWhile([&] {
             ++askedToStop;
@@ -197,24 +225,29 @@ TEST(HeapReserve, TheReaderMakesItsRoomsPagesWhileItWaitsAndOnlyThen) {
             ++askedAfter;
             return true;
         });
-        Blocks read;
-        const long before = ThreadFaults();
-        read.Add(4 << 20);
-        faults = ThreadFaults() - before;
-        EXPECT_EQ(read.FirstChanged(), -1);
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        changed.notify_all();
+        faults = FaultsOfARead();
     });
     if (!given) GTEST_SKIP() << "no reader's room (the sanitizer's allocator keeps its own heap)";
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return done; });
-    }
     EXPECT_EQ(askedToStop, 1);
     // 12 MB in steps of 256 KB, less what the room's edges leave out.
     EXPECT_GT(askedAlways, 40);
     EXPECT_EQ(askedAfter, 0);
+    EXPECT_LT(faults, 100) << "of " << (4 << 20) / sysconf(_SC_PAGESIZE) << " pages";
+    pf::EndHeapReserve();
+}
+
+// The reader's room is made ahead of its task on a thread of its own, with
+// nothing else asked for (no MakeReservedPages, no wait of the task's): what
+// the task allocates finds the pages made.
+TEST(HeapReserve, TheReadersRoomIsMadeAheadOfItsTaskByAThreadOfItsOwn) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("large.ztm", std::string(3u << 20, 'x'));
+    pf::ReserveHeapFor(path);  // the reader's room: 12 MB
+    // Made within milliseconds; the task comes much later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long faults = -1;
+    if (!RunInReadersRoomAndWait([&] { faults = FaultsOfARead(); }))
+        GTEST_SKIP() << "no reader's room (the sanitizer's allocator keeps its own heap)";
     EXPECT_LT(faults, 100) << "of " << (4 << 20) / sysconf(_SC_PAGESIZE) << " pages";
     pf::EndHeapReserve();
 }
