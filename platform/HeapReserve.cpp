@@ -74,8 +74,8 @@ struct Reserve {
 
 // The reader's room as its own thread makes its pages while its task waits
 // (MakeReadersPagesWhile): the page runs and where the making goes on. The
-// reader's alone, so that making them never waits for the reserve's lock,
-// which MakeReservedPages takes for each of its steps.
+// reader's alone, and its steps take no lock: the room stays while the
+// task runs.
 struct ReadersRoom {
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runs;
     std::size_t nextRun = 0;
@@ -277,8 +277,8 @@ void MakeReadersPagesWhile(const std::function<bool()>& waiting) {
     ReadersRoom* room = t_readersRoom;
     if (!kReserve || !waiting || room == nullptr) return;
     // Goes on where an earlier wait of the task stopped. The room stays
-    // while the task runs: the reader frees it only after. A page that
-    // MakeReservedPages made meanwhile is left as it is.
+    // while the task runs: the reader frees it only after. A page that the
+    // room's maker (or MakeReservedPages) made meanwhile is left as it is.
     for (; room->nextRun < room->runs.size(); ++room->nextRun, room->nextAt = 0) {
         const auto [first, last] = room->runs[room->nextRun];
         for (room->nextAt = std::max(room->nextAt, first); room->nextAt < last;

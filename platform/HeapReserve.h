@@ -32,9 +32,9 @@ bool RunInReadersRoom(std::function<void()> task);
 // room, a step at a time from its start, for as long as `waiting` answers
 // true (the task waits for something meanwhile, such as its file's bytes,
 // or the process to read them into), so that what the task then allocates
-// finds them made. A later call goes on where the last one stopped. A child made by a
-// fork while the reader has its room does not share the room (see
-// Reader), so these pages may be made before anything forks. Elsewhere, or
+// finds them made. A later call goes on where the last one stopped. A
+// child made by a fork while the reader has its room does not share the
+// room, so these pages may be made before anything forks. Elsewhere, or
 // with no room, does nothing.
 void MakeReadersPagesWhile(const std::function<bool()>& waiting);
 
