@@ -22,6 +22,22 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Debug data is kept compressed, in the objects and in what is linked from
+# them: each of the forty-odd test and bench programs carries the debug data
+# of most of the house, and uncompressed a sanitizer build and an optimised
+# build together took some 13 GB of disk. The debuggers and the sanitizers'
+# symbolizer read the compressed sections as they are.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+check_cxx_compiler_flag(-gz=zlib QUARVIN_HAS_GZ)
+check_linker_flag(CXX -Wl,--compress-debug-sections=zlib QUARVIN_LD_COMPRESSES)
+if(QUARVIN_HAS_GZ)
+  add_compile_options(-gz=zlib)
+endif()
+if(QUARVIN_LD_COMPRESSES)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 function(quarvin_library name)
   cmake_parse_arguments(Q "SHARED;WHOLE" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
