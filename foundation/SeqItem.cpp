@@ -8,6 +8,7 @@
 
 #include "foundation/StorageSeq.h"
 #include "platform/File.h"
+#include "platform/ThreadOwned.h"
 
 QUARVIN_IMPLEMENT_CLASS(SeqItem, VObject)
 QUARVIN_IMPLEMENT_CLASS(CharItem, SeqItem)
@@ -87,8 +88,7 @@ private:
 };
 
 ItemRooms& Rooms() {
-    thread_local ItemRooms rooms;
-    return rooms;
+    return pf::ThreadOwned<ItemRooms>::Get();
 }
 
 int8_t Low8(int32_t v) {

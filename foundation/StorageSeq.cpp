@@ -18,6 +18,7 @@
 #endif
 #include "foundation/VContainer.h"
 #include "platform/File.h"
+#include "platform/ThreadOwned.h"
 
 QUARVIN_IMPLEMENT_CLASS(StorageSeq, VObject)
 
@@ -80,8 +81,7 @@ private:
 thread_local bool SeqDraftRooms::gone = false;
 
 SeqDraftRooms& SeqDraftRooms::Mine() {
-    thread_local SeqDraftRooms rooms;
-    return rooms;
+    return pf::ThreadOwned<SeqDraftRooms>::Get();
 }
 
 StorageSeq::Draft* SeqDraftRooms::NewDraft() {

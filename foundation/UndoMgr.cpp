@@ -9,6 +9,7 @@
 #include "foundation/VRegion.h"
 #include "foundation/VString.h"
 #include "foundation/WfStorableObject.h"
+#include "platform/ThreadOwned.h"
 
 QUARVIN_IMPLEMENT_CLASS(UndoMgr, VObject)
 
@@ -19,8 +20,7 @@ namespace {
 // selection records: answered per class (see CastByType.h).
 template <class To, class From>
 To* CastAcross(From* from) {
-    thread_local CastByType<To, From> cast;
-    return cast(from);
+    return pf::ThreadOwned<CastByType<To, From>>::Get()(from);
 }
 
 // The snapshot item's pointer field holds the shape as the VObject it also

@@ -57,6 +57,12 @@ struct Reserve {
     void* fence = nullptr;  // the block that holds the room below it
     bool ended = false;
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;  // page-aligned runs
+    // The main room (whose runs are pages) is freed under a lock of its
+    // own, which each step of making its pages takes: the reserve's lock,
+    // taken again at once after each step, kept the reader and the main
+    // thread waiting for the whole making.
+    std::mutex mainRoom;
+    bool mainFreed = false;
     // The reader's thread: started, its room's runs among the pages, its
     // task (given once).
     bool readerStarted = false;
@@ -302,20 +308,26 @@ void MakeReservedPages() {
         pages.swap(reserve.pages);
         readerPages.swap(reserve.readerPages);
     }
-    MakeRuns(pages, reserve.mutex, reserve.ended);
+    MakeRuns(pages, reserve.mainRoom, reserve.mainFreed);
     MakeRuns(readerPages, reserve.readerRoom, reserve.readerFreed);
 }
 
 void EndHeapReserve() {
     if (!kReserve) return;
     Reserve& reserve = TheReserve();
-    const std::lock_guard<std::mutex> lock(reserve.mutex);
-    reserve.pages.clear();
-    std::free(reserve.fence);
-    reserve.fence = nullptr;
-    reserve.ended = true;
-    // A reader without a task leaves.
-    reserve.changed.notify_all();
+    void* fence = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(reserve.mutex);
+        reserve.pages.clear();
+        std::swap(fence, reserve.fence);
+        reserve.ended = true;
+        // A reader without a task leaves.
+        reserve.changed.notify_all();
+    }
+    // Not while its pages are being made (MakeRuns).
+    const std::lock_guard<std::mutex> lock(reserve.mainRoom);
+    reserve.mainFreed = true;
+    std::free(fence);
 }
 
 }  // namespace pf

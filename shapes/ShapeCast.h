@@ -5,9 +5,9 @@
 // laid out and drawn; a cast that fails, or crosses between the parts of an
 // object, walks the class graph comparing type names each time.
 #include "foundation/CastByType.h"
+#include "platform/ThreadOwned.h"
 
 template <class To, class From>
 To* ShapeCast(From* from) {
-    thread_local CastByType<To, From> cast;
-    return cast(from);
+    return pf::ThreadOwned<CastByType<To, From>>::Get()(from);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "wfpn/WfpnTables.h"
 
@@ -319,21 +320,33 @@ void WfpnDefinition::Rebuild() const {
     const bool groupOn = (m_groupsOn >> kReportCompletionGroup) & 1u;
     const TablesKey key{offer, m_protocol, options, groupOn};
 
-    // The sets made last, per thread (a set, once made, is only read, so a
-    // set handed to another thread's definition stays sound). A few entries
-    // hold every setting a map's workflows use; an entry pushed out lives on
-    // in the definitions that hold it.
+    // The sets made last, for the whole program (a set, once made, is only
+    // read, so a set made on one thread serves a definition on any other).
+    // A few entries hold every setting a map's workflows use; an entry
+    // pushed out lives on in the definitions that hold it. Kept in one place
+    // under a lock, not per thread: a thread's first use of a store of its
+    // own that has a destructor waits for the loader's lock, which a library
+    // loaded on another thread meanwhile holds for milliseconds (the map's
+    // reader stopped so at its first workflow while the window was made).
     struct Entry {
         TablesKey key;
         std::shared_ptr<const Tables> tables;
     };
-    thread_local std::array<Entry, 16> made{};
-    thread_local size_t next = 0;
-    for (const Entry& entry : made) {
-        if (entry.tables != nullptr && entry.key == key) {
-            m_tables = entry.tables;
-            m_dirty = false;
-            return;
+    struct Made {
+        std::mutex lock;
+        std::array<Entry, 16> entries{};
+        size_t next = 0;
+    };
+    // Never destroyed: a thread that still reads a map at the exit uses it.
+    static Made& made = *new Made;
+    {
+        const std::lock_guard<std::mutex> hold(made.lock);
+        for (const Entry& entry : made.entries) {
+            if (entry.tables != nullptr && entry.key == key) {
+                m_tables = entry.tables;
+                m_dirty = false;
+                return;
+            }
         }
     }
 
@@ -359,8 +372,11 @@ void WfpnDefinition::Rebuild() const {
         tables->actTaken[t.act] = true;
         tables->actTarget[t.act] = t.to;
     }
-    made[next] = Entry{key, tables};
-    next = (next + 1) % made.size();
+    {
+        const std::lock_guard<std::mutex> hold(made.lock);
+        made.entries[made.next] = Entry{key, tables};
+        made.next = (made.next + 1) % made.entries.size();
+    }
     m_tables = std::move(tables);
     m_dirty = false;
 }

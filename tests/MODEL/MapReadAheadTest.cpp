@@ -5,14 +5,19 @@
 // the same recent files), and a file changed after the reading is read
 // again.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -449,6 +454,55 @@ TEST_F(MapReadAheadTest, AReadingNotTakenIsOverBeforeTheModelGoes) {
     Document document;
     std::unique_ptr<WfBusProcess> process(model.OpenProcess(&document, path.c_str(), 0));
     ASSERT_NE(process, nullptr);
+    model.RemoveProcess(process.get());
+}
+
+// A library that another thread loads meanwhile (the window's plugins, the
+// printing system's) holds the program's loader for as long as it takes:
+// the map's reading never waits for it.
+TEST_F(MapReadAheadTest, AReadingAheadDoesNotWaitForALibraryLoadedMeanwhile) {
+    WfAppModel model(m_options);
+    const std::string path = SaveMap(model, "map.ztm", false);
+    LetTheClockTick();
+    int begun[2];
+    int go[2];
+    ASSERT_EQ(::pipe(begun), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    ::setenv("QUARVIN_TEST_LOAD_BEGUN_FD", std::to_string(begun[1]).c_str(), 1);
+    ::setenv("QUARVIN_TEST_LOAD_GO_FD", std::to_string(go[0]).c_str(), 1);
+    std::thread loading([] {
+        if (void* library = ::dlopen(SLOW_LIBRARY, RTLD_NOW)) ::dlclose(library);
+    });
+    char byte = 0;
+    ASSERT_EQ(::read(begun[0], &byte, 1), 1);
+    // The load is let end once the reading is over, or after a while in any
+    // case (a reading that waits for it is then seen to have waited).
+    std::mutex mutex;
+    std::condition_variable over;
+    bool read = false;
+    std::atomic<bool> letGo{false};
+    std::thread ending([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        over.wait_for(lock, std::chrono::seconds(20), [&] { return read; });
+        letGo = true;
+        EXPECT_EQ(::write(go[1], &byte, 1), 1);
+    });
+    model.ReadMapAhead(path);
+    model.WaitForMapReadAhead();
+    const bool waited = letGo;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        read = true;
+    }
+    over.notify_all();
+    ending.join();
+    loading.join();
+    for (const int fd : {begun[0], begun[1], go[0], go[1]}) ::close(fd);
+    EXPECT_FALSE(waited) << "the reading waited for the library's load";
+    Document document;
+    std::unique_ptr<WfBusProcess> process(model.OpenProcess(&document, path.c_str(), 0));
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->GetName().Str(), "Purchasing");
     model.RemoveProcess(process.get());
 }
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -250,6 +251,32 @@ TEST(HeapReserve, TheReadersRoomIsMadeAheadOfItsTaskByAThreadOfItsOwn) {
         GTEST_SKIP() << "no reader's room (the sanitizer's allocator keeps its own heap)";
     EXPECT_LT(faults, 100) << "of " << (4 << 20) / sysconf(_SC_PAGESIZE) << " pages";
     pf::EndHeapReserve();
+}
+
+// While the main room's pages are made, the reserve answers at once: the
+// reader's task is given, and the reserve asked again and again (as the
+// main thread and the reader do), without waiting for the making to end.
+TEST(HeapReserve, TheReserveAnswersWhileTheMainRoomsPagesAreMade) {
+    pftest::TempFolder dir;
+    const std::string path = dir.Write("large.ztm", std::string(32u << 20, 'x'));
+    pf::ReserveHeapFor(path);  // the main room: 128 MB, 32,768 pages
+    std::atomic<bool> made{false};
+    std::thread pages([&] {
+        pf::MakeReservedPages();
+        made = true;
+    });
+    // Well into the making (each step takes the room's lock).
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool madeBefore = made;
+    const bool given = RunInReadersRoomAndWait([] {});
+    // Each later ask finds the task given, under the reserve's lock.
+    int asked = 0;
+    for (; asked < 1000 && !made; ++asked) pf::RunInReadersRoom([] {});
+    pages.join();
+    pf::EndHeapReserve();
+    if (!given) GTEST_SKIP() << "no reader's room (the sanitizer's allocator keeps its own heap)";
+    if (madeBefore) GTEST_SKIP() << "the pages were made before the task was given";
+    EXPECT_EQ(asked, 1000) << "asks answered before the pages were made";
 }
 
 }  // namespace
