@@ -470,11 +470,21 @@ TEST_F(MapReadAheadTest, AReadingAheadDoesNotWaitForALibraryLoadedMeanwhile) {
     ASSERT_EQ(::pipe(go), 0);
     ::setenv("QUARVIN_TEST_LOAD_BEGUN_FD", std::to_string(begun[1]).c_str(), 1);
     ::setenv("QUARVIN_TEST_LOAD_GO_FD", std::to_string(go[0]).c_str(), 1);
-    std::thread loading([] {
-        if (void* library = ::dlopen(SLOW_LIBRARY, RTLD_NOW)) ::dlclose(library);
+    // The library's constructor tells of the load with a 1; a load that
+    // fails, with a 0.
+    std::thread loading([&] {
+        if (void* library = ::dlopen(SLOW_LIBRARY, RTLD_NOW)) {
+            ::dlclose(library);
+        } else {
+            const char failed = 0;
+            EXPECT_EQ(::write(begun[1], &failed, 1), 1);
+        }
     });
     char byte = 0;
-    ASSERT_EQ(::read(begun[0], &byte, 1), 1);
+    if (::read(begun[0], &byte, 1) != 1 || byte != 1) {
+        loading.join();
+        FAIL() << "the library did not load: " << SLOW_LIBRARY;
+    }
     // The load is let end once the reading is over, or after a while in any
     // case (a reading that waits for it is then seen to have waited).
     std::mutex mutex;
